@@ -1,0 +1,1 @@
+#include "nointerfaceplugin.h"

@@ -5,6 +5,8 @@
 
 #include <QJSEngine>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -346,6 +348,71 @@ private Q_SLOTS:
         }
     }
 
+    void inPlaceKeeps_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::newRow("postgresql") << "QPSQL";
+        QTest::newRow("mariadb") << "QMYSQL";
+    }
+
+    // A round trip through the portable map leaves the columns it does not
+    // change alone; a migration that fails half-way keeps the unique key and
+    // cuts no value.
+    void inPlaceKeeps()
+    {
+        QFETCH(QString, driver);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const bool maria = driver == QLatin1String("QMYSQL");
+        const QString table = QStringLiteral("s_keep");
+        dropIfExists(q.get(), table);
+        QVERIFY2(q->execSql(maria ? QStringLiteral("CREATE TABLE s_keep (id INT AUTO_INCREMENT PRIMARY KEY, body "
+                                                   "LONGTEXT, big BIGINT, flag TINYINT(1) DEFAULT 1, x VARCHAR(20), "
+                                                   "UNIQUE (x))")
+                                  : QStringLiteral("CREATE TABLE s_keep (id SERIAL PRIMARY KEY, body TEXT, big BIGINT, "
+                                                   "flag SMALLINT DEFAULT 1, x VARCHAR(20), UNIQUE (x))")),
+                 qPrintable(q->lastError().text()));
+        const QString body(3000, QLatin1Char('b'));
+        QVERIFY2(q->execSql(QStringLiteral("INSERT INTO s_keep (body, big, x) VALUES ('%1', 5000000000, 'abcdefgh')")
+                                    .arg(body)),
+                 qPrintable(q->lastError().text()));
+        const auto keptRow = [&]() {
+            return q->selectArrayArray(QStringLiteral("SELECT body, big, x FROM s_keep WHERE id = 1"), QVariantMap());
+        };
+        const QVariantList row {QVariantList {body, 5000000000LL, "abcdefgh"}};
+        QCOMPARE(keptRow(), row);
+
+        if (maria) {
+            QVariantMap wanted = q->getTableStruct(table);
+            QVariantList fields = wanted.value(QStringLiteral("field")).toList();
+            fields.append(field("extra", "INTEGER"));
+            wanted.insert(QStringLiteral("field"), fields);
+            QVERIFY2(q->replaceTableStruct(table, wanted), qPrintable(q->lastError().text()));
+            QCOMPARE(keptRow(), row);
+            QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_keep (x) VALUES ('q')")));
+            QCOMPARE(q->selectValue(QStringLiteral("SELECT flag FROM s_keep WHERE x = 'q'"), QVariantMap()).toInt(), 1);
+            QVERIFY(q->isFieldExists(table, QStringLiteral("extra")));
+        }
+
+        // x cannot shrink below its value: refused, not cut; the key stays.
+        const QVariantMap shrink {{"field", QVariantList {field("x", "VARCHAR", false, 4), field("more", "INTEGER")}},
+                                  {"index", QVariantList {key("PRIMARY", "id"), key("UNIQUE", "x")}}};
+        QVERIFY(!q->replaceTableStruct(table, shrink));
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QCOMPARE(keptRow(), row);
+        QVERIFY(indexTexts(q->getTableStruct(table)).contains(QStringLiteral("UNIQUE:x")));
+        QVERIFY(!q->execSql(QStringLiteral("INSERT INTO s_keep (x) VALUES ('abcdefgh')")));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM s_keep WHERE x = 'abcdefgh'"), QVariantMap())
+                         .toInt(),
+                 1);
+        if (maria) {
+            // The session's own mode is back.
+            QVERIFY(!q->selectValue(QStringLiteral("SELECT @@SESSION.sql_mode"), QVariantMap())
+                             .toString()
+                             .isNull());
+        }
+    }
+
     // What only the SQLite rebuild has to keep: views, declared types, keys.
     void sqliteRebuild()
     {
@@ -395,6 +462,128 @@ private Q_SLOTS:
         QCOMPARE(pair.value(QStringLiteral("field")).toList().first().toMap(), field("a", "INTEGER"));
         QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM s_lite_pair"), QVariantMap()).toInt(), 2);
         QVERIFY(!q->execSql(QStringLiteral("INSERT INTO s_lite_pair (a, b) VALUES (1, 'x')")));
+    }
+
+    void sqliteRebuildKeeps_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("rebuilds");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("add in place") << "add" << false << QStringList {"id", "code", "qty", "note", "owner", "extra"};
+        QTest::newRow("alter") << "alter" << true << QStringList {"id", "code", "qty", "note", "owner"};
+        QTest::newRow("drop") << "drop" << true << QStringList {"id", "code", "qty", "owner"};
+        QTest::newRow("migrate") << "migrate" << true << QStringList {"id", "code", "qty", "note", "owner", "extra"};
+    }
+
+    // A rebuild under foreign keys keeps the children, and keeps all that the
+    // structure map does not describe: indexes, triggers, the counter,
+    // DEFAULT, CHECK and REFERENCES clauses.
+    void sqliteRebuildKeeps()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, rebuilds);
+        QFETCH(QStringList, fields);
+        auto q = makeQuery(QStringLiteral("QSQLITE"));
+        QVERIFY(q);
+        QSqlQuery raw(q->sqlDatabase());
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys=OFF")));
+        for (const QString &table : QStringList {"rb_child", "rb_parent", "rb_owner", "rb_log"}) {
+            dropIfExists(q.get(), table);
+        }
+        const QStringList setup {
+                "CREATE TABLE rb_owner (id INTEGER PRIMARY KEY)",
+                "INSERT INTO rb_owner VALUES (1)",
+                "CREATE TABLE rb_log (pid INTEGER)",
+                "CREATE TABLE rb_parent (id INTEGER PRIMARY KEY AUTOINCREMENT, code VARCHAR(8) NOT NULL DEFAULT "
+                "'A1', qty INTEGER DEFAULT 5 CHECK (qty >= 0), note TEXT, owner INTEGER REFERENCES rb_owner(id))",
+                "CREATE INDEX rb_parent_code ON rb_parent (code)",
+                "CREATE INDEX rb_parent_note ON rb_parent (note)",
+                "CREATE TRIGGER rb_parent_log AFTER INSERT ON rb_parent BEGIN INSERT INTO rb_log VALUES (new.id); END",
+                "CREATE TABLE rb_child (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES rb_parent(id) ON DELETE CASCADE)",
+                "INSERT INTO rb_parent (code, note, owner) VALUES ('a', 'n', 1), ('b', 'n', 1), ('c', 'n', 1), "
+                "('d', 'n', 1), ('e', 'n', 1)",
+                "DELETE FROM rb_parent WHERE id > 3",
+                "INSERT INTO rb_child (pid) VALUES (1), (2)",
+                "DELETE FROM rb_log",
+        };
+        for (const QString &statement : setup) {
+            QVERIFY2(raw.exec(statement), qPrintable(statement + raw.lastError().text()));
+        }
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys=ON")));
+        const QString table = QStringLiteral("rb_parent");
+        const auto change = [&]() {
+            if (operation == QLatin1String("add")) {
+                return q->addField(table, field("extra", "INTEGER"));
+            }
+            if (operation == QLatin1String("alter")) {
+                return q->alterField(table, field("note", "VARCHAR", false, 40));
+            }
+            if (operation == QLatin1String("drop")) {
+                return q->dropField(table, QStringLiteral("note"));
+            }
+            QVariantMap wanted = q->getTableStruct(table);
+            QVariantList wantedFields = wanted.value(QStringLiteral("field")).toList();
+            wantedFields.append(field("extra", "INTEGER"));
+            wanted.insert(QStringLiteral("field"), wantedFields);
+            return q->replaceTableStruct(table, wanted);
+        };
+
+        // Inside a transaction the foreign keys cannot be switched off: a
+        // rebuild is refused and changes nothing.
+        if (rebuilds) {
+            const QString before = q->selectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = "
+                                                                 "'rb_parent'"),
+                                                  QVariantMap())
+                                           .toString();
+            QVERIFY(q->begin());
+            QVERIFY(!change());
+            QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+            QVERIFY(q->lastError().text().contains(QLatin1String("transaction")));
+            QCOMPARE(q->rollback(), 0);
+            QCOMPARE(q->selectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'rb_parent'"),
+                                    QVariantMap())
+                             .toString(),
+                     before);
+        }
+
+        QVERIFY2(change(), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getFieldList(table), fields);
+        QCOMPARE(q->selectValue(QStringLiteral("PRAGMA foreign_keys"), QVariantMap()).toInt(), 1);
+        // The children keep their rows and the parent's own name.
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM rb_child"), QVariantMap()).toInt(), 2);
+        const QString childSql
+                = q->selectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'rb_child'"), QVariantMap())
+                          .toString();
+        QVERIFY2(childSql.contains(QLatin1String("REFERENCES rb_parent(id)")), qPrintable(childSql));
+        QVERIFY(q->selectArrayMap(QStringLiteral("PRAGMA foreign_key_check"), QVariantMap(), QVariantMap()).isEmpty());
+        // Indexes (one over a dropped column goes with it) and the trigger.
+        const QStringList indexes {"rb_parent_code", "rb_parent_note"};
+        for (const QString &index : indexes) {
+            const bool kept = fields.contains(QStringLiteral("note")) || index != QLatin1String("rb_parent_note");
+            QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                                                   "name = '%1'")
+                                            .arg(index),
+                                    QVariantMap())
+                             .toInt(),
+                     kept ? 1 : 0);
+        }
+        // The next id follows the deleted ones; code and qty come from their DEFAULTs.
+        QVERIFY2(q->execSql(QStringLiteral("INSERT INTO rb_parent (owner) VALUES (1)")),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(q->selectArrayArray(QStringLiteral("SELECT id, code, qty FROM rb_parent WHERE id > 3"), QVariantMap()),
+                 (QVariantList {QVariantList {6, "A1", 5}}));
+        QCOMPARE(q->selectArrayValue(QStringLiteral("SELECT pid FROM rb_log"), QString(), QVariantMap()),
+                 QVariantList {6});
+        // The CHECK and REFERENCES clauses still refuse.
+        QVERIFY(!q->execSql(QStringLiteral("INSERT INTO rb_parent (qty) VALUES (-1)")));
+        QVERIFY(!q->execSql(QStringLiteral("INSERT INTO rb_parent (owner) VALUES (9)")));
+        // Deleting a parent still cascades to its child.
+        QVERIFY(q->execSql(QStringLiteral("DELETE FROM rb_parent WHERE id = 1")));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM rb_child"), QVariantMap()).toInt(), 1);
+        for (const QString &name : q->getTableList()) {
+            QVERIFY2(!name.endsWith(QLatin1String("_bakeup")), qPrintable(name));
+        }
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys=OFF")));
     }
 
     // Maps that a script passes hold script values; they read as plain ones.

@@ -433,6 +433,8 @@ bool TSqlDialect::commitsEachStatement() const { return false; }
 
 bool TSqlDialect::runsStatementsDirectly() const { return false; }
 
+QString TSqlDialect::strictSessionSql(TSqlQueryV2 &, QString *) const { return QString(); }
+
 // ----------------------------------------------------------------------
 // Helpers
 

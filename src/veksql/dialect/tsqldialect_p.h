@@ -219,6 +219,10 @@ public:
     virtual bool commitsEachStatement() const;
     // Whether statement lists run on a plain query rather than through execSql.
     virtual bool runsStatementsDirectly() const;
+    // The statement that makes the session refuse, rather than cut, a value
+    // that no longer fits, and in oRestore the one that undoes it; empty
+    // where the server always refuses.
+    virtual QString strictSessionSql(TSqlQueryV2 &iQuery, QString *oRestore) const;
 
     // Metadata rows come keyed by the server's own letter case of the column names.
     static QVariant rowValue(const QVariantMap &iRow, const QString &iName);

@@ -175,10 +175,14 @@ QString TSqlMySqlDialect::renameTableSql(const QString &iFrom, const QString &iT
     return QStringLiteral("RENAME TABLE %1 TO %2;").arg(quoteName(iFrom), quoteName(iTo));
 }
 
-// Every column in both structures is modified, also when nothing changed.
+// A column wanted as it reads now is left alone: its type read back through
+// the portable words may be narrower than the one it has.
 QStringList TSqlMySqlDialect::migrateAlterStatements(const QString &iTable, const TSqlFieldDef &iWanted,
-                                                     const TSqlFieldDef &, bool iOldServer) const
+                                                     const TSqlFieldDef &iCurrent, bool iOldServer) const
 {
+    if (iWanted.type == iCurrent.type && iWanted.length == iCurrent.length && iWanted.notNull == iCurrent.notNull) {
+        return QStringList();
+    }
     return QStringList {modifyColumnSql(iTable, iWanted,
                                         typeText(iWanted.type, iWanted.length, iOldServer, TypeUse::MigrateAlter))};
 }
@@ -198,3 +202,15 @@ QString TSqlMySqlDialect::dropUniqueSql(const QString &iTable, const QString &iN
 }
 
 bool TSqlMySqlDialect::commitsEachStatement() const { return true; }
+
+QString TSqlMySqlDialect::strictSessionSql(TSqlQueryV2 &iQuery, QString *oRestore) const
+{
+    const QVariantList rows = selectRows(iQuery, QStringLiteral("SELECT @@SESSION.sql_mode AS mode"));
+    const QString mode = rows.isEmpty() ? QString() : rowText(rows.first().toMap(), QStringLiteral("mode"));
+    *oRestore = QStringLiteral("SET SESSION sql_mode = '%1'").arg(literalName(mode));
+    QStringList modes = mode.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!modes.contains(QLatin1String("STRICT_ALL_TABLES"))) {
+        modes.append(QStringLiteral("STRICT_ALL_TABLES"));
+    }
+    return QStringLiteral("SET SESSION sql_mode = '%1'").arg(literalName(modes.join(QLatin1Char(','))));
+}

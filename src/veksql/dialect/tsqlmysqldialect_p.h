@@ -45,6 +45,7 @@ public:
     QString migrateAddStatement(const QString &iTable, const TSqlFieldDef &iWanted, bool iOldServer) const override;
     QString dropUniqueSql(const QString &iTable, const QString &iName) const override;
     bool commitsEachStatement() const override;
+    QString strictSessionSql(TSqlQueryV2 &iQuery, QString *oRestore) const override;
 
 protected:
     bool constraintCounts(const QVariantMap &iRow) const override;

@@ -202,10 +202,13 @@ QString TSqlSqlServerDialect::renameTableSql(const QString &iFrom, const QString
     return QStringLiteral("EXEC sp_rename %1, %2;").arg(quoteName(iFrom), quoteName(iTo));
 }
 
-// Every column in both structures is altered, also when nothing changed.
+// A column wanted as it reads now is left alone.
 QStringList TSqlSqlServerDialect::migrateAlterStatements(const QString &iTable, const TSqlFieldDef &iWanted,
-                                                         const TSqlFieldDef &, bool iOldServer) const
+                                                         const TSqlFieldDef &iCurrent, bool iOldServer) const
 {
+    if (iWanted.type == iCurrent.type && iWanted.length == iCurrent.length && iWanted.notNull == iCurrent.notNull) {
+        return QStringList();
+    }
     return QStringList {
             alterColumnSql(iTable, iWanted, typeText(iWanted.type, iWanted.length, iOldServer, TypeUse::MigrateAlter))};
 }

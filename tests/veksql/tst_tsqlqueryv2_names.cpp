@@ -426,7 +426,6 @@ private Q_SLOTS:
             // MariaDB compares table names with their case on this system.
             tables << "N_Rows";
         }
-        const bool returns = driver != QLatin1String("QMYSQL");
         int rows = 2;
         for (const QString &table : qAsConst(tables)) {
             const QByteArray whatText = table.toUtf8();
@@ -435,7 +434,7 @@ private Q_SLOTS:
             QVERIFY2(!q->lastError().isValid(), qPrintable(QString::fromUtf8(what) + ": " + q->lastError().text()));
             const QVariant id = q->insertRow(table, {{"word", "w"}}, QStringList(), true, qc + "id" + qc);
             QVERIFY2(!q->lastError().isValid(), qPrintable(QString::fromUtf8(what) + ": " + q->lastError().text()));
-            QVERIFY2(id.isValid() == returns, what);
+            QVERIFY2(id.isValid(), what);
             rows += 2;
             QCOMPARE(q->selectCount(TSqlSelectorV2(table)), rows);
             QCOMPARE(q->updateRow(table, {{"word", "x"}}, QVariantMap {{qc + "word" + qc, "w"}}), 2);

@@ -80,21 +80,19 @@ private Q_SLOTS:
                  QStringList {QStringLiteral("INSERT INTO w_insert (%1a%1,%1b%1) VALUES (?,?)").arg(qc)});
         QVERIFY(!q->lastError().isValid());
 
-        // The generated key through RETURNING, as decimal text.
+        // The generated key as decimal text: through RETURNING, or on MariaDB
+        // (whose RETURNING row Qt's driver drops) through the auto-increment column.
         log.clear();
-        QVariant id = q->insertRow(QStringLiteral("w_insert"), QVariantMap {{"a", 2}}, QStringList(), true,
-                                   QStringLiteral("id"));
-        QCOMPARE(log.texts(QStringLiteral("sql")),
-                 QStringList {QStringLiteral("INSERT INTO w_insert (%1a%1) VALUES (?) RETURNING id").arg(qc)});
+        const QVariant id = q->insertRow(QStringLiteral("w_insert"), QVariantMap {{"a", 2}}, QStringList(), true,
+                                         QStringLiteral("id"));
+        QCOMPARE(
+                log.texts(QStringLiteral("sql")),
+                driver == QLatin1String("QMYSQL")
+                        ? (QStringList {"SHOW COLUMNS FROM w_insert", "INSERT INTO w_insert (`a`) VALUES (?)"})
+                        : QStringList {QStringLiteral("INSERT INTO w_insert (%1a%1) VALUES (?) RETURNING id").arg(qc)});
         const QVariant stored
                 = q->selectValue(QStringLiteral("SELECT id FROM w_insert WHERE a = 2"), QVariantMap {{"id", "STRING"}});
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
-        if (driver == QLatin1String("QMYSQL")) {
-            // MariaDB runs the RETURNING clause, but Qt's driver hands no row
-            // back from a prepared insert.
-            QVERIFY(!id.isValid());
-            id = stored;
-        }
         QCOMPARE(id.type(), QVariant::String);
         QCOMPARE(id, stored);
 
@@ -126,12 +124,59 @@ private Q_SLOTS:
                 QVariantMap {{"table", "w_insert"}, {"data", QVariantMap {{"a", 5}}}, {"return_id", true}});
         QCOMPARE(q->selectValue(QStringLiteral("SELECT id FROM w_insert WHERE a = 5"), QVariantMap()).toLongLong(),
                  id.toLongLong() + 3);
-        QCOMPARE(mapId.isValid(), driver != QLatin1String("QMYSQL"));
+        QCOMPARE(mapId.toLongLong(), id.toLongLong() + 3);
         TSqlInserterV2 inserter(QStringLiteral("w_insert"));
         inserter.setData(QVariantMap {{"a", 6}});
         QVERIFY(!q->insertRow(inserter).isValid());
         QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM w_insert"), QVariantMap()).toInt(), 6);
+        inserter.setData(QVariantMap {{"a", 7}}).setAutoIncrementField(QStringLiteral("id"));
+        QCOMPARE(q->insertRow(inserter).toLongLong(), id.toLongLong() + 5);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
         q->execSql(QStringLiteral("DROP TABLE w_insert"));
+    }
+
+    void insertReturnedField_data() { addDrivers(); }
+
+    void insertReturnedField()
+    {
+        QFETCH(QString, driver);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY(makeTable(q.get(), driver, QStringLiteral("w_returned")));
+
+        // A returned field that is not the key: the value the row holds, as text.
+        QCOMPARE(q->insertRow(QStringLiteral("w_returned"), QVariantMap {{"a", 7}, {"b", "x'y"}}, QStringList(), true,
+                              QStringLiteral("b")),
+                 QVariant(QStringLiteral("x'y")));
+        QCOMPARE(q->insertRow(QStringLiteral("w_returned"), QVariantMap {{"a", 8}}, QStringList(), true,
+                              QStringLiteral("a")),
+                 QVariant(QStringLiteral("8")));
+        // A key the caller gives comes back as given.
+        QCOMPARE(q->insertRow(QStringLiteral("w_returned"), QVariantMap {{"id", 40}, {"a", 9}}, QStringList(), true,
+                              QStringLiteral("id")),
+                 QVariant(QStringLiteral("40")));
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+
+        // Without an auto-increment column MariaDB has no way to read the row
+        // back: the call fails and inserts nothing; the others return the value.
+        q->execSql(QStringLiteral("DROP TABLE IF EXISTS w_nokey"));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE w_nokey (code VARCHAR(10), n INTEGER)")));
+        const QVariant code = q->insertRow(QStringLiteral("w_nokey"), QVariantMap {{"code", "k1"}, {"n", 1}},
+                                           QStringList(), true, QStringLiteral("code"));
+        const bool mariadb = driver == QLatin1String("QMYSQL");
+        QCOMPARE(q->lastError().code(), mariadb ? QStringLiteral("SQL_QUERY_ERROR") : QString());
+        QCOMPARE(q->lastError().text().contains(QLatin1String("no auto-increment column")), mariadb);
+        QCOMPARE(code, mariadb ? QVariant() : QVariant(QStringLiteral("k1")));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM w_nokey"), QVariantMap()).toInt(),
+                 mariadb ? 0 : 1);
+        // A returned field the table lacks fails everywhere and inserts nothing.
+        QVERIFY(!q->insertRow(QStringLiteral("w_returned"), QVariantMap {{"a", 10}}, QStringList(), true,
+                              QStringLiteral("missing"))
+                         .isValid());
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM w_returned WHERE a = 10"), QVariantMap()).toInt(),
+                 0);
+        q->execSql(QStringLiteral("DROP TABLE w_nokey"));
+        q->execSql(QStringLiteral("DROP TABLE w_returned"));
     }
 
     void repeatedInserts_data() { addDrivers(); }
@@ -358,11 +403,10 @@ private Q_SLOTS:
         };
         VekLogCapture log;
 
-        // No matching row: inserted, the new key comes back (not on MariaDB, see insertRow).
-        QVariant id = q->replaceRow(QStringLiteral("w_replace"), QVariantMap {{"b", "k1"}, {"a", 1}}, QStringList {"b"},
-                                    QVariantMap(), QStringList(), QStringLiteral("id"));
-        QCOMPARE(id.isValid(), driver != QLatin1String("QMYSQL"));
-        id = q->selectValue(QStringLiteral("SELECT id FROM w_replace"), QVariantMap {{"id", "STRING"}});
+        // No matching row: inserted, the new key comes back.
+        const QVariant id = q->replaceRow(QStringLiteral("w_replace"), QVariantMap {{"b", "k1"}, {"a", 1}},
+                                          QStringList {"b"}, QVariantMap(), QStringList(), QStringLiteral("id"));
+        QCOMPARE(id, q->selectValue(QStringLiteral("SELECT id FROM w_replace"), QVariantMap {{"id", "STRING"}}));
         QCOMPARE(log.texts(QStringLiteral("sql")).at(0),
                  QStringLiteral("SELECT COUNT(*) FROM w_replace WHERE %1b%1 = 'k1'").arg(qc));
         QCOMPARE(count(), 1);

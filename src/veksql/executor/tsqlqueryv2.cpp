@@ -349,6 +349,109 @@ QSqlQuery TSqlQueryV2Private::preparedInsert(const QString &iSqlStr, bool *oPrep
 
 void TSqlQueryV2Private::dropPreparedInserts() { insertCache.clear(); }
 
+namespace {
+
+// A column name as the server lists it: unquoted when written between
+// backquotes; empty when qualified or otherwise not a single name.
+QString listedColumnName(const QString &iName)
+{
+    if (iName.size() >= 2 && iName.startsWith(QLatin1Char('`')) && iName.endsWith(QLatin1Char('`'))) {
+        const QString inner = iName.mid(1, iName.size() - 2);
+        if (inner.count(QLatin1Char('`')) % 2 == 0) {
+            QString doubled = inner;
+            doubled.remove(QStringLiteral("``"));
+            if (!doubled.contains(QLatin1Char('`'))) {
+                return QString(inner).replace(QStringLiteral("``"), QStringLiteral("`"));
+            }
+        }
+        return QString();
+    }
+    if (iName.contains(QLatin1Char('.')) || iName.contains(QLatin1Char('`'))) {
+        return QString();
+    }
+    return iName;
+}
+
+} // namespace
+
+bool TSqlQueryV2Private::returnsThroughKey() const
+{
+    return dialect && dialect->driverName() == QLatin1String("QMYSQL");
+}
+
+QString TSqlQueryV2Private::insertKeyColumn(const QString &iTableStr, const QString &iReturnField)
+{
+    // The table name passed the same check as for the insert that follows.
+    const QString sql = QStringLiteral("SHOW COLUMNS FROM ") + iTableStr;
+    logSql(sql);
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        checkQueryError(query);
+        return QString();
+    }
+    QString key;
+    QStringList columns;
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        columns.append(name);
+        if (key.isEmpty() && query.value(5).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive)) {
+            key = name;
+        }
+    }
+    checkQueryError(query);
+    query.finish();
+    if (key.isEmpty()) {
+        setInsertError(QStringLiteral("Table %1 has no auto-increment column: on this server the returned field "
+                                      "\"%2\" of a new row is read through it; nothing was inserted.")
+                               .arg(iTableStr, iReturnField));
+        return QString();
+    }
+    const QString field = listedColumnName(iReturnField);
+    if (!field.isEmpty() && !columns.contains(field, Qt::CaseInsensitive)) {
+        setInsertError(QStringLiteral("Table %1 has no column \"%2\" to return; nothing was inserted.")
+                               .arg(iTableStr, iReturnField));
+        return QString();
+    }
+    return key;
+}
+
+QVariant TSqlQueryV2Private::insertedValue(const QString &iTableStr, const QString &iReturnField,
+                                           const QString &iKeyColumn, const QVariant &iKey)
+{
+    if (listedColumnName(iReturnField).compare(iKeyColumn, Qt::CaseInsensitive) == 0) {
+        return TSqlDataUtilV2::formatSqlValue(iKey, QStringLiteral("STRING"));
+    }
+    const QString sql
+            = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(iReturnField, iTableStr, quoteName(iKeyColumn));
+    logSql(sql);
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    query.addBindValue(iKey);
+    query.exec();
+    QVariant result;
+    if (query.next()) {
+        result = TSqlDataUtilV2::formatSqlValue(query.value(0), QStringLiteral("STRING"));
+    } else if (!query.lastError().isValid()) {
+        setInsertError(QStringLiteral("The row inserted into %1 was not found under its key %2 = %3, so its field "
+                                      "\"%4\" cannot be returned.")
+                               .arg(iTableStr, iKeyColumn, iKey.toString(), iReturnField));
+    }
+    checkQueryError(query);
+    query.finish();
+    return result;
+}
+
+void TSqlQueryV2Private::setInsertError(const QString &iText)
+{
+    TLogger::instance()->writeLog(QStringLiteral("SQL_QUERY_ERROR:%1").arg(iText), QStringLiteral("debug"), QString(),
+                                  TLOG_POS, 5);
+    lastErrorText = iText;
+    error.setError(error.text() + iText + QLatin1Char('\n'), QString(QChar(int(QSqlError::StatementError))),
+                   QStringLiteral("SQL_QUERY_ERROR"), QString());
+}
+
 void TSqlQueryV2Private::setConnection(const QSqlDatabase &iDatabase)
 {
     database = iDatabase;
@@ -943,7 +1046,16 @@ QVariant TSqlQueryV2::insertRow(const QString &iTableStr, const QVariantMap &iDa
         return QVariant();
     }
     QString sql = d->insertSql(iTableStr, fields);
-    if (!iReturnField.isEmpty()) {
+    const bool throughKey = !iReturnField.isEmpty() && d->returnsThroughKey();
+    QString keyColumn;
+    if (throughKey && iReturnLastInsertId) {
+        keyColumn = d->insertKeyColumn(iTableStr, iReturnField);
+        if (keyColumn.isEmpty()) {
+            commit();
+            return QVariant();
+        }
+    }
+    if (!iReturnField.isEmpty() && !throughKey) {
         sql += QStringLiteral(" RETURNING %1").arg(iReturnField);
     }
     qDebug() << "sqlStr:" << sql;
@@ -960,7 +1072,18 @@ QVariant TSqlQueryV2::insertRow(const QString &iTableStr, const QVariantMap &iDa
     }
     query.exec();
     QVariant result;
-    if (iReturnLastInsertId && !iReturnField.isEmpty()) {
+    QVariant key;
+    if (!keyColumn.isEmpty()) {
+        key = query.lastInsertId();
+        if (!key.isValid() || key.toLongLong() == 0) {
+            // A key the caller gave is not always reported back as the new one.
+            for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
+                if (it.key().compare(keyColumn, Qt::CaseInsensitive) == 0 && fields.contains(it.key())) {
+                    key = it.value();
+                }
+            }
+        }
+    } else if (iReturnLastInsertId && !iReturnField.isEmpty()) {
         if (query.next()) {
             result = TSqlDataUtilV2::formatSqlValue(query.value(0), QStringLiteral("STRING"));
         }
@@ -968,8 +1091,18 @@ QVariant TSqlQueryV2::insertRow(const QString &iTableStr, const QVariantMap &iDa
     } else if (iReturnLastInsertId) {
         result = query.lastInsertId();
     }
+    const bool inserted = !query.lastError().isValid();
     d->checkQueryError(query);
     query.finish();
+    if (!keyColumn.isEmpty() && inserted) {
+        if (key.isValid() && !key.isNull()) {
+            result = d->insertedValue(iTableStr, iReturnField, keyColumn, key);
+        } else {
+            d->setInsertError(QStringLiteral("The server gave no new value of column %1 for the row inserted into %2, "
+                                             "so its field \"%3\" cannot be returned.")
+                                      .arg(keyColumn, iTableStr, iReturnField));
+        }
+    }
     commit();
     return result;
 }

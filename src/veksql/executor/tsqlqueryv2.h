@@ -164,6 +164,9 @@ public Q_SLOTS:
 
     //! Inserts one row; with iReturnLastInsertId gives back the new key
     //! (iReturnField through " RETURNING", else the driver's last insert id).
+    //! On MySQL and MariaDB iReturnField is read through the table's
+    //! auto-increment column instead; a table without one is an error and
+    //! nothing is inserted.
     QVariant insertRow(const QString &iTableStr, const QVariantMap &iDataMap, const QStringList &iFields,
                        bool iReturnLastInsertId = false, const QString &iReturnField = QString());
     //! Inserts one row described by a map (see TSqlInserterV2).

@@ -76,6 +76,19 @@ public:
     QSqlQuery preparedInsert(const QString &iSqlStr, bool *oPrepared);
     void dropPreparedInserts();
 
+    // Whether an insert's returned field is read through the table's
+    // auto-increment column instead of a RETURNING clause: MySQL has no such
+    // clause, and Qt's MySQL driver hands back no row from MariaDB's.
+    bool returnsThroughKey() const;
+    // The table's auto-increment column, looked up before anything is sent;
+    // empty, with the error set, when the returned field cannot be read
+    // through it.
+    QString insertKeyColumn(const QString &iTableStr, const QString &iReturnField);
+    // The returned field of the row just inserted under iKey.
+    QVariant insertedValue(const QString &iTableStr, const QString &iReturnField, const QString &iKeyColumn,
+                           const QVariant &iKey);
+    void setInsertError(const QString &iText);
+
     // The database type under which literals are written for this
     // connection: the driver name, except for a MySQL or MariaDB session in
     // NO_BACKSLASH_ESCAPES mode, which the server is asked for once per

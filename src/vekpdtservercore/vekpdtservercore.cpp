@@ -20,6 +20,7 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -849,6 +850,16 @@ QString VekPdtServerCore::getScriptFilePath(const QString &iScriptName)
 void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
 {
     Q_UNUSED(iData)
+    // Ticks that queued up while this task's last trigger was handled at
+    // length (a claim waiting for a locked database) are missed ticks, not
+    // work: handled one after another they would pile up for ever and keep
+    // SIGTERM from the event loop.
+    if (d->staleTicks.contains(taskId)) {
+        VEK_LOG(QStringLiteral("task %1 tick queued during its last trigger let go").arg(taskId), "debug", 5);
+        return;
+    }
+    QElapsedTimer handling;
+    handling.start();
     VEK_LOG(QStringLiteral("task %1 triggered").arg(taskId), "info", 1);
     const QVariantMap task = d->tasks.value(taskId);
     if (TLogger::instance()->debugLevel() >= 5) {
@@ -914,6 +925,12 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
     // A trigger that waits for its run would wait for ever when none started.
     if (d->crontab && !d->isTaskRunning(taskId))
         d->crontab->rearmTask(taskId);
+    // Posted behind every tick queued so far: those come first and are let go.
+    if (handling.elapsed() >= 1000) {
+        d->staleTicks.insert(taskId);
+        QMetaObject::invokeMethod(
+                this, [this, taskId]() { d->staleTicks.remove(taskId); }, Qt::QueuedConnection);
+    }
 }
 
 // ----------------------------------------------------------------------

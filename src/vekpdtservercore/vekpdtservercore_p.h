@@ -56,6 +56,9 @@ public:
     QHash<VekPdtServerProcess *, QString> runRecords;
     //! Runs the service ended at shutdown.
     QSet<VekPdtServerProcess *> forcedRuns;
+    //! Tasks whose ticks, queued while their last trigger was handled at
+    //! length, are being let go.
+    QSet<int> staleTicks;
     //! Set when the service stops: its own statements give up then.
     QDeadlineTimer stopDeadline {QDeadlineTimer::Forever};
     //! When this process started, telling its run records from those of an

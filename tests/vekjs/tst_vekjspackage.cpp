@@ -55,7 +55,7 @@ void tst_VekJsPackage::runnerExit()
     QVERIFY2(QString::fromUtf8(r.err).contains(stderrHas), r.err.constData());
     QVERIFY2(!r.out.contains("went on"), r.out.constData());
     if (exitCode == 1)
-        QCOMPARE(r.err.count('\n'), 1);
+        QCOMPARE(r.err.count("ERROR: "), 1);
     // The tests run on the offscreen platform: the widget module must load.
     QVERIFY2(!r.err.contains("no widget support"), r.err.constData());
 

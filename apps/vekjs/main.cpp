@@ -208,13 +208,10 @@ int runScript(int argc, char *argv[])
     {
         VekJsEngine engine;
         engine.setWorkingDir(packageFolder(script, args));
-        const QJSValue result = engine.evaluate(source, script.absoluteFilePath(), 1);
-        if (result.isError()) {
-            code = fail(QStringLiteral("ERROR: Line %1: %2")
-                                .arg(result.property(QStringLiteral("lineNumber")).toInt())
-                                .arg(result.toString()),
-                        1);
-        }
+        bool thrown = false;
+        const QJSValue result = engine.evaluateProgram(source, script.absoluteFilePath(), &thrown);
+        if (thrown)
+            code = fail(QStringLiteral("ERROR: ") + engine.thrownText(result), 1);
     }
     return code;
 }

@@ -21,6 +21,17 @@ public:
     explicit VekJsEngine(QObject *iParent = nullptr);
     ~VekJsEngine() override;
 
+    //! Evaluates a program like evaluate() and tells a throw from a normal
+    //! end: oThrown is set when the program did not run to its end (a thrown
+    //! value of any kind, a syntax error, an interruption) and, as always,
+    //! when its value is an Error. The result is the thrown value then, else
+    //! the program's completion value.
+    QJSValue evaluateProgram(const QString &iProgram, const QString &iFileName, bool *oThrown);
+
+    //! The error line's text for a value a program threw: "Line N: text"
+    //! for an Error, else "Uncaught: " and the value (an object as JSON).
+    QString thrownText(const QJSValue &iValue);
+
 public Q_SLOTS:
     //! Sets the folder searched first for a package's ".js" file; empty:
     //! packages come from the library paths only.

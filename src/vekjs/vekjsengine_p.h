@@ -14,6 +14,7 @@ public:
     {}
 
     VekJsPackage *package = nullptr;
+    quint64 programCount = 0;
     VekJsEngine *q_ptr;
 };
 

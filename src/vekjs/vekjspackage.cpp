@@ -182,11 +182,10 @@ bool VekJsPackage::loadJsFile(const QString &iName, const QString &iPath)
     const QString source = in.readAll();
     file.close();
 
-    const QJSValue result = d->engine->evaluate(source, iPath, 1);
-    if (result.isError()) {
-        d->writeMessage(QStringLiteral("ERROR: Line %1: %2")
-                                .arg(result.property(QStringLiteral("lineNumber")).toInt())
-                                .arg(result.toString()));
+    bool thrown = false;
+    const QJSValue result = d->engine->evaluateProgram(source, iPath, &thrown);
+    if (thrown) {
+        d->writeMessage(QStringLiteral("ERROR: ") + d->engine->thrownText(result));
         return false;
     }
     d->packages.insert(iName.trimmed().toUpper(), result);

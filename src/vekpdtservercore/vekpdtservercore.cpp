@@ -20,6 +20,7 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -30,6 +31,7 @@
 #include <QJsonValue>
 #include <QNetworkInterface>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QThread>
 #include <QUrl>
@@ -43,7 +45,8 @@ namespace {
 
 const char kTaskStatement[]
         = "SELECT id,script_name,script_parameter,status,trigger_type,trigger_param,attr_data, S.* "
-          "FROM mes_pdt_service_script AS SS LEFT JOIN (SELECT name AS sname, content, type, link_cam, encrypt "
+          "FROM mes_pdt_service_script AS SS LEFT JOIN (SELECT id AS sid, name AS sname, content, type, link_cam, "
+          "encrypt "
           "FROM mes_pdt_script WHERE release_status = 'released' AND active_status = 'active') AS S "
           "ON SS.script_name = S.sname WHERE SS.status = 'active'";
 
@@ -60,6 +63,10 @@ const int kClaimLimitWithoutCam = 4;
 // groups get.
 const int kShutdownGraceMs = 30000;
 const int kEndGraceMs = 5000;
+
+// The longest wait for a lock on an SQLite database: Qt's driver default,
+// restated where the service bounds its waits at stop.
+const qint64 kLockWaitMs = 5000;
 
 // The service's record of one run, beside the run's generated files.
 const char kRunRecordSuffix[] = ".run";
@@ -314,10 +321,25 @@ QVariant VekPdtServerCorePrivate::claimedRequest(const QVariantMap &iArgv)
     return request.isValid() ? request.toMap().value(QStringLiteral("id")) : QVariant();
 }
 
-void VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iTaskId)
+bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iTaskId)
 {
+    // At stop a locked database must not hold the service past its grace
+    // period: what is left of it bounds the wait for the lock, and a request
+    // that cannot go back is named (its run record stays for the next start).
+    const qint64 left = stopDeadline.remainingTime();
+    if (left == 0) {
+        VEK_LOG(QStringLiteral("give back tooling request %1 of task %2 failed: the service stops past its grace "
+                               "period")
+                        .arg(iRequestId.toString())
+                        .arg(iTaskId),
+                "error", 0);
+        return false;
+    }
     // Only a request still marked taken goes back, and only once.
-    TSqlQueryV2 query(TSqlConnectionPoolV2::instance()->getSqlDatabase(QString()));
+    const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
+    TSqlQueryV2 query(database);
+    if (left > 0 && database.driverName() == QLatin1String("QSQLITE"))
+        QSqlQuery(database).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMin<qint64>(left, kLockWaitMs)));
     bool isNumber = false;
     const qlonglong number = iRequestId.toLongLong(&isNumber);
     const QString id = isNumber ? QString::number(number)
@@ -331,12 +353,13 @@ void VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iT
                         .arg(iTaskId)
                         .arg(query.lastError().text()),
                 "error", 0);
-    } else {
-        VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: its run did not end by itself")
-                        .arg(iRequestId.toString())
-                        .arg(iTaskId),
-                "info", 1);
+        return false;
     }
+    VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: its run did not end by itself")
+                    .arg(iRequestId.toString())
+                    .arg(iTaskId),
+            "info", 1);
+    return true;
 }
 
 void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
@@ -358,10 +381,13 @@ void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
     // started, or that the service had to end, did not do the work.
     const bool forced = forcedRuns.remove(iProcess);
     const QVariant requestId = claimedRequest(argv);
+    // A request that could not go back keeps its run record: the next
+    // start gives it back.
+    bool keepRecord = false;
     if (requestId.isValid() && (forced || !iProcess->isProgramStarted()))
-        giveBackRequest(requestId, taskId);
+        keepRecord = !giveBackRequest(requestId, taskId);
     const QString record = runRecords.take(iProcess);
-    if (!record.isEmpty())
+    if (!record.isEmpty() && !keepRecord)
         QFile::remove(record);
 }
 
@@ -527,6 +553,7 @@ void VekPdtServerCore::appAboutToQuit()
     // process's exit, when the static objects their threads still use may
     // already be gone. Here no new run starts and the running ones end while
     // everything they use is alive.
+    d->stopDeadline = QDeadlineTimer(kShutdownGraceMs + kEndGraceMs);
     d->dropCrontab();
     waitRunningProcesses();
     // The queued ends of these runs will not be delivered any more: account
@@ -678,6 +705,40 @@ void VekPdtServerCore::loadTask()
             VEK_LOG(QStringLiteral("load task list failed: %1").arg(query.lastError().text()), "error", 0);
     }
 
+    // Several released, active scripts of one name give the task once per
+    // script, and each copy would run on every trigger: one row per task,
+    // the script with the highest id, and a warning.
+    {
+        QVariantList single;
+        QHash<int, int> slot;
+        QHash<int, int> matches;
+        for (const QVariant &rowVar : qAsConst(rows)) {
+            const QVariantMap row = rowVar.toMap();
+            const int id = row.value(QStringLiteral("id")).toInt();
+            const int at = slot.value(id, -1);
+            ++matches[id];
+            if (at < 0) {
+                slot.insert(id, single.size());
+                single.append(rowVar);
+            } else if (row.value(QStringLiteral("sid")).toLongLong()
+                       > single.at(at).toMap().value(QStringLiteral("sid")).toLongLong()) {
+                single[at] = rowVar;
+            }
+        }
+        for (auto it = matches.cbegin(); it != matches.cend(); ++it) {
+            if (it.value() < 2)
+                continue;
+            const QVariantMap row = single.at(slot.value(it.key())).toMap();
+            VEK_LOG(QStringLiteral("task %1: %2 released, active scripts are named [%3]; script %4 is taken")
+                            .arg(it.key())
+                            .arg(it.value())
+                            .arg(VekPdtServerUtil::printableName(row.value(QStringLiteral("script_name")).toString()))
+                            .arg(row.value(QStringLiteral("sid")).toLongLong()),
+                    "warn", 0);
+        }
+        rows = single;
+    }
+
     d->tasks.clear();
     d->scriptBufferDir = appTempPath();
     for (const QVariant &rowVar : qAsConst(rows)) {
@@ -789,6 +850,16 @@ QString VekPdtServerCore::getScriptFilePath(const QString &iScriptName)
 void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
 {
     Q_UNUSED(iData)
+    // Ticks that queued up while this task's last trigger was handled at
+    // length (a claim waiting for a locked database) are missed ticks, not
+    // work: handled one after another they would pile up for ever and keep
+    // SIGTERM from the event loop.
+    if (d->staleTicks.contains(taskId)) {
+        VEK_LOG(QStringLiteral("task %1 tick queued during its last trigger let go").arg(taskId), "debug", 5);
+        return;
+    }
+    QElapsedTimer handling;
+    handling.start();
     VEK_LOG(QStringLiteral("task %1 triggered").arg(taskId), "info", 1);
     const QVariantMap task = d->tasks.value(taskId);
     if (TLogger::instance()->debugLevel() >= 5) {
@@ -819,11 +890,16 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
             {
                 TSqlQueryV2 query(TSqlConnectionPoolV2::instance()->getSqlDatabase(QString()));
                 claimed = query.selectArrayMap(sql, claimFieldFormat(), QVariantMap());
-                if (query.lastError().isValid())
+                // The rows come back before the commit: a refused commit
+                // leaves them unclaimed, and running them would run them
+                // again on the next claim.
+                if (query.lastError().isValid()) {
                     VEK_LOG(QStringLiteral("claim tooling requests of task %1 failed: %2")
                                     .arg(taskId)
                                     .arg(query.lastError().text()),
                             "error", 0);
+                    claimed.clear();
+                }
             }
             for (const QVariant &request : qAsConst(claimed)) {
                 QVariantMap argv = base;
@@ -849,6 +925,12 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
     // A trigger that waits for its run would wait for ever when none started.
     if (d->crontab && !d->isTaskRunning(taskId))
         d->crontab->rearmTask(taskId);
+    // Posted behind every tick queued so far: those come first and are let go.
+    if (handling.elapsed() >= 1000) {
+        d->staleTicks.insert(taskId);
+        QMetaObject::invokeMethod(
+                this, [this, taskId]() { d->staleTicks.remove(taskId); }, Qt::QueuedConnection);
+    }
 }
 
 // ----------------------------------------------------------------------

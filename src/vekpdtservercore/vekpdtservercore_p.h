@@ -3,6 +3,7 @@
 
 #include "vekpdtservercore.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -37,8 +38,9 @@ public:
     //! Ends process group iGroup of a run left by a stopped service (TERM,
     //! then KILL), when it is still that run's.
     void endOrphanGroup(qint64 iGroup, qint64 iLeaderStart, int iTaskId);
-    //! Marks request iRequestId untaken again (service_flag 1).
-    void giveBackRequest(const QVariant &iRequestId, int iTaskId);
+    //! Marks request iRequestId untaken again (service_flag 1); false when
+    //! the statement failed or was not tried.
+    bool giveBackRequest(const QVariant &iRequestId, int iTaskId);
 
     QString tempPath;
     QVariantMap config;
@@ -54,6 +56,11 @@ public:
     QHash<VekPdtServerProcess *, QString> runRecords;
     //! Runs the service ended at shutdown.
     QSet<VekPdtServerProcess *> forcedRuns;
+    //! Tasks whose ticks, queued while their last trigger was handled at
+    //! length, are being let go.
+    QSet<int> staleTicks;
+    //! Set when the service stops: its own statements give up then.
+    QDeadlineTimer stopDeadline {QDeadlineTimer::Forever};
     //! When this process started, telling its run records from those of an
     //! earlier process with the same number.
     qint64 serviceStartTime = 0;

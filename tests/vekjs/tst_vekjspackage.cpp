@@ -25,6 +25,20 @@ void tst_VekJsPackage::runnerExit_data()
     QTest::newRow("top-level throw") << "var a = 1;\n\nthrow new Error('boom');\n"
                                      << true << 1 << "ERROR: Line 3: Error: boom";
     QTest::newRow("syntax error") << "var a = ;\n" << true << 1 << "ERROR: Line 1: SyntaxError";
+    // Any thrown value fails the run, not only an Error; the script stops
+    // at the throw.
+    const QString after = QStringLiteral("\nvar sys = __package__.import('sys'); sys.stdoutWrite('went on');\n");
+    QTest::newRow("throw text") << "var a = 1;\nthrow 'database not reachable';" + after << true << 1
+                                << "ERROR: Uncaught: database not reachable\n";
+    QTest::newRow("throw number") << "throw 42;" + after << true << 1 << "ERROR: Uncaught: 42\n";
+    QTest::newRow("throw object") << "throw {message: 'x'};" + after << true << 1
+                                  << "ERROR: Uncaught: {\"message\":\"x\"}\n";
+    QTest::newRow("throw null") << "throw null;" + after << true << 1 << "ERROR: Uncaught: null\n";
+    QTest::newRow("throw undefined") << "throw undefined;" + after << true << 1 << "ERROR: Uncaught: undefined\n";
+    QTest::newRow("throw in a function") << "function f() { throw 'deep'; }\nf();" + after << true << 1
+                                         << "ERROR: Uncaught: deep\n";
+    QTest::newRow("ends on a text") << "let k = 'done';\nfunction g() {}\nk" << true << 0 << "";
+    QTest::newRow("caught text") << "try { throw 'x'; } catch (e) {}\n'x'" << true << 0 << "";
     QTest::newRow("missing script") << "" << false << 2 << "ERROR: cannot open script file [";
 }
 
@@ -39,6 +53,9 @@ void tst_VekJsPackage::runnerExit()
     QVERIFY(!r.crashed);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(QString::fromUtf8(r.err).contains(stderrHas), r.err.constData());
+    QVERIFY2(!r.out.contains("went on"), r.out.constData());
+    if (exitCode == 1)
+        QCOMPARE(r.err.count("ERROR: "), 1);
     // The tests run on the offscreen platform: the widget module must load.
     QVERIFY2(!r.err.contains("no widget support"), r.err.constData());
 
@@ -94,6 +111,14 @@ void tst_VekJsPackage::lookup_data()
     QTest::newRow("failing working-folder file gives way")
             << QVariantMap {{"foo.js", "\nthrow new Error('x');"}, {"lib/foo/foo.js", "'lib'"}} << QVariantMap()
             << libPaths + "out(__package__.import('foo'));" << QStringList {"ERROR: Line 2: Error: x", "lib"};
+    QTest::newRow("working-folder file throwing a text gives way")
+            << QVariantMap {{"foo.js", "'never';\nthrow 'no database';"}, {"lib/foo/foo.js", "'lib'"}}
+            << QVariantMap() << libPaths + "out(__package__.import('foo'));"
+            << QStringList {"ERROR: Uncaught: no database", "lib"};
+    QTest::newRow("package throwing a value is not found")
+            << QVariantMap {{"lib/foo/foo.js", "throw 7;"}} << QVariantMap()
+            << libPaths + "out(String(__package__.import('foo')));"
+            << QStringList {"ERROR: Uncaught: 7", "ERROR: cannot found package foo.", "undefined"};
     QTest::newRow("folder and file in any case")
             << QVariantMap {{"lib/Alpha/ALPHA.js", "({v: 'alpha'})"}} << QVariantMap()
             << libPaths + "out(__package__.import('aLpHa').v);" << QStringList {"alpha"};

@@ -1,5 +1,6 @@
 #include "vekservicefixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -110,7 +111,10 @@ private Q_SLOTS:
                                                           "print STDERR \"before\\nNUL[\\x{0}] NEL[\\x{85}] "
                                                           "CSI[\\x{9b}] LS[\\x{2028}] PS[\\x{2029}] "
                                                           "RLO[\\x{202e}] LRI[\\x{2066}] PDI[\\x{2069}] "
-                                                          "RLM[\\x{200f}] end\\n\"; exit 1;\n")}};
+                                                          "RLM[\\x{200f}] end\\n\"; exit 1;\n")},
+                                          // Not an Error: fails the run all the same.
+                                          {QStringLiteral("text.js"), QStringLiteral("JS"),
+                                           QStringLiteral("throw 'database not reachable';\n")}};
         const QString once = QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1, \"wait_process\": true}");
         for (int i = 0; i < scripts.size(); ++i) {
             const QStringList &script = scripts.at(i);
@@ -132,7 +136,10 @@ private Q_SLOTS:
         // One line, every character kept or a blank in its place.
         const QByteArray hostile = "task 5 run of script [hostile.pl] ended with exit status 1; its last error "
                                    "output: NUL[ ] NEL[ ] CSI[ ] LS[ ] PS[ ] RLO[ ] LRI[ ] PDI[ ] RLM[ ] end  [SRC:";
+        const QByteArray thrownText = "task 6 run of script [text.js] ended with exit status 1; its last error "
+                                      "output: ERROR: Uncaught: database not reachable";
         QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains(thrown) && logText(plant.root).contains(noPackage)
+                                         && logText(plant.root).contains(thrownText)
                                          && logText(plant.root).contains(exited)
                                          && logText(plant.root).contains(hostile)
                                          && !filesIn(plant.out, QStringLiteral("4-*")).isEmpty(),
@@ -147,6 +154,120 @@ private Q_SLOTS:
         // One line per run: a waiting trigger fires again once its run has ended.
         QCOMPARE(log.count(thrown), log.count("task 1 triggered"));
         QCOMPARE(log.count(exited), log.count("task 3 triggered"));
+        QCOMPARE(log.count(thrownText), log.count("task 6 triggered"));
+        closePlant(plant);
+    }
+
+    // Two released, active scripts of one name: the task is registered
+    // once, with the newer script, runs once per trigger, and one warning
+    // names the task, the script and the count.
+    void sameScriptNameRunsOnce()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("twins"), &why), qPrintable(why));
+        QVERIFY2(addScript(plant, 1, QStringLiteral("touch.js"), QStringLiteral("JS"),
+                           QStringLiteral("throw new Error('old version');\n"), &why),
+                 qPrintable(why));
+        QVERIFY2(addScript(plant, 2, QStringLiteral("touch.js"), QStringLiteral("JS"), touchJs(plant.out), &why),
+                 qPrintable(why));
+        QVERIFY2(addTask(plant, 1, QStringLiteral("touch.js"), QStringLiteral("crontab"),
+                         QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1, \"wait_process\": true}"),
+                         QString(), &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("task 1 triggered") >= 3, 30000);
+        QVERIFY(stopServer(server));
+
+        const QByteArray log = logText(plant.root);
+        QCOMPARE(log.count("register task [1]"), 1);
+        QCOMPARE(log.count("task 1: 2 released, active scripts are named [touch.js]; script 2 is taken"), 1);
+        QVERIFY2(!log.contains("old version"), log.constData());
+        // The trigger waits for its run: one run (one argument file) each.
+        QCOMPARE(filesIn(plant.out, QStringLiteral("1-*")).size(), log.count("task 1 triggered"));
+        closePlant(plant);
+    }
+
+    // A reader holds the SQLite file when a claim is made: the claim's
+    // commit is refused, and the claimed request does not run. SIGTERM in
+    // that state stops the service within its grace period; the next start,
+    // with the reader gone, runs the request once.
+    void refusedClaimRunsNothing()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("refused"), &why), qPrintable(why));
+        const QString mark = QStringLiteral("use JSON::PP; open(my $in, '<', $ARGV[0]) or die; local $/;\n"
+                                            "my $id = decode_json(<$in>)->{tooling_request_data}{id};\n"
+                                            "open(my $o, '>', \"%1/ran-$id-$$\") or die; close $o;\n")
+                                     .arg(plant.out);
+        QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"), mark, &why), qPrintable(why));
+        // Claimable only from a time on, so that the reader is in place first.
+        const qint64 from = QDateTime::currentSecsSinceEpoch() + 12;
+        QVERIFY2(addTask(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"),
+                         QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}"),
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'late' AND "
+                                        "CAST(strftime('%s', 'now') AS INTEGER) >= %1\"}")
+                                 .arg(from),
+                         &why),
+                 qPrintable(why));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (42, 1, 'late')"),
+                      &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        {
+            QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+            reader.setDatabaseName(plant.db.databaseName());
+            QVERIFY(reader.open());
+            QSqlQuery read(reader);
+            QVERIFY(read.exec(QStringLiteral("BEGIN")));
+            QVERIFY(read.exec(QStringLiteral("SELECT count(*) FROM mes_prod_tooling_request")) && read.next());
+            if (QDateTime::currentSecsSinceEpoch() >= from)
+                QSKIP("the service took too long to start for the reader to come first");
+
+            QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("claim tooling requests of task 1 failed"), 40000);
+            QTest::qWait(2000);
+            QVERIFY(filesIn(plant.out, QStringLiteral("ran-*")).isEmpty());
+
+            QElapsedTimer clock;
+            clock.start();
+            ::kill(pid_t(server.processId()), SIGTERM);
+            QVERIFY2(server.waitForFinished(60000), "the service did not stop");
+            const qint64 took = clock.elapsed();
+            QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(server.exitCode(), 0);
+            // Grace period (30 s) plus the kill delay (5 s) at the most.
+            QVERIFY2(took < 35000, qPrintable(QStringLiteral("stopped after %1 ms").arg(took)));
+            QVERIFY(filesIn(plant.out, QStringLiteral("ran-*")).isEmpty());
+            read.finish();
+            QVERIFY(read.exec(QStringLiteral("ROLLBACK")));
+            read = QSqlQuery();
+            reader.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-42-*")).isEmpty(), 30000);
+        // Time for the request to run twice, if it were to.
+        QTest::qWait(2500);
+        QVERIFY(stopServer(again));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("ran-*")).size(), 1);
+        QSqlQuery flag(plant.db);
+        QVERIFY(flag.exec(QStringLiteral("SELECT service_flag FROM mes_prod_tooling_request WHERE id = 42"))
+                && flag.next());
+        QCOMPARE(flag.value(0).toInt(), 0);
         closePlant(plant);
     }
 

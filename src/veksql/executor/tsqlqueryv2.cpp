@@ -685,8 +685,12 @@ int TSqlQueryV2::commit()
         const bool started = d->transNum == 1 && d->transactionStarted;
         // A server that refuses the commit (PostgreSQL after a failed
         // statement rolls back instead) has lost the work: say so.
+        // SQLite keeps its transaction open after a refused COMMIT (a
+        // reader holds the file): end it, or the connection keeps the write
+        // lock and a later begin() nests inside the lost work.
         if (!d->database.commit() && started) {
             d->checkQueryError(d->database.lastError());
+            d->database.rollback();
         }
         d->transactionStarted = false;
         d->transNum = 1;

@@ -296,8 +296,9 @@ void tst_TTextImages::labelReadsImagesOfANewTextAgain()
     QCOMPARE(label.sizeHint().height(), 30);
     auto *document = label.findChild<QTextDocument *>();
     QVERIFY(document);
-    // Held, it would still be there; dropped, the document finds no file.
-    QVERIFY(document->resource(QTextDocument::ImageResource, QUrl(file)).value<QPixmap>().isNull());
+    // Held, it would still be there; dropped, the document finds no file
+    // and asking for it gives the placeholder.
+    QCOMPARE(document->resource(QTextDocument::ImageResource, QUrl(file)).value<QPixmap>().size(), brokenImageSize());
     qApp->removeEventFilter(&watcher);
 }
 

@@ -2,6 +2,8 @@
 // by data: URL goes through the image budget, and a refused one shows as a
 // broken image, like data that is no image.
 #include "tcodeedit.h"
+#include "timagebudget.h"
+#include "tlabel.h"
 #include "tstyleditemdelegate.h"
 #include "ttablemodel.h"
 #include "ttableview.h"
@@ -72,6 +74,10 @@ private Q_SLOTS:
     void imagesOfLabels_data();
     void imagesOfLabels();
     void labelReadsImagesOfANewTextAgain();
+    void backgroundsAndLabelsOfAnyHost_data();
+    void backgroundsAndLabelsOfAnyHost();
+    void imagesOfADocumentWithinATotal_data();
+    void imagesOfADocumentWithinATotal();
 
 private:
     void addImageRows();
@@ -290,9 +296,98 @@ void tst_TTextImages::labelReadsImagesOfANewTextAgain()
     QCOMPARE(label.sizeHint().height(), 30);
     auto *document = label.findChild<QTextDocument *>();
     QVERIFY(document);
-    // Held, it would still be there; dropped, the document finds no file.
-    QVERIFY(document->resource(QTextDocument::ImageResource, QUrl(file)).value<QPixmap>().isNull());
+    // Held, it would still be there; dropped, the document finds no file
+    // and asking for it gives the placeholder.
+    QCOMPARE(document->resource(QTextDocument::ImageResource, QUrl(file)).value<QPixmap>().size(), brokenImageSize());
     qApp->removeEventFilter(&watcher);
+}
+
+void tst_TTextImages::backgroundsAndLabelsOfAnyHost_data()
+{
+    // A background is read while the text is parsed, before the label lays
+    // it out: a label of the script runtime's process (every label watched)
+    // and the framework's own label in a host that watches nothing.
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<QString>("text");
+    const QString table = QStringLiteral("<table background=\"%1\"><tr><td>x</td></tr></table>");
+    const QString css = QStringLiteral("<p style=\"background-image: url(%1)\">x</p>");
+    const QString inlineImage = QStringLiteral("<p>x <img src=\"%1\"> x</p>");
+    QTest::newRow("table background, runtime") << true << table;
+    QTest::newRow("CSS background, runtime") << true << css;
+    QTest::newRow("inline image, host") << false << inlineImage;
+    QTest::newRow("table background, host") << false << table;
+    QTest::newRow("CSS background, host") << false << css;
+}
+
+void tst_TTextImages::backgroundsAndLabelsOfAnyHost()
+{
+    QFETCH(bool, runtime);
+    QFETCH(QString, text);
+    const QString file = mDir.filePath(QStringLiteral("png"));
+    const QUrl name = QUrl::fromLocalFile(file);
+    LabelWatcher watcher;
+    if (runtime)
+        qApp->installEventFilter(&watcher);
+    std::unique_ptr<QLabel> label(runtime ? new QLabel : new TLabel);
+
+    VekLogCapture log;
+    label->setText(text.arg(name.toString()));
+    label->resize(300, 100);
+    QVERIFY(!label->grab().toImage().isNull());
+    QVERIFY(!label->grab().toImage().isNull());
+    auto *document = label->findChild<QTextDocument *>();
+    QVERIFY(document);
+    // Both the name as written and the path the document resolves it to.
+    QVariant resource = document->resource(QTextDocument::ImageResource, name);
+    QCOMPARE(resource.value<QPixmap>().size(), brokenImageSize());
+    checkLog(log.texts(QStringLiteral("error")), file, QStringLiteral("path"), QSize(8200, 8200));
+    if (runtime)
+        qApp->removeEventFilter(&watcher);
+}
+
+void tst_TTextImages::imagesOfADocumentWithinATotal_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("files") << QStringLiteral("path");
+    QTest::newRow("data: URLs of one image") << QStringLiteral("data");
+}
+
+void tst_TTextImages::imagesOfADocumentWithinATotal()
+{
+    // Each image fits the budget; two of them do not fit the total of one
+    // document: the first shows, the second is the placeholder, named once.
+    QFETCH(QString, way);
+    const QSize size(6000, 6000);
+    QVERIFY(2 * qint64(size.width()) * size.height() > TImageBudget::MaxDocumentPixels);
+    const QByteArray png = VekImageBombs::png(size);
+    QStringList sources;
+    for (const QString &name : {QStringLiteral("first.png"), QStringLiteral("second.png")}) {
+        if (way == QLatin1String("path")) {
+            QFile file(mDir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(png), qint64(png.size()));
+            sources << file.fileName();
+        } else {
+            sources << QStringLiteral("data:image/%1;base64,").arg(name.left(name.indexOf(QLatin1Char('.'))))
+                               + QString::fromLatin1(png.toBase64());
+        }
+    }
+    VekLogCapture log;
+    TTextBrowser browser;
+    browser.setHtml(QStringLiteral("<p><img src=\"%1\"> <img src=\"%2\"></p>").arg(sources.at(0), sources.at(1)));
+    browser.resize(300, 200);
+    for (int paint = 0; paint < 2; ++paint)
+        QVERIFY(!browser.grab().toImage().isNull());
+    const auto shown = [&browser](const QString &iSource) {
+        return browser.document()->resource(QTextDocument::ImageResource, QUrl(iSource)).value<QPixmap>().size();
+    };
+    QCOMPARE(shown(sources.at(0)), size);
+    QCOMPARE(shown(sources.at(1)), brokenImageSize());
+    const QStringList lines = log.texts(QStringLiteral("error"));
+    QCOMPARE(lines.size(), 1);
+    const QString named = way == QLatin1String("path") ? sources.at(1) : QStringLiteral("data:image/second");
+    QVERIFY2(lines.at(0).contains(named) && lines.at(0).contains(QStringLiteral("6000 x 6000 pixels")),
+             qPrintable(lines.at(0)));
 }
 
 QTEST_MAIN(tst_TTextImages)

@@ -137,6 +137,31 @@ QImage TImageBudget::read(QImageReader &ioReader, const QString &iSource, TError
     return fits(ioReader, iSource, oErr) ? ioReader.read() : QImage();
 }
 
+QImage TImageBudget::readInDocument(QImageReader &ioReader, const QString &iSource, qint64 iUsed, TError *oErr)
+{
+    if (!ioReader.canRead())
+        return QImage();
+    const QSize size = decodedSize(ioReader);
+    if (!withinBudget(size, iSource, oErr) || !fitsDocument(size, iUsed, iSource, oErr))
+        return QImage();
+    return ioReader.read();
+}
+
+bool TImageBudget::fitsDocument(const QSize &iSize, qint64 iUsed, const QString &iSource, TError *oErr)
+{
+    if (iUsed + pixelsOf(iSize) <= MaxDocumentPixels)
+        return true;
+    refuse(QStringLiteral("%1 is %2 x %3 pixels, more than the %4 pixels left of the %5 pixels the images of one "
+                          "document may have together; not decoded")
+                   .arg(iSource)
+                   .arg(iSize.width())
+                   .arg(iSize.height())
+                   .arg(qMax<qint64>(0, MaxDocumentPixels - iUsed))
+                   .arg(MaxDocumentPixels),
+           oErr);
+    return false;
+}
+
 QImage TImageBudget::readFile(const QString &iFileName, TError *oErr)
 {
     QImageReader reader(iFileName);

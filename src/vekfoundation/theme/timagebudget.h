@@ -30,6 +30,13 @@ public:
     static constexpr qint64 MaxPixels = 64LL * 1024 * 1024;
 
     /*!
+     * The most pixels the images of one rich-text document may have together:
+     * as many as one image may have, 256 MB. Six images each within MaxPixels
+     * would otherwise take six times that.
+     */
+    static constexpr qint64 MaxDocumentPixels = MaxPixels;
+
+    /*!
      * The size that decoding the reader's image allocates, read from the
      * header alone, before anything else is read; invalid when the data is no
      * image the reader knows or its size cannot be read.
@@ -46,6 +53,20 @@ public:
 
     //! Decodes the reader's image when fits(); a null image otherwise.
     static QImage read(QImageReader &ioReader, const QString &iSource, TError *oErr = nullptr);
+
+    /*!
+     * read() of one image of a document whose images already have iUsed
+     * pixels: one that would take them above MaxDocumentPixels is refused
+     * the same way, and its error line names the total.
+     */
+    static QImage readInDocument(QImageReader &ioReader, const QString &iSource, qint64 iUsed, TError *oErr = nullptr);
+
+    /*!
+     * Whether an image of iSize fits with the iUsed pixels a document's
+     * images already have (see MaxDocumentPixels); logs one error line naming
+     * iSource and fills oErr when not.
+     */
+    static bool fitsDocument(const QSize &iSize, qint64 iUsed, const QString &iSource, TError *oErr = nullptr);
 
     //! read() of a file; the error line names its path.
     static QImage readFile(const QString &iFileName, TError *oErr = nullptr);

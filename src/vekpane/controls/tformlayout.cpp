@@ -3,6 +3,7 @@
 
 #include "tcontrolsupport_p.h"
 #include "tlayoutattrs_p.h"
+#include "ttextimages_p.h"
 #include "tscriptvalue.h"
 #include "tuicommonattrs_p.h"
 #include "tuihelper.h"
@@ -52,7 +53,10 @@ QObject *TFormLayoutPrivate::packable(QObject *iObject, bool iIsLayout, int iCol
 QLabel *TFormLayoutPrivate::newLabel(const QString &iText, const QVariantMap &iProperties) const
 {
     Q_Q(const TFormLayout);
-    auto *label = new QLabel(iText, q->parentWidget());
+    auto *label = new QLabel(q->parentWidget());
+    // A form's title may be rich text: its images stay within the budget.
+    TTextImages::watchLabel(label);
+    label->setText(iText);
     for (auto it = iProperties.cbegin(); it != iProperties.cend(); ++it)
         label->setProperty(it.key().toUtf8().constData(), it.value());
     return label;

@@ -45,7 +45,7 @@ protected:
         QVariant image = mRefused.value(iName);
         if (!image.isValid()) {
             bool refused = false;
-            image = TTextImages::image(iName, QVariant(), &refused);
+            image = TTextImages::image(this, iName, QVariant(), &refused);
             if (refused)
                 mRefused.insert(iName, image);
         }

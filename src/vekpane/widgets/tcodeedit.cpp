@@ -23,7 +23,7 @@ QVariant TCodeEdit::loadResource(int iType, const QUrl &iName)
 {
     // A value that reads as HTML is shown as rich text, <img> included.
     if (iType == QTextDocument::ImageResource)
-        return TTextImages::image(iName);
+        return TTextImages::image(document(), iName);
     return QTextEdit::loadResource(iType, iName);
 }
 

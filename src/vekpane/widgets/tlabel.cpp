@@ -1,9 +1,20 @@
 #include "tlabel.h"
 #include "tlabel_p.h"
 
+#include "ttextimages_p.h"
 #include "tuiutil.h"
 
-TUI_WRAPPER_LIFETIME(TLabel, QLabel)
+TLabel::TLabel(QWidget *iParent)
+    : QLabel(iParent)
+    , TUiInterface()
+    , d(new TLabelPrivate(this))
+{
+    // Rich text shows its images within the image budget in any host, not
+    // only where the script runtime watches every label.
+    TTextImages::watchLabel(this);
+}
+
+TLabel::~TLabel() = default;
 
 void TLabel::setAttr(const QString &iKey, const QVariant &iValue)
 {

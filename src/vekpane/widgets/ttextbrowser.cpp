@@ -21,7 +21,7 @@ QVariant TTextBrowser::loadResource(int iType, const QUrl &iName)
     // The browser finds files along its search paths and hands back their
     // bytes, undecoded.
     const QVariant found = QTextBrowser::loadResource(iType, iName);
-    return iType == QTextDocument::ImageResource ? TTextImages::image(iName, found) : found;
+    return iType == QTextDocument::ImageResource ? TTextImages::image(document(), iName, found) : found;
 }
 
 void TTextBrowser::setAttr(const QString &iKey, const QVariant &iValue)

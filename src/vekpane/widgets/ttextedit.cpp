@@ -28,7 +28,7 @@ TTextEdit::~TTextEdit() = default;
 QVariant TTextEdit::loadResource(int iType, const QUrl &iName)
 {
     if (iType == QTextDocument::ImageResource)
-        return TTextImages::image(iName);
+        return TTextImages::image(document(), iName);
     return QTextEdit::loadResource(iType, iName);
 }
 

@@ -3,9 +3,13 @@
 #include "terror.h"
 #include "timagebudget.h"
 
+#include <QBuffer>
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QSet>
@@ -16,6 +20,51 @@
 #include <memory>
 
 namespace {
+
+// The pixels the images of one document have taken since it was last empty,
+// each name counted once: a new text, which passes through an empty
+// document, starts again from nothing.
+class DocumentImages : public QObject
+{
+public:
+    qint64 used = 0;
+    QHash<QString, qint64> counted;
+};
+
+const char documentImagesName[] = "_vek_document_images";
+
+DocumentImages *documentImages(QTextDocument *ioDocument)
+{
+    if (!ioDocument)
+        return nullptr;
+    if (QObject *found = ioDocument->findChild<QObject *>(QLatin1String(documentImagesName), Qt::FindDirectChildrenOnly))
+        return static_cast<DocumentImages *>(found);
+    auto *images = new DocumentImages;
+    images->setObjectName(QLatin1String(documentImagesName));
+    images->setParent(ioDocument);
+    QObject::connect(ioDocument, &QTextDocument::contentsChange, images, [ioDocument, images] {
+        if (ioDocument->isEmpty()) {
+            images->used = 0;
+            images->counted.clear();
+        }
+    });
+    return images;
+}
+
+QImage readBytes(const QByteArray &iBytes, const QString &iSource, qint64 iUsed, TError *oErr)
+{
+    QByteArray data = iBytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return TImageBudget::readInDocument(reader, iSource, iUsed, oErr);
+}
+
+QImage readPath(const QString &iPath, qint64 iUsed, TError *oErr)
+{
+    QImageReader reader(iPath);
+    return TImageBudget::readInDocument(reader, iPath, iUsed, oErr);
+}
 
 // Pixmaps belong to the GUI thread; a document laid out elsewhere takes
 // images, as Qt's own loading does.
@@ -103,28 +152,94 @@ void provideImages(QTextDocument *ioDocument, QSet<QString> &ioProvided)
                 continue;
             ioProvided.insert(name);
             const QUrl url = resourceName(name);
-            ioDocument->addResource(QTextDocument::ImageResource, url, TTextImages::image(url));
+            ioDocument->addResource(QTextDocument::ImageResource, url, TTextImages::image(ioDocument, url));
         }
     }
 }
 
+// What a label's document asks its parent for each resource it has not been
+// handed: the images it reads as it parses the text, the background of a
+// table or cell and a CSS background image, before any slot could hand them
+// over. The label's own text control answers nothing, and the document would
+// then decode the file or data: URL itself.
+class LabelImageLoader : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE QVariant loadResource(int iType, const QUrl &iName)
+    {
+        if (iType != QTextDocument::ImageResource)
+            return QVariant();
+        return TTextImages::image(findChild<QTextDocument *>(QString(), Qt::FindDirectChildrenOnly), iName);
+    }
+};
+
+// Follows one label down to its document: the label makes its text control,
+// the control its document, as the first rich text is set, and again after
+// a plain text let them go.
+class LabelFollower : public QObject
+{
+public:
+    explicit LabelFollower(QLabel *iLabel)
+        : QObject(iLabel)
+        , mLabel(iLabel)
+    {}
+
+    bool eventFilter(QObject *iWatched, QEvent *iEvent) override
+    {
+        if (iEvent->type() == QEvent::ChildAdded) {
+            QObject *child = static_cast<QChildEvent *>(iEvent)->child();
+            if (child != this && (iWatched == mLabel || iWatched->parent() == mLabel) && !child->isWidgetType())
+                child->installEventFilter(this);
+            TTextImages::watchLabels(iWatched, iEvent);
+        }
+        return false;
+    }
+
+private:
+    QLabel *mLabel;
+};
+
 } // namespace
 
-QVariant TTextImages::image(const QUrl &iName, const QVariant &iFound, bool *oRefused)
+QVariant TTextImages::image(QTextDocument *ioDocument, const QUrl &iName, const QVariant &iFound, bool *oRefused)
 {
+    DocumentImages *images = documentImages(ioDocument);
+    const QString key = iName.toString();
+    const bool isData = iName.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0;
+    // The same name asked for again replaces what it took.
+    const qint64 used = images ? images->used - images->counted.value(key) : 0;
     TError refusal;
+    QImage decoded;
     QVariant image;
+    QSize size;
     const int type = iFound.userType();
     if (type == QMetaType::QImage || type == QMetaType::QPixmap) {
-        image = iFound;
+        // Decoded already by whoever found it: it still counts.
+        size = type == QMetaType::QImage ? iFound.value<QImage>().size() : iFound.value<QPixmap>().size();
+        if (TImageBudget::fitsDocument(size, used, key, &refusal))
+            image = iFound;
+        else
+            size = QSize();
     } else if (type == QMetaType::QByteArray) {
-        image = shown(TImageBudget::readData(iFound.toByteArray(), iName.toString(), &refusal));
-    } else if (iName.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
-        image = shown(
-                TImageBudget::readData(dataUrlPayload(iName), TImageBudget::dataUrlSource(iName.toString()), &refusal));
+        decoded = readBytes(iFound.toByteArray(), isData ? TImageBudget::dataUrlSource(key) : key, used, &refusal);
+    } else if (isData) {
+        decoded = readBytes(dataUrlPayload(iName), TImageBudget::dataUrlSource(key), used, &refusal);
     } else {
         const QString path = localPath(iName);
-        image = shown(path.isEmpty() ? QImage() : TImageBudget::readFile(path, &refusal));
+        if (!path.isEmpty())
+            decoded = readPath(path, used, &refusal);
+    }
+    if (!image.isValid()) {
+        image = shown(decoded);
+        size = decoded.size();
+    }
+    if (images && !size.isEmpty()) {
+        const qint64 pixels = qint64(size.width()) * size.height();
+        images->used = used + pixels;
+        images->counted.insert(key, pixels);
     }
     if (oRefused)
         *oRefused = refusal.isValid();
@@ -144,9 +259,19 @@ void TTextImages::watchLabels(QObject *iWatched, QEvent *iEvent)
     if (document->property(kWatched).toBool())
         return;
     document->setProperty(kWatched, true);
+    // The document asks its parent for what it reads while it parses.
+    QObject *control = document->parent();
+    document->setParent(new LabelImageLoader(control));
     // contentsChange comes before the document lays the new text out
     // (contentsChanged only after): the images are in place by then.
     auto provided = std::make_shared<QSet<QString>>();
     QObject::connect(document, &QTextDocument::contentsChange, document,
                      [document, provided] { provideImages(document, *provided); });
 }
+
+void TTextImages::watchLabel(QLabel *ioLabel)
+{
+    ioLabel->installEventFilter(new LabelFollower(ioLabel));
+}
+
+#include "ttextimages.moc"

@@ -7,7 +7,9 @@
 #include <QVariant>
 
 class QEvent;
+class QLabel;
 class QObject;
+class QTextDocument;
 
 /*
  * The images of rich text. A document left to itself decodes an <img> from a
@@ -22,16 +24,25 @@ namespace TTextImages {
 // data: URL or from the file the name stands for. Anything that cannot be
 // shown, refused ones included, gives Qt's broken-image placeholder and never
 // an empty result: the document would then decode the file itself.
-// *oRefused, when given, tells whether the image was refused by the budget
-// (and an error line written).
-QVariant image(const QUrl &iName, const QVariant &iFound = QVariant(), bool *oRefused = nullptr);
+// The images of ioDocument (when given) stay together within
+// TImageBudget::MaxDocumentPixels; one beyond that is refused like one above
+// the budget. *oRefused, when given, tells whether the image was refused (and
+// an error line written).
+QVariant image(QTextDocument *ioDocument, const QUrl &iName, const QVariant &iFound = QVariant(),
+               bool *oRefused = nullptr);
 
 // A label's document (QLabel, every label made from it, Qt's tool tips)
 // loads its images itself and has no loader to hand them to. Called with
 // every object and event an application-wide event filter sees, this finds
 // each such document as it is made and, each time its text changes, puts
 // the images in it through image() before the label lays the text out.
+// Every image the document reads while it parses the text (backgrounds)
+// goes through image() as well.
 VEKPANE_EXPORT void watchLabels(QObject *iWatched, QEvent *iEvent);
+
+// What watchLabels() does for every label of a process, for one label of the
+// framework's own, in any host: made before its first text is set.
+VEKPANE_EXPORT void watchLabel(QLabel *ioLabel);
 
 } // namespace TTextImages
 

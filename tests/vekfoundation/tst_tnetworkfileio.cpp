@@ -36,6 +36,8 @@ private Q_SLOTS:
     void badDownloadKeepsOldFile_data();
     void badDownloadKeepsOldFile();
     void unwritableTargetIsSkipped();
+    void namesLeavingTheFolderAreRefused_data();
+    void namesLeavingTheFolderAreRefused();
     void failedQueryListsOnlyGoodCopies_data();
     void failedQueryListsOnlyGoodCopies();
     void stopDuringSlowBody();
@@ -217,6 +219,39 @@ void tst_TNetworkFileIo::unwritableTargetIsSkipped()
     QCOMPARE(readFile(dir + "ok.txt"), QByteArray("lands"));
     // Nothing is fetched that could not be stored.
     QCOMPARE(requestsTo("downloadFile").size(), 1);
+}
+
+void tst_TNetworkFileIo::namesLeavingTheFolderAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent") << "../escaped.dat";
+    QTest::newRow("parent through a subfolder") << "sub/../../escaped.dat";
+    QTest::newRow("absolute") << mLocal.path() + "/escaped.dat";
+}
+
+void tst_TNetworkFileIo::namesLeavingTheFolderAreRefused()
+{
+    QFETCH(QString, name);
+    const QString dir = localDir(QStringLiteral("contained-") + QTest::currentDataTag());
+    const QString md5 = mPeer.storeFile("plant/cam", "must not escape");
+    const QString md5Ok = mPeer.storeFile("plant/cam", "stays inside");
+
+    QObject owner;
+    TNetworkFileIo *io = newClient(&owner);
+    TError error;
+    const QStringList result = io->downloadFiles({{name, md5}, {"ok.txt", md5Ok}}, dir, &error);
+    QCOMPARE(result, QStringList {dir + "ok.txt"});
+    QVERIFY2(error.text().contains(name) && error.text().contains("leaves the local folder"),
+             qPrintable(error.text()));
+    QVERIFY(!QFile::exists(mLocal.path() + "/escaped.dat"));
+    QCOMPARE(readFile(dir + "ok.txt"), QByteArray("stays inside"));
+    QCOMPARE(requestsTo("downloadFile").size(), 1);
+
+    // Alone in the map it is refused without asking the service anything.
+    TError alone;
+    QVERIFY(io->downloadFiles({{name, md5}}, dir, &alone).isEmpty());
+    QVERIFY2(alone.text().contains(name), qPrintable(alone.text()));
+    QVERIFY(!QFile::exists(mLocal.path() + "/escaped.dat"));
 }
 
 void tst_TNetworkFileIo::failedQueryListsOnlyGoodCopies_data()

@@ -5,6 +5,7 @@
 #include "tlogger.h"
 #include "tnetworkfileio_p.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -121,12 +122,29 @@ QStringList TNetworkFileIo::downloadFiles(const QVariantMap &iFileMap, const QSt
     d->localDir = iLocalDir;
     d->queryDir = d->serverDir;
     int index = 0;
+    QStringList refused;
     for (auto it = iFileMap.cbegin(); it != iFileMap.cend(); ++it) {
+        // The map's names come from elsewhere: one that is absolute or climbs
+        // out with ".." would be written wherever it points.
+        const QString clean = QDir::cleanPath(it.key());
+        if (it.key().isEmpty() || QDir::isAbsolutePath(it.key()) || clean == QLatin1String("..")
+            || clean.startsWith(QLatin1String("../"))) {
+            refused.append(QStringLiteral("[%1] the name leaves the local folder").arg(it.key()));
+            continue;
+        }
         TNetworkFileRecord record;
         record.name = it.key();
         record.md5 = it.value().toString();
         record.index = index++;
         d->files.append(record);
+    }
+
+    d->failures = refused;
+    if (d->files.isEmpty()) {
+        if (oErr)
+            oErr->setError(QStringLiteral("download failed: %1").arg(refused.join(QStringLiteral("; "))),
+                           QStringLiteral("Error"));
+        return QStringList();
     }
 
     localMd5Check();
@@ -142,8 +160,12 @@ QStringList TNetworkFileIo::downloadFiles(const QVariantMap &iFileMap, const QSt
             if (record.upToDate)
                 result.append(d->localDir + record.name);
         }
-        if (oErr)
-            oErr->setError(d->queryError, QStringLiteral("Error"));
+        if (oErr) {
+            QString text = d->queryError;
+            if (!refused.isEmpty())
+                text += QStringLiteral("; download failed: %1").arg(refused.join(QStringLiteral("; ")));
+            oErr->setError(text, QStringLiteral("Error"));
+        }
         return result;
     }
 

@@ -7,6 +7,11 @@
 
 #include <functional>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 class tst_TFileIo : public QObject
 {
     Q_OBJECT
@@ -22,6 +27,8 @@ private Q_SLOTS:
     void openFailures();
     void failedWriteIsReported_data();
     void failedWriteIsReported();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
     void base64Levels();
     void base64RejectsUncompressedData();
     void copyFile();
@@ -217,6 +224,91 @@ void tst_TFileIo::failedWriteIsReported()
     QVERIFY(!ok);
     QVERIFY2(err.text().startsWith("write file /dev/full failed, error : "), qPrintable(err.text()));
     QCOMPARE(err.type(), QStringLiteral("Error"));
+}
+
+namespace {
+struct LimitedWrite
+{
+    bool ok = true;
+    QString text;
+};
+
+// Runs iWrite in a child process whose files may not grow past iLimit bytes:
+// the disk is full for it, and the write fails with EFBIG.
+LimitedWrite writeWithSizeLimit(rlim_t iLimit, const std::function<bool(TError *)> &iWrite)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {true, QStringLiteral("no pipe")};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {iLimit, iLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        TError err;
+        const bool ok = iWrite(&err);
+        const QByteArray out = QByteArray(ok ? "1" : "0") + err.text().toUtf8();
+        ::write(fds[1], out.constData(), size_t(out.size()));
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray got;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        got.append(buffer, int(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {true, QStringLiteral("the writer ended with status %1").arg(status)};
+    return {got.startsWith('1'), QString::fromUtf8(got.mid(1))};
+}
+} // namespace
+
+void tst_TFileIo::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("writeFileString") << 0;
+    QTest::newRow("writeFileByteArray") << 1;
+    QTest::newRow("writeFileBase64") << 2;
+}
+
+void tst_TFileIo::fullDiskKeepsOldFile()
+{
+    QFETCH(int, which);
+    const QByteArray old = QByteArray("setting=1\n").repeated(2000);
+    put("config.ini", old);
+    const QString target = path("config.ini");
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    const QByteArray payload(100000, 'n');
+    const auto write = [&](TError *oErr) {
+        switch (which) {
+        case 0:
+            return TFileIo::writeFileString(QString::fromLatin1(payload), target, "UTF-8", false, oErr);
+        case 1:
+            return TFileIo::writeFileByteArray(payload, target, oErr);
+        default:
+            return TFileIo::writeFileBase64(qCompress(payload).toBase64(), target, oErr);
+        }
+    };
+
+    const LimitedWrite full = writeWithSizeLimit(64 * 1024, write);
+    QVERIFY(!full.ok);
+    QCOMPARE(full.text, QStringLiteral("write file %1 failed, error : File too large").arg(target));
+    QCOMPARE(get("config.ini"), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"config.ini"});
+
+    // With room, the new contents replace the old and the file stays private.
+    TError err;
+    QVERIFY2(write(&err), qPrintable(err.text()));
+    QCOMPARE(get("config.ini"), payload);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(target) & (others | QFile::ReadOwner | QFile::WriteOwner),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"config.ini"});
 }
 
 void tst_TFileIo::base64Levels()

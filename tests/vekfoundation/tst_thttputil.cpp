@@ -37,6 +37,8 @@ private Q_SLOTS:
     void statusCodesMapToErrors_data();
     void statusCodesMapToErrors();
     void refusedConnection();
+    void replyOverLimitIsCancelled_data();
+    void replyOverLimitIsCancelled();
     void utilBuildsRequests();
 
     void downloadReplacesFileOnSuccess();
@@ -235,6 +237,50 @@ void tst_THttpUtil::refusedConnection()
     QCOMPARE(reply.toJsonApiResponse().firstError().code(), QStringLiteral("1"));
 }
 
+void tst_THttpUtil::replyOverLimitIsCancelled_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("cancelled");
+    const int limit = 1024 * 1024;
+    QTest::newRow("announced length over the limit") << "get length=1" << 3 * limit << true;
+    QTest::newRow("unannounced length over the limit") << "get length=0" << 3 * limit << true;
+    QTest::newRow("exactly the limit") << "get length=0" << limit << false;
+    QTest::newRow("upload answer over the limit") << "upload" << 3 * limit << true;
+}
+
+void tst_THttpUtil::replyOverLimitIsCancelled()
+{
+    QFETCH(QString, call);
+    QFETCH(int, size);
+    QFETCH(bool, cancelled);
+    const qint64 limit = 1024 * 1024;
+    THttpReply reply;
+    if (call == QLatin1String("upload")) {
+        mPeer.control(QStringLiteral("hostile?endpoint=uploadFile&mode=big:%1").arg(size));
+        THttpUtil util;
+        util.setUrl(mPeer.baseUrl()).setMaxReplySize(limit);
+        THttpUtil copy(util);
+        reply = copy.uploadByteArray("bytes", QStringLiteral("up"));
+    } else {
+        THttpRequest request;
+        request.setUrl(mPeer.baseUrl())
+                .setPath("/big")
+                .addQueryParam("size", QString::number(size))
+                .addQueryParam("length", call.right(1))
+                .setMaxReplySize(limit);
+        reply = request.httpGet();
+    }
+    if (cancelled) {
+        QCOMPARE(reply.errorCode(), QNetworkReply::UnknownContentError);
+        QCOMPARE(reply.errorString(), QStringLiteral("reply is larger than the limit of 1048576 bytes"));
+        QVERIFY(reply.byteData().isEmpty());
+    } else {
+        QCOMPARE(reply.errorCode(), QNetworkReply::NoError);
+        QCOMPARE(reply.byteData().size(), size);
+    }
+}
+
 void tst_THttpUtil::utilBuildsRequests()
 {
     THttpUtil util;
@@ -289,14 +335,26 @@ void tst_THttpUtil::downloadFailureKeepsOldFile_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("code");
-    QTest::newRow("unknown digest") << "" << int(QNetworkReply::ContentNotFoundError);
-    QTest::newRow("server error") << "fail?endpoint=downloadFile&status=500" << int(QNetworkReply::InternalServerError);
+    QTest::addColumn<QString>("reason");
+    const int badContent = int(QNetworkReply::UnknownContentError);
+    const QString wrongDigest = QStringLiteral("received content has md5 ");
+    QTest::newRow("unknown digest") << "" << int(QNetworkReply::ContentNotFoundError) << "";
+    QTest::newRow("server error") << "fail?endpoint=downloadFile&status=500" << int(QNetworkReply::InternalServerError)
+                                  << "";
+    QTest::newRow("redirect page") << "hostile?endpoint=downloadFile&mode=redirect" << badContent
+                                   << "HTTP status 302 Found";
+    QTest::newRow("empty success") << "hostile?endpoint=downloadFile&mode=empty" << badContent
+                                   << wrongDigest + md5Of(QByteArray());
+    QTest::newRow("cut short without length") << "hostile?endpoint=downloadFile&mode=truncated" << badContent
+                                              << wrongDigest + md5Of(QByteArray(300, 't'));
+    QTest::newRow("corrupted body") << "corrupt?endpoint=downloadFile" << badContent << wrongDigest;
 }
 
 void tst_THttpUtil::downloadFailureKeepsOldFile()
 {
     QFETCH(QString, control);
     QFETCH(int, code);
+    QFETCH(QString, reason);
     if (!control.isEmpty())
         mPeer.control(control);
     const QString target = mLocal.path() + QStringLiteral("/keep.bin");
@@ -306,6 +364,7 @@ void tst_THttpUtil::downloadFailureKeepsOldFile()
     const QString md5 = control.isEmpty() ? md5Of("never stored") : mPeer.storeFile("d", "new content");
     const THttpReply reply = util.downloadFile(QStringLiteral("d"), md5, target);
     QCOMPARE(int(reply.errorCode()), code);
+    QVERIFY2(reply.errorString().startsWith(reason), qPrintable(reply.errorString()));
     QCOMPARE(readFile(target), QByteArray("good copy"));
     QCOMPARE(QDir(mLocal.path()).entryList({"keep*"}, QDir::Files), QStringList {"keep.bin"});
 }

@@ -225,6 +225,13 @@ void tst_TMail::replies_data()
     QTest::newRow("code that is no number")
             << QByteArray(R"([["send","2x0 odd\r\n"],["silent"]])") << false << 0 << "2x0 odd\r\n"
             << QStringList({"Server Error"});
+    const QStringList tooLong {"Server reply line is longer than 4096 bytes!"};
+    QTest::newRow("greeting line without end")
+            << QByteArray(R"([["send","220 "],["flood",20000000],["silent"]])") << false << 0 << "" << tooLong;
+    QTest::newRow("overlong line after a good one")
+            << QByteArray(R"([["send","220 hi\r\n"],["expect"],["send","250-"],["flood",5000],["send","\r\n"],)"
+                          R"(["silent"]])")
+            << false << 220 << "220 hi\r\n" << tooLong;
     QTest::newRow("UTF-8 reply text") << QByteArray(
             R"([["send","220 Grüße\r\n"],["expect"],["send","250 ok\r\n"],["silent"]])")
                                       << true << 250 << "250 ok\r\n"

@@ -1,4 +1,6 @@
 #include "httppeer.h"
+#include "tlogger.h"
+#include "veklogcapture.h"
 #include "terror.h"
 #include "tnetworkfileio.h"
 #include "vektestfiles.h"
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void badDownloadKeepsOldFile_data();
     void badDownloadKeepsOldFile();
     void unwritableTargetIsSkipped();
+    void namesLeavingTheFolderAreRefused_data();
+    void namesLeavingTheFolderAreRefused();
     void failedQueryListsOnlyGoodCopies_data();
     void failedQueryListsOnlyGoodCopies();
     void stopDuringSlowBody();
@@ -42,6 +46,7 @@ private Q_SLOTS:
     void uploadsWhatTheServiceLacks();
     void uploadReportsExactlyTheFailures();
     void callsWithoutServerOrFilesFail();
+    void urlPasswordStaysOutOfLog();
 
 private:
     TNetworkFileIo *newClient(QObject *iOwner, const QString &iDir = QStringLiteral("plant/cam"));
@@ -168,6 +173,9 @@ void tst_TNetworkFileIo::badDownloadKeepsOldFile_data()
     QTest::addColumn<QString>("control");
     QTest::newRow("corrupted body") << "corrupt?endpoint=downloadFile";
     QTest::newRow("server error") << "fail?endpoint=downloadFile&status=500";
+    QTest::newRow("redirect page") << "hostile?endpoint=downloadFile&mode=redirect";
+    QTest::newRow("empty success") << "hostile?endpoint=downloadFile&mode=empty";
+    QTest::newRow("cut short without length") << "hostile?endpoint=downloadFile&mode=truncated";
 }
 
 void tst_TNetworkFileIo::badDownloadKeepsOldFile()
@@ -213,11 +221,45 @@ void tst_TNetworkFileIo::unwritableTargetIsSkipped()
     QCOMPARE(requestsTo("downloadFile").size(), 1);
 }
 
+void tst_TNetworkFileIo::namesLeavingTheFolderAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent") << "../escaped.dat";
+    QTest::newRow("parent through a subfolder") << "sub/../../escaped.dat";
+    QTest::newRow("absolute") << mLocal.path() + "/escaped.dat";
+}
+
+void tst_TNetworkFileIo::namesLeavingTheFolderAreRefused()
+{
+    QFETCH(QString, name);
+    const QString dir = localDir(QStringLiteral("contained-") + QTest::currentDataTag());
+    const QString md5 = mPeer.storeFile("plant/cam", "must not escape");
+    const QString md5Ok = mPeer.storeFile("plant/cam", "stays inside");
+
+    QObject owner;
+    TNetworkFileIo *io = newClient(&owner);
+    TError error;
+    const QStringList result = io->downloadFiles({{name, md5}, {"ok.txt", md5Ok}}, dir, &error);
+    QCOMPARE(result, QStringList {dir + "ok.txt"});
+    QVERIFY2(error.text().contains(name) && error.text().contains("leaves the local folder"),
+             qPrintable(error.text()));
+    QVERIFY(!QFile::exists(mLocal.path() + "/escaped.dat"));
+    QCOMPARE(readFile(dir + "ok.txt"), QByteArray("stays inside"));
+    QCOMPARE(requestsTo("downloadFile").size(), 1);
+
+    // Alone in the map it is refused without asking the service anything.
+    TError alone;
+    QVERIFY(io->downloadFiles({{name, md5}}, dir, &alone).isEmpty());
+    QVERIFY2(alone.text().contains(name), qPrintable(alone.text()));
+    QVERIFY(!QFile::exists(mLocal.path() + "/escaped.dat"));
+}
+
 void tst_TNetworkFileIo::failedQueryListsOnlyGoodCopies_data()
 {
     QTest::addColumn<QString>("control");
     QTest::newRow("query fails") << "fail?endpoint=getFileExists&status=503";
     QTest::newRow("answer is not json") << "garbage?endpoint=getFileExists";
+    QTest::newRow("answer over the limit") << "hostile?endpoint=getFileExists&mode=big:3145728";
 }
 
 void tst_TNetworkFileIo::failedQueryListsOnlyGoodCopies()
@@ -230,10 +272,13 @@ void tst_TNetworkFileIo::failedQueryListsOnlyGoodCopies()
 
     QObject owner;
     TNetworkFileIo *io = newClient(&owner);
+    io->setMaxReplySize(1024 * 1024);
     TError error;
     const QStringList result = io->downloadFiles({{"good.txt", md5Of("good")}, {"fresh.txt", md5}}, dir, &error);
     QCOMPARE(result, QStringList {dir + "good.txt"});
     QVERIFY(error.isValid());
+    if (control.contains("big"))
+        QCOMPARE(error.text(), QStringLiteral("check files on server failed: reply is larger than the limit of 1048576 bytes"));
     QVERIFY(requestsTo("downloadFile").isEmpty());
     QVERIFY(!QFile::exists(dir + "fresh.txt"));
 }
@@ -388,6 +433,29 @@ void tst_TNetworkFileIo::callsWithoutServerOrFilesFail()
     QVERIFY(io.downloadFiles(QVariantMap(), localDir("none"), &error).isEmpty());
     QCOMPARE(error.text(), QStringLiteral("File info is invalid!"));
     QVERIFY(mPeer.requestLog().isEmpty());
+}
+
+void tst_TNetworkFileIo::urlPasswordStaysOutOfLog()
+{
+    const QString dir = localDir("secret");
+    const QString md5 = mPeer.storeFile("plant/cam", "fetched");
+    const QString md5Failing = mPeer.storeFile("plant/cam", "fails");
+    mPeer.control("fail?endpoint=downloadFile&status=500");
+    VekLogCapture log;
+    QObject owner;
+    auto *io = new TNetworkFileIo(&owner);
+    io->setConnectParameter(QString(mPeer.baseUrl()).replace("http://", "http://alice:TopSecret99@"));
+    io->setServerDir("plant/cam");
+    TError error;
+    io->downloadFiles({{"a.txt", md5Failing}, {"b.txt", md5}}, dir, &error);
+    QCOMPARE(readFile(dir + "b.txt"), QByteArray("fetched"));
+
+    // Every request and the failure were logged, none with the password.
+    const QStringList texts = log.texts();
+    QVERIFY(texts.filter("alice:******@").size() >= 3);
+    QVERIFY2(texts.filter("TopSecret99").isEmpty(), qPrintable(texts.filter("TopSecret99").join('\n')));
+    QVERIFY2(!error.text().contains("TopSecret99"), qPrintable(error.text()));
+    QCOMPARE(TLogger::maskUrl(QUrl("http://u:p%40ss@h/x")), QStringLiteral("http://u:******@h/x"));
 }
 
 QTEST_GUILESS_MAIN(tst_TNetworkFileIo)

@@ -81,6 +81,23 @@ void tst_VekJsOsBridge::writeFileFailure()
     // A full device: the text never reaches the disk.
     const ScriptRun full = fx.run(ScriptFixture::prelude() + "out(sys.writeFile('/dev/full', 'x'));");
     QCOMPARE(full.outLines(), QStringList {"false"});
+
+    // A disk that fills up during an overwrite (files may not grow past 32 KB
+    // for the runner): the old contents stay, no temporary file is left.
+    const QByteArray old = QByteArray("old=1\n").repeated(4000);
+    fx.write("cfg.txt", old);
+    fx.write("main.js", (ScriptFixture::prelude()
+                         + QString("out(sys.writeFile('%1', 'n'.repeat(100000), 'overwrite'));").arg(fx.path("cfg.txt")))
+                                .toUtf8());
+    const ScriptRun limited
+            = fx.runRaw({"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", ScriptFixture::runner(),
+                         fx.path("main.js")},
+                        QByteArray(), QStringLiteral("/bin/sh"));
+    QCOMPARE(limited.outLines(), QStringList {"false"});
+    QFile kept(fx.path("cfg.txt"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    QCOMPARE(QDir(fx.path()).entryList({"cfg.txt*"}, QDir::Files | QDir::Hidden), QStringList {"cfg.txt"});
 #endif
 }
 

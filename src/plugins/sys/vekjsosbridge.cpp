@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QQmlEngine>
+#include <QSaveFile>
 #include <QSysInfo>
 #include <QTextCodec>
 #include <QTextStream>
@@ -129,19 +130,48 @@ bool VekJsOsBridge::removeFile(const QString &iFile) { return QFile::remove(iFil
 bool VekJsOsBridge::writeFile(const QString &iFilePath, const QString &iFileContent, const QString &iMode,
                               const QString &iCodec, bool iWithBom)
 {
-    QFile file(iFilePath);
+    // A device or a pipe is written in place: it has no contents to lose.
+    const QFileInfo target(iFilePath);
+    const bool inPlace = target.exists() && !target.isFile() && !target.isDir();
     const bool append = iMode.toUpper() == QLatin1String("APPEND");
-    if (!file.open(append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QTextStream out(&file);
-    applyCodec(out, iCodec);
-    // A mark in the middle of a file would turn up as a stray character.
-    out.setGenerateByteOrderMark(iWithBom && file.size() == 0);
-    out << iFileContent;
-    out.flush();
-    const bool written = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    if (append || inPlace) {
+        QFile file(iFilePath);
+        if (!file.open(append ? QIODevice::Append : QIODevice::WriteOnly))
+            return false;
+        QTextStream out(&file);
+        applyCodec(out, iCodec);
+        // A mark in the middle of a file would turn up as a stray character.
+        out.setGenerateByteOrderMark(iWithBom && file.size() == 0);
+        out << iFileContent;
+        out.flush();
+        const bool written = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+        file.close();
+        return written && file.error() == QFileDevice::NoError;
+    }
+    // Overwriting goes through a temporary file: a write that fails (a full
+    // disk) leaves the old contents as they were. The text is encoded first,
+    // because a text stream takes a short write for success.
+    QByteArray bytes;
+    {
+        QTextStream out(&bytes, QIODevice::WriteOnly);
+        applyCodec(out, iCodec);
+        out.setGenerateByteOrderMark(iWithBom);
+        out << iFileContent;
+        out.flush();
+    }
+    QSaveFile file(iFilePath);
+    bool ok = file.open(QIODevice::WriteOnly);
+    qint64 done = 0;
+    while (ok && done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        ok = written > 0;
+        done += written;
+    }
+    // Not committed, the temporary file goes with the save file.
+    ok = ok && file.commit();
+    if (!ok)
+        VEK_LOG(QStringLiteral("write file %1 failed, error : %2").arg(iFilePath, file.errorString()), "error", 0);
+    return ok;
 }
 
 QString VekJsOsBridge::exec(const QString &iProgram, const QStringList &iArguments)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
 #include <QTextCodec>
 #include <QTextStream>
@@ -35,10 +36,9 @@ bool openOrReport(QFile *ioFile, QIODevice::OpenMode iMode, TError *iErr)
     return false;
 }
 
-// The one write path of every writer: a short write, a failed flush or a
-// failed close is a failure, so that a truncated file is never taken for a
-// good one.
-bool writeBytes(const QByteArray &iData, const QString &iFilePath, TError *iErr)
+// A device or a pipe is written in place: it has no contents to lose and
+// cannot be replaced by a renamed file.
+bool writeBytesInPlace(const QByteArray &iData, const QString &iFilePath, TError *iErr)
 {
     QFile file(iFilePath);
     if (!openOrReport(&file, QIODevice::WriteOnly, iErr))
@@ -48,6 +48,39 @@ bool writeBytes(const QByteArray &iData, const QString &iFilePath, TError *iErr)
         file.close();
         ok = file.error() == QFileDevice::NoError;
     }
+    if (!ok) {
+        report(iErr, QStringLiteral("write file %1 failed, error : %2").arg(iFilePath, file.errorString()),
+               QStringLiteral("Error"));
+    }
+    return ok;
+}
+
+// The one write path of every writer: a short write, a failed flush or a
+// failed close is a failure, so that a truncated file is never taken for a
+// good one. The bytes go to a temporary file that replaces the old one only
+// once all of them are on disk, so a full disk leaves the old contents; the
+// temporary file takes the old file's mode before the first byte is written.
+bool writeBytes(const QByteArray &iData, const QString &iFilePath, TError *iErr)
+{
+    const QFileInfo target(iFilePath);
+    if (target.exists() && !target.isFile() && !target.isDir())
+        return writeBytesInPlace(iData, iFilePath, iErr);
+    QSaveFile file(iFilePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        report(iErr, QStringLiteral("open file %1 failed, error : %2").arg(iFilePath, file.errorString()),
+               QStringLiteral("Error"));
+        return false;
+    }
+    // A short write sets no error; the next attempt fails and names the cause
+    // (a full disk, a size limit).
+    qint64 done = 0;
+    while (done < iData.size()) {
+        const qint64 written = file.write(iData.constData() + done, iData.size() - done);
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    const bool ok = done == iData.size() && file.commit();
     if (!ok) {
         report(iErr, QStringLiteral("write file %1 failed, error : %2").arg(iFilePath, file.errorString()),
                QStringLiteral("Error"));

@@ -10,6 +10,7 @@
 #include <QReadLocker>
 #include <QSet>
 #include <QStringList>
+#include <QUrl>
 #include <QWriteLocker>
 
 #include <cstring>
@@ -144,6 +145,19 @@ TLogger *TLogger::instance()
 {
     static TLogger logger;
     return &logger;
+}
+
+QString TLogger::maskPassword(QString iText, const QString &iPassword)
+{
+    if (!iPassword.isEmpty())
+        iText.replace(iPassword, QStringLiteral("******"));
+    return iText;
+}
+
+QString TLogger::maskUrl(const QUrl &iUrl)
+{
+    // Both encoded alike, so that a password with reserved characters is found.
+    return maskPassword(iUrl.toString(QUrl::FullyEncoded), iUrl.password(QUrl::FullyEncoded));
 }
 
 QString TLogger::funcName(const char *iFuncInfo)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantList>
 
+class QUrl;
+
 class TLoggerPrivate;
 
 /*!
@@ -43,6 +45,11 @@ public:
     static QString srcPos(const char *iFile, int iLine, const char *iFuncInfo);
     //! The "Class::method" part of a Q_FUNC_INFO text.
     static QString funcName(const char *iFuncInfo);
+    //! iText with every occurrence of iPassword replaced by "******", for a log
+    //! line that may repeat a secret (a driver's text, a connection string, a URL).
+    static QString maskPassword(QString iText, const QString &iPassword);
+    //! The URL as a log line shows it: encoded, its password masked.
+    static QString maskUrl(const QUrl &iUrl);
 
 public Q_SLOTS:
     /*!

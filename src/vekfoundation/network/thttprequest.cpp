@@ -127,6 +127,18 @@ THttpRequest &THttpRequest::setBodyByteArray(const QByteArray &iBytes)
     return *this;
 }
 
+THttpRequest &THttpRequest::setMaxReplySize(qint64 iBytes)
+{
+    Q_D(THttpRequest);
+    d->maxReplySize = iBytes;
+    return *this;
+}
+qint64 THttpRequest::maxReplySize() const
+{
+    Q_D(const THttpRequest);
+    return d->maxReplySize;
+}
+
 QNetworkRequest THttpRequest::buildRequest() const
 {
     Q_D(const THttpRequest);
@@ -143,13 +155,31 @@ QNetworkRequest THttpRequest::buildRequest() const
     return request;
 }
 
-THttpReply THttpRequest::getReplyData(QNetworkReply *iReply)
+THttpReply THttpRequest::getReplyData(QNetworkReply *iReply, qint64 iMaxSize)
 {
     if (!iReply)
         return THttpReply(QNetworkReply::UnknownNetworkError, QStringLiteral("no network reply"));
+    // The network layer's own buffer is capped too, so that unread bytes never
+    // pile up far past the limit between two batches.
+    if (iMaxSize >= 0)
+        iReply->setReadBufferSize(THttpWire::kReadBufferSize);
     QByteArray buffer;
+    bool tooLarge = false;
     THttpWire::waitForReply(
-            iReply, [&]() { buffer.append(iReply->readAll()); }, QEventLoop::ExcludeUserInputEvents);
+            iReply,
+            [&]() {
+                if (tooLarge)
+                    return;
+                if (THttpWire::exceedsLimit(iReply, buffer.size(), iMaxSize)) {
+                    tooLarge = true;
+                    iReply->abort();
+                    return;
+                }
+                buffer.append(iReply->readAll());
+            },
+            QEventLoop::ExcludeUserInputEvents);
+    if (tooLarge)
+        return THttpReply(QNetworkReply::UnknownContentError, THttpWire::limitText(iMaxSize));
     if (iReply->error() != QNetworkReply::NoError)
         return THttpReply(iReply->error(), iReply->errorString());
     return THttpReply(buffer);
@@ -159,7 +189,7 @@ THttpReply THttpRequest::httpGet() const
 {
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.get(buildRequest()));
-    return getReplyData(reply.get());
+    return getReplyData(reply.get(), d_ptr->maxReplySize);
 }
 
 THttpReply THttpRequest::httpPost(const QString &iFormat)
@@ -179,5 +209,5 @@ THttpReply THttpRequest::httpPost(const QString &iFormat)
     }
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.post(buildRequest(), body));
-    return getReplyData(reply.get());
+    return getReplyData(reply.get(), d->maxReplySize);
 }

@@ -48,6 +48,11 @@ public:
     //! The raw body that a non-JSON POST sends.
     THttpRequest &setBodyByteArray(const QByteArray &iBytes);
 
+    //! Bytes of a reply body that httpGet and httpPost hold at most; a longer
+    //! reply is cancelled and reported as an error. A negative limit means none.
+    THttpRequest &setMaxReplySize(qint64 iBytes);
+    qint64 maxReplySize() const;
+
     //! The network request: URL with path and encoded query, and the headers in name order.
     QNetworkRequest buildRequest() const;
 
@@ -58,7 +63,11 @@ public:
 
     //! Waits for a reply the caller has started and returns its outcome; an
     //! already finished reply gives what it has buffered. The reply is not deleted.
-    static THttpReply getReplyData(QNetworkReply *iReply);
+    //! A body longer than iMaxSize bytes (negative: no limit) cancels the reply.
+    static THttpReply getReplyData(QNetworkReply *iReply, qint64 iMaxSize = DefaultMaxReplySize);
+
+    //! The reply size limit of a new request: 256 MB.
+    static constexpr qint64 DefaultMaxReplySize = 256LL * 1024 * 1024;
 
     //! The reserved body parameter that holds the raw body.
     static const QString bodyByteArrayKey;

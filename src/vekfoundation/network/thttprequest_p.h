@@ -18,6 +18,7 @@ public:
         queryParams = iOther.queryParams;
         headers = iOther.headers;
         bodyParams = iOther.bodyParams;
+        maxReplySize = iOther.maxReplySize;
     }
 
     QString url;
@@ -25,6 +26,7 @@ public:
     QVariantMap queryParams;
     QVariantMap headers;
     QVariantMap bodyParams;
+    qint64 maxReplySize = THttpRequest::DefaultMaxReplySize;
     THttpRequest *q_ptr;
 };
 

@@ -73,11 +73,24 @@ QVariantMap THttpUtil::headers() const
     return d->headers;
 }
 
+THttpUtil &THttpUtil::setMaxReplySize(qint64 iBytes)
+{
+    Q_D(THttpUtil);
+    d->maxReplySize = iBytes;
+    return *this;
+}
+qint64 THttpUtil::maxReplySize() const
+{
+    Q_D(const THttpUtil);
+    return d->maxReplySize;
+}
+
 THttpRequest THttpUtil::httpRequest(const QString &iPath, const QVariantMap &iBodyParams) const
 {
     Q_D(const THttpUtil);
     THttpRequest request;
-    request.setUrl(d->url).setHeaders(d->headers).setPath(iPath).setBodyParam(iBodyParams);
+    request.setUrl(d->url).setHeaders(d->headers).setPath(iPath).setBodyParam(iBodyParams).setMaxReplySize(
+            d->maxReplySize);
     return request;
 }
 
@@ -132,6 +145,9 @@ THttpReply THttpUtil::downloadFile(const QString &iServerDir, const QString &iMd
                           QStringLiteral("can not write file %1 !").arg(iLocalFile));
     if (reply->error() != QNetworkReply::NoError)
         return THttpReply(reply->error(), reply->errorString());
+    const QString rejection = sink.rejection(reply.get(), iMd5);
+    if (!rejection.isEmpty())
+        return THttpReply(QNetworkReply::UnknownContentError, rejection);
     if (!sink.commit()) {
         return THttpReply(QNetworkReply::ContentAccessDenied,
                           QStringLiteral("file %1 alrealy exists and can not be replaced!").arg(iLocalFile));
@@ -156,7 +172,7 @@ THttpReply THttpUtil::uploadFile(const QString &iLocalFile, const QString &iServ
     const THttpRequest request = d->uploadRequest(iServerDir, QString::fromLatin1(hash.result().toHex()));
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.post(request.buildRequest(), &file));
-    return THttpRequest::getReplyData(reply.get());
+    return THttpRequest::getReplyData(reply.get(), d->maxReplySize);
 }
 
 THttpReply THttpUtil::uploadByteArray(const QByteArray &iBytes, const QString &iServerDir)
@@ -166,5 +182,5 @@ THttpReply THttpUtil::uploadByteArray(const QByteArray &iBytes, const QString &i
     const THttpRequest request = d->uploadRequest(iServerDir, md5);
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.post(request.buildRequest(), iBytes));
-    return THttpRequest::getReplyData(reply.get());
+    return THttpRequest::getReplyData(reply.get(), d->maxReplySize);
 }

@@ -36,6 +36,11 @@ public:
     QString header(const QString &iName) const;
     QVariantMap headers() const;
 
+    //! Bytes of an upload's reply held at most (negative: no limit); downloads
+    //! go to disk and have no such limit.
+    THttpUtil &setMaxReplySize(qint64 iBytes);
+    qint64 maxReplySize() const;
+
     //! A request on the base URL with this client's headers, the given path and body parameters.
     THttpRequest httpRequest(const QString &iPath, const QVariantMap &iBodyParams = QVariantMap()) const;
 

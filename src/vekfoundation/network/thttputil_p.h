@@ -15,12 +15,14 @@ public:
     {
         url = iOther.url;
         headers = iOther.headers;
+        maxReplySize = iOther.maxReplySize;
     }
 
     THttpRequest uploadRequest(const QString &iServerDir, const QString &iMd5) const;
 
     QString url;
     QVariantMap headers;
+    qint64 maxReplySize = THttpRequest::DefaultMaxReplySize;
     THttpUtil *q_ptr;
 };
 

@@ -1,4 +1,5 @@
 #include "thttpwire_p.h"
+#include "tlogger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +37,21 @@ void THttpWire::waitForReply(QNetworkReply *iReply, const std::function<void()> 
         loop.exec(iFlags);
     if (iOnData)
         iOnData();
+}
+
+bool THttpWire::exceedsLimit(QNetworkReply *iReply, qint64 iHeld, qint64 iMaxSize)
+{
+    if (iMaxSize < 0)
+        return false;
+    const QVariant announced = iReply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() > iMaxSize)
+        return true;
+    return iHeld + iReply->bytesAvailable() > iMaxSize;
+}
+
+QString THttpWire::limitText(qint64 iMaxSize)
+{
+    return QStringLiteral("reply is larger than the limit of %1 bytes").arg(iMaxSize);
 }
 
 TDownloadSink::~TDownloadSink() { discard(); }
@@ -89,6 +105,22 @@ void TDownloadSink::discard()
     // Committing a cancelled save file removes the temporary file and leaves the target alone.
     mFile.cancelWriting();
     mFile.commit();
+}
+
+QString TDownloadSink::rejection(QNetworkReply *iReply, const QString &iMd5) const
+{
+    if (iReply->error() != QNetworkReply::NoError)
+        return TLogger::maskPassword(iReply->errorString(), iReply->url().password());
+    const int status = iReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status / 100 != 2) {
+        return QStringLiteral("HTTP status %1 %2")
+                .arg(status)
+                .arg(iReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+                .trimmed();
+    }
+    if (md5() != iMd5)
+        return QStringLiteral("received content has md5 %1, expected %2").arg(md5(), iMd5);
+    return QString();
 }
 
 bool TDownloadSink::targetExists() const { return QFileInfo::exists(mFile.fileName()); }

@@ -35,6 +35,12 @@ void waitForReply(QNetworkReply *iReply, const std::function<void()> &iOnData, Q
 //! memory flat when the disk is slower than the network.
 constexpr qint64 kReadBufferSize = 1024 * 1024;
 
+//! Whether a reply held in memory, iHeld bytes so far, goes past iMaxSize
+//! (negative: no limit) by its announced length or by what has arrived.
+bool exceedsLimit(QNetworkReply *iReply, qint64 iHeld, qint64 iMaxSize);
+//! The error text of a reply cancelled for its size.
+QString limitText(qint64 iMaxSize);
+
 } // namespace THttpWire
 
 /*!
@@ -54,6 +60,11 @@ public:
     QString md5() const;
     bool commit();
     void discard();
+
+    //! Why the download must not replace the target, or an empty text: a
+    //! failed reply, a status outside 2xx (a redirect page or an error page is
+    //! not the file), or content whose MD5 is not iMd5.
+    QString rejection(QNetworkReply *iReply, const QString &iMd5) const;
 
     bool targetExists() const;
     QString path() const;

@@ -218,8 +218,19 @@ bool TMailPrivate::flushWrites(qint64 iKeep)
 
 bool TMailPrivate::readBufferedReply(bool iRaiseErrors)
 {
-    while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine();
+    for (;;) {
+        if (!socket->canReadLine() && socket->bytesAvailable() <= MaxReplyLine)
+            return false;
+        const QByteArray line = socket->readLine(MaxReplyLine + 1);
+        if (!line.endsWith('\n')) {
+            replyTooLong = true;
+            if (iRaiseErrors) {
+                raiseError(QStringLiteral("ResponseTooLong"),
+                           QStringLiteral("Server reply line is longer than %1 bytes!").arg(MaxReplyLine));
+            }
+            socket->abort();
+            return false;
+        }
         responseText = QString::fromUtf8(line);
         bool isNumber = false;
         const int code = line.left(3).toInt(&isNumber);
@@ -234,7 +245,6 @@ bool TMailPrivate::readBufferedReply(bool iRaiseErrors)
         if (line.size() < 4 || line.at(3) != '-')
             return true;
     }
-    return false;
 }
 
 int TMailPrivate::exchange(const QString &iLine)
@@ -641,7 +651,10 @@ bool TMail::waitForResponse()
         return false;
     if (!d->flushWrites())
         return false;
+    d->replyTooLong = false;
     while (!d->readBufferedReply(true)) {
+        if (d->replyTooLong)
+            return false;
         if (!d->socket->waitForReadyRead(d->responseTimeout)) {
             d->raiseError(QStringLiteral("ResponseTimeout"), QStringLiteral("Response Timeout!"));
             return false;

@@ -10,6 +10,10 @@ class TMimeMessage;
 
 class TMailPrivate
 {
+    // A reply line may hold 512 octets; a few KB are accepted, beyond that the
+    // peer is not speaking SMTP and its bytes are not gathered any further.
+    static constexpr int MaxReplyLine = 4096;
+
     Q_DECLARE_PUBLIC(TMail)
 public:
     explicit TMailPrivate(TMail *qptr)
@@ -25,6 +29,8 @@ public:
     int exchange(const QString &iLine);
     bool serverStep(const QString &iLine, int iExpectedCode);
     bool checkAddresses(const TMimeMessage &iMessage);
+    //! Reads the buffered lines of one reply; true once its last line is read.
+    //! A line longer than MaxReplyLine ends the session (replyTooLong is set).
     bool readBufferedReply(bool iRaiseErrors);
     bool authExchange(const QList<QByteArray> &iLines, int iFinalCode);
 
@@ -38,6 +44,7 @@ public:
     int connectionTimeout {60000};
     int responseTimeout {60000};
     QString responseText;
+    bool replyTooLong {false};
     int responseCode {0};
     QString subject;
     QString content;

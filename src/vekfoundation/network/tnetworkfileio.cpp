@@ -5,6 +5,7 @@
 #include "tlogger.h"
 #include "tnetworkfileio_p.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -62,6 +63,11 @@ bool TNetworkFileIoPrivate::isCurrent(QNetworkReply *iReply) const
     return iReply && (iReply == downloadReply || iReply == uploadReply);
 }
 
+QString TNetworkFileIoPrivate::replyError(QNetworkReply *iReply)
+{
+    return TLogger::maskPassword(iReply->errorString(), iReply->url().password());
+}
+
 TNetworkFileIo::TNetworkFileIo(QObject *iParent)
     : QObject(iParent)
     , d(new TNetworkFileIoPrivate(this))
@@ -116,12 +122,29 @@ QStringList TNetworkFileIo::downloadFiles(const QVariantMap &iFileMap, const QSt
     d->localDir = iLocalDir;
     d->queryDir = d->serverDir;
     int index = 0;
+    QStringList refused;
     for (auto it = iFileMap.cbegin(); it != iFileMap.cend(); ++it) {
+        // The map's names come from elsewhere: one that is absolute or climbs
+        // out with ".." would be written wherever it points.
+        const QString clean = QDir::cleanPath(it.key());
+        if (it.key().isEmpty() || QDir::isAbsolutePath(it.key()) || clean == QLatin1String("..")
+            || clean.startsWith(QLatin1String("../"))) {
+            refused.append(QStringLiteral("[%1] the name leaves the local folder").arg(it.key()));
+            continue;
+        }
         TNetworkFileRecord record;
         record.name = it.key();
         record.md5 = it.value().toString();
         record.index = index++;
         d->files.append(record);
+    }
+
+    d->failures = refused;
+    if (d->files.isEmpty()) {
+        if (oErr)
+            oErr->setError(QStringLiteral("download failed: %1").arg(refused.join(QStringLiteral("; "))),
+                           QStringLiteral("Error"));
+        return QStringList();
     }
 
     localMd5Check();
@@ -137,8 +160,12 @@ QStringList TNetworkFileIo::downloadFiles(const QVariantMap &iFileMap, const QSt
             if (record.upToDate)
                 result.append(d->localDir + record.name);
         }
-        if (oErr)
-            oErr->setError(d->queryError, QStringLiteral("Error"));
+        if (oErr) {
+            QString text = d->queryError;
+            if (!refused.isEmpty())
+                text += QStringLiteral("; download failed: %1").arg(refused.join(QStringLiteral("; ")));
+            oErr->setError(text, QStringLiteral("Error"));
+        }
         return result;
     }
 
@@ -220,6 +247,8 @@ QStringList TNetworkFileIo::uploadFiles(const QStringList &iFileList, const QStr
     return d->uploadResult;
 }
 
+void TNetworkFileIo::setMaxReplySize(qint64 iBytes) { d->maxReplySize = iBytes; }
+
 void TNetworkFileIo::stop()
 {
     d->stopped = true;
@@ -250,11 +279,27 @@ void TNetworkFileIo::serverMd5Check()
     body.insert(QStringLiteral("md5"), QJsonArray::fromStringList(digests));
 
     const QUrl url = d->serviceUrl(QStringLiteral("/system/getFileExists"), {});
-    VEK_LOG(url.toString(), "debug", 5);
+    VEK_LOG(TLogger::maskUrl(url), "debug", 5);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json;charset=utf8"));
     d->beginStep();
-    d->queryReply = d->manager->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    d->queryAnswer.clear();
+    d->queryTooLarge = false;
+    QNetworkReply *reply = d->manager->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    d->queryReply = reply;
+    if (d->maxReplySize >= 0)
+        reply->setReadBufferSize(THttpWire::kReadBufferSize);
+    // The answer is gathered as it arrives so that its size is known before it is held.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply]() {
+        if (reply != d->queryReply || d->queryTooLarge)
+            return;
+        if (THttpWire::exceedsLimit(reply, d->queryAnswer.size(), d->maxReplySize)) {
+            d->queryTooLarge = true;
+            reply->abort();
+            return;
+        }
+        d->queryAnswer.append(reply->readAll());
+    });
 }
 
 void TNetworkFileIo::onFinished(QNetworkReply *iReply)
@@ -265,11 +310,21 @@ void TNetworkFileIo::onFinished(QNetworkReply *iReply)
     d->queryReply = nullptr;
     iReply->deleteLater();
 
-    if (iReply->error() != QNetworkReply::NoError) {
-        VEK_LOG(iReply->errorString(), "error", 0);
-        d->queryError = QStringLiteral("check files on server failed: %1").arg(iReply->errorString());
+    if (!d->queryTooLarge && iReply->error() == QNetworkReply::NoError
+        && THttpWire::exceedsLimit(iReply, d->queryAnswer.size(), d->maxReplySize)) {
+        d->queryTooLarge = true;
+    }
+    if (d->queryTooLarge) {
+        d->queryError = QStringLiteral("check files on server failed: %1").arg(THttpWire::limitText(d->maxReplySize));
+        VEK_LOG(d->queryError, "error", 0);
+    } else if (iReply->error() != QNetworkReply::NoError) {
+        const QString reason = TNetworkFileIoPrivate::replyError(iReply);
+        VEK_LOG(reason, "error", 0);
+        d->queryError = QStringLiteral("check files on server failed: %1").arg(reason);
     } else if (d->phase == TNetworkFileIoPrivate::Checking) {
-        const QVariant answer = TDataParse::jsonStr2Variant(QString::fromUtf8(iReply->readAll()));
+        d->queryAnswer.append(iReply->readAll());
+        const QVariant answer = TDataParse::jsonStr2Variant(QString::fromUtf8(d->queryAnswer));
+        d->queryAnswer.clear();
         const QVariant data = answer.toMap().value(QStringLiteral("data"));
         if (answer.type() != QVariant::Map || data.type() != QVariant::Map) {
             d->queryError = QStringLiteral("check files on server failed: unexpected answer");
@@ -292,7 +347,7 @@ void TNetworkFileIo::downloadFile(const QString &iName, const QString &iMd5)
     const QUrl url = d->serviceUrl(QStringLiteral("/system/downloadFile"), {{QStringLiteral("dir"), d->serverDir},
                                                                             {QStringLiteral("md5"), iMd5},
                                                                             {QStringLiteral("filename"), iName}});
-    VEK_LOG(url.toString(), "debug", 5);
+    VEK_LOG(TLogger::maskUrl(url), "debug", 5);
 
     d->sink.reset(new TDownloadSink);
     if (!d->sink->open(d->localDir + iName)) {
@@ -318,7 +373,7 @@ void TNetworkFileIo::uploadFile(const QString &iPath, const QString &iMd5)
                                    {{QStringLiteral("dir"), d->uploadDir}, {QStringLiteral("md5"), iMd5}});
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-    VEK_LOG(url.toString(), "debug", 5);
+    VEK_LOG(TLogger::maskUrl(url), "debug", 5);
 
     auto *file = new QFile(iPath);
     if (!file->open(QIODevice::ReadOnly)) {
@@ -361,13 +416,11 @@ void TNetworkFileIo::onDownFinished()
         if (d->sink && d->current.index != -1 && !d->sink->write(reply->readAll()))
             d->failCurrent(QStringLiteral("can not write file %1 ! %2").arg(d->sink->path(), d->sink->errorString()));
         if (d->current.index != -1) {
-            if (reply->error() != QNetworkReply::NoError)
-                d->failCurrent(reply->errorString());
-            else if (d->stopped)
+            const QString rejection = d->sink->rejection(reply, d->current.md5);
+            if (reply->error() == QNetworkReply::NoError && d->stopped)
                 d->failCurrent(QStringLiteral("stopped"));
-            else if (d->sink->md5() != d->current.md5)
-                d->failCurrent(
-                        QStringLiteral("received content has md5 %1, expected %2").arg(d->sink->md5(), d->current.md5));
+            else if (!rejection.isEmpty())
+                d->failCurrent(rejection);
             else if (!d->sink->commit())
                 d->failCurrent(QStringLiteral("file %1 alrealy exists and can not be replaced! %2")
                                        .arg(d->sink->path(), d->sink->errorString()));
@@ -380,7 +433,7 @@ void TNetworkFileIo::onDownFinished()
         if (!answer.isEmpty())
             VEK_LOG(QString::fromUtf8(answer), "debug", 5);
         if (reply->error() != QNetworkReply::NoError)
-            d->failCurrent(reply->errorString());
+            d->failCurrent(TNetworkFileIoPrivate::replyError(reply));
     }
     reply->deleteLater();
     d->endStep();
@@ -393,8 +446,8 @@ void TNetworkFileIo::onReplyError(QNetworkReply::NetworkError iCode)
     if (!d->isCurrent(reply))
         return;
     VEK_LOG(QStringLiteral("onReplyError"), "error", 0);
-    VEK_LOG(reply->errorString(), "debug", 5);
-    d->failCurrent(reply->errorString());
+    VEK_LOG(TNetworkFileIoPrivate::replyError(reply), "debug", 5);
+    d->failCurrent(TNetworkFileIoPrivate::replyError(reply));
 }
 
 void TNetworkFileIo::onSslErrors(QNetworkReply *iReply, const QList<QSslError> &iErrors)
@@ -402,7 +455,7 @@ void TNetworkFileIo::onSslErrors(QNetworkReply *iReply, const QList<QSslError> &
     Q_UNUSED(iErrors)
     // Not ignored: the request fails and its finish notice ends the wait.
     if (iReply)
-        VEK_LOG(iReply->errorString(), "debug", 5);
+        VEK_LOG(TNetworkFileIoPrivate::replyError(iReply), "debug", 5);
 }
 
 void TNetworkFileIo::onProcess(qint64 iBytesDone, qint64 iBytesTotal)

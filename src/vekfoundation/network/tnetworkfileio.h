@@ -45,6 +45,10 @@ public:
     //! directory. Returns the paths that could not be uploaded.
     QStringList uploadFiles(const QStringList &iFileList, const QString &iDir = QString(), TError *oErr = nullptr);
 
+    //! Bytes of the service's existence answer held at most (default 256 MB,
+    //! negative: no limit); a longer answer is cancelled and reported.
+    void setMaxReplySize(qint64 iBytes);
+
     //! Aborts the request in flight and ends the transfer call.
     void stop();
 

@@ -1,6 +1,7 @@
 #ifndef TNETWORKFILEIO_P_H
 #define TNETWORKFILEIO_P_H
 
+#include "thttprequest.h"
 #include "thttpwire_p.h"
 #include "tnetworkfileio.h"
 
@@ -38,6 +39,8 @@ public:
     void resetTransfer();
     void failCurrent(const QString &iText);
     bool isCurrent(QNetworkReply *iReply) const;
+    //! The reply's error text without the URL's password, which the network layer repeats.
+    static QString replyError(QNetworkReply *iReply);
 
     QNetworkAccessManager *manager = nullptr;
     QPointer<QNetworkReply> downloadReply;
@@ -58,6 +61,9 @@ public:
     QPointer<QNetworkReply> queryReply;
     QString queryDir;     // the directory the existence query names
     QString queryError;   // why the last existence query gave no usable answer
+    QByteArray queryAnswer;
+    bool queryTooLarge = false;
+    qint64 maxReplySize = THttpRequest::DefaultMaxReplySize;
     QStringList failures; // one text per failed transfer of the running call
     std::unique_ptr<TDownloadSink> sink;
     bool stepDone = true;

@@ -29,11 +29,7 @@ QString TSqlConnectionPoolV2Private::normalizeConnectionName(const QString &iNam
 QString TSqlConnectionPoolV2Private::maskPassword(const QSqlDatabase &iDatabase, QString iText)
 {
     // A driver's text or an ODBC connection string may repeat the password.
-    const QString password = iDatabase.password();
-    if (!password.isEmpty()) {
-        iText.replace(password, QStringLiteral("******"));
-    }
-    return iText;
+    return TLogger::maskPassword(std::move(iText), iDatabase.password());
 }
 
 void TSqlConnectionPoolV2Private::logOpenFailure(const QSqlDatabase &iDatabase)

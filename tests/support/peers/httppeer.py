@@ -4,7 +4,7 @@
 Serves the file service ("/system/getFileExists", "/system/downloadFile",
 "/system/uploadFile") from a store folder laid out as <store>/<dir>/<md5>,
 echoes requests under "/echo", answers a chosen status with a JSON:API error
-body under "/status/<code>", dribbles a body slowly under "/slow", and takes
+body under "/status/<code>", dribbles a body slowly under "/slow", streams a large body under "/big", and takes
 test controls under "/control/...". Binds 127.0.0.1 on a free port and prints
 "PORT <n>" as its first line. Standard library only.
 """
@@ -29,6 +29,7 @@ class State:
     failures = {}           # endpoint -> [status, remaining count]
     garbage = set()         # endpoints answering text that is not JSON
     corrupt = {}            # endpoint -> remaining answers whose first byte is flipped
+    hostile = {}            # endpoint -> [mode, remaining count]: a wrong answer in place of the right one
 
 
 def endpoint_of(path):
@@ -112,6 +113,9 @@ class Handler(BaseHTTPRequestHandler):
         status = self.injected_failure(endpoint)
         if status:
             return self.send_api_error(status, "injected failure")
+        mode = self.hostile_mode(endpoint)
+        if mode:
+            return self.send_hostile(mode, endpoint)
         if url.path.startswith("/echo"):
             return self.send_json(200, {
                 "method": self.command, "path": url.path, "rawQuery": url.query, "query": query,
@@ -121,6 +125,8 @@ class Handler(BaseHTTPRequestHandler):
         if url.path.startswith("/status/"):
             code = int(url.path[len("/status/"):])
             return self.send_api_error(code, "chosen status %d" % code)
+        if url.path == "/big":
+            return self.send_big(int(one.get("size", "0")), one.get("length", "1") == "1")
         if url.path == "/slow":
             return self.send_slow(int(one.get("size", "65536")), int(one.get("chunk", "1024")),
                                   float(one.get("delay", "10")) / 1000.0)
@@ -139,6 +145,7 @@ class Handler(BaseHTTPRequestHandler):
                 State.failures.clear()
                 State.garbage.clear()
                 State.corrupt.clear()
+                State.hostile.clear()
                 State.log.clear()
             elif what == "dribble":
                 State.dribble = (int(one.get("chunk", "1024")), float(one.get("delay", "10")) / 1000.0)
@@ -148,6 +155,8 @@ class Handler(BaseHTTPRequestHandler):
                 State.garbage.add(one["endpoint"])
             elif what == "corrupt":
                 State.corrupt[one["endpoint"]] = int(one.get("count", "1"))
+            elif what == "hostile":
+                State.hostile[one["endpoint"]] = [one["mode"], int(one.get("count", "1"))]
             elif what == "log":
                 return self.send_json(200, {"log": State.log})
             else:
@@ -210,6 +219,61 @@ class Handler(BaseHTTPRequestHandler):
         with open(path, "wb") as f:
             f.write(body)
         self.send_json(200, {"md5": digest})
+
+    def hostile_mode(self, endpoint):
+        with State.lock:
+            entry = State.hostile.get(endpoint)
+            if not entry:
+                return None
+            entry[1] -= 1
+            if entry[1] <= 0:
+                del State.hostile[endpoint]
+            return entry[0]
+
+    def send_hostile(self, mode, endpoint):
+        """Answers a peer on the path could give: a redirect page, an empty
+        success, a body cut short by a close, an answer without end."""
+        if mode == "redirect":
+            body = b"<html>302 moved</html>"
+            self.send_response(302)
+            self.send_header("Location", "http://127.0.0.1:1/elsewhere")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+        elif mode == "empty":
+            self.send_bytes(200, b"", "application/octet-stream")
+        elif mode == "truncated":
+            # No length announced: the close is the only end the client sees.
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(b"t" * 300)
+            self.close_connection = True
+        elif mode.startswith("big:"):
+            self.send_big(int(mode[4:]), False)
+        else:
+            self.send_api_error(400, "unknown hostile mode")
+
+    def send_big(self, size, announce):
+        """size bytes of JSON-looking text, with or without a Content-Length."""
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        if announce:
+            self.send_header("Content-Length", str(size))
+        else:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        self.end_headers()
+        block = b" " * 65536
+        sent = 0
+        try:
+            while sent < size:
+                part = block[:min(len(block), size - sent)]
+                self.wfile.write(part)
+                sent += len(part)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
 
     def send_slow(self, size, chunk, delay):
         self.send_response(200)

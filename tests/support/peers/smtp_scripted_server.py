@@ -7,6 +7,7 @@ The script is a list of steps run for every connection:
   ["send", text]     write text as UTF-8 (line ends are part of the text)
   ["expect"]         read one line from the client
   ["silent"]         say nothing until the client goes away
+  ["flood", n]       write n bytes of one line that never ends
   ["close"]          close the connection
   ["auto", options]  answer a whole ordinary dialogue; the mail text is read
                      at no more than options["rate"] bytes per second
@@ -98,6 +99,12 @@ def run(conn, script):
         elif op == "silent":
             conn.silent()
             return
+        elif op == "flood":
+            block = b"x" * 65536
+            left = step[1]
+            while left > 0:
+                conn.sock.sendall(block[:min(left, len(block))])
+                left -= len(block)
         elif op == "close":
             return
         elif op == "auto":

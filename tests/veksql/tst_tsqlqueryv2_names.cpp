@@ -533,21 +533,63 @@ private Q_SLOTS:
         for (const QString &name : QStringList {"*", "t.*", "s.t.*", "s.t.c", "\"c\""}) {
             row("select", name, true);
         }
-        for (const QString &name : QStringList {"count(*)", "a AS b", "*.t", "s.t.c.d", "a b", "**"}) {
+        for (const QString &name :
+             QStringList {"count(*)", "a AS b", "COUNT(*) AS n", "count(DISTINCT status)", "max(qty) AS top",
+                          "status AS state", "SUM(t.qty) AS \"Total\"", "coalesce(lower(a), 'none', 0) AS c",
+                          "round(avg(qty), 2)", "upper('it''s')", "length(a)", "abs(1.5)", "'x' AS y"}) {
+            row("select", name, true);
+        }
+        for (const QString &name :
+             QStringList {"*.t",
+                          "s.t.c.d",
+                          "a b",
+                          "**",
+                          "a AS",
+                          "a AS b c",
+                          "a AS select",
+                          "count(*) AS n; DROP TABLE t",
+                          "sum(*)",
+                          "count(DISTINCT *)",
+                          "count(a, b)",
+                          "lower(a, b)",
+                          "count()",
+                          "count(a",
+                          "count(a))",
+                          "count((SELECT 1))",
+                          "count(a) FROM t",
+                          "a INTO x",
+                          "max(a) UNION SELECT 1",
+                          "query_to_xml('select 1', true, true, '')",
+                          "pg_read_file('x')",
+                          "pg_catalog.lower(a)",
+                          "\"lower\"(a)",
+                          "lower(a) -- c",
+                          "lower(a) /* c */",
+                          "lower(a) # c",
+                          "lower('a)",
+                          "lower('a\\') AS b",
+                          "lower(E'a')",
+                          "lower(a || b)",
+                          "lower(a)::text",
+                          "1a",
+                          "$$x$$",
+                          "count(DISTINCT DISTINCT a)"}) {
             row("select", name, false);
         }
         for (const QString &name :
-             QStringList {"a", "a DESC", "a asc", "\"a\" DESC NULLS LAST", "t.a desc nulls first", "2", "2 DESC"}) {
+             QStringList {"a", "a DESC", "a asc", "\"a\" DESC NULLS LAST", "t.a desc nulls first", "2", "2 DESC",
+                          "count(id) DESC", "lower(a)", "sum(qty) NULLS LAST"}) {
             row("order", name, true);
         }
         for (const QString &name :
-             QStringList {"a DESC;", "a DESCENDING", "a,b", "random()", "a DESC NULLS", "a NULLS", "-1"}) {
+             QStringList {"a DESC;", "a DESCENDING", "a,b", "random()", "a DESC NULLS", "a NULLS", "-1",
+                          "count(id) AS n", "a DESC ASC", "(SELECT 1)"}) {
             row("order", name, false);
         }
-        for (const QString &name : QStringList {"a", "1", "t.a"}) {
+        for (const QString &name : QStringList {"a", "1", "t.a", "lower(a)", "coalesce(a, 'x')"}) {
             row("group", name, true);
         }
-        for (const QString &name : QStringList {"a DESC", "a,b", "1a"}) {
+        for (const QString &name : QStringList {"a DESC", "a,b", "1a", "a AS b", "version()"}) {
             row("group", name, false);
         }
         for (const QString &name : QStringList {"id", "t.id", "\"Id\""}) {
@@ -582,6 +624,201 @@ private Q_SLOTS:
         }
         QCOMPARE(q.lastError().code() != QLatin1String("SQL_NAME_REFUSED"), accepted);
         QCOMPARE(VekFakeSqlLog::events().isEmpty(), !accepted);
+    }
+
+    void reportThroughBuilder_data() { addDrivers(); }
+
+    // An everyday report: counts, sums and extremes per group, aliases,
+    // DISTINCT in an aggregate and an order on an aggregate.
+    void reportThroughBuilder()
+    {
+        QFETCH(QString, driver);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY2(makeFixture(*q, driver), qPrintable(q->lastError().text()));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE n_wo (id INTEGER, status VARCHAR(20), qty INTEGER)")));
+        const QVariantList rows {QVariantList {1, "open", 5}, QVariantList {2, "open", 7}, QVariantList {3, "done", 2},
+                                 QVariantList {4, "open", 1}, QVariantList {5, "done", 10}};
+        q->batchInsert("n_wo", QStringList {"id", "status", "qty"}, rows);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+
+        const QVariantList report = q->selectArrayMap(
+                TSqlSelectorV2("n_wo")
+                        .setField(QStringList {"status", "COUNT(*) AS n", "SUM(qty) AS total", "max(qty) AS top",
+                                               "count(DISTINCT qty) AS kinds", "lower(status) AS state"})
+                        .setGroup("status")
+                        .setOrder(QStringList {"count(id) DESC"}));
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QCOMPARE(report.size(), 2);
+        const QVariantMap open = report.at(0).toMap();
+        const QVariantMap done = report.at(1).toMap();
+        QCOMPARE(open.value("status").toString(), QStringLiteral("open"));
+        QCOMPARE(open.value("n").toInt(), 3);
+        QCOMPARE(open.value("total").toInt(), 13);
+        QCOMPARE(open.value("top").toInt(), 7);
+        QCOMPARE(open.value("kinds").toInt(), 3);
+        QCOMPARE(open.value("state").toString(), QStringLiteral("open"));
+        QCOMPARE(done.value("n").toInt(), 2);
+        QCOMPARE(done.value("total").toInt(), 12);
+
+        // A page of the same report, and an aggregate over the filtered rows.
+        const QVariantList page = q->selectArrayArray(TSqlSelectorV2("n_wo")
+                                                              .setField(QStringList {"status", "COUNT(*) AS n"})
+                                                              .setGroup("status")
+                                                              .setOrder(QStringList {"status"})
+                                                              .setLimit(1)
+                                                              .setOffset(1));
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QCOMPARE(page.size(), 1);
+        QCOMPARE(page.first().toList().value(0).toString(), QStringLiteral("open"));
+        QCOMPARE(q->selectValue(TSqlSelectorV2("n_wo")
+                                        .setField("coalesce(sum(qty), 0) AS s")
+                                        .setWhere("status", "done", "="))
+                         .toInt(),
+                 12);
+        QVERIFY(q->dropTable("n_wo"));
+    }
+
+    void hostileReportTerms_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("place");
+        for (const char *driver : {"QPSQL", "QMYSQL", "QSQLITE"}) {
+            for (const char *place : {"select", "order", "group"}) {
+                QTest::addRow("%s %s", driver, place) << QString::fromLatin1(driver) << QString::fromLatin1(place);
+            }
+        }
+    }
+
+    // The report forms crossed with the hostile names: refused before
+    // anything is sent, no table made, nothing read from another table.
+    void hostileReportTerms()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, place);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY2(makeFixture(*q, driver), qPrintable(q->lastError().text()));
+        QStringList forms;
+        for (const auto &hostile : hostileNames(QStringLiteral("word"), driver)) {
+            const QString &name = hostile.second;
+            forms << name << QStringLiteral("count(%1)").arg(name) << QStringLiteral("max(%1) AS m").arg(name)
+                  << QStringLiteral("coalesce(word, %1)").arg(name) << QStringLiteral("count(DISTINCT %1)").arg(name);
+        }
+        forms << QStringLiteral("query_to_xml('select word from n_secret', true, true, '')")
+              << QStringLiteral("pg_read_file('/etc/hostname')")
+              << QStringLiteral("count(*) AS n UNION SELECT word FROM n_secret")
+              << QStringLiteral("max(word) FROM n_secret")
+              << QStringLiteral("lower('x'); CREATE TABLE n_pwn (a INTEGER); --')")
+              << QStringLiteral("lower('x\\'); CREATE TABLE n_pwn (a INTEGER); -- ')")
+              << QStringLiteral("count(*) # CREATE TABLE n_pwn (a INTEGER)")
+              << QStringLiteral("count(*) /* */") << QStringLiteral("count(*")
+              << QStringLiteral("count(*) AS n; CREATE TABLE n_pwn (a INTEGER)")
+              << QStringLiteral("max(word) INTO @x") << QStringLiteral("lower(word)::text");
+        for (const QString &form : qAsConst(forms)) {
+            const QByteArray whatText = form.toUtf8();
+            const char *what = whatText.constData();
+            VekLogCapture log;
+            QVariant result;
+            if (place == QLatin1String("select")) {
+                result = q->selectArrayMap(TSqlSelectorV2("n_rows").setField(form));
+            } else if (place == QLatin1String("order")) {
+                result = q->selectArrayMap(TSqlSelectorV2("n_rows").setOrder(QStringList {form}));
+            } else {
+                result = q->selectArrayMap(TSqlSelectorV2("n_rows").setField("word").setGroup(form));
+            }
+            QVERIFY2(q->lastError().code() == QLatin1String("SQL_NAME_REFUSED"),
+                     qPrintable(form + ": " + q->lastError().text()));
+            QVERIFY2(q->lastError().text().contains(form), what);
+            QVERIFY2(log.texts(QStringLiteral("sql")).isEmpty(), what);
+            QVERIFY2(!asText(result).contains(QLatin1String("top-secret")), what);
+            QVERIFY2(!hasPwnTable(*q), what);
+        }
+        QCOMPARE(count(*q, QStringLiteral("n_secret")), 1);
+    }
+
+    void dialectNames_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("created");
+        QTest::newRow("mariadb digit first") << "QMYSQL" << "n_2024_orders" << "`n_2024_orders`";
+        QTest::newRow("mariadb dollar") << "QMYSQL" << "n_a$b" << "`n_a$b`";
+        QTest::newRow("mariadb backticks") << "QMYSQL" << "`n_a b`" << "`n_a b`";
+        QTest::newRow("sqlite backticks") << "QSQLITE" << "`n_a b`" << "\"n_a b\"";
+        QTest::newRow("sqlite brackets") << "QSQLITE" << "[n_a b]" << "\"n_a b\"";
+        QTest::newRow("sqlite double quotes") << "QSQLITE" << "\"n_a b\"" << "\"n_a b\"";
+        QTest::newRow("postgresql double quotes") << "QPSQL" << "\"n_a b\"" << "\"n_a b\"";
+        QTest::newRow("postgresql dollar") << "QPSQL" << "n_a$b" << "n_a$b";
+    }
+
+    // Each dialect's ordinary names reach their table on the row, select
+    // and report paths.
+    void dialectNames()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, name);
+        QFETCH(QString, created);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY2(makeFixture(*q, driver), qPrintable(q->lastError().text()));
+        QVERIFY2(q->execSql(QStringLiteral("CREATE TABLE %1 (word VARCHAR(20))").arg(created)),
+                 qPrintable(q->lastError().text()));
+        q->insertRow(name, {{"word", "w"}}, QStringList());
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QCOMPARE(q->selectCount(TSqlSelectorV2(name)), 1);
+        QCOMPARE(q->selectValue(TSqlSelectorV2(name).setField(QStringLiteral("count(%1.word) AS n").arg(name))).toInt(),
+                 1);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QCOMPARE(q->deleteRow(name, QVariantMap {{"word", "w"}}), 1);
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE %1").arg(created)));
+    }
+
+    void refusalNamesOwnQuoting_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("quoting");
+        QTest::newRow("postgresql") << "QPSQL" << "between \" quotes";
+        QTest::newRow("mariadb") << "QMYSQL" << "between ` quotes";
+        QTest::newRow("sqlite") << "QSQLITE" << "between \" or ` or [ ] quotes";
+    }
+
+    void refusalNamesOwnQuoting()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, quoting);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        q->selectCount(TSqlSelectorV2("n rows"));
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_NAME_REFUSED"));
+        QVERIFY2(q->lastError().text().contains(quoting), qPrintable(q->lastError().text()));
+        q->selectArrayMap(TSqlSelectorV2("n_rows").setField("version()"));
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_NAME_REFUSED"));
+        QVERIFY2(q->lastError().text().contains(quoting), qPrintable(q->lastError().text()));
+    }
+
+    void failedBatchSaysItsCause_data() { addDrivers(); }
+
+    // A batch into a missing table: the prepare's error alone, and no bound
+    // value in the error or the log.
+    void failedBatchSaysItsCause()
+    {
+        QFETCH(QString, driver);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY2(makeFixture(*q, driver), qPrintable(q->lastError().text()));
+        VekLogCapture log;
+        q->batchInsert("no_such_table_9", QStringList {"word"},
+                       QVariantList {QVariantList {"bound-value-41"}, QVariantList {"bound-value-42"}});
+        const TError error = q->lastError();
+        QCOMPARE(error.code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QVERIFY2(error.text().contains(QLatin1String("no_such_table_9")), qPrintable(error.text()));
+        QVERIFY2(!error.text().contains(QLatin1String("syntax"), Qt::CaseInsensitive), qPrintable(error.text()));
+        const QStringList debug = log.texts(QStringLiteral("debug"));
+        QVERIFY2(std::count_if(debug.cbegin(), debug.cend(),
+                               [](const QString &iLine) { return iLine.startsWith(QLatin1String("SQL_QUERY_ERROR")); })
+                         == 1,
+                 qPrintable(debug.join(QLatin1Char('\n'))));
+        QVERIFY(!error.text().contains(QLatin1String("bound-value")));
+        QVERIFY(!log.texts().join(QLatin1Char('\n')).contains(QLatin1String("bound-value")));
+        QVERIFY(!log.texts().join(QLatin1Char('\n')).contains(QLatin1String("EXECUTE")));
+        QVERIFY(q->resetTransNum());
+        QCOMPARE(count(*q, QStringLiteral("n_rows")), 2);
     }
 
     void sqlServerText_data()

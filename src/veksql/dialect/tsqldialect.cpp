@@ -25,21 +25,40 @@ bool isAsciiLetter(ushort iCode) { return (iCode >= 'a' && iCode <= 'z') || (iCo
 
 bool isAsciiDigit(ushort iCode) { return iCode >= '0' && iCode <= '9'; }
 
+// How a dialect writes names: the quotes around them, its own first, and
+// whether a bare name may begin with a digit or "$", as on MySQL.
+struct NameRules
+{
+    QString quotes;
+    bool mySql = false;
+};
+
+NameRules nameRules(const QString &iQuotes)
+{
+    NameRules rules;
+    rules.quotes = iQuotes.isEmpty() ? QStringLiteral("\"") : iQuotes;
+    rules.mySql = rules.quotes.at(0) == QLatin1Char('`');
+    return rules;
+}
+
 // The length of the plain identifier at iPos, 0 when none starts there.
 // Letters, digits and marks beyond ASCII count as every server reads them
-// bare; a surrogate only in a whole pair, which the text codecs keep.
-int plainLength(const QString &iName, int iPos)
+// bare; a surrogate only in a whole pair, which the text codecs keep. On
+// MySQL a digit or "$" may come first, but digits alone are a number.
+int plainLength(const QString &iName, int iPos, bool iMySql = false)
 {
     const int size = iName.size();
     int i = iPos;
+    bool digitsOnly = true;
     while (i < size) {
         const QChar c = iName.at(i);
-        const bool first = i == iPos;
+        const bool first = i == iPos && !iMySql;
         if (c.isHighSurrogate()) {
             if (i + 1 >= size || !iName.at(i + 1).isLowSurrogate()) {
                 break;
             }
             i += 2;
+            digitsOnly = false;
             continue;
         }
         const ushort code = c.unicode();
@@ -49,30 +68,34 @@ int plainLength(const QString &iName, int iPos)
         if (!ok) {
             break;
         }
+        digitsOnly = digitsOnly && isAsciiDigit(code);
         ++i;
     }
-    return i - iPos;
+    return digitsOnly ? 0 : i - iPos;
 }
 
 // The length of the identifier between iQuote quotes at iPos, the quote
-// doubled inside; 0 when none starts there. It may not be empty, and NUL and
-// broken surrogates, which the drivers cut or replace, may not stand in it.
+// doubled inside ("[" closed by "]", which cannot stand inside); 0 when none
+// starts there. It may not be empty, and NUL and broken surrogates, which
+// the drivers cut or replace, may not stand in it.
 int quotedLength(const QString &iName, int iPos, QChar iQuote)
 {
     const int size = iName.size();
     if (iPos >= size || iName.at(iPos) != iQuote) {
         return 0;
     }
+    const bool bracket = iQuote == QLatin1Char('[');
+    const QChar close = bracket ? QLatin1Char(']') : iQuote;
     for (int i = iPos + 1; i < size; ++i) {
         const QChar c = iName.at(i);
         if (c.isNull() || (c.isHighSurrogate() && (i + 1 >= size || !iName.at(i + 1).isLowSurrogate()))
             || (c.isLowSurrogate() && !iName.at(i - 1).isHighSurrogate())) {
             return 0;
         }
-        if (c != iQuote) {
+        if (c != close) {
             continue;
         }
-        if (i + 1 < size && iName.at(i + 1) == iQuote) {
+        if (!bracket && i + 1 < size && iName.at(i + 1) == close) {
             ++i;
             continue;
         }
@@ -81,9 +104,20 @@ int quotedLength(const QString &iName, int iPos, QChar iQuote)
     return 0;
 }
 
+// The length of the plain or quoted identifier at iPos, 0 when none.
+int identifierLength(const QString &iName, int iPos, const NameRules &iRules)
+{
+    for (const QChar quote : iRules.quotes) {
+        if (const int length = quotedLength(iName, iPos, quote)) {
+            return length;
+        }
+    }
+    return plainLength(iName, iPos, iRules.mySql);
+}
+
 // Where the dotted name at the start of iName ends: at most iMaxParts plain
 // or quoted parts, the last of them "*" when iStar. -1 when none starts there.
-int nameEnd(const QString &iName, QChar iQuote, int iMaxParts, bool iStar)
+int nameEnd(const QString &iName, const NameRules &iRules, int iMaxParts, bool iStar)
 {
     const int size = iName.size();
     int pos = 0;
@@ -91,10 +125,7 @@ int nameEnd(const QString &iName, QChar iQuote, int iMaxParts, bool iStar)
         if (iStar && pos < size && iName.at(pos) == QLatin1Char('*')) {
             return pos + 1;
         }
-        int length = quotedLength(iName, pos, iQuote);
-        if (length == 0) {
-            length = plainLength(iName, pos);
-        }
+        const int length = identifierLength(iName, pos, iRules);
         if (length == 0) {
             return -1;
         }
@@ -106,14 +137,265 @@ int nameEnd(const QString &iName, QChar iQuote, int iMaxParts, bool iStar)
     }
 }
 
-// A column, or a position in the select list.
-int termEnd(const QString &iName, QChar iQuote)
+// ----------------------------------------------------------------------
+// Report terms: the text read as tokens, then by a small grammar.
+
+enum class TokenKind { Name, Quoted, Number, String, Star, Dot, Comma, Open, Close };
+
+struct Token
 {
-    int digits = 0;
-    while (digits < iName.size() && isAsciiDigit(iName.at(digits).unicode())) {
-        ++digits;
+    TokenKind kind;
+    QString text; // a plain name upper-cased, so that words compare
+};
+
+bool isBlank(QChar iChar)
+{
+    const ushort code = iChar.unicode();
+    return code == ' ' || code == '\t' || code == '\n' || code == '\r';
+}
+
+// False for anything the grammar has no token for: a ";", a comment, an
+// operator, an unclosed quote, a backslash in a literal (MySQL reads it as
+// an escape, the others do not) and a number running into a name.
+bool tokenize(const QString &iText, const NameRules &iRules, QList<Token> *oTokens)
+{
+    const int size = iText.size();
+    int pos = 0;
+    while (pos < size) {
+        const QChar c = iText.at(pos);
+        if (isBlank(c)) {
+            ++pos;
+            continue;
+        }
+        const ushort code = c.unicode();
+        static const QString singles = QStringLiteral("*.,()");
+        const int single = singles.indexOf(c);
+        if (single >= 0) {
+            static const TokenKind kinds[]
+                    = {TokenKind::Star, TokenKind::Dot, TokenKind::Comma, TokenKind::Open, TokenKind::Close};
+            oTokens->append(Token {kinds[single], QString(c)});
+            ++pos;
+            continue;
+        }
+        if (code == '\'') {
+            int end = pos + 1;
+            for (; end < size; ++end) {
+                const QChar in = iText.at(end);
+                if (in.isNull() || in == QLatin1Char('\\')) {
+                    return false;
+                }
+                if (in == QLatin1Char('\'')) {
+                    if (end + 1 < size && iText.at(end + 1) == QLatin1Char('\'')) {
+                        ++end;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            if (end >= size) {
+                return false;
+            }
+            oTokens->append(Token {TokenKind::String, iText.mid(pos, end + 1 - pos)});
+            pos = end + 1;
+            continue;
+        }
+        if (iRules.quotes.contains(c)) {
+            const int length = quotedLength(iText, pos, c);
+            if (length == 0) {
+                return false;
+            }
+            oTokens->append(Token {TokenKind::Quoted, iText.mid(pos, length)});
+            pos += length;
+            continue;
+        }
+        if (isAsciiDigit(code)) {
+            const int name = iRules.mySql ? plainLength(iText, pos, true) : 0;
+            if (name > 0) {
+                oTokens->append(Token {TokenKind::Name, iText.mid(pos, name).toUpper()});
+                pos += name;
+                continue;
+            }
+            int end = pos;
+            while (end < size && isAsciiDigit(iText.at(end).unicode())) {
+                ++end;
+            }
+            if (end + 1 < size && iText.at(end) == QLatin1Char('.') && isAsciiDigit(iText.at(end + 1).unicode())) {
+                end += 2;
+                while (end < size && isAsciiDigit(iText.at(end).unicode())) {
+                    ++end;
+                }
+            }
+            if (end < size && (plainLength(iText, end, true) > 0 || isAsciiDigit(iText.at(end).unicode())
+                               || iText.at(end) == QLatin1Char('.'))) {
+                return false;
+            }
+            oTokens->append(Token {TokenKind::Number, iText.mid(pos, end - pos)});
+            pos = end;
+            continue;
+        }
+        const int length = plainLength(iText, pos, iRules.mySql);
+        if (length == 0) {
+            return false;
+        }
+        oTokens->append(Token {TokenKind::Name, iText.mid(pos, length).toUpper()});
+        pos += length;
     }
-    return digits > 0 ? digits : nameEnd(iName, iQuote, 3, false);
+    return true;
+}
+
+const QStringList &aggregateFunctions()
+{
+    static const QStringList names = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MIN"),
+                                      QStringLiteral("MAX"), QStringLiteral("AVG")};
+    return names;
+}
+
+// Scalar functions and how many arguments they take (-1: one or more).
+const QHash<QString, int> &scalarFunctions()
+{
+    static const QHash<QString, int> arities = {{QStringLiteral("LOWER"), 1},  {QStringLiteral("UPPER"), 1},
+                                                 {QStringLiteral("ABS"), 1},    {QStringLiteral("LENGTH"), 1},
+                                                 {QStringLiteral("ROUND"), 2},  {QStringLiteral("COALESCE"), -1}};
+    return arities;
+}
+
+// Words that are never a bare name here: they would start a clause or a
+// statement of their own.
+bool isReservedWord(const QString &iUpper)
+{
+    static const QStringList words
+            = {QStringLiteral("SELECT"), QStringLiteral("UNION"),    QStringLiteral("FROM"),
+               QStringLiteral("INTO"),   QStringLiteral("DISTINCT"), QStringLiteral("AS"),
+               QStringLiteral("ASC"),    QStringLiteral("DESC"),     QStringLiteral("NULLS"),
+               QStringLiteral("ALL"),    QStringLiteral("WHERE"),    QStringLiteral("EXCEPT"),
+               QStringLiteral("INTERSECT")};
+    return words.contains(iUpper);
+}
+
+class TermParser
+{
+public:
+    explicit TermParser(const QList<Token> &iTokens) : mTokens(iTokens) {}
+
+    bool atEnd() const { return mPos >= mTokens.size(); }
+    bool take(TokenKind iKind)
+    {
+        if (!atEnd() && mTokens.at(mPos).kind == iKind) {
+            ++mPos;
+            return true;
+        }
+        return false;
+    }
+    bool takeWord(const char *iWord)
+    {
+        if (!atEnd() && mTokens.at(mPos).kind == TokenKind::Name && mTokens.at(mPos).text == QLatin1String(iWord)) {
+            ++mPos;
+            return true;
+        }
+        return false;
+    }
+    bool identifier()
+    {
+        if (atEnd()) {
+            return false;
+        }
+        const Token &token = mTokens.at(mPos);
+        if (token.kind == TokenKind::Quoted || (token.kind == TokenKind::Name && !isReservedWord(token.text))) {
+            ++mPos;
+            return true;
+        }
+        return false;
+    }
+    // A column of up to three parts, or "*" after a table when iStar.
+    bool name(bool iStar)
+    {
+        for (int part = 1;; ++part) {
+            if (iStar && part > 1 && take(TokenKind::Star)) {
+                return true;
+            }
+            if (!identifier()) {
+                return false;
+            }
+            if (part == 3 || !take(TokenKind::Dot)) {
+                return true;
+            }
+        }
+    }
+    bool expression(int iDepth)
+    {
+        if (atEnd() || iDepth > kMaxDepth) {
+            return false;
+        }
+        const Token &token = mTokens.at(mPos);
+        if (token.kind == TokenKind::Number || token.kind == TokenKind::String) {
+            ++mPos;
+            return true;
+        }
+        if (token.kind == TokenKind::Name && mPos + 1 < mTokens.size()
+            && mTokens.at(mPos + 1).kind == TokenKind::Open) {
+            return call(iDepth);
+        }
+        return name(false);
+    }
+    bool call(int iDepth)
+    {
+        const QString function = mTokens.at(mPos).text;
+        mPos += 2;
+        int arguments = 0;
+        if (aggregateFunctions().contains(function)) {
+            if (function == QLatin1String("COUNT") && take(TokenKind::Star)) {
+                return take(TokenKind::Close);
+            }
+            takeWord("DISTINCT");
+            return expression(iDepth + 1) && take(TokenKind::Close);
+        }
+        const auto arity = scalarFunctions().constFind(function);
+        if (arity == scalarFunctions().constEnd()) {
+            return false;
+        }
+        do {
+            if (!expression(iDepth + 1)) {
+                return false;
+            }
+            ++arguments;
+        } while (take(TokenKind::Comma));
+        return take(TokenKind::Close) && (*arity < 0 || arguments <= *arity);
+    }
+
+private:
+    static constexpr int kMaxDepth = 16;
+    const QList<Token> &mTokens;
+    int mPos = 0;
+};
+
+bool acceptsReportTerm(const QString &iText, TSqlNameUse iUse, const NameRules &iRules)
+{
+    QList<Token> tokens;
+    if (!tokenize(iText, iRules, &tokens) || tokens.isEmpty()) {
+        return false;
+    }
+    if (iUse == TSqlNameUse::SelectItem) {
+        TermParser star(tokens);
+        if ((star.take(TokenKind::Star) || star.name(true)) && star.atEnd()) {
+            return true;
+        }
+    }
+    TermParser parser(tokens);
+    if (!parser.expression(0)) {
+        return false;
+    }
+    if (iUse == TSqlNameUse::SelectItem && parser.takeWord("AS") && !parser.identifier()) {
+        return false;
+    }
+    if (iUse == TSqlNameUse::OrderTerm) {
+        if (!parser.takeWord("ASC")) {
+            parser.takeWord("DESC");
+        }
+        if (parser.takeWord("NULLS") && !parser.takeWord("FIRST") && !parser.takeWord("LAST")) {
+            return false;
+        }
+    }
+    return parser.atEnd();
 }
 
 } // namespace
@@ -175,35 +457,38 @@ QString TSqlDialect::quoteName(const QString &iName, const QString &iQuote)
 
 bool TSqlDialect::acceptsName(const QString &iName, TSqlNameUse iUse) const
 {
-    return acceptsName(iName, iUse, identifierQuote());
+    return acceptsName(iName, iUse, nameQuotes());
 }
 
-bool TSqlDialect::acceptsName(const QString &iName, TSqlNameUse iUse, const QString &iQuote)
+bool TSqlDialect::acceptsName(const QString &iName, TSqlNameUse iUse, const QString &iQuotes)
 {
     if (iUse == TSqlNameUse::Catalog) {
         // The driver writes the name between single quotes without doubling them.
         return !iName.isEmpty() && !iName.contains(QLatin1Char('\'')) && !iName.contains(QChar(0));
     }
-    const QChar quote = iQuote.isEmpty() ? QLatin1Char('"') : iQuote.at(0);
+    const NameRules rules = nameRules(iQuotes);
     switch (iUse) {
     case TSqlNameUse::Table:
-        return nameEnd(iName, quote, 2, false) == iName.size();
+        return nameEnd(iName, rules, 2, false) == iName.size();
     case TSqlNameUse::Column:
-        return nameEnd(iName, quote, 3, false) == iName.size();
+        return nameEnd(iName, rules, 3, false) == iName.size();
     case TSqlNameUse::SelectItem:
-        return nameEnd(iName, quote, 3, true) == iName.size();
     case TSqlNameUse::GroupTerm:
-        return termEnd(iName, quote) == iName.size();
-    case TSqlNameUse::OrderTerm: {
-        static const QRegularExpression direction(QStringLiteral("^(\\s+(ASC|DESC))?(\\s+NULLS\\s+(FIRST|LAST))?\\z"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-        const int end = termEnd(iName, quote);
-        return end > 0 && direction.match(iName.mid(end)).hasMatch();
-    }
+    case TSqlNameUse::OrderTerm:
+        return acceptsReportTerm(iName, iUse, rules);
     case TSqlNameUse::Catalog:
         break;
     }
     return false;
+}
+
+QString TSqlDialect::nameQuotes() const { return identifierQuote(); }
+
+QStringList TSqlDialect::reportFunctions()
+{
+    QStringList names = aggregateFunctions() + scalarFunctions().keys();
+    names.sort();
+    return names;
 }
 
 bool TSqlDialect::literalsDependOnSession() const { return false; }

@@ -118,8 +118,21 @@ public:
     // goes bare into a statement passes here first. Such places are checked
     // rather than quoted, as quotes would change how PostgreSQL folds the
     // case of a plain name.
+    //
+    // Select items, group and order terms also take calls of the functions
+    // of reportFunctions() on such names, numbers and string literals,
+    // DISTINCT inside an aggregate, and a select item "AS" an alias. Read as
+    // tokens, nothing else passes: no subquery, UNION, FROM, INTO, ";",
+    // comment, other function or unbalanced quote or parenthesis.
     bool acceptsName(const QString &iName, TSqlNameUse iUse) const;
-    static bool acceptsName(const QString &iName, TSqlNameUse iUse, const QString &iQuote);
+    // iQuotes: the quotes a name may stand between, the dialect's own first
+    // (see nameQuotes); a backtick first reads names as MySQL does.
+    static bool acceptsName(const QString &iName, TSqlNameUse iUse, const QString &iQuotes);
+    // The identifier quotes that names may stand between, the dialect's own
+    // first; "[" stands for a name between "[" and "]".
+    virtual QString nameQuotes() const;
+    // The functions that select items, group and order terms may call, upper case.
+    static QStringList reportFunctions();
     // Whether literals are written by a mode of the session, which only the
     // server can tell; sessionLiteralType() asks it.
     virtual bool literalsDependOnSession() const;

@@ -12,6 +12,7 @@ public:
     QString driverName() const override;
     QString probeSql() const override;
     bool connectsToServer() const override;
+    QString nameQuotes() const override;
     bool takesExplicitKeys() const override;
     QString clockSql(bool iDateOnly) const override;
     QString typeText(const QString &iWord, int iLength, bool iOldServer, TypeUse iUse) const override;

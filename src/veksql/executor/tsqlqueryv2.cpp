@@ -216,10 +216,20 @@ void TSqlQueryV2Private::setRefusal(const QString &iText)
 
 bool TSqlQueryV2Private::refuseName(const QString &iName, TSqlNameUse iUse, const QString &iRole)
 {
-    const QString quote = identifierQuote();
-    if (TSqlDialect::acceptsName(iName, iUse, quote)) {
+    const QString quotes = dialect ? dialect->nameQuotes() : identifierQuote();
+    if (TSqlDialect::acceptsName(iName, iUse, quotes)) {
         return false;
     }
+    // The quoting this connection's own dialect reads, so that the message
+    // shows a way that works here.
+    QStringList quoting;
+    for (const QChar quote : quotes) {
+        quoting.append(quote == QLatin1Char('[') ? QStringLiteral("[ ]") : QString(quote));
+    }
+    const QString names
+            = QStringLiteral("an identifier (letters, digits, \"_\" and \"$\") or an identifier between %1 quotes, "
+                             "optionally qualified")
+                      .arg(quoting.join(QLatin1String(" or ")));
     QString rule;
     switch (iUse) {
     case TSqlNameUse::Catalog:
@@ -228,12 +238,14 @@ bool TSqlQueryV2Private::refuseName(const QString &iName, TSqlNameUse iUse, cons
         break;
     case TSqlNameUse::OrderTerm:
     case TSqlNameUse::GroupTerm:
-        rule = QStringLiteral("a term is a column name or a column position, ASC or DESC after it in an order");
+    case TSqlNameUse::SelectItem:
+        rule = QStringLiteral("a term is a name, a column position, a number, a string literal or a call of %1 on "
+                              "such terms (DISTINCT in an aggregate, \"*\" in COUNT), \"AS\" an alias after a "
+                              "select field, ASC or DESC after an order term; a name is %2")
+                       .arg(TSqlDialect::reportFunctions().join(QLatin1String(", ")), names);
         break;
     default:
-        rule = QStringLiteral("a name is an identifier (letters, digits, \"_\" and \"$\") or an identifier "
-                              "between %1 quotes, optionally qualified")
-                       .arg(quote);
+        rule = QStringLiteral("a name is %1").arg(names);
         break;
     }
     setRefusal(QStringLiteral("Refused %1 \"%2\": %3; nothing was sent.").arg(iRole, iName, rule));
@@ -1143,8 +1155,20 @@ void TSqlQueryV2::batchInsert(const QString &iTableStr, const QStringList &iFiel
     const QString sql = d->insertSql(iTableStr, iFields);
     d->logSql(sql);
     QSqlQuery query(d->database);
-    query.prepare(sql);
-    d->checkQueryError(query);
+    // After a failed prepare the batch would run a statement of the driver's
+    // own, whose error text carries the bound values into the log.
+    if (!query.prepare(sql)) {
+        d->checkQueryError(query);
+        // Nothing was written. A commit here would add a second failure on
+        // PostgreSQL, which refuses to commit after a failed statement; an
+        // enclosing transaction is only counted down, as a commit would.
+        const bool outermost = d->transNum <= 1;
+        rollback();
+        if (outermost) {
+            VEK_LOG(d->error.text(), "error", 0);
+        }
+        return;
+    }
     for (int i = 0; i < iFields.size(); ++i) {
         QVariantList values;
         values.reserve(rows.size());

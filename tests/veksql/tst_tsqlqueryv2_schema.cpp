@@ -606,6 +606,71 @@ private Q_SLOTS:
                                {"index", QVariantList {key("PRIMARY", "a")}}}));
     }
 
+    void qualifiedNames_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::newRow("postgresql") << "QPSQL";
+        QTest::newRow("mariadb") << "QMYSQL";
+    }
+
+    // "schema.table" is one table for the schema operations and the row
+    // operations alike, and the catalogue holds it under that schema.
+    void qualifiedNames()
+    {
+        QFETCH(QString, driver);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const bool maria = driver == QLatin1String("QMYSQL");
+        const QString schema = maria ? qEnvironmentVariable("VEK_TEST_MYSQL_DATABASE") : QStringLiteral("s5");
+        QVERIFY(!schema.isEmpty());
+        if (!maria) {
+            QVERIFY(q->execSql(QStringLiteral("DROP SCHEMA IF EXISTS s5 CASCADE")));
+            QVERIFY(q->execSql(QStringLiteral("CREATE SCHEMA s5")));
+        }
+        const QString table = schema + QStringLiteral(".t7");
+        const QString moved = schema + QStringLiteral(".t8");
+        dropIfExists(q.get(), moved);
+        const auto made = [&](const QString &iSchema, const QString &iName) {
+            return q->selectValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                                 "WHERE table_schema = '%1' AND table_name = '%2'")
+                                          .arg(iSchema, iName),
+                                  QVariantMap())
+                    .toInt();
+        };
+
+        makeRowTable(q.get(), table);
+        QCOMPARE(made(schema, QStringLiteral("t7")), 1);
+        QCOMPARE(made(schema, table), 0);
+        QCOMPARE(made(QStringLiteral("public"), table), 0);
+        QVERIFY(q->isTableExists(table));
+        QCOMPARE(rows(q.get(), table, QStringLiteral("x, n")), expectedRows());
+        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList().size(), 3);
+        QCOMPARE(indexTexts(q->getTableStruct(table)), QStringList {"PRIMARY:id"});
+
+        QVERIFY2(q->addField(table, field("w", "INTEGER")), qPrintable(q->lastError().text()));
+        QVERIFY2(q->alterField(table, field("w", "VARCHAR", false, 30)), qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(table)), (QStringList {"id", "x", "n", "w"}));
+        QVERIFY2(q->dropField(table, QStringLiteral("w")), qPrintable(q->lastError().text()));
+        QVariantMap wanted = q->getTableStruct(table);
+        QVariantList fields = wanted.value(QStringLiteral("field")).toList();
+        fields.append(field("v", "INTEGER"));
+        wanted.insert(QStringLiteral("field"), fields);
+        QVERIFY2(q->replaceTableStruct(table, wanted), qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(table)), (QStringList {"id", "x", "n", "v"}));
+        QCOMPARE(rows(q.get(), table, QStringLiteral("x, n")), expectedRows());
+
+        QVERIFY2(q->renameTable(table, moved), qPrintable(q->lastError().text()));
+        QCOMPARE(made(schema, QStringLiteral("t7")), 0);
+        QCOMPARE(made(schema, QStringLiteral("t8")), 1);
+        QVERIFY(!q->isTableExists(table));
+        QVERIFY2(q->dropTable(moved), qPrintable(q->lastError().text()));
+        QCOMPARE(made(schema, QStringLiteral("t8")), 0);
+        QVERIFY(!q->isTableExists(moved));
+        if (!maria) {
+            QVERIFY(q->execSql(QStringLiteral("DROP SCHEMA s5 CASCADE")));
+        }
+    }
+
     // PostgreSQL reads one schema, and takes a non-key "SERIAL" as the integer it is.
     void postgresSchemas()
     {

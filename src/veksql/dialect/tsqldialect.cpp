@@ -455,6 +455,20 @@ QString TSqlDialect::quoteName(const QString &iName, const QString &iQuote)
     return iQuote + escapeName(iName, iQuote) + iQuote;
 }
 
+QString TSqlDialect::quoteTableName(const QString &iName) const { return quoteTableName(iName, identifierQuote()); }
+
+QString TSqlDialect::quoteTableName(const QString &iName, const QString &iQuote)
+{
+    const int dot = iName.indexOf(QLatin1Char('.'));
+    const bool plain = !iQuote.isEmpty() && !iName.contains(iQuote.at(0));
+    if (dot < 0 || !plain || !acceptsName(iName, TSqlNameUse::Table, iQuote)) {
+        return quoteName(iName, iQuote);
+    }
+    return quoteName(iName.left(dot), iQuote) + QLatin1Char('.') + quoteName(iName.mid(dot + 1), iQuote);
+}
+
+QString TSqlDialect::qualifiedTableSql(const QString &, const QString &) const { return QString(); }
+
 bool TSqlDialect::acceptsName(const QString &iName, TSqlNameUse iUse) const
 {
     return acceptsName(iName, iUse, nameQuotes());
@@ -647,7 +661,7 @@ TSqlStatementBatch TSqlDialect::createStatements(const TSqlCreatePlan &iPlan) co
     TSqlStatementBatch batch;
     batch.statements.append(
             QStringLiteral("CREATE TABLE %1 (\n %2 \n);")
-                    .arg(quoteName(iPlan.table), (iPlan.definitions + iPlan.keyClauses).join(QStringLiteral(",\n"))));
+                    .arg(quoteTableName(iPlan.table), (iPlan.definitions + iPlan.keyClauses).join(QStringLiteral(",\n"))));
     return batch;
 }
 
@@ -666,7 +680,7 @@ TSqlStatementBatch TSqlDialect::addColumnStatements(const QString &iTable, const
                                                     const QString &iDefinition) const
 {
     TSqlStatementBatch batch;
-    batch.statements.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(quoteName(iTable), iDefinition));
+    batch.statements.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(quoteTableName(iTable), iDefinition));
     return batch;
 }
 
@@ -678,17 +692,20 @@ TSqlStatementBatch TSqlDialect::alterColumnStatements(TSqlQueryV2 &, const QStri
 
 QString TSqlDialect::renameTableSql(const QString &iFrom, const QString &iTo) const
 {
-    return QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(quoteName(iFrom), quoteName(iTo));
+    // RENAME TO takes the new name without a schema: the table stays in its own.
+    const int dot = iFrom.indexOf(QLatin1Char('.'));
+    const QString to = (dot > 0 && iTo.startsWith(iFrom.left(dot + 1))) ? iTo.mid(dot + 1) : iTo;
+    return QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(quoteTableName(iFrom), quoteTableName(to));
 }
 
 QString TSqlDialect::dropTableSql(const QString &iTable) const
 {
-    return QStringLiteral("DROP TABLE %1;").arg(quoteName(iTable));
+    return QStringLiteral("DROP TABLE %1;").arg(quoteTableName(iTable));
 }
 
 QString TSqlDialect::dropColumnSql(const QString &iTable, const QString &iColumn) const
 {
-    return QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;").arg(quoteName(iTable), quoteName(iColumn));
+    return QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;").arg(quoteTableName(iTable), quoteName(iColumn));
 }
 
 QStringList TSqlDialect::migrateAlterStatements(const QString &, const TSqlFieldDef &, const TSqlFieldDef &, bool) const
@@ -699,19 +716,19 @@ QStringList TSqlDialect::migrateAlterStatements(const QString &, const TSqlField
 QString TSqlDialect::migrateAddStatement(const QString &iTable, const TSqlFieldDef &iWanted, bool iOldServer) const
 {
     return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                   .arg(quoteName(iTable), quoteName(iWanted.name),
+                   .arg(quoteTableName(iTable), quoteName(iWanted.name),
                         typeText(iWanted.type, iWanted.length, iOldServer, TypeUse::MigrateAdd))
            + (iWanted.notNull ? QStringLiteral(" NOT NULL") : QString()) + QLatin1Char(';');
 }
 
 QString TSqlDialect::dropUniqueSql(const QString &iTable, const QString &iName) const
 {
-    return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2;").arg(quoteName(iTable), quoteName(iName));
+    return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2;").arg(quoteTableName(iTable), quoteName(iName));
 }
 
 QString TSqlDialect::addUniqueSql(const QString &iTable, const QString &iQuotedColumns) const
 {
-    return QStringLiteral("ALTER TABLE %1 ADD UNIQUE (%2);").arg(quoteName(iTable), iQuotedColumns);
+    return QStringLiteral("ALTER TABLE %1 ADD UNIQUE (%2);").arg(quoteTableName(iTable), iQuotedColumns);
 }
 
 bool TSqlDialect::commitsEachStatement() const { return false; }

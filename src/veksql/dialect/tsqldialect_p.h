@@ -111,6 +111,15 @@ public:
     // The same with the quote given, for callers that have no dialect.
     static QString escapeName(const QString &iName, const QString &iQuote);
     static QString quoteName(const QString &iName, const QString &iQuote);
+    // A table name for a schema statement: "schema.table" written with plain
+    // parts names the same table as a row statement does, so each part is
+    // quoted on its own; any other name is quoted whole, as quoteName() does.
+    QString quoteTableName(const QString &iName) const;
+    static QString quoteTableName(const QString &iName, const QString &iQuote);
+    // SQL that yields a row when the qualified table iSchema.iTable exists, for
+    // servers whose table list leaves out other schemas; empty when the table
+    // list already names them.
+    virtual QString qualifiedTableSql(const QString &iSchema, const QString &iTable) const;
     // Whether iName may stand as it is where a statement writes it without
     // quotes: plain identifiers (a letter or "_", then letters, digits, "_"
     // or "$") or identifiers between this dialect's quotes (the quote doubled

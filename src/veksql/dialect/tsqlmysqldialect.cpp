@@ -72,7 +72,7 @@ QString TSqlMySqlDialect::typeText(const QString &iWord, int iLength, bool, Type
 
 QString TSqlMySqlDialect::constraintSql(const QString &iTable) const
 {
-    return QStringLiteral("SHOW INDEX FROM `%1`").arg(escapeName(iTable));
+    return QStringLiteral("SHOW INDEX FROM %1").arg(quoteTableName(iTable));
 }
 
 bool TSqlMySqlDialect::constraintCounts(const QVariantMap &iRow) const
@@ -96,9 +96,16 @@ bool TSqlMySqlDialect::isUniqueConstraint(const QVariantMap &iRow) const
     return constraintCounts(iRow) && constraintName(iRow) != QLatin1String("PRIMARY");
 }
 
+// The table list names only the tables of the connection's own database.
+QString TSqlMySqlDialect::qualifiedTableSql(const QString &iSchema, const QString &iTable) const
+{
+    return QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = '%1' AND table_name = '%2'")
+            .arg(literalName(iSchema), literalName(iTable));
+}
+
 QString TSqlMySqlDialect::columnSql(const QString &iTable) const
 {
-    return QStringLiteral("SHOW COLUMNS FROM `%1`").arg(escapeName(iTable));
+    return QStringLiteral("SHOW COLUMNS FROM %1").arg(quoteTableName(iTable));
 }
 
 QVariantMap TSqlMySqlDialect::fieldFromRow(const QVariantMap &iRow, const QString &iKeyColumn) const
@@ -151,13 +158,13 @@ TSqlStatementBatch TSqlMySqlDialect::addColumnStatements(const QString &iTable, 
 {
     TSqlStatementBatch batch;
     batch.statements.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;")
-                                    .arg(quoteName(iTable), iDefinition + autoIncrementFlag(iField)));
+                                    .arg(quoteTableName(iTable), iDefinition + autoIncrementFlag(iField)));
     return batch;
 }
 
 QString TSqlMySqlDialect::modifyColumnSql(const QString &iTable, const TSqlFieldDef &iField, const QString &iType) const
 {
-    return QStringLiteral("ALTER TABLE %1 MODIFY COLUMN %2 %3").arg(quoteName(iTable), quoteName(iField.name), iType)
+    return QStringLiteral("ALTER TABLE %1 MODIFY COLUMN %2 %3").arg(quoteTableName(iTable), quoteName(iField.name), iType)
            + (iField.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL")) + autoIncrementFlag(iField)
            + QLatin1Char(';');
 }
@@ -172,7 +179,7 @@ TSqlStatementBatch TSqlMySqlDialect::alterColumnStatements(TSqlQueryV2 &, const 
 
 QString TSqlMySqlDialect::renameTableSql(const QString &iFrom, const QString &iTo) const
 {
-    return QStringLiteral("RENAME TABLE %1 TO %2;").arg(quoteName(iFrom), quoteName(iTo));
+    return QStringLiteral("RENAME TABLE %1 TO %2;").arg(quoteTableName(iFrom), quoteTableName(iTo));
 }
 
 // A column wanted as it reads now is left alone: its type read back through
@@ -190,7 +197,7 @@ QStringList TSqlMySqlDialect::migrateAlterStatements(const QString &iTable, cons
 QString TSqlMySqlDialect::migrateAddStatement(const QString &iTable, const TSqlFieldDef &iWanted, bool iOldServer) const
 {
     return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                   .arg(quoteName(iTable), quoteName(iWanted.name),
+                   .arg(quoteTableName(iTable), quoteName(iWanted.name),
                         typeText(iWanted.type, iWanted.length, iOldServer, TypeUse::MigrateAdd))
            + (iWanted.notNull ? QStringLiteral(" NOT NULL") : QString()) + autoIncrementFlag(iWanted)
            + QLatin1Char(';');
@@ -198,7 +205,7 @@ QString TSqlMySqlDialect::migrateAddStatement(const QString &iTable, const TSqlF
 
 QString TSqlMySqlDialect::dropUniqueSql(const QString &iTable, const QString &iName) const
 {
-    return QStringLiteral("ALTER TABLE %1 DROP INDEX %2;").arg(quoteName(iTable), quoteName(iName));
+    return QStringLiteral("ALTER TABLE %1 DROP INDEX %2;").arg(quoteTableName(iTable), quoteName(iName));
 }
 
 bool TSqlMySqlDialect::commitsEachStatement() const { return true; }

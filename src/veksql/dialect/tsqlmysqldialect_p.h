@@ -50,6 +50,7 @@ public:
 protected:
     bool constraintCounts(const QVariantMap &iRow) const override;
     QString constraintKind(const QVariantMap &iRow) const override;
+    QString qualifiedTableSql(const QString &iSchema, const QString &iTable) const override;
     QString columnSql(const QString &iTable) const override;
     QVariantMap fieldFromRow(const QVariantMap &iRow, const QString &iKeyColumn) const override;
 

@@ -140,7 +140,7 @@ TSqlStatementBatch TSqlOracleDialect::createStatements(const TSqlCreatePlan &iPl
     batch.statements = iPlan.statements;
     batch.statements.append(
             QStringLiteral("CREATE TABLE %1 (\n %2 \n)")
-                    .arg(quoteName(iPlan.table), (iPlan.definitions + iPlan.keyClauses).join(QStringLiteral(",\n"))));
+                    .arg(quoteTableName(iPlan.table), (iPlan.definitions + iPlan.keyClauses).join(QStringLiteral(",\n"))));
     for (const QString &column : iPlan.serialColumns) {
         batch.statements += serialStatements(iPlan.table, column);
     }
@@ -152,7 +152,7 @@ TSqlStatementBatch TSqlOracleDialect::addColumnStatements(const QString &iTable,
 {
     TSqlStatementBatch batch;
     batch.run = TSqlStatementBatch::Run::DirectList;
-    batch.statements.append(QStringLiteral("ALTER TABLE %1 ADD (%2)").arg(quoteName(iTable), iDefinition));
+    batch.statements.append(QStringLiteral("ALTER TABLE %1 ADD (%2)").arg(quoteTableName(iTable), iDefinition));
     if (iField.type == QLatin1String("SERIAL")) {
         batch.statements += serialStatements(iTable, iField.name);
     }
@@ -162,7 +162,7 @@ TSqlStatementBatch TSqlOracleDialect::addColumnStatements(const QString &iTable,
 QString TSqlOracleDialect::modifySql(const QString &iTable, const TSqlFieldDef &iField, const QString &iType,
                                      bool iCurrentNotNull) const
 {
-    QString sql = QStringLiteral("ALTER TABLE %1 MODIFY %2 %3").arg(quoteName(iTable), quoteName(iField.name), iType);
+    QString sql = QStringLiteral("ALTER TABLE %1 MODIFY %2 %3").arg(quoteTableName(iTable), quoteName(iField.name), iType);
     // Oracle refuses to set the null flag a column already has.
     if (iCurrentNotNull != iField.notNull) {
         sql += iField.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
@@ -193,12 +193,12 @@ TSqlStatementBatch TSqlOracleDialect::alterColumnStatements(TSqlQueryV2 &iQuery,
 
 QString TSqlOracleDialect::renameTableSql(const QString &iFrom, const QString &iTo) const
 {
-    return QStringLiteral("RENAME %1 TO %2;").arg(quoteName(iFrom), quoteName(iTo));
+    return QStringLiteral("RENAME %1 TO %2;").arg(quoteTableName(iFrom), quoteTableName(iTo));
 }
 
 QString TSqlOracleDialect::dropColumnSql(const QString &iTable, const QString &iColumn) const
 {
-    return QStringLiteral("ALTER TABLE %1 DROP(%2)").arg(quoteName(iTable), quoteName(iColumn));
+    return QStringLiteral("ALTER TABLE %1 DROP(%2)").arg(quoteTableName(iTable), quoteName(iColumn));
 }
 
 // A column whose current type is compared as stored: CLOB and BLOB stay.
@@ -217,19 +217,19 @@ QString TSqlOracleDialect::migrateAddStatement(const QString &iTable, const TSql
                                                bool iOldServer) const
 {
     return QStringLiteral("ALTER TABLE %1 ADD %2 %3")
-                   .arg(quoteName(iTable), quoteName(iWanted.name),
+                   .arg(quoteTableName(iTable), quoteName(iWanted.name),
                         typeText(iWanted.type, iWanted.length, iOldServer, TypeUse::MigrateAdd))
            + (iWanted.notNull ? QStringLiteral(" NOT NULL") : QString());
 }
 
 QString TSqlOracleDialect::dropUniqueSql(const QString &iTable, const QString &iName) const
 {
-    return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(quoteName(iTable), quoteName(iName));
+    return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(quoteTableName(iTable), quoteName(iName));
 }
 
 QString TSqlOracleDialect::addUniqueSql(const QString &iTable, const QString &iQuotedColumns) const
 {
-    return QStringLiteral("ALTER TABLE %1 ADD UNIQUE (%2)").arg(quoteName(iTable), iQuotedColumns);
+    return QStringLiteral("ALTER TABLE %1 ADD UNIQUE (%2)").arg(quoteTableName(iTable), iQuotedColumns);
 }
 
 bool TSqlOracleDialect::runsStatementsDirectly() const { return true; }

@@ -114,7 +114,7 @@ void TSqlPostgresDialect::addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QS
 {
     ioPlan.keyStatements.append((iPrimary ? QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2);")
                                           : QStringLiteral("ALTER TABLE %1 ADD UNIQUE (%2);"))
-                                        .arg(quoteName(ioPlan.table), iQuotedColumns));
+                                        .arg(quoteTableName(ioPlan.table), iQuotedColumns));
 }
 
 QString TSqlPostgresDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantMap &iEntry, const TSqlFieldDef &iField,
@@ -148,7 +148,7 @@ TSqlStatementBatch TSqlPostgresDialect::createStatements(const TSqlCreatePlan &i
     batch.run = TSqlStatementBatch::Run::List;
     batch.statements = iPlan.statements;
     batch.statements.append(QStringLiteral("CREATE TABLE %1 (\n %2 \n) WITH (OIDS=FALSE);")
-                                    .arg(quoteName(iPlan.table), iPlan.definitions.join(QStringLiteral(",\n"))));
+                                    .arg(quoteTableName(iPlan.table), iPlan.definitions.join(QStringLiteral(",\n"))));
     batch.statements += iPlan.keyStatements;
     return batch;
 }
@@ -157,10 +157,10 @@ QString TSqlPostgresDialect::typeStatement(const QString &iTable, const QString 
                                            bool iSized, int iLength) const
 {
     if (!iSized) {
-        return QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE %3;").arg(quoteName(iTable), quoteName(iColumn), iType);
+        return QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE %3;").arg(quoteTableName(iTable), quoteName(iColumn), iType);
     }
     return QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE %3(%4);")
-            .arg(quoteName(iTable), quoteName(iColumn), iType)
+            .arg(quoteTableName(iTable), quoteName(iColumn), iType)
             .arg(iLength);
 }
 
@@ -168,7 +168,7 @@ QString TSqlPostgresDialect::nullStatement(const QString &iTable, const QString 
 {
     return (iNotNull ? QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET NOT NULL;")
                      : QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP NOT NULL;"))
-            .arg(quoteName(iTable), quoteName(iColumn));
+            .arg(quoteTableName(iTable), quoteName(iColumn));
 }
 
 TSqlStatementBatch TSqlPostgresDialect::alterColumnStatements(TSqlQueryV2 &, const QString &iTable,

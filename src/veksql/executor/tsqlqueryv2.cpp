@@ -338,6 +338,18 @@ QString TSqlQueryV2Private::quoteName(const QString &iName) const
     return TSqlDialect::quoteName(iName, identifierQuote());
 }
 
+QString TSqlQueryV2Private::quoteTableName(const QString &iName) const
+{
+    return TSqlDialect::quoteTableName(iName, identifierQuote());
+}
+
+bool TSqlQueryV2Private::qualifiedElsewhere(const QString &iTable) const
+{
+    const int dot = iTable.indexOf(QLatin1Char('.'));
+    return dialect && dot > 0 && dialect->acceptsName(iTable, TSqlNameUse::Table) && !iTable.contains(identifierQuote())
+           && !dialect->qualifiedTableSql(iTable.left(dot), iTable.mid(dot + 1)).isEmpty();
+}
+
 QSqlQuery TSqlQueryV2Private::preparedInsert(const QString &iSqlStr, bool *oPrepared)
 {
     const auto it = insertCache.constFind(iSqlStr);
@@ -1781,7 +1793,7 @@ bool TSqlQueryV2Private::rebuildTableWithKeysOff(
     const bool guarded = dialect->beginRebuild(*q);
     bool ok = createTableWith(fresh, structure, nativeTypes, tails, tableClauses)
               && q->execSql(QStringLiteral("INSERT INTO %1(%2) SELECT %3 FROM %4;")
-                                    .arg(quoteName(fresh), columns, columns, quoteName(iTableStr)))
+                                    .arg(quoteName(fresh), columns, columns, quoteTableName(iTableStr)))
               && q->dropTable(iTableStr) && q->renameTable(fresh, iTableStr);
     if (guarded) {
         dialect->endRebuild(*q);
@@ -1847,7 +1859,15 @@ QStringList TSqlQueryV2::getTableList()
 
 bool TSqlQueryV2::isTableExists(const QString &iTableStr)
 {
-    return getTableList().contains(iTableStr, Qt::CaseSensitive);
+    if (getTableList().contains(iTableStr, Qt::CaseSensitive)) {
+        return true;
+    }
+    if (!d->qualifiedElsewhere(iTableStr)) {
+        return false;
+    }
+    const int dot = iTableStr.indexOf(QLatin1Char('.'));
+    const QString sql = d->dialect->qualifiedTableSql(iTableStr.left(dot), iTableStr.mid(dot + 1));
+    return !selectArrayArray(sql, QVariantMap(), QVariantMap()).isEmpty();
 }
 
 QStringList TSqlQueryV2::getFieldList(const QString &iTableStr)
@@ -1858,7 +1878,15 @@ QStringList TSqlQueryV2::getFieldList(const QString &iTableStr)
     if (!begin(true)) {
         return QStringList();
     }
-    const QSqlRecord record = d->database.record(iTableStr);
+    QSqlRecord record = d->database.record(iTableStr);
+    if (record.isEmpty() && d->qualifiedElsewhere(iTableStr)) {
+        // The MySQL driver looks the name up in the connection's own database
+        // only; a query names it the way the row operations do.
+        QSqlQuery probe(d->database);
+        if (probe.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(iTableStr))) {
+            record = probe.record();
+        }
+    }
     QStringList fields;
     fields.reserve(record.count());
     for (int i = 0; i < record.count(); ++i) {
@@ -1922,7 +1950,7 @@ bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldSt
     if (d->dialect->rebuildsTables() && !field.notNull && field.type != QLatin1String("SERIAL")) {
         const QString type = d->dialect->typeText(field.type, field.length, false, TSqlDialect::TypeUse::Create);
         return execSql(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;")
-                               .arg(d->quoteName(iTableStr), d->quoteName(field.name), type));
+                               .arg(d->quoteTableName(iTableStr), d->quoteName(field.name), type));
     }
     if (d->dialect->rebuildsTables()) {
         return d->rebuildTable(iTableStr, [&](QVariantMap &ioStruct, QStringList &oCopy, QStringList &oRedefined) {
@@ -1984,7 +2012,7 @@ bool TSqlQueryV2::renameTable(const QString &iSrctableStr, const QString &iDestt
 bool TSqlQueryV2::dropTable(const QString &iTableStr)
 {
     return execSql(d->dialect ? d->dialect->dropTableSql(iTableStr)
-                              : QStringLiteral("DROP TABLE %1;").arg(d->quoteName(iTableStr)));
+                              : QStringLiteral("DROP TABLE %1;").arg(d->quoteTableName(iTableStr)));
 }
 
 bool TSqlQueryV2::dropField(const QString &iTableStr, const QString &iFieldNameStr)
@@ -2030,7 +2058,7 @@ bool TSqlQueryV2::dropField(const QString &iTableStr, const QString &iFieldNameS
 bool TSqlQueryV2::replaceTableStruct(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
 {
     const QVariantMap wanted = plainMap(iTableStructVarMap);
-    if (!getTableList().contains(iTableStr, Qt::CaseSensitive)) {
+    if (!isTableExists(iTableStr)) {
         return createTable(iTableStr, wanted);
     }
     if (!d->dialect) {

@@ -48,6 +48,10 @@ public:
     QString identifierQuote() const;
     // A name between identifier quotes, quote characters inside it doubled.
     QString quoteName(const QString &iName) const;
+    QString quoteTableName(const QString &iName) const;
+    // Whether iTable is a plain "schema.table" that the driver's table list
+    // leaves out, so that the catalogue is asked by schema instead.
+    bool qualifiedElsewhere(const QString &iTable) const;
     // A name prepared to sit between identifier quotes that a helper adds.
     QString escapeName(const QString &iName) const;
 

@@ -1,11 +1,12 @@
 #include "vekjsosbridge.h"
+#include "terror.h"
+#include "tfileio.h"
 #include "tlogger.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QQmlEngine>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QTextCodec>
 #include <QTextStream>
@@ -130,13 +131,9 @@ bool VekJsOsBridge::removeFile(const QString &iFile) { return QFile::remove(iFil
 bool VekJsOsBridge::writeFile(const QString &iFilePath, const QString &iFileContent, const QString &iMode,
                               const QString &iCodec, bool iWithBom)
 {
-    // A device or a pipe is written in place: it has no contents to lose.
-    const QFileInfo target(iFilePath);
-    const bool inPlace = target.exists() && !target.isFile() && !target.isDir();
-    const bool append = iMode.toUpper() == QLatin1String("APPEND");
-    if (append || inPlace) {
+    if (iMode.toUpper() == QLatin1String("APPEND")) {
         QFile file(iFilePath);
-        if (!file.open(append ? QIODevice::Append : QIODevice::WriteOnly))
+        if (!file.open(QIODevice::Append))
             return false;
         QTextStream out(&file);
         applyCodec(out, iCodec);
@@ -148,9 +145,9 @@ bool VekJsOsBridge::writeFile(const QString &iFilePath, const QString &iFileCont
         file.close();
         return written && file.error() == QFileDevice::NoError;
     }
-    // Overwriting goes through a temporary file: a write that fails (a full
-    // disk) leaves the old contents as they were. The text is encoded first,
-    // because a text stream takes a short write for success.
+    // Overwriting takes the framework's whole-file write, which replaces the
+    // old contents only once the new ones are all on disk. The text is
+    // encoded first, as the stream would have encoded it.
     QByteArray bytes;
     {
         QTextStream out(&bytes, QIODevice::WriteOnly);
@@ -159,19 +156,11 @@ bool VekJsOsBridge::writeFile(const QString &iFilePath, const QString &iFileCont
         out << iFileContent;
         out.flush();
     }
-    QSaveFile file(iFilePath);
-    bool ok = file.open(QIODevice::WriteOnly);
-    qint64 done = 0;
-    while (ok && done < bytes.size()) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        ok = written > 0;
-        done += written;
-    }
-    // Not committed, the temporary file goes with the save file.
-    ok = ok && file.commit();
-    if (!ok)
-        VEK_LOG(QStringLiteral("write file %1 failed, error : %2").arg(iFilePath, file.errorString()), "error", 0);
-    return ok;
+    TError error;
+    if (TFileIo::writeFileByteArray(bytes, iFilePath, &error))
+        return true;
+    VEK_LOG(error.text(), "error", 0);
+    return false;
 }
 
 QString VekJsOsBridge::exec(const QString &iProgram, const QStringList &iArguments)

@@ -446,7 +446,12 @@ private Q_SLOTS:
         QCOMPARE(q->selectValue(QStringLiteral("SELECT SUM(amount) FROM s_lite_view"), QVariantMap()).toDouble(), 19.5);
         QCOMPARE(q->selectValue(QStringLiteral("PRAGMA legacy_alter_table"), QVariantMap()).toInt(), 0);
 
-        // Dropping a column of a unique key drops that key too.
+        // A column that an index names stays, as SQLite's own DROP COLUMN has it.
+        QVERIFY(!q->dropField(table, QStringLiteral("tag")));
+        QVERIFY2(q->lastError().text().contains(QLatin1String("after drop column")), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getFieldList(table), (QStringList {"id", "amount", "code", "tag", "extra"}));
+        QVERIFY(q->execSql(QStringLiteral("DROP INDEX s_lite_plain")));
+        QVERIFY(q->execSql(QStringLiteral("DROP INDEX s_lite_code")));
         QVERIFY2(q->dropField(table, QStringLiteral("tag")), qPrintable(q->lastError().text()));
         QCOMPARE(q->getFieldList(table), (QStringList {"id", "amount", "code", "extra"}));
         QCOMPARE(indexTexts(q->getTableStruct(table)), QStringList {"PRIMARY:id"});
@@ -471,7 +476,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("fields");
         QTest::newRow("add in place") << "add" << false << QStringList {"id", "code", "qty", "note", "owner", "extra"};
         QTest::newRow("alter") << "alter" << true << QStringList {"id", "code", "qty", "note", "owner"};
-        QTest::newRow("drop") << "drop" << true << QStringList {"id", "code", "qty", "owner"};
+        QTest::newRow("drop") << "drop" << false << QStringList {"id", "code", "qty", "owner"};
+        QTest::newRow("migrate in place")
+                << "add by migration" << false << QStringList {"id", "code", "qty", "note", "owner", "extra"};
         QTest::newRow("migrate") << "migrate" << true << QStringList {"id", "code", "qty", "note", "owner", "extra"};
     }
 
@@ -519,10 +526,15 @@ private Q_SLOTS:
                 return q->alterField(table, field("note", "VARCHAR", false, 40));
             }
             if (operation == QLatin1String("drop")) {
-                return q->dropField(table, QStringLiteral("note"));
+                // SQLite drops no column that an index names.
+                return q->execSql(QStringLiteral("DROP INDEX rb_parent_note"))
+                       && q->dropField(table, QStringLiteral("note"));
             }
             QVariantMap wanted = q->getTableStruct(table);
             QVariantList wantedFields = wanted.value(QStringLiteral("field")).toList();
+            if (operation == QLatin1String("migrate")) {
+                wantedFields[3] = field("note", "VARCHAR", false, 40);
+            }
             wantedFields.append(field("extra", "INTEGER"));
             wanted.insert(QStringLiteral("field"), wantedFields);
             return q->replaceTableStruct(table, wanted);

@@ -55,13 +55,22 @@ struct TSqlStatementBatch
     QString refusal;
 };
 
+// One change of an existing table, for a database that applies it itself
+// (see TSqlDialect::changeTable).
+struct TSqlTableChange
+{
+    enum class Kind { AddColumn, AlterColumn, DropColumn, Migrate };
+    Kind kind = Kind::Migrate;
+    QVariantMap field;  // AddColumn, AlterColumn: the column's field map
+    QString column;     // DropColumn
+    QVariantMap wanted; // Migrate: the table structure wanted
+};
+
 // What a table creation gathers while the dialect walks the keys and columns.
 struct TSqlCreatePlan
 {
     QString table; // as given
     bool oldServer = false;
-    // Declared types that replace the portable words of the named columns.
-    QHash<QString, QString> nativeTypes;
 
     QStringList keyClauses;    // inside the table statement
     QStringList keyStatements; // after it
@@ -209,16 +218,15 @@ public:
 
     // Changes of an existing table.
 
-    // Whether a table changes by a rebuild through a backup table instead
-    // of statements that alter it in place.
+    // Whether a table changes through changeTable, which rebuilds it where
+    // the database's own ALTER TABLE cannot, instead of by statements that
+    // alter it in place.
     virtual bool rebuildsTables() const;
-    // The declared type of every column, which a rebuild keeps for the
-    // columns it does not redefine.
-    virtual QHash<QString, QString> declaredTypes(TSqlQueryV2 &iQuery, const QString &iTable) const;
-    // Around a rebuild: keeps other tables' keys, views and triggers naming
-    // the table rather than its backup. True when endRebuild has to undo.
-    virtual bool beginRebuild(TSqlQueryV2 &iQuery) const;
-    virtual void endRebuild(TSqlQueryV2 &iQuery) const;
+    // Adds, alters or drops a column, or migrates the table, on a database
+    // that rebuilds tables. False with the cause in oCause, which stays empty
+    // when the executor has recorded a statement's own error.
+    virtual bool changeTable(TSqlQueryV2 &iQuery, const QString &iTable, const TSqlTableChange &iChange,
+                             QString *oCause) const;
     // iDefinition: the quoted name, the type and the null flag.
     virtual TSqlStatementBatch addColumnStatements(const QString &iTable, const TSqlFieldDef &iField,
                                                    const QString &iDefinition) const;

@@ -1,6 +1,7 @@
 #include "tsqlsqlitedialect_p.h"
 
 #include "tsqlqueryv2.h"
+#include "tsqlsqliterebuild_p.h"
 
 #include <QMap>
 
@@ -66,7 +67,8 @@ QVariantList TSqlSqliteDialect::uniqueIndexes(TSqlQueryV2 &iQuery, const QString
             = selectRows(iQuery, QStringLiteral("PRAGMA INDEX_LIST('%1')").arg(literalName(iTable)));
     for (const QVariant &row : indexRows) {
         const QVariantMap map = row.toMap();
-        if (rowInt(map, QStringLiteral("unique")) == 0
+        // A partial index is unique only where its condition holds.
+        if (rowInt(map, QStringLiteral("unique")) == 0 || rowInt(map, QStringLiteral("partial")) != 0
             || rowText(map, QStringLiteral("origin")) == QLatin1String("pk")) {
             continue;
         }
@@ -76,6 +78,10 @@ QVariantList TSqlSqliteDialect::uniqueIndexes(TSqlQueryV2 &iQuery, const QString
         QStringList columns;
         for (const QVariant &info : infoRows) {
             columns.append(rowText(info.toMap(), QStringLiteral("name")));
+        }
+        // An expression has no name.
+        if (columns.contains(QString())) {
+            continue;
         }
         if (columns.size() == 1 && !iKeyColumn.isEmpty() && columns.first() == iKeyColumn) {
             continue;
@@ -136,11 +142,8 @@ void TSqlSqliteDialect::addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QStr
 }
 
 QString TSqlSqliteDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantMap &, const TSqlFieldDef &iField,
-                                       QString *ioType) const
+                                       QString *) const
 {
-    if (ioPlan.nativeTypes.contains(iField.name)) {
-        *ioType = ioPlan.nativeTypes.value(iField.name);
-    }
     QString flags;
     if (iField.name == ioPlan.primaryColumn) {
         flags += QStringLiteral(" PRIMARY KEY ");
@@ -156,31 +159,8 @@ QString TSqlSqliteDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantMap
 
 bool TSqlSqliteDialect::rebuildsTables() const { return true; }
 
-QHash<QString, QString> TSqlSqliteDialect::declaredTypes(TSqlQueryV2 &iQuery, const QString &iTable) const
+bool TSqlSqliteDialect::changeTable(TSqlQueryV2 &iQuery, const QString &iTable, const TSqlTableChange &iChange,
+                                    QString *oCause) const
 {
-    QHash<QString, QString> types;
-    const QVariantList rows = selectRows(iQuery, columnSql(iTable));
-    for (const QVariant &row : rows) {
-        const QVariantMap map = row.toMap();
-        types.insert(rowText(map, QStringLiteral("name")), rowText(map, QStringLiteral("type")));
-    }
-    return types;
-}
-
-// Renaming a table rewrites the references to it unless the legacy rule is on.
-bool TSqlSqliteDialect::beginRebuild(TSqlQueryV2 &iQuery) const
-{
-    const bool legacy
-            = iQuery.selectValue(QStringLiteral("PRAGMA legacy_alter_table"), QVariantMap(), QVariantMap()).toInt()
-              != 0;
-    if (legacy) {
-        return false;
-    }
-    iQuery.execSql(QStringLiteral("PRAGMA legacy_alter_table=ON"));
-    return true;
-}
-
-void TSqlSqliteDialect::endRebuild(TSqlQueryV2 &iQuery) const
-{
-    iQuery.execSql(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
+    return TSqlSqliteRebuild(iQuery, *this, iTable).apply(iChange, oCause);
 }

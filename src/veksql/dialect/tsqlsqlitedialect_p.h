@@ -3,9 +3,10 @@
 
 #include "tsqldialect_p.h"
 
-// SQLite ("QSQLITE"): a table changes by a rebuild through a backup table,
-// its structure is read from pragmas, and a single key column carries the
-// key (and with it the auto-increment) in its own definition.
+// SQLite ("QSQLITE"): a table changes by SQLite's own ALTER TABLE where it
+// can and else by a rebuild from its own definition (TSqlSqliteRebuild), its
+// structure is read from pragmas, and a single key column carries the key
+// (and with it the auto-increment) in its own definition.
 class TSqlSqliteDialect : public TSqlDialect
 {
 public:
@@ -23,9 +24,8 @@ public:
                         QString *ioType) const override;
 
     bool rebuildsTables() const override;
-    QHash<QString, QString> declaredTypes(TSqlQueryV2 &iQuery, const QString &iTable) const override;
-    bool beginRebuild(TSqlQueryV2 &iQuery) const override;
-    void endRebuild(TSqlQueryV2 &iQuery) const override;
+    bool changeTable(TSqlQueryV2 &iQuery, const QString &iTable, const TSqlTableChange &iChange,
+                     QString *oCause) const override;
 
 protected:
     void readKeys(TSqlQueryV2 &iQuery, const QString &iTable, TableKeys &ioKeys) const override;
@@ -34,7 +34,8 @@ protected:
     QVariantMap fieldFromRow(const QVariantMap &iRow, const QString &iKeyColumn) const override;
 
 private:
-    // The unique indexes other than the key, read index by index.
+    // The unique keys other than the primary one, read index by index:
+    // those over columns alone, which the structure map can describe.
     QVariantList uniqueIndexes(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iKeyColumn) const;
 };
 

@@ -1334,8 +1334,6 @@ bool TSqlQueryV2::setAutoIncrementStatus(const QString &iTableStr, const QString
 // ----------------------------------------------------------------------
 // Schema operations
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace {
@@ -1455,9 +1453,7 @@ void TSqlQueryV2Private::addCreateKeys(TSqlCreatePlan &ioPlan, const QVariantLis
     }
 }
 
-bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVariantMap &iTableStructVarMap,
-                                         const QHash<QString, QString> &iNativeTypes,
-                                         const QHash<QString, QString> &iTails, const QStringList &iTableClauses)
+bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
 {
     Q_Q(TSqlQueryV2);
     if (!dialect) {
@@ -1465,7 +1461,6 @@ bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVarian
     }
     TSqlCreatePlan plan;
     plan.table = iTableStr;
-    plan.nativeTypes = iNativeTypes;
     plan.oldServer = dialect->isOldServer(*q);
     addCreateKeys(plan, iTableStructVarMap.value(kIndexKey).toList());
     for (const QVariant &entry : iTableStructVarMap.value(kFieldKey).toList()) {
@@ -1475,376 +1470,28 @@ bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVarian
         }
         QString type = dialect->typeText(field.type, field.length, plan.oldServer, TSqlDialect::TypeUse::Create);
         const QString flags = dialect->columnFlags(plan, entry.toMap(), field, &type);
-        plan.definitions.append(quoteName(field.name) + QLatin1Char(' ') + type + flags + iTails.value(field.name));
+        plan.definitions.append(quoteName(field.name) + QLatin1Char(' ') + type + flags);
     }
-    plan.keyClauses += iTableClauses;
     if (refuseNames(plan.bareNames)) {
         return false;
     }
     return runBatch(dialect->createStatements(plan));
 }
 
-namespace {
-
-// What the table's own CREATE TABLE does not carry: its indexes and triggers
-// as sqlite_master holds them, and the columns each index covers.
-struct RebuildExtras
-{
-    struct Index
-    {
-        QString sql;
-        QStringList columns;
-        bool unique = false;
-    };
-    QList<Index> indexes;
-    QStringList triggers;
-    QVariant sequence;
-    QString tableSql;
-};
-
-// The words of an SQL text at its top level: a quoted name or string, or a
-// parenthesised group, is one word.
-QStringList sqlWords(const QString &iText)
-{
-    QStringList words;
-    QString word;
-    int depth = 0;
-    QChar quote;
-    for (const QChar c : iText) {
-        if (!quote.isNull()) {
-            word += c;
-            if (c == quote) {
-                quote = QChar();
-            }
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            quote = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            word += c;
-            continue;
-        }
-        if (c == QLatin1Char('(')) {
-            if (depth == 0 && !word.isEmpty()) {
-                words.append(word);
-                word.clear();
-            }
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        }
-        if (depth == 0 && (c.isSpace() || c == QLatin1Char(','))) {
-            if (!word.isEmpty()) {
-                words.append(word);
-            }
-            word.clear();
-            if (c == QLatin1Char(',')) {
-                words.append(QStringLiteral(","));
-            }
-            continue;
-        }
-        word += c;
-        if (depth == 0 && c == QLatin1Char(')')) {
-            words.append(word);
-            word.clear();
-        }
-    }
-    if (!word.isEmpty()) {
-        words.append(word);
-    }
-    return words;
-}
-
-QString unquotedName(const QString &iWord)
-{
-    if (iWord.size() >= 2
-        && (iWord.startsWith(QLatin1Char('"')) || iWord.startsWith(QLatin1Char('`'))
-            || iWord.startsWith(QLatin1Char('[')) || iWord.startsWith(QLatin1Char('\'')))) {
-        return iWord.mid(1, iWord.size() - 2);
-    }
-    return iWord;
-}
-
-// What a SQLite table text says beyond the structure map: per column its
-// DEFAULT, CHECK, REFERENCES and COLLATE clauses, and the table's own CHECK
-// and FOREIGN KEY clauses.
-struct DeclaredClauses
-{
-    QHash<QString, QString> columnTails;
-    QStringList tableClauses;
-};
-
-DeclaredClauses declaredClauses(const QString &iCreateSql)
-{
-    DeclaredClauses result;
-    const int open = iCreateSql.indexOf(QLatin1Char('('));
-    const int close = iCreateSql.lastIndexOf(QLatin1Char(')'));
-    if (open < 0 || close <= open) {
-        return result;
-    }
-    const QStringList words = sqlWords(iCreateSql.mid(open + 1, close - open - 1));
-    QList<QStringList> parts {QStringList()};
-    for (const QString &word : words) {
-        if (word == QLatin1String(",")) {
-            parts.append(QStringList());
-        } else {
-            parts.last().append(word);
-        }
-    }
-    static const QStringList columnKeywords = QStringLiteral(
-                                                      "CONSTRAINT PRIMARY NOT NULL UNIQUE CHECK DEFAULT COLLATE "
-                                                      "REFERENCES GENERATED AS")
-                                                      .split(QLatin1Char(' '));
-    for (const QStringList &part : qAsConst(parts)) {
-        if (part.isEmpty()) {
-            continue;
-        }
-        QString first = part.first().toUpper();
-        if (first == QLatin1String("CONSTRAINT") && part.size() > 2) {
-            first = part.value(2).toUpper();
-        }
-        if (first == QLatin1String("PRIMARY") || first == QLatin1String("UNIQUE")) {
-            continue; // the structure map's keys
-        }
-        if (first == QLatin1String("CHECK") || first == QLatin1String("FOREIGN")) {
-            result.tableClauses.append(part.join(QLatin1Char(' ')));
-            continue;
-        }
-        QStringList tail;
-        for (int i = 1; i < part.size(); ++i) {
-            const QString upper = part.at(i).toUpper();
-            if (upper == QLatin1String("DEFAULT") || upper == QLatin1String("CHECK")
-                || upper == QLatin1String("COLLATE")) {
-                tail << part.at(i) << part.value(i + 1);
-                ++i;
-            } else if (upper == QLatin1String("REFERENCES")) {
-                tail << part.at(i);
-                for (++i; i < part.size(); ++i) {
-                    const QString next = part.at(i).toUpper();
-                    const bool deferrable = next == QLatin1String("NOT")
-                                            && part.value(i + 1).toUpper() == QLatin1String("DEFERRABLE");
-                    if (columnKeywords.contains(next) && !deferrable) {
-                        --i;
-                        break;
-                    }
-                    tail << part.at(i);
-                }
-            }
-        }
-        if (!tail.isEmpty()) {
-            result.columnTails.insert(unquotedName(part.first()), QLatin1Char(' ') + tail.join(QLatin1Char(' ')));
-        }
-    }
-    return result;
-}
-
-QString sqliteLiteral(const QString &iText) { return QString(iText).replace(QLatin1Char('\''), QStringLiteral("''")); }
-
-RebuildExtras readRebuildExtras(TSqlQueryV2 *iQuery, const QString &iTableStr)
-{
-    RebuildExtras extras;
-    const QString table = sqliteLiteral(iTableStr);
-    const QVariantList rows = iQuery->selectArrayMap(
-            QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = '%1' "
-                           "AND type IN ('index','trigger') AND sql IS NOT NULL ORDER BY rowid")
-                    .arg(table),
-            QVariantMap(), QVariantMap());
-    for (const QVariant &row : rows) {
-        const QVariantMap map = row.toMap();
-        const QString sql = map.value(QStringLiteral("sql")).toString();
-        if (map.value(QStringLiteral("type")).toString() == QLatin1String("trigger")) {
-            extras.triggers.append(sql);
-            continue;
-        }
-        RebuildExtras::Index index;
-        index.sql = sql;
-        index.unique = sql.trimmed().startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive);
-        const QString name = sqliteLiteral(map.value(QStringLiteral("name")).toString());
-        for (const QVariant &column : iQuery->selectArrayArray(
-                     QStringLiteral("SELECT name FROM pragma_index_info('%1') ORDER BY seqno").arg(name),
-                     QVariantMap())) {
-            index.columns.append(column.toList().value(0).toString());
-        }
-        extras.indexes.append(index);
-    }
-    extras.tableSql = iQuery->selectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
-                                                         "AND name = '%1'")
-                                                  .arg(table),
-                                          QVariantMap(), QVariantMap())
-                              .toString();
-    if (iQuery->selectValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_sequence'"),
-                            QVariantMap(), QVariantMap())
-                .toInt()
-        > 0) {
-        extras.sequence = iQuery->selectValue(
-                QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = '%1'").arg(table), QVariantMap(),
-                QVariantMap());
-    }
-    return extras;
-}
-
-} // namespace
-
-// SQLite's own way to change a table's schema: foreign keys off for the whole
-// rebuild, a new table filled from the old one, the old one dropped and the
-// new one renamed to the old name, then the indexes, triggers and counter the
-// old one had, and a foreign-key check before the commit. Renaming the old
-// table away instead would rewrite (or, dropped, cascade to) its children.
-bool TSqlQueryV2Private::rebuildTable(const QString &iTableStr,
-                                      const std::function<void(QVariantMap &, QStringList &, QStringList &)> &iChange)
+// The database applies the change itself; a cause of its own replaces the
+// statement errors that led to it.
+bool TSqlQueryV2Private::changeTable(const QString &iTableStr, const TSqlTableChange &iChange)
 {
     Q_Q(TSqlQueryV2);
-    const QString foreignKeys = QStringLiteral("PRAGMA foreign_keys");
-    const bool keysWereOn = q->selectValue(foreignKeys, QVariantMap(), QVariantMap()).toInt() != 0;
-    if (keysWereOn) {
-        // The pragma is a no-op inside a transaction, so it runs outside
-        // execSql's own and is read back.
-        if (transNum == 0) {
-            QSqlQuery off(database);
-            off.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        }
-        if (q->selectValue(foreignKeys, QVariantMap(), QVariantMap()).toInt() != 0) {
-            setSchemaError(QStringLiteral("%1 cannot be rebuilt inside an open transaction while foreign keys "
-                                          "are on")
-                                   .arg(iTableStr),
-                           QStringLiteral("Table error"));
-            VEK_LOG(error.text(), "error", 0);
-            return false;
-        }
+    QString cause;
+    if (dialect->changeTable(*q, iTableStr, iChange, &cause)) {
+        return true;
     }
-    const bool ok = rebuildTableWithKeysOff(iTableStr, iChange, keysWereOn);
-    if (keysWereOn) {
-        QSqlQuery restore(database);
-        if (!restore.exec(QStringLiteral("PRAGMA foreign_keys=ON"))) {
-            VEK_LOG(QStringLiteral("Foreign keys could not be switched on again: %1").arg(restore.lastError().text()),
-                    "error", 0);
-        }
+    if (!cause.isEmpty()) {
+        setSchemaError(cause, QStringLiteral("Table error"));
     }
-    return ok;
-}
-
-bool TSqlQueryV2Private::rebuildTableWithKeysOff(
-        const QString &iTableStr, const std::function<void(QVariantMap &, QStringList &, QStringList &)> &iChange,
-        bool iCheckKeys)
-{
-    Q_Q(TSqlQueryV2);
-    if (!q->begin(true)) {
-        return false;
-    }
-    const QString savepoint = QStringLiteral("vek_rebuild");
-    if (!q->execSql(QStringLiteral("SAVEPOINT %1").arg(savepoint))) {
-        q->rollback();
-        return false;
-    }
-    const QString fresh = QStringLiteral("%1_bakeup").arg(iTableStr);
-    const RebuildExtras extras = readRebuildExtras(q, iTableStr);
-    QVariantMap structure = q->getTableStruct(iTableStr);
-    QHash<QString, QString> nativeTypes = dialect->declaredTypes(*q, iTableStr);
-    const QStringList original = fieldNames(structure.value(kFieldKey).toList());
-    QStringList copy;
-    QStringList redefined;
-    iChange(structure, copy, redefined);
-    for (const QString &name : qAsConst(redefined)) {
-        nativeTypes.remove(name);
-    }
-    // A unique index made by its own statement comes back from that
-    // statement; as a table clause as well it would be there twice.
-    QVariantList keys;
-    for (const QVariant &entry : structure.value(kIndexKey).toList()) {
-        const QVariantMap index = entry.toMap();
-        const QStringList columns = splitFieldText(index.value(kFieldKey).toString());
-        const bool own = index.value(QStringLiteral("type")).toString().toUpper() == QLatin1String("UNIQUE")
-                         && std::any_of(extras.indexes.cbegin(), extras.indexes.cend(),
-                                        [&](const RebuildExtras::Index &iIndex) {
-                                            return iIndex.unique && iIndex.columns == columns;
-                                        });
-        if (!own) {
-            keys.append(entry);
-        }
-    }
-    structure.insert(kIndexKey, keys);
-    const QStringList kept = fieldNames(structure.value(kFieldKey).toList());
-    QStringList quoted;
-    for (const QString &name : qAsConst(copy)) {
-        quoted.append(quoteName(name));
-    }
-    const QString columns = quoted.join(QLatin1Char(','));
-
-    // The clauses of the columns the change leaves alone stay as declared.
-    const DeclaredClauses declared = declaredClauses(extras.tableSql);
-    QHash<QString, QString> tails;
-    for (auto it = declared.columnTails.constBegin(); it != declared.columnTails.constEnd(); ++it) {
-        if (kept.contains(it.key()) && !redefined.contains(it.key())) {
-            tails.insert(it.key(), it.value());
-        }
-    }
-    QStringList tableClauses;
-    for (const QString &clause : declared.tableClauses) {
-        const bool whole = std::all_of(original.cbegin(), original.cend(), [&](const QString &iColumn) {
-            return kept.contains(iColumn)
-                   || !clause.contains(QRegularExpression(
-                           QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(iColumn)),
-                           QRegularExpression::CaseInsensitiveOption));
-        });
-        if (whole) {
-            tableClauses.append(clause);
-        }
-    }
-
-    const bool guarded = dialect->beginRebuild(*q);
-    bool ok = createTableWith(fresh, structure, nativeTypes, tails, tableClauses)
-              && q->execSql(QStringLiteral("INSERT INTO %1(%2) SELECT %3 FROM %4;")
-                                    .arg(quoteName(fresh), columns, columns, quoteTableName(iTableStr)))
-              && q->dropTable(iTableStr) && q->renameTable(fresh, iTableStr);
-    if (guarded) {
-        dialect->endRebuild(*q);
-    }
-    for (const RebuildExtras::Index &index : extras.indexes) {
-        // An index over a column the table no longer has goes with it.
-        const bool whole = std::all_of(index.columns.cbegin(), index.columns.cend(),
-                                       [&](const QString &iColumn) { return kept.contains(iColumn); });
-        if (ok && whole) {
-            ok = q->execSql(index.sql);
-        }
-    }
-    for (const QString &trigger : extras.triggers) {
-        ok = ok && q->execSql(trigger);
-    }
-    if (ok && extras.sequence.isValid() && !extras.sequence.isNull()) {
-        const QString table = sqliteLiteral(iTableStr);
-        const QString seq = QString::number(extras.sequence.toLongLong());
-        ok = q->execSql(QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, %2) WHERE name = '%1'").arg(table, seq))
-             && q->execSql(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT '%1', %2 WHERE NOT EXISTS "
-                                          "(SELECT 1 FROM sqlite_sequence WHERE name = '%1')")
-                                   .arg(table, seq));
-    }
-    if (ok && iCheckKeys) {
-        const QVariantList broken = q->selectArrayMap(QStringLiteral("PRAGMA foreign_key_check"), QVariantMap(),
-                                                      QVariantMap());
-        if (!broken.isEmpty()) {
-            setSchemaError(QStringLiteral("%1: the rebuild would break %2 foreign key reference(s), first in %3")
-                                   .arg(iTableStr)
-                                   .arg(broken.size())
-                                   .arg(broken.first().toMap().value(QStringLiteral("table")).toString()),
-                           QStringLiteral("Table error"));
-            ok = false;
-        }
-    }
-    if (!ok) {
-        // Inside a caller's transaction the rollback below only counts down:
-        // the savepoint puts the table back as it was.
-        const TError failure = error;
-        QSqlQuery undo(database);
-        undo.exec(QStringLiteral("ROLLBACK TO %1").arg(savepoint));
-        undo.exec(QStringLiteral("RELEASE %1").arg(savepoint));
-        error = failure;
-        VEK_LOG(error.text(), "error", 0);
-        q->rollback();
-        return false;
-    }
-    QSqlQuery release(database);
-    release.exec(QStringLiteral("RELEASE %1").arg(savepoint));
-    q->commit();
-    return true;
+    VEK_LOG(error.text(), "error", 0);
+    return false;
 }
 
 QStringList TSqlQueryV2::getTableList()
@@ -1929,7 +1576,7 @@ QString TSqlQueryV2::getToday()
 
 bool TSqlQueryV2::createTable(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
 {
-    return d->createTableWith(iTableStr, plainMap(iTableStructVarMap), QHash<QString, QString>());
+    return d->createTableWith(iTableStr, plainMap(iTableStructVarMap));
 }
 
 bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldStructVarMap)
@@ -1945,21 +1592,11 @@ bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldSt
     if (!d->dialect) {
         return false;
     }
-    // A column that may start empty is added in place: the table keeps
-    // everything about itself that the structure map does not describe.
-    if (d->dialect->rebuildsTables() && !field.notNull && field.type != QLatin1String("SERIAL")) {
-        const QString type = d->dialect->typeText(field.type, field.length, false, TSqlDialect::TypeUse::Create);
-        return execSql(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;")
-                               .arg(d->quoteTableName(iTableStr), d->quoteName(field.name), type));
-    }
     if (d->dialect->rebuildsTables()) {
-        return d->rebuildTable(iTableStr, [&](QVariantMap &ioStruct, QStringList &oCopy, QStringList &oRedefined) {
-            QVariantList fields = ioStruct.value(kFieldKey).toList();
-            oCopy = fieldNames(fields);
-            fields.append(fieldMap);
-            ioStruct.insert(kFieldKey, fields);
-            oRedefined.append(field.name);
-        });
+        TSqlTableChange change;
+        change.kind = TSqlTableChange::Kind::AddColumn;
+        change.field = fieldMap;
+        return d->changeTable(iTableStr, change);
     }
     const bool oldServer = d->dialect->isOldServer(*this);
     const QString definition
@@ -1986,18 +1623,10 @@ bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iField
         return false;
     }
     if (d->dialect->rebuildsTables()) {
-        return d->rebuildTable(iTableStr, [&](QVariantMap &ioStruct, QStringList &oCopy, QStringList &oRedefined) {
-            QVariantList fields = ioStruct.value(kFieldKey).toList();
-            oCopy = fieldNames(fields);
-            for (QVariant &entry : fields) {
-                if (entry.toMap().value(QStringLiteral("name")).toString() == field.name) {
-                    entry = fieldMap;
-                    break;
-                }
-            }
-            ioStruct.insert(kFieldKey, fields);
-            oRedefined.append(field.name);
-        });
+        TSqlTableChange change;
+        change.kind = TSqlTableChange::Kind::AlterColumn;
+        change.field = fieldMap;
+        return d->changeTable(iTableStr, change);
     }
     const QString type = d->dialect->typeText(field.type, field.length, false, TSqlDialect::TypeUse::AlterField);
     return d->runBatch(d->dialect->alterColumnStatements(*this, iTableStr, field, type));
@@ -2034,25 +1663,10 @@ bool TSqlQueryV2::dropField(const QString &iTableStr, const QString &iFieldNameS
     if (!d->dialect->rebuildsTables()) {
         return execSql(d->dialect->dropColumnSql(iTableStr, iFieldNameStr));
     }
-    return d->rebuildTable(iTableStr, [&](QVariantMap &ioStruct, QStringList &oCopy, QStringList &) {
-        QVariantList kept;
-        for (const QVariant &entry : ioStruct.value(kFieldKey).toList()) {
-            const QString name = entry.toMap().value(QStringLiteral("name")).toString();
-            if (name != iFieldNameStr) {
-                kept.append(entry);
-                oCopy.append(name);
-            }
-        }
-        // A key or unique entry over the dropped column cannot be made again.
-        QVariantList indexes;
-        for (const QVariant &entry : ioStruct.value(kIndexKey).toList()) {
-            if (!splitFieldText(entry.toMap().value(kFieldKey).toString()).contains(iFieldNameStr)) {
-                indexes.append(entry);
-            }
-        }
-        ioStruct.insert(kFieldKey, kept);
-        ioStruct.insert(kIndexKey, indexes);
-    });
+    TSqlTableChange change;
+    change.kind = TSqlTableChange::Kind::DropColumn;
+    change.column = iFieldNameStr;
+    return d->changeTable(iTableStr, change);
 }
 
 bool TSqlQueryV2::replaceTableStruct(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
@@ -2064,45 +1678,13 @@ bool TSqlQueryV2::replaceTableStruct(const QString &iTableStr, const QVariantMap
     if (!d->dialect) {
         return false;
     }
-    return d->dialect->rebuildsTables() ? d->migrateByRebuild(iTableStr, wanted) : d->migrateInPlace(iTableStr, wanted);
-}
-
-bool TSqlQueryV2Private::migrateByRebuild(const QString &iTableStr, const QVariantMap &iWanted)
-{
-    const QVariantList wantedFields = iWanted.value(kFieldKey).toList();
-    return rebuildTable(iTableStr, [&](QVariantMap &ioStruct, QStringList &oCopy, QStringList &oRedefined) {
-        QMap<QString, QVariantMap> byName;
-        for (const QVariant &entry : wantedFields) {
-            const TSqlFieldDef field(entry);
-            if (!field.isEmpty()) {
-                byName.insert(field.name, entry.toMap());
-            }
-        }
-        QVariantList fields;
-        for (const QVariant &entry : ioStruct.value(kFieldKey).toList()) {
-            const QVariantMap current = entry.toMap();
-            const QString name = current.value(QStringLiteral("name")).toString();
-            oCopy.append(name);
-            if (!byName.contains(name)) {
-                fields.append(current);
-                continue;
-            }
-            const QVariantMap target = byName.take(name);
-            const TSqlFieldDef now(current);
-            const TSqlFieldDef then(target);
-            // A column wanted as it reads now keeps its declared type.
-            if (now.type != then.type || now.length != then.length || now.notNull != then.notNull) {
-                oRedefined.append(name);
-            }
-            fields.append(target);
-        }
-        for (auto it = byName.constBegin(); it != byName.constEnd(); ++it) {
-            fields.append(it.value());
-            oRedefined.append(it.key());
-        }
-        ioStruct = iWanted;
-        ioStruct.insert(kFieldKey, fields);
-    });
+    if (d->dialect->rebuildsTables()) {
+        TSqlTableChange change;
+        change.kind = TSqlTableChange::Kind::Migrate;
+        change.wanted = wanted;
+        return d->changeTable(iTableStr, change);
+    }
+    return d->migrateInPlace(iTableStr, wanted);
 }
 
 // The in-place statements run as drops of the unique constraints, then

@@ -150,27 +150,13 @@ public:
     // and rolling back at the first failure. iDirect runs them on a plain
     // query instead of through execSql.
     bool runStatementList(const QStringList &iStatements, bool iDirect);
-    // createTable with declared types that replace the portable words of the
-    // named columns (a rebuild keeps them).
-    bool createTableWith(const QString &iTableStr, const QVariantMap &iTableStructVarMap,
-                         const QHash<QString, QString> &iNativeTypes,
-                         const QHash<QString, QString> &iTails = QHash<QString, QString>(),
-                         const QStringList &iTableClauses = QStringList());
+    bool createTableWith(const QString &iTableStr, const QVariantMap &iTableStructVarMap);
     void addCreateKeys(TSqlCreatePlan &ioPlan, const QVariantList &iIndexes) const;
-    // The rebuild through a new table: iChange turns the current
-    // structure into the new one, fills the columns to copy and names the
-    // columns it redefines (the others keep their declared types).
-    bool rebuildTable(
-            const QString &iTableStr,
-            const std::function<void(QVariantMap &ioStruct, QStringList &oCopy, QStringList &oRedefined)> &iChange);
-    bool rebuildTableWithKeysOff(
-            const QString &iTableStr,
-            const std::function<void(QVariantMap &ioStruct, QStringList &oCopy, QStringList &oRedefined)> &iChange,
-            bool iCheckKeys);
+    // Hands a change to a dialect that applies it itself; false with the
+    // cause recorded and logged.
+    bool changeTable(const QString &iTableStr, const TSqlTableChange &iChange);
 
-    // Migration: a rebuild to the wanted structure, or statements that alter
-    // the table in place.
-    bool migrateByRebuild(const QString &iTableStr, const QVariantMap &iWanted);
+    // Migration by statements that alter the table in place.
     bool migrateInPlace(const QString &iTableStr, const QVariantMap &iWanted);
     void restoreUniqueKeys(const QString &iTableStr, const QVariantList &iKeysBefore);
     QStringList migrationAlters(const QString &iTableStr, const QVariantList &iWanted, const QVariantList &iCurrent,

@@ -1,0 +1,597 @@
+#include "tsqlsqliterebuild_p.h"
+
+#include "tsqlqueryv2.h"
+
+#include "tlogger.h"
+
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSavepoint = QStringLiteral("vek_rebuild");
+const QString kSerial = QStringLiteral("SERIAL");
+
+void logSql(const QString &iSql)
+{
+    if (TLogger::instance()->debugLevel() >= 4) {
+        TLogger::instance()->writeLog(iSql, QStringLiteral("sql"), QString(), QString(), 4);
+    }
+}
+
+bool sameName(const QString &iLeft, const QString &iRight) { return iLeft.compare(iRight, Qt::CaseInsensitive) == 0; }
+
+bool sameColumns(const QStringList &iLeft, const QStringList &iRight)
+{
+    return iLeft.size() == iRight.size() && std::equal(iLeft.cbegin(), iLeft.cend(), iRight.cbegin(), sameName);
+}
+
+bool containsColumns(const QList<QStringList> &iKeys, const QStringList &iColumns)
+{
+    return std::any_of(iKeys.cbegin(), iKeys.cend(),
+                       [&](const QStringList &iKey) { return sameColumns(iKey, iColumns); });
+}
+
+bool containsName(const QStringList &iNames, const QString &iName)
+{
+    return std::any_of(iNames.cbegin(), iNames.cend(), [&](const QString &iOther) { return sameName(iOther, iName); });
+}
+
+QString text(const QVariant &iRow, const char *iKey) { return iRow.toMap().value(QLatin1String(iKey)).toString(); }
+
+// The first PRIMARY entry's columns and every UNIQUE entry's of a structure map's "index" list.
+void wantedKeys(const QVariantList &iIndexes, QStringList *oPrimary, QList<QStringList> *oUnique)
+{
+    for (const QVariant &entry : iIndexes) {
+        const QString type = text(entry, "type").toUpper();
+        const QStringList columns = text(entry, "field").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (type == QLatin1String("PRIMARY") && oPrimary->isEmpty()) {
+            *oPrimary = columns;
+        } else if (type == QLatin1String("UNIQUE") && !columns.isEmpty()) {
+            oUnique->append(columns);
+        }
+    }
+}
+
+} // namespace
+
+TSqlSqliteRebuild::TSqlSqliteRebuild(TSqlQueryV2 &iQuery, const TSqlDialect &iDialect, const QString &iTable)
+    : mQuery(iQuery)
+    , mDialect(iDialect)
+    , mTable(iTable)
+{}
+
+bool TSqlSqliteRebuild::apply(const TSqlTableChange &iChange, QString *oCause)
+{
+    if (!plan(iChange, oCause)) {
+        return false;
+    }
+    const bool rebuilds = mNew.text() != mTableSql || !mDroppedIndexes.isEmpty();
+    if (!rebuilds && mInPlace.isEmpty()) {
+        return true; // the table is as wanted already
+    }
+    mCheckKeys = mCheckKeys || rebuilds;
+    return run(rebuilds, oCause);
+}
+
+// ----------------------------------------------------------------------
+// What the change does
+
+bool TSqlSqliteRebuild::plan(const TSqlTableChange &iChange, QString *oCause)
+{
+    const TSqlFieldDef field {QVariant(iChange.field)};
+    switch (iChange.kind) {
+    case TSqlTableChange::Kind::DropColumn:
+        // SQLite's own refusals apply: a column that a key, an index, a
+        // CHECK, a generated column, a view or a trigger names stays.
+        mInPlace.append(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                                .arg(mDialect.quoteName(mTable), mDialect.quoteName(iChange.column)));
+        mCheckKeys = true;
+        return true;
+    case TSqlTableChange::Kind::AddColumn:
+        if (!field.notNull && field.type != kSerial) {
+            mInPlace.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                    .arg(mDialect.quoteName(mTable), definition(field, false)));
+            return true;
+        }
+        // SQLite adds neither a NOT NULL column without a default nor a key.
+        if (!read(oCause)) {
+            return false;
+        }
+        mNew.addColumn(definition(field, false));
+        return true;
+    case TSqlTableChange::Kind::AlterColumn:
+        return read(oCause) && planAlter(field, oCause);
+    case TSqlTableChange::Kind::Migrate:
+        return read(oCause) && planMigrate(iChange.wanted, oCause);
+    }
+    return false;
+}
+
+bool TSqlSqliteRebuild::read(QString *oCause)
+{
+    const QString table = literal(mTable);
+    mTableSql = mQuery.selectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'")
+                                           .arg(table),
+                                   QVariantMap(), QVariantMap())
+                        .toString();
+    mNew = TSqlSqliteText(mTableSql);
+    if (!mNew.isValid()) {
+        *oCause = QStringLiteral("%1: its definition cannot be read for a rebuild").arg(mTable);
+        return false;
+    }
+    mWithoutRowid = mNew.withoutRowid();
+    readIndexes();
+    for (const QVariant &row : rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND "
+                                                   "tbl_name = '%1' COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid")
+                                            .arg(table))) {
+        mTriggers.append(text(row, "sql"));
+    }
+    for (const QVariant &row :
+         rows(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo('%1') ORDER BY cid").arg(table))) {
+        mColumns.append(text(row, "name"));
+        if (row.toMap().value(QStringLiteral("hidden")).toInt() == 0) {
+            mCopied.append(mColumns.last());
+        }
+    }
+    if (!rows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'")).isEmpty()) {
+        mSequence = mQuery.selectValue(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = '%1'").arg(table),
+                                       QVariantMap(), QVariantMap());
+    }
+    return true;
+}
+
+// The indexes made by their own statement; the ones a table constraint
+// makes come back with the table.
+void TSqlSqliteRebuild::readIndexes()
+{
+    const QVariantList indexRows
+            = rows(QStringLiteral("SELECT m.name AS name, m.sql AS sql, l.\"unique\" AS isunique, l.partial AS partial "
+                                  "FROM sqlite_master m JOIN pragma_index_list('%1') l ON l.name = m.name "
+                                  "WHERE m.type = 'index' AND m.sql IS NOT NULL ORDER BY m.rowid")
+                           .arg(literal(mTable)));
+    for (const QVariant &row : indexRows) {
+        const QVariantMap map = row.toMap();
+        Index index;
+        index.name = map.value(QStringLiteral("name")).toString();
+        index.sql = map.value(QStringLiteral("sql")).toString();
+        bool plain = true;
+        for (const QVariant &column : rows(QStringLiteral("SELECT name FROM pragma_index_xinfo('%1') WHERE key = 1 "
+                                                          "ORDER BY seqno")
+                                                   .arg(literal(index.name)))) {
+            index.columns.append(text(column, "name"));
+            plain = plain && !index.columns.last().isEmpty(); // an expression has no name
+        }
+        index.key = plain && map.value(QStringLiteral("isunique")).toInt() != 0
+                    && map.value(QStringLiteral("partial")).toInt() == 0;
+        mIndexes.append(index);
+    }
+}
+
+bool TSqlSqliteRebuild::planAlter(const TSqlFieldDef &iField, QString *oCause)
+{
+    const int item = mNew.column(iField.name);
+    if (item < 0) {
+        *oCause = QStringLiteral("%1: the column %2 is not in its definition").arg(mTable, iField.name);
+        return false;
+    }
+    retype(item, iField);
+    return true;
+}
+
+// Columns that read as wanted keep their definition; columns that the
+// wanted structure leaves out stay; new columns follow by name.
+bool TSqlSqliteRebuild::planMigrate(const QVariantMap &iWanted, QString *oCause)
+{
+    QMap<QString, QVariant> wanted;
+    for (const QVariant &entry : iWanted.value(QStringLiteral("field")).toList()) {
+        const TSqlFieldDef field(entry);
+        if (!field.isEmpty()) {
+            wanted.insert(field.name, entry);
+        }
+    }
+    const QVariantMap current = mQuery.getTableStruct(mTable);
+    for (const QVariant &entry : current.value(QStringLiteral("field")).toList()) {
+        const TSqlFieldDef now(entry);
+        if (!wanted.contains(now.name)) {
+            continue;
+        }
+        const TSqlFieldDef then(wanted.take(now.name));
+        if (now.type != then.type || now.length != then.length || now.notNull != then.notNull) {
+            if (!planAlter(then, oCause)) {
+                return false;
+            }
+        }
+    }
+    QString primaryColumn;
+    planKeys(iWanted.value(QStringLiteral("index")).toList(), wanted.keys(), &primaryColumn);
+    // Only new columns that may start empty: SQLite adds them where the table stands.
+    const bool onlyAdds = mNew.text() == mTableSql && mDroppedIndexes.isEmpty() && primaryColumn.isEmpty()
+                          && std::none_of(wanted.cbegin(), wanted.cend(), [](const QVariant &iEntry) {
+                                 const TSqlFieldDef field(iEntry);
+                                 return field.notNull || field.type == kSerial;
+                             });
+    for (const QVariant &entry : qAsConst(wanted)) {
+        const TSqlFieldDef field(entry);
+        const QString added = definition(field, field.name == primaryColumn);
+        if (onlyAdds) {
+            mInPlace.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(mDialect.quoteName(mTable), added));
+        } else {
+            mNew.addColumn(added);
+        }
+    }
+    return true;
+}
+
+// The keys become exactly the wanted ones. A key the structure map cannot
+// describe (an expression, a partial index, a unique key on the single key
+// column alone) is left as it is. A new single key column gets its key in
+// its own definition (oPrimaryColumn).
+void TSqlSqliteRebuild::planKeys(const QVariantList &iWanted, const QStringList &iAdded, QString *oPrimaryColumn)
+{
+    QStringList primary;
+    QList<QStringList> unique;
+    wantedKeys(iWanted, &primary, &unique);
+    for (const TSqlSqliteText::Key &key : mNew.keys()) {
+        if (key.primary && key.columns.size() == 1) {
+            mKeyColumn = key.columns.first();
+        }
+    }
+    removeUnwantedKeys(primary, unique);
+    QList<QStringList> present;
+    bool hasPrimary = false;
+    for (const TSqlSqliteText::Key &key : mNew.keys()) {
+        hasPrimary = hasPrimary || key.primary;
+        present.append(key.columns);
+    }
+    for (const Index &index : qAsConst(mIndexes)) {
+        if (!index.key || !isReported(index.columns)) {
+            continue;
+        }
+        if (containsColumns(unique, index.columns)) {
+            present.append(index.columns);
+        } else {
+            mDroppedIndexes.append(index.name);
+        }
+    }
+    if (!primary.isEmpty() && !hasPrimary) {
+        if (primary.size() == 1 && containsName(iAdded, primary.first())) {
+            *oPrimaryColumn = primary.first();
+        } else {
+            addKeyClause(QStringLiteral("PRIMARY KEY"), primary);
+        }
+    }
+    for (const QStringList &columns : qAsConst(unique)) {
+        if (!containsColumns(present, columns)) {
+            addKeyClause(QStringLiteral("UNIQUE"), columns);
+            present.append(columns);
+        }
+    }
+}
+
+void TSqlSqliteRebuild::removeUnwantedKeys(const QStringList &iPrimary, const QList<QStringList> &iUnique)
+{
+    for (;;) {
+        const QVector<TSqlSqliteText::Key> keys = mNew.keys();
+        const auto unwanted = std::find_if(keys.cbegin(), keys.cend(), [&](const TSqlSqliteText::Key &iKey) {
+            return iKey.primary ? !sameColumns(iKey.columns, iPrimary)
+                                : isReported(iKey.columns) && !containsColumns(iUnique, iKey.columns);
+        });
+        if (unwanted == keys.cend()) {
+            return;
+        }
+        const QString before = mNew.text();
+        mNew.removeConstraint(unwanted->item, unwanted->constraint);
+        if (mNew.text() == before) {
+            return;
+        }
+    }
+}
+
+// The structure map leaves out a unique key on the single key column alone.
+bool TSqlSqliteRebuild::isReported(const QStringList &iUniqueColumns) const
+{
+    return mKeyColumn.isEmpty() || !sameColumns(iUniqueColumns, QStringList {mKeyColumn});
+}
+
+void TSqlSqliteRebuild::addKeyClause(const QString &iKind, const QStringList &iColumns)
+{
+    QStringList quoted;
+    for (const QString &column : iColumns) {
+        quoted.append(mDialect.quoteName(column));
+    }
+    mNew.addTableConstraint(QStringLiteral("%1 (%2)").arg(iKind, quoted.join(QLatin1Char(','))));
+}
+
+// What the field map says: the type and the NOT NULL flag. The column's
+// other constraints stay as written.
+void TSqlSqliteRebuild::retype(int iItem, const TSqlFieldDef &iField)
+{
+    mNew.setColumnType(iItem, mDialect.typeText(iField.type, iField.length, false, TSqlDialect::TypeUse::Create));
+    mNew.setColumnNotNull(iItem, iField.notNull);
+}
+
+// A new column, written as a created table writes it.
+QString TSqlSqliteRebuild::definition(const TSqlFieldDef &iField, bool iPrimary) const
+{
+    QString result = mDialect.quoteName(iField.name);
+    const QString type = mDialect.typeText(iField.type, iField.length, false, TSqlDialect::TypeUse::Create);
+    if (!type.isEmpty()) {
+        result += QLatin1Char(' ') + type;
+    }
+    if (iPrimary) {
+        result += QStringLiteral(" PRIMARY KEY");
+    }
+    if (iField.type == kSerial) {
+        result += QStringLiteral(" AUTOINCREMENT");
+    }
+    if (iField.notNull) {
+        result += QStringLiteral(" NOT NULL");
+    }
+    return result;
+}
+
+// ----------------------------------------------------------------------
+// Running it
+
+// A rebuild drops the old table: with foreign keys on, that would delete
+// or orphan the rows that refer to it. The switch only works outside a
+// transaction.
+bool TSqlSqliteRebuild::run(bool iRebuild, QString *oCause)
+{
+    const bool keysOn
+            = mQuery.selectValue(QStringLiteral("PRAGMA foreign_keys"), QVariantMap(), QVariantMap()).toInt() != 0;
+    if (iRebuild && keysOn && !setForeignKeys(false)) {
+        *oCause = QStringLiteral("%1 cannot be rebuilt inside an open transaction while foreign keys are on")
+                          .arg(mTable);
+        return false;
+    }
+    const bool ok = runInSavepoint(iRebuild, keysOn, oCause);
+    if (iRebuild && keysOn && !setForeignKeys(true)) {
+        VEK_LOG(QStringLiteral("Foreign keys could not be switched on again after a change of %1").arg(mTable), "error",
+                0);
+    }
+    return ok;
+}
+
+// Inside a caller's transaction a rollback only counts down: the savepoint
+// is what puts the table back as it was.
+bool TSqlSqliteRebuild::runInSavepoint(bool iRebuild, bool iKeysOn, QString *oCause)
+{
+    if (!mQuery.begin(true)) {
+        return false;
+    }
+    if (!mQuery.execSql(QStringLiteral("SAVEPOINT %1").arg(kSavepoint))) {
+        mQuery.rollback();
+        return false;
+    }
+    const QVector<Probe> checks = probes();
+    const QVector<bool> before = compile(checks, nullptr);
+    bool ok = iRebuild ? rebuild() : std::all_of(mInPlace.cbegin(), mInPlace.cend(), [&](const QString &iSql) {
+        return mQuery.execSql(iSql);
+    });
+    ok = ok && stillCompiles(checks, before, oCause) && keysHold(iKeysOn, oCause)
+         && mQuery.execSql(QStringLiteral("RELEASE %1").arg(kSavepoint));
+    if (!ok) {
+        runUnrecorded(QStringLiteral("ROLLBACK TO %1").arg(kSavepoint));
+        runUnrecorded(QStringLiteral("RELEASE %1").arg(kSavepoint));
+        mQuery.rollback();
+        return false;
+    }
+    // At the outermost level begin() emptied the error record: an error now
+    // is a commit that SQLite refused.
+    return mQuery.commit() > 0 || !mQuery.lastError().isValid();
+}
+
+// The old table steps aside under the backup name, under the legacy rule so
+// that no other table's key, view or trigger follows it; the new table
+// takes the old text with the change, then the rows, the indexes, the
+// triggers and the counter.
+bool TSqlSqliteRebuild::rebuild()
+{
+    const QString table = mDialect.quoteName(mTable);
+    const QString backup = mDialect.quoteName(mTable + QStringLiteral("_bakeup"));
+    const bool legacy
+            = mQuery.selectValue(QStringLiteral("PRAGMA legacy_alter_table"), QVariantMap(), QVariantMap()).toInt()
+              != 0;
+    if (!legacy) {
+        mQuery.execSql(QStringLiteral("PRAGMA legacy_alter_table=ON"));
+    }
+    bool ok = mQuery.execSql(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, backup));
+    if (!legacy) {
+        mQuery.execSql(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
+    }
+    ok = ok && mQuery.execSql(mNew.text()) && mQuery.execSql(copySql(table, backup))
+         && mQuery.execSql(QStringLiteral("DROP TABLE %1").arg(backup));
+    for (const Index &index : qAsConst(mIndexes)) {
+        ok = ok && (mDroppedIndexes.contains(index.name) || mQuery.execSql(index.sql));
+    }
+    for (const QString &trigger : qAsConst(mTriggers)) {
+        ok = ok && mQuery.execSql(trigger);
+    }
+    return ok && restoreSequence();
+}
+
+// Every stored column by name, and the row ids where the table has them.
+QString TSqlSqliteRebuild::copySql(const QString &iTo, const QString &iFrom) const
+{
+    QStringList columns;
+    if (!mWithoutRowid) {
+        for (const QString &alias : {QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")}) {
+            if (!containsName(mColumns, alias)) {
+                columns.append(alias);
+                break;
+            }
+        }
+    }
+    for (const QString &column : mCopied) {
+        columns.append(mDialect.quoteName(column));
+    }
+    const QString list = columns.join(QLatin1Char(','));
+    return QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3").arg(iTo, list, iFrom);
+}
+
+// Dropping the old table took its counter: numbering goes on after the
+// highest number it ever gave, not after the highest one left.
+bool TSqlSqliteRebuild::restoreSequence()
+{
+    if (!mSequence.isValid() || mSequence.isNull() || !mNew.hasAutoincrement()) {
+        return true;
+    }
+    const QString table = literal(mTable);
+    const QString seq = QString::number(mSequence.toLongLong());
+    return mQuery.execSql(
+                   QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, %2) WHERE name = '%1'").arg(table, seq))
+           && mQuery.execSql(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT '%1', %2 WHERE NOT EXISTS "
+                                            "(SELECT 1 FROM sqlite_sequence WHERE name = '%1')")
+                                     .arg(table, seq));
+}
+
+// The pragma does nothing inside a transaction, so it is read back; both
+// run aside from the executor, whose next outermost level would empty the
+// error record of a failed change.
+bool TSqlSqliteRebuild::setForeignKeys(bool iOn)
+{
+    runUnrecorded(iOn ? QStringLiteral("PRAGMA foreign_keys=ON") : QStringLiteral("PRAGMA foreign_keys=OFF"));
+    QSqlQuery read(mQuery.sqlDatabase());
+    return read.exec(QStringLiteral("PRAGMA foreign_keys")) && read.next() && read.value(0).toBool() == iOn;
+}
+
+// Every view, and every table or view with triggers: an insert, an update
+// of every column and a delete compile its triggers.
+QVector<TSqlSqliteRebuild::Probe> TSqlSqliteRebuild::probes() const
+{
+    QVector<Probe> result;
+    QStringList triggered;
+    const QVariantList objects = rows(QStringLiteral(
+            "SELECT 'main.' AS prefix, type, name, tbl_name FROM main.sqlite_master WHERE type IN ('view', 'trigger') "
+            "UNION ALL SELECT '', type, name, tbl_name FROM temp.sqlite_master WHERE type IN ('view', 'trigger')"));
+    for (const QVariant &object : objects) {
+        const QString prefix = text(object, "prefix");
+        if (text(object, "type") == QLatin1String("view")) {
+            const QString name = text(object, "name");
+            result.append(Probe {Probe::Kind::Select, QStringLiteral("view %1").arg(name),
+                                 prefix + mDialect.quoteName(name), name});
+            continue;
+        }
+        const QString table = text(object, "tbl_name");
+        if (!triggered.contains(prefix + table)) {
+            triggered.append(prefix + table);
+            const QString what = QStringLiteral("the triggers on %1").arg(table);
+            const QString target = prefix + mDialect.quoteName(table);
+            for (const Probe::Kind kind : {Probe::Kind::Insert, Probe::Kind::Update, Probe::Kind::Delete}) {
+                result.append(Probe {kind, what, target, table});
+            }
+        }
+    }
+    return result;
+}
+
+QString TSqlSqliteRebuild::probeSql(const Probe &iProbe) const
+{
+    switch (iProbe.kind) {
+    case Probe::Kind::Select:
+        return QStringLiteral("SELECT * FROM %1").arg(iProbe.target);
+    case Probe::Kind::Insert:
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(iProbe.target);
+    case Probe::Kind::Delete:
+        return QStringLiteral("DELETE FROM %1").arg(iProbe.target);
+    case Probe::Kind::Update:
+        break;
+    }
+    QStringList sets;
+    for (const QVariant &column : rows(QStringLiteral("SELECT name FROM pragma_table_xinfo('%1') WHERE hidden = 0")
+                                               .arg(literal(iProbe.table)))) {
+        const QString name = mDialect.quoteName(text(column, "name"));
+        sets.append(name + QStringLiteral(" = ") + name);
+    }
+    return QStringLiteral("UPDATE %1 SET %2").arg(iProbe.target, sets.join(QLatin1String(", ")));
+}
+
+// Compiling runs nothing: SQLite resolves a view's names and codes the
+// triggers of a statement when it prepares it.
+QVector<bool> TSqlSqliteRebuild::compile(const QVector<Probe> &iProbes, QString *oFirstError) const
+{
+    QVector<bool> compiled;
+    for (const Probe &probe : iProbes) {
+        QSqlQuery query(mQuery.sqlDatabase());
+        compiled.append(query.prepare(probeSql(probe)));
+        if (!compiled.last() && oFirstError && oFirstError->isEmpty()) {
+            *oFirstError = query.lastError().text();
+        }
+    }
+    return compiled;
+}
+
+bool TSqlSqliteRebuild::stillCompiles(const QVector<Probe> &iProbes, const QVector<bool> &iBefore,
+                                      QString *oCause) const
+{
+    for (int i = 0; i < iProbes.size(); ++i) {
+        QString error;
+        if (iBefore.at(i) && !compile({iProbes.at(i)}, &error).first()) {
+            *oCause = QStringLiteral("%1: the change breaks %2: %3").arg(mTable, iProbes.at(i).object, error);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The keys of the table and of the tables that refer to it, not the whole
+// database: a row elsewhere is none of this change's business. A check that
+// fails (a key whose parent columns are no longer unique) always counts;
+// rows that break a key count while foreign keys are on.
+bool TSqlSqliteRebuild::keysHold(bool iKeysOn, QString *oCause) const
+{
+    if (!mCheckKeys) {
+        return true;
+    }
+    QStringList tables {mTable};
+    for (const QVariant &row : rows(QStringLiteral("SELECT DISTINCT m.name AS name FROM sqlite_master m "
+                                                   "JOIN pragma_foreign_key_list(m.name) f WHERE m.type = 'table' "
+                                                   "AND f.\"table\" = '%1' COLLATE NOCASE")
+                                            .arg(literal(mTable)))) {
+        if (!containsName(tables, text(row, "name"))) {
+            tables.append(text(row, "name"));
+        }
+    }
+    for (const QString &table : qAsConst(tables)) {
+        QSqlQuery check(mQuery.sqlDatabase());
+        const QString sql = QStringLiteral("PRAGMA foreign_key_check('%1')").arg(literal(table));
+        logSql(sql);
+        if (!check.exec(sql)) {
+            *oCause = QStringLiteral("%1: the foreign keys of %2 cannot be checked: %3")
+                              .arg(mTable, table, check.lastError().text());
+            return false;
+        }
+        int broken = 0;
+        while (check.next()) {
+            ++broken;
+        }
+        if (broken > 0 && iKeysOn) {
+            *oCause = QStringLiteral("%1: the change would break %2 foreign key reference(s) in %3")
+                              .arg(mTable)
+                              .arg(broken)
+                              .arg(table);
+            return false;
+        }
+    }
+    return true;
+}
+
+QVariantList TSqlSqliteRebuild::rows(const QString &iSql) const
+{
+    return mQuery.selectArrayMap(iSql, QVariantMap(), QVariantMap());
+}
+
+bool TSqlSqliteRebuild::runUnrecorded(const QString &iSql) const
+{
+    QSqlQuery query(mQuery.sqlDatabase());
+    logSql(iSql);
+    return query.exec(iSql);
+}
+
+QString TSqlSqliteRebuild::literal(const QString &iName) const { return TSqlDialect::literalName(iName); }

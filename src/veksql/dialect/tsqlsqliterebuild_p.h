@@ -1,0 +1,100 @@
+#ifndef TSQLSQLITEREBUILD_P_H
+#define TSQLSQLITEREBUILD_P_H
+
+#include "tsqldialect_p.h"
+#include "tsqlsqlitetext_p.h"
+
+#include <QVariant>
+
+/*
+ * One change of an existing SQLite table. SQLite's own ALTER TABLE does
+ * what it can (a column that may start empty is added, a column is
+ * dropped), so that its own checks apply. Anything else rebuilds the table
+ * from its own CREATE TABLE text, changed only where the change asks, with
+ * its indexes and triggers made again from their own texts.
+ *
+ * Everything runs inside a savepoint, which is rolled back when a statement
+ * fails, when a view or trigger that compiled before no longer compiles, or
+ * when a foreign key of the table or of a table referring to it breaks.
+ */
+class TSqlSqliteRebuild
+{
+public:
+    TSqlSqliteRebuild(TSqlQueryV2 &iQuery, const TSqlDialect &iDialect, const QString &iTable);
+
+    // False with the cause in oCause, or with oCause empty when the
+    // executor has recorded the failing statement's own error.
+    bool apply(const TSqlTableChange &iChange, QString *oCause);
+
+private:
+    struct Index
+    {
+        QString name;
+        QString sql;
+        QStringList columns;
+        bool key = false; // a unique key that the table structure map reports
+    };
+
+    // A statement that compiles only while a view or the triggers of a table
+    // work, written anew each time: an update names the columns of the moment.
+    struct Probe
+    {
+        enum class Kind { Select, Insert, Update, Delete };
+        Kind kind;
+        QString object; // how the cause names it
+        QString target; // the view or table, quoted
+        QString table;  // the table whose columns an update sets
+    };
+
+    bool plan(const TSqlTableChange &iChange, QString *oCause);
+    bool read(QString *oCause);
+    void readIndexes();
+    bool planAlter(const TSqlFieldDef &iField, QString *oCause);
+    bool planMigrate(const QVariantMap &iWanted, QString *oCause);
+    void planKeys(const QVariantList &iWanted, const QStringList &iAdded, QString *oPrimaryColumn);
+    void removeUnwantedKeys(const QStringList &iPrimary, const QList<QStringList> &iUnique);
+    bool isReported(const QStringList &iUniqueColumns) const;
+    void addKeyClause(const QString &iKind, const QStringList &iColumns);
+    void retype(int iItem, const TSqlFieldDef &iField);
+    QString definition(const TSqlFieldDef &iField, bool iPrimary) const;
+
+    bool run(bool iRebuild, QString *oCause);
+    bool runInSavepoint(bool iRebuild, bool iKeysOn, QString *oCause);
+    bool rebuild();
+    QString copySql(const QString &iTo, const QString &iFrom) const;
+    bool restoreSequence();
+    bool setForeignKeys(bool iOn);
+    QVector<Probe> probes() const;
+    QString probeSql(const Probe &iProbe) const;
+    QVector<bool> compile(const QVector<Probe> &iProbes, QString *oFirstError) const;
+    bool stillCompiles(const QVector<Probe> &iProbes, const QVector<bool> &iBefore, QString *oCause) const;
+    bool keysHold(bool iKeysOn, QString *oCause) const;
+
+    QVariantList rows(const QString &iSql) const;
+    // Runs a statement whose failure is read rather than recorded.
+    bool runUnrecorded(const QString &iSql) const;
+    QString literal(const QString &iName) const;
+
+    TSqlQueryV2 &mQuery;
+    const TSqlDialect &mDialect;
+    const QString mTable;
+
+    // The table as it is.
+    QString mTableSql;
+    bool mWithoutRowid = false;
+    QList<Index> mIndexes;
+    QStringList mTriggers;
+    QStringList mColumns; // every column, the generated ones included
+    QStringList mCopied;  // the columns that hold stored values
+    QVariant mSequence;
+
+    // What the change does: statements run where the table stands, or a
+    // new definition to rebuild the table from.
+    QStringList mInPlace;
+    TSqlSqliteText mNew;
+    QStringList mDroppedIndexes;
+    QString mKeyColumn; // the single key column the text declares
+    bool mCheckKeys = false;
+};
+
+#endif // TSQLSQLITEREBUILD_P_H

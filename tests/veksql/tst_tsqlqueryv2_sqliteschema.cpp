@@ -1,0 +1,622 @@
+#include "tsqlqueryv2.h"
+#include "veklogcapture.h"
+#include "vektestsql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+// SQLite schema changes on tables written the way integrators write them by
+// hand: each change alters exactly what it was asked to, and a change that
+// fails leaves the database as it was.
+class tst_TSqlQueryV2SqliteSchema : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir tempDir;
+    std::unique_ptr<TSqlQueryV2> q;
+
+    // Everything a change could touch, taken apart from the changed table's own text.
+    struct Snapshot
+    {
+        QString tableSql;
+        QStringList master; // every other object: type, name, table and text
+        QStringList rows;   // the given columns, each value with its storage class
+        QStringList sequence;
+        QString pragmas;
+    };
+
+    static void compare(const Snapshot &iNow, const Snapshot &iWanted)
+    {
+        QCOMPARE(iNow.tableSql, iWanted.tableSql);
+        QCOMPARE(iNow.master, iWanted.master);
+        QCOMPARE(iNow.rows, iWanted.rows);
+        QCOMPARE(iNow.sequence, iWanted.sequence);
+        QCOMPARE(iNow.pragmas, iWanted.pragmas);
+    }
+
+    QStringList column(const QString &iSql) const
+    {
+        QStringList values;
+        QSqlQuery query(q->sqlDatabase());
+        if (!query.exec(iSql)) {
+            QTest::qFail(qPrintable(iSql + QLatin1Char('\n') + query.lastError().text()), __FILE__, __LINE__);
+            return QStringList();
+        }
+        while (query.next()) {
+            values.append(query.value(0).toString());
+        }
+        return values;
+    }
+
+    // A database holding nothing, foreign keys on.
+    void reset()
+    {
+        QSqlQuery raw(q->sqlDatabase());
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys=OFF")));
+        for (const QString &view : column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"))) {
+            QVERIFY(raw.exec(QStringLiteral("DROP VIEW \"%1\"").arg(view)));
+        }
+        for (const QString &table : column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                          "AND name NOT LIKE 'sqlite%'"))) {
+            QVERIFY(raw.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table)));
+        }
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys=ON")));
+    }
+
+    void setUp(const QStringList &iStatements)
+    {
+        reset();
+        QSqlQuery raw(q->sqlDatabase());
+        for (const QString &statement : iStatements) {
+            QVERIFY2(raw.exec(statement), qPrintable(statement + QLatin1Char('\n') + raw.lastError().text()));
+        }
+    }
+
+    Snapshot snapshot(const QStringList &iColumns) const
+    {
+        Snapshot result;
+        result.tableSql = column(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tf'")).value(0);
+        result.master = column(QStringLiteral("SELECT type || '|' || name || '|' || tbl_name || '|' || IFNULL(sql, '') "
+                                              "FROM sqlite_master WHERE name <> 'tf' ORDER BY type, name"));
+        QStringList values;
+        for (const QString &name : iColumns) {
+            values.append(QStringLiteral("typeof(%1) || ':' || quote(%1)")
+                                  .arg(QStringLiteral("\"%1\"").arg(QString(name).replace('"', "\"\""))));
+        }
+        // A rebuild keeps the row ids too, where the table has them.
+        if (column(QStringLiteral("SELECT wr FROM pragma_table_list WHERE name = 'tf'")).value(0)
+            == QLatin1String("0")) {
+            values.prepend(QStringLiteral("_rowid_"));
+        }
+        result.rows = column(QStringLiteral("SELECT %1 FROM tf").arg(values.join(QStringLiteral(" || '|' || "))));
+        std::sort(result.rows.begin(), result.rows.end());
+        if (!column(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'sqlite_sequence'")).isEmpty()) {
+            result.sequence = column(QStringLiteral("SELECT name || '=' || seq FROM sqlite_sequence ORDER BY name"));
+        }
+        result.pragmas = column(QStringLiteral("PRAGMA foreign_keys")).value(0)
+                         + column(QStringLiteral("PRAGMA legacy_alter_table")).value(0);
+        return result;
+    }
+
+    QStringList columnsOf(const QString &iTable) const
+    {
+        return column(QStringLiteral("SELECT name FROM pragma_table_xinfo('%1') WHERE hidden = 0").arg(iTable));
+    }
+
+    bool change(const QString &iOperation, const QVariant &iArgument)
+    {
+        const QString table = QStringLiteral("tf");
+        if (iOperation == QLatin1String("alter")) {
+            return q->alterField(table, iArgument.toMap());
+        }
+        if (iOperation == QLatin1String("drop")) {
+            return q->dropField(table, iArgument.toString());
+        }
+        if (iOperation == QLatin1String("add")) {
+            return q->addField(table, iArgument.toMap());
+        }
+        QVariantMap wanted = q->getTableStruct(table);
+        if (iOperation == QLatin1String("migrate without unique keys")) {
+            QVariantList keys;
+            for (const QVariant &key : wanted.value(QStringLiteral("index")).toList()) {
+                if (key.toMap().value(QStringLiteral("type")) != QLatin1String("UNIQUE")) {
+                    keys.append(key);
+                }
+            }
+            wanted.insert(QStringLiteral("index"), keys);
+        }
+        return q->replaceTableStruct(table, wanted);
+    }
+
+    void checkBehaviour(const QStringList &iAccepted, const QStringList &iRefused, const QString &iVerify,
+                        const QString &iExpected)
+    {
+        QSqlQuery raw(q->sqlDatabase());
+        for (const QString &statement : iAccepted) {
+            QVERIFY2(raw.exec(statement), qPrintable(statement + QLatin1Char('\n') + raw.lastError().text()));
+        }
+        for (const QString &statement : iRefused) {
+            QVERIFY2(!raw.exec(statement), qPrintable(statement));
+        }
+        if (!iVerify.isEmpty()) {
+            QCOMPARE(column(iVerify).join(QLatin1Char(',')), iExpected);
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(tempDir.isValid());
+        QString why;
+        q = vekTestQuery(QStringLiteral("QSQLITE"), tempDir.path(), &why);
+        QVERIFY2(q, qPrintable(why));
+    }
+
+    void cleanupTestCase() { q.reset(); }
+
+    void tableForms_data();
+    void tableForms();
+    void changeChecks_data();
+    void changeChecks();
+    void migrateKeys_data();
+    void migrateKeys();
+};
+
+namespace {
+
+QVariantMap fieldMap(const QString &iName, const QString &iType, bool iNotNull = false, int iLength = 0)
+{
+    QVariantMap map {{"name", iName}, {"type", iType}, {"notnull", iNotNull}};
+    if (iLength > 0) {
+        map.insert(QStringLiteral("length"), iLength);
+    }
+    return map;
+}
+
+// One way to write a table "tf", what it is for, and what each change does
+// to its text. By default the change is to "note TEXT", its last column.
+struct Form
+{
+    const char *name;
+    QStringList setup; // creates tf and what goes with it, and fills it
+    QStringList accepted;
+    QStringList refused;
+    QString verify;
+    QString expected;
+    QVariantMap alter = fieldMap("note", "VARCHAR", false, 40); // a column whose type or NOT NULL changes
+    QString alterFrom = QStringLiteral("note TEXT");            // its definition before and after
+    QString alterTo = QStringLiteral("note VARCHAR(40)");
+    QString drop = QStringLiteral("note");           // a column to drop
+    QString dropped = QStringLiteral(", note TEXT"); // the text that SQLite's DROP COLUMN takes out
+    QString addBefore = QStringLiteral("note TEXT"); // the text a new column goes right after
+};
+
+QList<Form> forms()
+{
+    return {
+            {"generated columns",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, a INTEGER NOT NULL, "
+              "twice INTEGER GENERATED ALWAYS AS (a * 2) STORED, half REAL AS (a / 2.0) VIRTUAL, note TEXT)",
+              "CREATE INDEX tf_twice ON tf (twice)", "CREATE INDEX tf_half ON tf (half)",
+              "INSERT INTO tf (a, note) VALUES (1, 'x'), (2, 'y')"},
+             {"INSERT INTO tf (a) VALUES (5)"},
+             {"INSERT INTO tf (a, twice) VALUES (6, 1)", "INSERT INTO tf (id) VALUES (9)"},
+             "SELECT twice || '/' || half FROM tf WHERE a = 5",
+             "10/2.5"},
+            {"line comment before a column",
+             {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)", "INSERT INTO tf_owner VALUES (1), (2)",
+              "CREATE TABLE tf (\n  id INTEGER PRIMARY KEY,\n  -- the lot's owner, (see tf_owner)\n"
+              "  owner INTEGER DEFAULT 1 REFERENCES tf_owner(id) ON DELETE CASCADE,\n"
+              "  qty INTEGER CHECK (qty > 0) DEFAULT 1, -- never below one\n  note TEXT\n)",
+              "INSERT INTO tf (owner, qty, note) VALUES (1, 3, 'a'), (2, 4, 'b')"},
+             {"INSERT INTO tf (qty) VALUES (2)", "DELETE FROM tf_owner WHERE id = 2"},
+             {"INSERT INTO tf (owner) VALUES (9)", "INSERT INTO tf (qty) VALUES (-5)"},
+             "SELECT owner || ':' || qty FROM tf ORDER BY id",
+             "1:3,1:2",
+             fieldMap("note", "VARCHAR", false, 40),
+             "note TEXT",
+             "note VARCHAR(40)",
+             "note",
+             ", -- never below one\n  note TEXT\n",
+             "note TEXT\n"},
+            {"block comments",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY /* key, (row id) */, "
+              "code TEXT /* a \"quoted\" ) word */ NOT NULL, note TEXT DEFAULT 'n' /* last, ( */)",
+              "INSERT INTO tf (code, note) VALUES ('a', 'x')"},
+             {"INSERT INTO tf (code) VALUES ('b')"},
+             {"INSERT INTO tf (code) VALUES (NULL)"},
+             "SELECT code FROM tf ORDER BY id",
+             "a,b",
+             fieldMap("note", "VARCHAR", true, 40),
+             "note TEXT",
+             "note VARCHAR(40) NOT NULL",
+             "note",
+             ", note TEXT DEFAULT 'n' /* last, ( */",
+             "DEFAULT 'n' /* last, ( */"},
+            {"strict",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, n INTEGER, note TEXT DEFAULT 'n') STRICT",
+              "INSERT INTO tf (n, note) VALUES (1, 'x')"},
+             {"INSERT INTO tf (n) VALUES ('12')"},
+             {"INSERT INTO tf (n) VALUES ('abc')"},
+             "SELECT typeof(n) FROM tf ORDER BY id",
+             "integer,integer",
+             fieldMap("note", "TEXT", true),
+             "note TEXT",
+             "note TEXT NOT NULL",
+             "note",
+             ", note TEXT DEFAULT 'n'",
+             "note TEXT DEFAULT 'n'"},
+            {"without rowid",
+             {"CREATE TABLE tf (code TEXT PRIMARY KEY, n INTEGER, note TEXT) WITHOUT ROWID",
+              "INSERT INTO tf VALUES ('a', 1, 'x'), ('b', 2, 'y')"},
+             {"INSERT INTO tf (code) VALUES ('c')"},
+             {"INSERT INTO tf (code) VALUES ('a')"},
+             "SELECT wr FROM pragma_table_list WHERE name = 'tf'",
+             "1"},
+            {"unique on conflict replace",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT UNIQUE ON CONFLICT REPLACE, qty INTEGER, note TEXT)",
+              "INSERT INTO tf (code, qty, note) VALUES ('a', 1, 'x'), ('b', 2, 'y')"},
+             {"INSERT INTO tf (code, qty) VALUES ('a', 9)"},
+             {},
+             "SELECT code || ':' || qty FROM tf ORDER BY code",
+             "a:9,b:2"},
+            {"on delete set null",
+             {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)", "INSERT INTO tf_owner VALUES (1), (2)",
+              "CREATE TABLE tf (id INTEGER PRIMARY KEY, parent INTEGER REFERENCES tf_owner(id) ON DELETE SET NULL "
+              "ON UPDATE CASCADE DEFERRABLE INITIALLY DEFERRED, note TEXT)",
+              "INSERT INTO tf (parent, note) VALUES (1, 'x'), (2, 'y')"},
+             {"DELETE FROM tf_owner WHERE id = 1", "UPDATE tf_owner SET id = 5 WHERE id = 2"},
+             {},
+             "SELECT IFNULL(parent, 'null') FROM tf ORDER BY id",
+             "null,5"},
+            {"unique expression index",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT, note TEXT)",
+              "CREATE UNIQUE INDEX tf_code ON tf (lower(code))", "INSERT INTO tf (code, note) VALUES ('Abc', 'x')"},
+             {"INSERT INTO tf (code) VALUES ('abd')"},
+             {"INSERT INTO tf (code) VALUES ('ABC')"},
+             "SELECT COUNT(*) FROM tf",
+             "2"},
+            {"unique index over a column and an expression",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, grp INTEGER, code TEXT, note TEXT)",
+              "CREATE UNIQUE INDEX tf_grp_code ON tf (grp, lower(code))",
+              "INSERT INTO tf (grp, code, note) VALUES (1, 'a', 'x'), (2, 'a', 'y')"},
+             {"INSERT INTO tf (grp, code) VALUES (1, 'b')"},
+             {"INSERT INTO tf (grp, code) VALUES (1, 'A')"},
+             "SELECT COUNT(*) FROM tf WHERE grp = 1",
+             "2"},
+            {"integer primary key without autoincrement",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, qty INTEGER, note TEXT)",
+              "INSERT INTO tf (qty, note) VALUES (1, 'x'), (2, 'y'), (3, 'z')", "DELETE FROM tf WHERE id = 3"},
+             {"INSERT INTO tf (qty) VALUES (7)"},
+             {},
+             "SELECT id FROM tf WHERE qty = 7",
+             "3"},
+            {"autoincrement after deleted rows",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY AUTOINCREMENT, qty INTEGER, note TEXT)",
+              "INSERT INTO tf (qty, note) VALUES (1, 'x'), (2, 'y'), (3, 'z')", "DELETE FROM tf WHERE id = 3"},
+             {"INSERT INTO tf (qty) VALUES (7)"},
+             {},
+             "SELECT id FROM tf WHERE qty = 7",
+             "4"},
+            {"quoted names",
+             {"CREATE TABLE tf (\"Lot No\" INTEGER PRIMARY KEY, [my col] TEXT DEFAULT 'x', `back tick` INTEGER, "
+              "\"say \"\"hi\"\"\" TEXT, note TEXT)",
+              "INSERT INTO tf ([my col], `back tick`, \"say \"\"hi\"\"\") VALUES ('a', 1, 'b')"},
+             {"INSERT INTO tf (`back tick`) VALUES (2)"},
+             {},
+             "SELECT [my col] || `back tick` FROM tf ORDER BY \"Lot No\"",
+             "a1,x2",
+             fieldMap("my col", "VARCHAR", false, 40),
+             "[my col] TEXT",
+             "[my col] VARCHAR(40)",
+             "say \"hi\"",
+             "\"say \"\"hi\"\"\" TEXT, ",
+             "note TEXT"},
+            {"strings holding parentheses and commas",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, label TEXT DEFAULT 'a, (b', sep TEXT DEFAULT ')', "
+              "note TEXT CHECK (note <> 'x,y)') COLLATE NOCASE)",
+              "INSERT INTO tf (note) VALUES ('n')"},
+             {"INSERT INTO tf DEFAULT VALUES"},
+             {},
+             "SELECT label || sep FROM tf ORDER BY id",
+             "a, (b),a, (b)",
+             fieldMap("note", "VARCHAR", false, 40),
+             "note TEXT CHECK",
+             "note VARCHAR(40) CHECK",
+             "note",
+             ", note TEXT CHECK (note <> 'x,y)') COLLATE NOCASE",
+             "COLLATE NOCASE"},
+            {"collate and unique",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT COLLATE NOCASE UNIQUE, note TEXT)",
+              "CREATE UNIQUE INDEX tf_id ON tf (id)", "INSERT INTO tf (code, note) VALUES ('abc', 'x')"},
+             {"INSERT INTO tf (code) VALUES ('abd')"},
+             {"INSERT INTO tf (code) VALUES ('ABC')"},
+             "SELECT COUNT(*) FROM tf",
+             "2"},
+            {"table constraints",
+             {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)", "INSERT INTO tf_owner VALUES (1), (2)",
+              "CREATE TABLE tf (a INTEGER, b TEXT, lo INTEGER, hi INTEGER, note TEXT, "
+              "CONSTRAINT tf_pk PRIMARY KEY (a, b), CONSTRAINT tf_range CHECK (lo <= hi), "
+              "FOREIGN KEY (a) REFERENCES tf_owner (id) ON DELETE CASCADE)",
+              "INSERT INTO tf VALUES (1, 'x', 0, 1, 'n'), (1, 'w', 0, 1, 'o'), (2, 'y', 0, 1, 'm')",
+              "DELETE FROM tf WHERE b = 'w'"},
+             {"DELETE FROM tf_owner WHERE id = 2"},
+             {"INSERT INTO tf (a, b, lo, hi) VALUES (1, 'x', 0, 0)",
+              "INSERT INTO tf (a, b, lo, hi) VALUES (1, 'z', 5, 1)", "INSERT INTO tf (a, b) VALUES (7, 'z')"},
+             "SELECT a || b FROM tf",
+             "1x"},
+    };
+}
+
+} // namespace
+
+void tst_TSqlQueryV2SqliteSchema::tableForms_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QVariant>("argument");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("from"); // the table's text changes here, when the change succeeds
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<QStringList>("accepted");
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<QString>("verify");
+    QTest::addColumn<QString>("expected");
+
+    const QVariant nullable = fieldMap("extra", "INTEGER");
+    const QVariant required = fieldMap("req", "INTEGER", true);
+    for (const Form &form : forms()) {
+        const auto row
+                = [&](const char *iOperation) -> QTestData & { return QTest::addRow("%s: %s", form.name, iOperation); };
+        row("alter another column") << form.setup << "alter" << QVariant(form.alter) << true << form.alterFrom
+                                    << form.alterTo << QString() << form.accepted << form.refused << form.verify
+                                    << form.expected;
+        row("drop a column") << form.setup << "drop" << QVariant(form.drop) << true << QString() << QString()
+                             << form.dropped << form.accepted << form.refused << form.verify << form.expected;
+        row("add a nullable column") << form.setup << "add" << nullable << true << form.addBefore
+                                     << form.addBefore + ", \"extra\" INTEGER" << QString() << form.accepted
+                                     << form.refused << form.verify << form.expected;
+        // The rows hold no value for it: refused, and nothing changes.
+        row("add a NOT NULL column") << form.setup << "add" << required << false << QString() << QString() << QString()
+                                     << form.accepted << form.refused << form.verify << form.expected;
+        row("add a NOT NULL column to an empty table")
+                << form.setup + QStringList {"DELETE FROM tf"} << "add" << required << true << form.addBefore
+                << form.addBefore + ", \"req\" INTEGER NOT NULL" << QString() << QStringList() << QStringList()
+                << QString() << QString();
+        row("no-op round trip") << form.setup << "round trip" << QVariant() << true << QString() << QString()
+                                << QString() << form.accepted << form.refused << form.verify << form.expected;
+    }
+}
+
+// sqlite_master and the rows before and after, then what the form is for.
+void tst_TSqlQueryV2SqliteSchema::tableForms()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, operation);
+    QFETCH(QVariant, argument);
+    QFETCH(bool, ok);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, dropped);
+    QFETCH(QStringList, accepted);
+    QFETCH(QStringList, refused);
+    QFETCH(QString, verify);
+    QFETCH(QString, expected);
+    setUp(setup);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QStringList kept = columnsOf(QStringLiteral("tf"));
+    if (operation == QLatin1String("drop")) {
+        kept.removeAll(argument.toString());
+    }
+    Snapshot wanted = snapshot(kept);
+
+    VekLogCapture log;
+    QCOMPARE(change(operation, argument), ok);
+    if (ok) {
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QVERIFY2(from.isEmpty() || wanted.tableSql.count(from) == 1, qPrintable(wanted.tableSql));
+        QVERIFY2(dropped.isEmpty() || wanted.tableSql.count(dropped) == 1, qPrintable(wanted.tableSql));
+        wanted.tableSql.replace(from, to).remove(dropped);
+    } else {
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QVERIFY2(q->lastError().text().contains(QLatin1String("NOT NULL")), qPrintable(q->lastError().text()));
+    }
+    if (operation == QLatin1String("round trip")) {
+        for (const QString &sql : log.texts(QStringLiteral("sql"))) {
+            QVERIFY2(sql.startsWith(QLatin1String("SELECT")) || sql.startsWith(QLatin1String("PRAGMA")),
+                     qPrintable(sql));
+        }
+    }
+    compare(snapshot(kept), wanted);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    checkBehaviour(accepted, refused, verify, expected);
+}
+
+void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QVariant>("argument");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("cause");
+
+    const QString parent = QStringLiteral("CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT UNIQUE, note TEXT)");
+    const QStringList family {"CREATE TABLE tf_child (id INTEGER PRIMARY KEY, pcode TEXT REFERENCES tf(code))",
+                              "INSERT INTO tf (code, note) VALUES ('a', 'x'), ('b', 'y')",
+                              "INSERT INTO tf_child (pcode) VALUES ('a')"};
+    const QString plain = QStringLiteral("CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT, note TEXT)");
+    const QString rows = QStringLiteral("INSERT INTO tf (code, note) VALUES ('a', 'x'), ('b', 'y')");
+    const QString other = QStringLiteral("CREATE TABLE tf_other (x INTEGER)");
+
+    // SQLite's own DROP COLUMN refuses, and says why.
+    QTest::newRow("drop a unique column a child's key names")
+            << (QStringList {parent} + family) << "drop" << QVariant("code") << false << "cannot drop UNIQUE column";
+    QTest::newRow("drop a column an index names")
+            << QStringList {plain, "CREATE INDEX tf_note ON tf (note)", rows} << "drop" << QVariant("note") << false
+            << "error in index tf_note after drop column";
+    QTest::newRow("drop a column a view uses")
+            << QStringList {plain, "CREATE VIEW tf_view AS SELECT note FROM tf", rows} << "drop" << QVariant("note")
+            << false << "error in view tf_view after drop column";
+    QTest::newRow("drop a column another table's trigger reads")
+            << QStringList {plain, other, rows,
+                            "CREATE TRIGGER tf_other_log AFTER INSERT ON tf_other BEGIN "
+                            "INSERT INTO tf_other SELECT note FROM tf WHERE 0; END"}
+            << "drop" << QVariant("note") << false << "error in trigger tf_other_log after drop column";
+    // SQLite's own check passes this one by: the trigger compiles no more.
+    QTest::newRow("drop a column another table's trigger sets")
+            << QStringList {plain, other, rows,
+                            "CREATE TRIGGER tf_other_log AFTER INSERT ON tf_other BEGIN "
+                            "UPDATE tf SET note = new.x; END"}
+            << "drop" << QVariant("note") << false << "the triggers on tf_other: no such column: note";
+    QTest::newRow("drop a column a generated column uses")
+            << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, a INTEGER, twice INTEGER AS (a * 2))",
+                            "INSERT INTO tf (a) VALUES (1)"}
+            << "drop" << QVariant("a") << false << "after drop column";
+
+    // The key a child's foreign key needs: the check itself fails.
+    QTest::newRow("migration drops the unique constraint a child's key needs")
+            << (QStringList {parent} + family) << "migrate without unique keys" << QVariant() << false
+            << "foreign key mismatch";
+    QTest::newRow("migration drops the unique index a child's key needs")
+            << (QStringList {plain, "CREATE UNIQUE INDEX tf_code ON tf (code)"} + family)
+            << "migrate without unique keys" << QVariant() << false << "foreign key mismatch";
+
+    // A change that a view or another table's trigger no longer compiles with.
+    QTest::newRow("add a column a view's union breaks with")
+            << QStringList {plain, rows, "CREATE VIEW tf_view AS SELECT * FROM tf UNION ALL SELECT 0, 'z', 'z'"}
+            << "add" << QVariant(fieldMap("extra", "INTEGER")) << false << "view tf_view";
+    QTest::newRow("add a column another table's trigger breaks with")
+            << QStringList {plain, other, rows,
+                            "CREATE TRIGGER tf_other_copy AFTER INSERT ON tf_other BEGIN "
+                            "INSERT INTO tf VALUES (NULL, new.x, 'copied'); END"}
+            << "add" << QVariant(fieldMap("extra", "TEXT")) << false << "the triggers on tf_other";
+
+    QTest::newRow("a type a STRICT table does not know")
+            << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, note TEXT) STRICT"} << "alter"
+            << QVariant(fieldMap("note", "VARCHAR", false, 40)) << false << "unknown datatype";
+
+    // Only the changed table and the tables that refer to it are checked.
+    const QStringList orphans {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)",
+                               "PRAGMA foreign_keys=OFF",
+                               "CREATE TABLE tf_elsewhere (owner INTEGER REFERENCES tf_owner(id))",
+                               "INSERT INTO tf_elsewhere VALUES (9)",
+                               plain,
+                               rows,
+                               "CREATE TABLE tf_child (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES tf(id))",
+                               "PRAGMA foreign_keys=ON"};
+    QTest::newRow("an orphan in an unrelated table")
+            << orphans << "alter" << QVariant(fieldMap("note", "VARCHAR", false, 40)) << true << QString();
+    QTest::newRow("an orphan in a child table") << (QStringList(orphans) << "PRAGMA foreign_keys=OFF"
+                                                                         << "INSERT INTO tf_child (pid) VALUES (7)"
+                                                                         << "PRAGMA foreign_keys=ON")
+                                                << "alter" << QVariant(fieldMap("note", "VARCHAR", false, 40)) << false
+                                                << "would break 1 foreign key reference(s) in tf_child";
+}
+
+// A change refused by SQLite or by the checks before the commit leaves the
+// database as it was and names its cause; the checks block nothing else.
+void tst_TSqlQueryV2SqliteSchema::changeChecks()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, operation);
+    QFETCH(QVariant, argument);
+    QFETCH(bool, ok);
+    QFETCH(QString, cause);
+    setUp(setup);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    const QStringList columns = columnsOf(QStringLiteral("tf"));
+    const Snapshot before = snapshot(columns);
+    const QStringList children = column(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'tf_child'"));
+
+    VekLogCapture log;
+    QCOMPARE(change(operation, argument), ok);
+    if (ok) {
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QVERIFY(snapshot(columns).tableSql.contains(QLatin1String("VARCHAR(40)")));
+        return;
+    }
+    const QString text = q->lastError().text();
+    QVERIFY2(text.contains(cause), qPrintable(text));
+    QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+    const QStringList errors = log.texts(QStringLiteral("error"));
+    QVERIFY2(std::any_of(errors.cbegin(), errors.cend(), [&](const QString &iLine) { return iLine.contains(cause); }),
+             qPrintable(errors.join(QLatin1Char('\n'))));
+    compare(snapshot(columns), before);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    // A child keeps taking rows that match its parent.
+    if (children.value(0) == QLatin1String("1") && columnsOf(QStringLiteral("tf_child")).contains("pcode")) {
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO tf_child (pcode) VALUES ('b')")));
+    }
+}
+
+void tst_TSqlQueryV2SqliteSchema::migrateKeys_data()
+{
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<QVariantList>("added"); // fields the migration adds
+    QTest::addColumn<QStringList>("keys");   // the wanted index list, "TYPE:columns"
+    QTest::addColumn<QString>("result");     // the table's text afterwards
+
+    const QString table = QStringLiteral("CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT NOT NULL, note TEXT, "
+                                         "CONSTRAINT tf_code UNIQUE (code) ON CONFLICT IGNORE)");
+    QTest::newRow("a unique key moves")
+            << table << QVariantList() << QStringList {"PRIMARY:id", "UNIQUE:note"}
+            << "CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT NOT NULL, note TEXT, UNIQUE (\"note\"))";
+    QTest::newRow("the primary key moves to two columns")
+            << table << QVariantList() << QStringList {"PRIMARY:code,note", "UNIQUE:code"}
+            << "CREATE TABLE tf (id INTEGER, code TEXT NOT NULL, note TEXT, CONSTRAINT tf_code UNIQUE (code) ON "
+               "CONFLICT IGNORE, PRIMARY KEY (\"code\",\"note\"))";
+    QTest::newRow("no key is wanted") << table << QVariantList() << QStringList()
+                                      << "CREATE TABLE tf (id INTEGER, code TEXT NOT NULL, note TEXT)";
+    QTest::newRow("a new numbered key column")
+            << "CREATE TABLE tf (code TEXT NOT NULL, note TEXT)" << QVariantList {fieldMap("nid", "SERIAL", true)}
+            << QStringList {"PRIMARY:nid"}
+            << "CREATE TABLE tf (code TEXT NOT NULL, note TEXT, \"nid\" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL)";
+}
+
+// The keys of a migrated table are the wanted ones; the rows stay.
+void tst_TSqlQueryV2SqliteSchema::migrateKeys()
+{
+    QFETCH(QString, create);
+    QFETCH(QVariantList, added);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, result);
+    setUp({create, "INSERT INTO tf (code, note) VALUES ('a', 'x'), ('b', 'y')"});
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVariantMap wanted = q->getTableStruct(QStringLiteral("tf"));
+    wanted.insert(QStringLiteral("field"), wanted.value(QStringLiteral("field")).toList() + added);
+    QVariantList index;
+    for (const QString &key : keys) {
+        index.append(QVariantMap {{"type", key.section(':', 0, 0)}, {"field", key.section(':', 1)}});
+    }
+    wanted.insert(QStringLiteral("index"), index);
+    QVERIFY2(q->replaceTableStruct(QStringLiteral("tf"), wanted), qPrintable(q->lastError().text()));
+    QCOMPARE(column(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tf'")), QStringList {result});
+    QCOMPARE(column(QStringLiteral("SELECT _rowid_ || code || note FROM tf ORDER BY code")),
+             (QStringList {"1ax", "2by"}));
+    QStringList read;
+    for (const QVariant &entry : q->getTableStruct(QStringLiteral("tf")).value(QStringLiteral("index")).toList()) {
+        read.append(entry.toMap().value(QStringLiteral("type")).toString() + QLatin1Char(':')
+                    + entry.toMap().value(QStringLiteral("field")).toString());
+    }
+    QCOMPARE(read, keys);
+}
+
+QTEST_GUILESS_MAIN(tst_TSqlQueryV2SqliteSchema)
+#include "tst_tsqlqueryv2_sqliteschema.moc"

@@ -2,9 +2,12 @@
 #include "veklogcapture.h"
 #include "vektestsql.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
@@ -59,12 +62,16 @@ private:
     {
         QSqlQuery raw(q->sqlDatabase());
         QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys=OFF")));
-        for (const QString &view : column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"))) {
-            QVERIFY(raw.exec(QStringLiteral("DROP VIEW \"%1\"").arg(view)));
-        }
-        for (const QString &table : column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                          "AND name NOT LIKE 'sqlite%'"))) {
-            QVERIFY(raw.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table)));
+        for (const QString &schema : {QStringLiteral("temp"), QStringLiteral("main")}) {
+            for (const QString &view :
+                 column(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'view'").arg(schema))) {
+                QVERIFY(raw.exec(QStringLiteral("DROP VIEW %1.\"%2\"").arg(schema, view)));
+            }
+            for (const QString &table : column(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = "
+                                                              "'table' AND name NOT LIKE 'sqlite%'")
+                                                       .arg(schema))) {
+                QVERIFY(raw.exec(QStringLiteral("DROP TABLE %1.\"%2\"").arg(schema, table)));
+            }
         }
         QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys=ON")));
     }
@@ -83,7 +90,9 @@ private:
         Snapshot result;
         result.tableSql = column(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tf'")).value(0);
         result.master = column(QStringLiteral("SELECT type || '|' || name || '|' || tbl_name || '|' || IFNULL(sql, '') "
-                                              "FROM sqlite_master WHERE name <> 'tf' ORDER BY type, name"));
+                                              "FROM main.sqlite_master WHERE name <> 'tf' UNION ALL "
+                                              "SELECT 'temp ' || type || '|' || name || '|' || tbl_name || '|' || "
+                                              "IFNULL(sql, '') FROM temp.sqlite_master ORDER BY 1"));
         QStringList values;
         for (const QString &name : iColumns) {
             values.append(QStringLiteral("typeof(%1) || ':' || quote(%1)")
@@ -166,6 +175,8 @@ private Q_SLOTS:
     void changeChecks();
     void migrateKeys_data();
     void migrateKeys();
+    void writeLock_data();
+    void writeLock();
 };
 
 namespace {
@@ -225,6 +236,36 @@ QList<Form> forms()
              "note",
              ", -- never below one\n  note TEXT\n",
              "note TEXT\n"},
+            // A removal must not join what follows onto the comment's line.
+            {"line comment before a column's constraints",
+             {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)", "INSERT INTO tf_owner VALUES (5), (100)",
+              "CREATE TABLE tf (\n  id INTEGER PRIMARY KEY,\n  qty INTEGER -- amount\n"
+              "  NOT NULL DEFAULT 5 REFERENCES tf_owner(id),\n  note TEXT, CHECK (qty < 100)\n)",
+              "INSERT INTO tf (qty, note) VALUES (5, 'a')"},
+             {"INSERT INTO tf DEFAULT VALUES"},
+             {"INSERT INTO tf (qty) VALUES (7)", "INSERT INTO tf (qty) VALUES (100)"},
+             "SELECT qty FROM tf ORDER BY id",
+             "5,5",
+             fieldMap("qty", "INTEGER"),
+             "qty INTEGER -- amount\n  NOT NULL DEFAULT 5",
+             "qty INTEGER -- amount\n DEFAULT 5",
+             "note",
+             ",\n  note TEXT",
+             "note TEXT"},
+            {"line comment before NOT NULL and the next column",
+             {"CREATE TABLE tf (\n  id INTEGER PRIMARY KEY,\n  code TEXT -- lot code\n  NOT NULL,\n"
+              "  note TEXT,\n  spare INTEGER -- remark\n)",
+              "INSERT INTO tf (code, note) VALUES ('a', 'x')"},
+             {"INSERT INTO tf (code, note) VALUES ('b', 'y')"},
+             {},
+             "SELECT code || note FROM tf ORDER BY id",
+             "ax,by",
+             fieldMap("code", "TEXT"),
+             "code TEXT -- lot code\n  NOT NULL,",
+             "code TEXT -- lot code\n,",
+             "spare",
+             ",\n  spare INTEGER -- remark\n",
+             "spare INTEGER -- remark\n"},
             {"block comments",
              {"CREATE TABLE tf (id INTEGER PRIMARY KEY /* key, (row id) */, "
               "code TEXT /* a \"quoted\" ) word */ NOT NULL, note TEXT DEFAULT 'n' /* last, ( */)",
@@ -339,6 +380,15 @@ QList<Form> forms()
              {"INSERT INTO tf (code) VALUES ('ABC')"},
              "SELECT COUNT(*) FROM tf",
              "2"},
+            // A temporary trigger on the table is dropped with it, and made again.
+            {"temporary trigger",
+             {"CREATE TABLE tf_log (qty INTEGER)", "CREATE TABLE tf (id INTEGER PRIMARY KEY, qty INTEGER, note TEXT)",
+              "CREATE TEMP TRIGGER tf_temp_log AFTER INSERT ON main.tf BEGIN INSERT INTO tf_log VALUES (new.qty); END",
+              "INSERT INTO tf (qty, note) VALUES (1, 'x')"},
+             {"INSERT INTO tf (qty) VALUES (7)"},
+             {},
+             "SELECT qty FROM tf_log ORDER BY rowid",
+             "1,7"},
             {"table constraints",
              {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)", "INSERT INTO tf_owner VALUES (1), (2)",
               "CREATE TABLE tf (a INTEGER, b TEXT, lo INTEGER, hi INTEGER, note TEXT, "
@@ -449,7 +499,9 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QVariant>("argument");
     QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("cause");
+    // A refused change: a text of its cause. One that goes through: a text
+    // of the table's definition afterwards.
+    QTest::addColumn<QString>("expected");
 
     const QString parent = QStringLiteral("CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT UNIQUE, note TEXT)");
     const QStringList family {"CREATE TABLE tf_child (id INTEGER PRIMARY KEY, pcode TEXT REFERENCES tf(code))",
@@ -515,13 +567,74 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
                                rows,
                                "CREATE TABLE tf_child (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES tf(id))",
                                "PRAGMA foreign_keys=ON"};
-    QTest::newRow("an orphan in an unrelated table")
-            << orphans << "alter" << QVariant(fieldMap("note", "VARCHAR", false, 40)) << true << QString();
+    const QVariant retyped = fieldMap("note", "VARCHAR", false, 40);
+    QTest::newRow("an orphan in an unrelated table") << orphans << "alter" << retyped << true << "note VARCHAR(40)";
+    // Rows written while foreign keys were off are not the change's doing.
     QTest::newRow("an orphan in a child table") << (QStringList(orphans) << "PRAGMA foreign_keys=OFF"
                                                                          << "INSERT INTO tf_child (pid) VALUES (7)"
                                                                          << "PRAGMA foreign_keys=ON")
-                                                << "alter" << QVariant(fieldMap("note", "VARCHAR", false, 40)) << false
-                                                << "would break 1 foreign key reference(s) in tf_child";
+                                                << "alter" << retyped << true << "note VARCHAR(40)";
+    QTest::newRow("an orphan in the changed table")
+            << QStringList {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)",
+                            "INSERT INTO tf_owner VALUES (1)",
+                            "CREATE TABLE tf (id INTEGER PRIMARY KEY, owner REFERENCES tf_owner(id), note TEXT)",
+                            "PRAGMA foreign_keys=OFF",
+                            "INSERT INTO tf (owner, note) VALUES (1, 'x'), (9, 'y')",
+                            "PRAGMA foreign_keys=ON"}
+            << "alter" << retyped << true << "note VARCHAR(40)";
+    // As text the parent's 1 reads "1.0": the child's "1" no longer matches.
+    QTest::newRow("an orphan beside the one the change makes")
+            << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, code REAL UNIQUE, note TEXT)",
+                            "CREATE TABLE tf_child (id INTEGER PRIMARY KEY, pval TEXT REFERENCES tf(code))",
+                            "INSERT INTO tf (code, note) VALUES (1, 'x'), (2, 'y')",
+                            "PRAGMA foreign_keys=OFF",
+                            "INSERT INTO tf_child (pval) VALUES ('7')",
+                            "PRAGMA foreign_keys=ON",
+                            "INSERT INTO tf_child (pval) VALUES ('1')"}
+            << "alter" << QVariant(fieldMap("code", "VARCHAR", false, 40)) << false
+            << "would break 1 foreign key reference(s) in tf_child (rowid 2)";
+
+    // A view or trigger that no longer compiles, whatever it reads, makes
+    // SQLite's own DROP COLUMN refuse: the column is dropped by a rebuild,
+    // whose checks refuse what SQLite's would about the table.
+    const QStringList brokenObjects {other, "CREATE TABLE tf_gone (a)",
+                                     "CREATE TRIGGER tf_other_gone AFTER INSERT ON tf_other BEGIN "
+                                     "INSERT INTO tf_gone VALUES (new.x); END",
+                                     "CREATE VIEW tf_gone_view AS SELECT * FROM tf_gone", "DROP TABLE tf_gone"};
+    const QStringList broken = QStringList {plain, rows} + brokenObjects;
+    QTest::newRow("drop beside a broken trigger and view")
+            << broken << "drop" << QVariant("note") << true << "CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT)";
+    QTest::newRow("drop the first column beside a broken trigger")
+            << (QStringList {"CREATE TABLE tf (code TEXT, -- the code\n note TEXT)", rows} + brokenObjects) << "drop"
+            << QVariant("code") << true << "CREATE TABLE tf (-- the code\n note TEXT)";
+    // SQLite's own ADD COLUMN and the rebuild mind only what they break.
+    QTest::newRow("add beside a broken trigger and view")
+            << broken << "add" << QVariant(fieldMap("extra", "INTEGER")) << true << "note TEXT, \"extra\" INTEGER)";
+    QTest::newRow("alter beside a broken trigger and view")
+            << broken << "alter" << retyped << true << "note VARCHAR(40))";
+    QTest::newRow("drop beside a broken trigger: a column an index names")
+            << (QStringList(broken) << "CREATE INDEX tf_note ON tf (note)") << "drop" << QVariant("note") << false
+            << "no such column: note";
+    QTest::newRow("drop beside a broken trigger: a column a view uses")
+            << (QStringList(broken) << "CREATE VIEW tf_view AS SELECT note FROM tf") << "drop" << QVariant("note")
+            << false << "the change breaks view tf_view";
+    QTest::newRow("drop beside a broken trigger: a unique column")
+            << (QStringList {parent, rows} + brokenObjects) << "drop" << QVariant("code") << false
+            << "tf: cannot drop UNIQUE column: code";
+    QTest::newRow("drop beside a broken trigger: the key column")
+            << broken << "drop" << QVariant("id") << false << "tf: cannot drop PRIMARY KEY column: id";
+    QTest::newRow("drop beside a broken trigger: the only column")
+            << (QStringList {"CREATE TABLE tf (note TEXT)"} + brokenObjects) << "drop" << QVariant("note") << false
+            << "no other columns exist";
+
+    QTest::newRow("SERIAL on a column that is not the key")
+            << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, n INTEGER, note TEXT)"} << "alter"
+            << QVariant(fieldMap("n", "SERIAL")) << false << "n is not the table's key";
+    QTest::newRow("a temporary table") << QStringList {"CREATE TEMP TABLE tf (id INTEGER PRIMARY KEY, note TEXT)"}
+                                       << "alter" << retyped << false << "a temporary table cannot be rebuilt";
+    QTest::newRow("a temporary table hiding one in main")
+            << QStringList {plain, rows, "CREATE TEMP TABLE tf (id INTEGER PRIMARY KEY, note TEXT)"} << "alter"
+            << retyped << false << "a temporary table cannot be rebuilt";
 }
 
 // A change refused by SQLite or by the checks before the commit leaves the
@@ -532,20 +645,30 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks()
     QFETCH(QString, operation);
     QFETCH(QVariant, argument);
     QFETCH(bool, ok);
-    QFETCH(QString, cause);
+    QFETCH(QString, expected);
+    const QString &cause = expected;
     setUp(setup);
     if (QTest::currentTestFailed()) {
         return;
     }
     const QStringList columns = columnsOf(QStringLiteral("tf"));
+    QStringList kept = columns;
+    if (operation == QLatin1String("drop")) {
+        kept.removeAll(argument.toString());
+    }
     const Snapshot before = snapshot(columns);
+    const Snapshot keptBefore = snapshot(kept);
     const QStringList children = column(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'tf_child'"));
 
     VekLogCapture log;
     QCOMPARE(change(operation, argument), ok);
     if (ok) {
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
-        QVERIFY(snapshot(columns).tableSql.contains(QLatin1String("VARCHAR(40)")));
+        const Snapshot after = snapshot(kept);
+        QVERIFY2(after.tableSql.contains(expected), qPrintable(after.tableSql));
+        QCOMPARE(after.master, keptBefore.master);
+        QCOMPARE(after.rows, keptBefore.rows);
+        QCOMPARE(after.pragmas, keptBefore.pragmas);
         return;
     }
     const QString text = q->lastError().text();
@@ -580,6 +703,12 @@ void tst_TSqlQueryV2SqliteSchema::migrateKeys_data()
             << table << QVariantList() << QStringList {"PRIMARY:code,note", "UNIQUE:code"}
             << "CREATE TABLE tf (id INTEGER, code TEXT NOT NULL, note TEXT, CONSTRAINT tf_code UNIQUE (code) ON "
                "CONFLICT IGNORE, PRIMARY KEY (\"code\",\"note\"))";
+    QTest::newRow("a unique key after a line comment")
+            << "CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT -- lot code\n UNIQUE DEFAULT 'none' "
+               "CHECK (code <> ''), note TEXT)"
+            << QVariantList() << QStringList {"PRIMARY:id"}
+            << "CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT -- lot code\n DEFAULT 'none' CHECK (code <> ''), "
+               "note TEXT)";
     QTest::newRow("no key is wanted") << table << QVariantList() << QStringList()
                                       << "CREATE TABLE tf (id INTEGER, code TEXT NOT NULL, note TEXT)";
     QTest::newRow("a new numbered key column")
@@ -616,6 +745,81 @@ void tst_TSqlQueryV2SqliteSchema::migrateKeys()
                     + entry.toMap().value(QStringLiteral("field")).toString());
     }
     QCOMPARE(read, keys);
+}
+
+void tst_TSqlQueryV2SqliteSchema::writeLock_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QVariant>("argument");
+    QTest::addColumn<bool>("released"); // whether the other connection lets go while the change waits
+
+    for (const bool released : {true, false}) {
+        const char *const how = released ? "released" : "held";
+        QTest::addRow("add, %s", how) << "add" << QVariant(fieldMap("extra", "INTEGER")) << released;
+        QTest::addRow("drop, %s", how) << "drop" << QVariant("note") << released;
+        QTest::addRow("alter, %s", how) << "alter" << QVariant(fieldMap("note", "VARCHAR", false, 40)) << released;
+        QTest::addRow("migrate, %s", how) << "migrate without unique keys" << QVariant() << released;
+    }
+}
+
+// Another connection holds the write lock as the change starts: the change
+// waits for it within the busy timeout, or fails with everything as before.
+void tst_TSqlQueryV2SqliteSchema::writeLock()
+{
+    QFETCH(QString, operation);
+    QFETCH(QVariant, argument);
+    QFETCH(bool, released);
+    setUp({"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT UNIQUE, note TEXT)",
+           "INSERT INTO tf (code, note) VALUES ('a', 'x'), ('b', 'y')"});
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    const QStringList columns = columnsOf(QStringLiteral("tf"));
+    const Snapshot before = snapshot(columns);
+    const QString timeout = column(QStringLiteral("PRAGMA busy_timeout")).value(0);
+    QSqlQuery raw(q->sqlDatabase());
+    QVERIFY(raw.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(released ? 20000 : 200)));
+
+    const QString file = q->sqlDatabase().databaseName();
+    QSemaphore held;
+    QSemaphore done;
+    bool holderOk = false;
+    std::unique_ptr<QThread> holder(QThread::create([&]() {
+        const QString name = QStringLiteral("tf_lock_holder");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(file);
+            QSqlQuery lock(db);
+            holderOk = db.open() && lock.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            held.release();
+            // Released: about a second, well inside the busy timeout. Held:
+            // until the change has given up.
+            done.tryAcquire(1, released ? 1000 : 30000);
+            holderOk = lock.exec(QStringLiteral("ROLLBACK")) && holderOk;
+        }
+        QSqlDatabase::removeDatabase(name);
+    }));
+    holder->start();
+    const auto letGo = qScopeGuard([&]() {
+        done.release();
+        holder->wait(30000);
+        QSqlQuery(q->sqlDatabase()).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(timeout));
+    });
+    QVERIFY(held.tryAcquire(1, 30000));
+    const bool changed = change(operation, argument);
+    const TError error = q->lastError();
+    done.release();
+    QVERIFY(holder->wait(30000));
+    QVERIFY(holderOk);
+
+    QCOMPARE(changed, released);
+    if (released) {
+        QVERIFY2(!error.isValid(), qPrintable(error.text()));
+        QVERIFY(column(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tf'")).value(0) != before.tableSql);
+        return;
+    }
+    QVERIFY2(error.text().contains(QLatin1String("database is locked")), qPrintable(error.text()));
+    compare(snapshot(columns), before);
 }
 
 QTEST_GUILESS_MAIN(tst_TSqlQueryV2SqliteSchema)

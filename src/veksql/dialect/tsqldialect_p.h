@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class QSqlDatabase;
 class TSqlQueryV2;
 
@@ -64,6 +66,10 @@ struct TSqlTableChange
     QVariantMap field;  // AddColumn, AlterColumn: the column's field map
     QString column;     // DropColumn
     QVariantMap wanted; // Migrate: the table structure wanted
+    // Opens the transaction level the change runs in: the outermost one by
+    // iBeginSql, whose failure fails the call; inside a caller's
+    // transaction a nested one.
+    std::function<bool(const QString &iBeginSql)> begin;
 };
 
 // What a table creation gathers while the dialect walks the keys and columns.

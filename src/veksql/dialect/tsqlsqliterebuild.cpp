@@ -57,6 +57,20 @@ void wantedKeys(const QVariantList &iIndexes, QStringList *oPrimary, QList<QStri
     }
 }
 
+// " (rowid 3, 7)" for references "rowid|parent"; a table without row ids has none to name.
+QString rowIdsText(const QStringList &iReferences)
+{
+    QStringList ids;
+    for (const QString &reference : iReferences) {
+        const QString id = reference.section(QLatin1Char('|'), 0, 0);
+        if (!id.isEmpty() && ids.size() < 5) {
+            ids.append(id);
+        }
+    }
+    const QString more = iReferences.size() > ids.size() && !ids.isEmpty() ? QStringLiteral(", ...") : QString();
+    return ids.isEmpty() ? QString() : QStringLiteral(" (rowid %1%2)").arg(ids.join(QStringLiteral(", ")), more);
+}
+
 } // namespace
 
 TSqlSqliteRebuild::TSqlSqliteRebuild(TSqlQueryV2 &iQuery, const TSqlDialect &iDialect, const QString &iTable)
@@ -67,6 +81,7 @@ TSqlSqliteRebuild::TSqlSqliteRebuild(TSqlQueryV2 &iQuery, const TSqlDialect &iDi
 
 bool TSqlSqliteRebuild::apply(const TSqlTableChange &iChange, QString *oCause)
 {
+    mBegin = iChange.begin;
     if (!plan(iChange, oCause)) {
         return false;
     }
@@ -86,12 +101,7 @@ bool TSqlSqliteRebuild::plan(const TSqlTableChange &iChange, QString *oCause)
     const TSqlFieldDef field {QVariant(iChange.field)};
     switch (iChange.kind) {
     case TSqlTableChange::Kind::DropColumn:
-        // SQLite's own refusals apply: a column that a key, an index, a
-        // CHECK, a generated column, a view or a trigger names stays.
-        mInPlace.append(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
-                                .arg(mDialect.quoteName(mTable), mDialect.quoteName(iChange.column)));
-        mCheckKeys = true;
-        return true;
+        return planDrop(iChange.column, oCause);
     case TSqlTableChange::Kind::AddColumn:
         if (!field.notNull && field.type != kSerial) {
             mInPlace.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
@@ -105,7 +115,7 @@ bool TSqlSqliteRebuild::plan(const TSqlTableChange &iChange, QString *oCause)
         mNew.addColumn(definition(field, false));
         return true;
     case TSqlTableChange::Kind::AlterColumn:
-        return read(oCause) && planAlter(field, oCause);
+        return read(oCause) && planAlter(field, primaryColumns(), oCause);
     case TSqlTableChange::Kind::Migrate:
         return read(oCause) && planMigrate(iChange.wanted, oCause);
     }
@@ -115,6 +125,14 @@ bool TSqlSqliteRebuild::plan(const TSqlTableChange &iChange, QString *oCause)
 bool TSqlSqliteRebuild::read(QString *oCause)
 {
     const QString table = literal(mTable);
+    // A temporary table hides a table of the same name in main, and
+    // sqlite_master does not hold its text.
+    if (!rows(QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = '%1' COLLATE NOCASE")
+                      .arg(table))
+                 .isEmpty()) {
+        *oCause = QStringLiteral("%1: a temporary table cannot be rebuilt: its definition cannot be read").arg(mTable);
+        return false;
+    }
     mTableSql = mQuery.selectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'")
                                            .arg(table),
                                    QVariantMap(), QVariantMap())
@@ -130,6 +148,11 @@ bool TSqlSqliteRebuild::read(QString *oCause)
                                                    "tbl_name = '%1' COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid")
                                             .arg(table))) {
         mTriggers.append(text(row, "sql"));
+    }
+    for (const QVariant &row : rows(QStringLiteral("SELECT name, sql FROM temp.sqlite_master WHERE type = 'trigger' "
+                                                   "AND tbl_name = '%1' COLLATE NOCASE ORDER BY rowid")
+                                            .arg(table))) {
+        mTempTriggers.append(qMakePair(text(row, "name"), text(row, "sql")));
     }
     for (const QVariant &row :
          rows(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo('%1') ORDER BY cid").arg(table))) {
@@ -172,15 +195,78 @@ void TSqlSqliteRebuild::readIndexes()
     }
 }
 
-bool TSqlSqliteRebuild::planAlter(const TSqlFieldDef &iField, QString *oCause)
+// SQLite's own DROP COLUMN, so that its refusals apply: a column that a
+// key, an index, a CHECK, a generated column, a view or a trigger names
+// stays. It refuses as well while any view or trigger of the database does
+// not compile, whatever that one reads.
+bool TSqlSqliteRebuild::planDrop(const QString &iColumn, QString *oCause)
+{
+    mCheckKeys = true;
+    const QVector<bool> compiled = compile(probes(), nullptr);
+    if (!std::all_of(compiled.cbegin(), compiled.cend(), [](bool iCompiled) { return iCompiled; })) {
+        return read(oCause) && planDropByRebuild(iColumn, oCause);
+    }
+    mInPlace.append(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                            .arg(mDialect.quoteName(mTable), mDialect.quoteName(iColumn)));
+    return true;
+}
+
+// The rebuild checks only the views and triggers that compiled before. It
+// refuses what SQLite's DROP COLUMN refuses before it looks at the schema;
+// a column that an index, a CHECK, a foreign key or a generated column
+// names makes the new table or its index fail.
+bool TSqlSqliteRebuild::planDropByRebuild(const QString &iColumn, QString *oCause)
+{
+    const int item = mNew.column(iColumn);
+    const QVector<TSqlSqliteText::Item> &items = mNew.items();
+    const auto isColumn = [](const TSqlSqliteText::Item &iItem) { return iItem.column; };
+    const bool alone = std::count_if(items.cbegin(), items.cend(), isColumn) == 1;
+    if (item < 0 || alone) {
+        *oCause = item < 0 ? QStringLiteral("%1: the column %2 is not in its definition").arg(mTable, iColumn)
+                           : QStringLiteral("%1: cannot drop %2: no other columns exist").arg(mTable, iColumn);
+        return false;
+    }
+    for (const TSqlSqliteText::Key &key : mNew.keys()) {
+        if (containsName(key.columns, iColumn)) {
+            *oCause = QStringLiteral("%1: cannot drop %2 column: %3")
+                              .arg(mTable, key.primary ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE"),
+                                   iColumn);
+            return false;
+        }
+    }
+    mNew.removeColumn(item);
+    mCopied.erase(std::remove_if(mCopied.begin(), mCopied.end(),
+                                 [&](const QString &iName) { return sameName(iName, iColumn); }),
+                  mCopied.end());
+    return true;
+}
+
+bool TSqlSqliteRebuild::planAlter(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause)
 {
     const int item = mNew.column(iField.name);
     if (item < 0) {
         *oCause = QStringLiteral("%1: the column %2 is not in its definition").arg(mTable, iField.name);
         return false;
     }
+    // Elsewhere than on the key it would be a plain INTEGER.
+    if (iField.type == kSerial && !sameColumns(iPrimary, QStringList {iField.name})) {
+        *oCause = QStringLiteral("%1: %2 cannot become SERIAL: on SQLite a SERIAL column is the INTEGER PRIMARY KEY "
+                                 "of its table, and %2 is not the table's key")
+                          .arg(mTable, iField.name);
+        return false;
+    }
     retype(item, iField);
     return true;
+}
+
+QStringList TSqlSqliteRebuild::primaryColumns() const
+{
+    for (const TSqlSqliteText::Key &key : mNew.keys()) {
+        if (key.primary) {
+            return key.columns;
+        }
+    }
+    return QStringList();
 }
 
 // Columns that read as wanted keep their definition; columns that the
@@ -194,6 +280,9 @@ bool TSqlSqliteRebuild::planMigrate(const QVariantMap &iWanted, QString *oCause)
             wanted.insert(field.name, entry);
         }
     }
+    QStringList primary;
+    QList<QStringList> unique;
+    wantedKeys(iWanted.value(QStringLiteral("index")).toList(), &primary, &unique);
     const QVariantMap current = mQuery.getTableStruct(mTable);
     for (const QVariant &entry : current.value(QStringLiteral("field")).toList()) {
         const TSqlFieldDef now(entry);
@@ -202,7 +291,7 @@ bool TSqlSqliteRebuild::planMigrate(const QVariantMap &iWanted, QString *oCause)
         }
         const TSqlFieldDef then(wanted.take(now.name));
         if (now.type != then.type || now.length != then.length || now.notNull != then.notNull) {
-            if (!planAlter(then, oCause)) {
+            if (!planAlter(then, primary, oCause)) {
                 return false;
             }
         }
@@ -360,9 +449,13 @@ bool TSqlSqliteRebuild::run(bool iRebuild, QString *oCause)
 
 // Inside a caller's transaction a rollback only counts down: the savepoint
 // is what puts the table back as it was.
+//
+// With no transaction open the change takes the write lock as it begins, so
+// that the busy timeout covers the wait for it: a transaction that has read
+// gets no wait when it asks for the lock later, SQLite refuses at once.
 bool TSqlSqliteRebuild::runInSavepoint(bool iRebuild, bool iKeysOn, QString *oCause)
 {
-    if (!mQuery.begin(true)) {
+    if (!(mBegin ? mBegin(QStringLiteral("BEGIN IMMEDIATE")) : mQuery.begin(true))) {
         return false;
     }
     if (!mQuery.execSql(QStringLiteral("SAVEPOINT %1").arg(kSavepoint))) {
@@ -371,10 +464,11 @@ bool TSqlSqliteRebuild::runInSavepoint(bool iRebuild, bool iKeysOn, QString *oCa
     }
     const QVector<Probe> checks = probes();
     const QVector<bool> before = compile(checks, nullptr);
+    const QHash<QString, QStringList> broken = mCheckKeys ? brokenReferences() : QHash<QString, QStringList>();
     bool ok = iRebuild ? rebuild() : std::all_of(mInPlace.cbegin(), mInPlace.cend(), [&](const QString &iSql) {
         return mQuery.execSql(iSql);
     });
-    ok = ok && stillCompiles(checks, before, oCause) && keysHold(iKeysOn, oCause)
+    ok = ok && stillCompiles(checks, before, oCause) && keysHold(iKeysOn, broken, oCause)
          && mQuery.execSql(QStringLiteral("RELEASE %1").arg(kSavepoint));
     if (!ok) {
         runUnrecorded(QStringLiteral("ROLLBACK TO %1").arg(kSavepoint));
@@ -405,15 +499,36 @@ bool TSqlSqliteRebuild::rebuild()
     if (!legacy) {
         mQuery.execSql(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
     }
+    // The temporary triggers on the table followed it; one on a table of
+    // that name elsewhere (an attached database) stayed where it was.
+    QStringList followed;
+    for (const QVariant &row : rows(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'trigger' "
+                                                   "AND tbl_name = '%1' COLLATE NOCASE")
+                                            .arg(literal(mTable + QStringLiteral("_bakeup"))))) {
+        followed.append(text(row, "name"));
+    }
     ok = ok && mQuery.execSql(mNew.text()) && mQuery.execSql(copySql(table, backup))
          && mQuery.execSql(QStringLiteral("DROP TABLE %1").arg(backup));
     for (const Index &index : qAsConst(mIndexes)) {
         ok = ok && (mDroppedIndexes.contains(index.name) || mQuery.execSql(index.sql));
     }
+    return ok && recreateTriggers(followed) && restoreSequence();
+}
+
+// Dropping the old table took its triggers, the temporary ones too.
+// sqlite_master holds "CREATE TRIGGER" for those, whatever the statement said.
+bool TSqlSqliteRebuild::recreateTriggers(const QStringList &iTemporary)
+{
+    bool ok = true;
     for (const QString &trigger : qAsConst(mTriggers)) {
         ok = ok && mQuery.execSql(trigger);
     }
-    return ok && restoreSequence();
+    for (const auto &trigger : qAsConst(mTempTriggers)) {
+        ok = ok
+             && (!containsName(iTemporary, trigger.first)
+                 || mQuery.execSql(trigger.second.left(6) + QStringLiteral(" TEMP") + trigger.second.mid(6)));
+    }
+    return ok;
 }
 
 // Every stored column by name, and the row ids where the table has them.
@@ -541,14 +656,9 @@ bool TSqlSqliteRebuild::stillCompiles(const QVector<Probe> &iProbes, const QVect
 }
 
 // The keys of the table and of the tables that refer to it, not the whole
-// database: a row elsewhere is none of this change's business. A check that
-// fails (a key whose parent columns are no longer unique) always counts;
-// rows that break a key count while foreign keys are on.
-bool TSqlSqliteRebuild::keysHold(bool iKeysOn, QString *oCause) const
+// database: a row elsewhere is none of this change's business.
+QStringList TSqlSqliteRebuild::keyTables() const
 {
-    if (!mCheckKeys) {
-        return true;
-    }
     QStringList tables {mTable};
     for (const QVariant &row : rows(QStringLiteral("SELECT DISTINCT m.name AS name FROM sqlite_master m "
                                                    "JOIN pragma_foreign_key_list(m.name) f WHERE m.type = 'table' "
@@ -558,24 +668,59 @@ bool TSqlSqliteRebuild::keysHold(bool iKeysOn, QString *oCause) const
             tables.append(text(row, "name"));
         }
     }
-    for (const QString &table : qAsConst(tables)) {
-        QSqlQuery check(mQuery.sqlDatabase());
-        const QString sql = QStringLiteral("PRAGMA foreign_key_check('%1')").arg(literal(table));
-        logSql(sql);
-        if (!check.exec(sql)) {
-            *oCause = QStringLiteral("%1: the foreign keys of %2 cannot be checked: %3")
-                              .arg(mTable, table, check.lastError().text());
+    return tables;
+}
+
+QHash<QString, QStringList> TSqlSqliteRebuild::brokenReferences() const
+{
+    QHash<QString, QStringList> result;
+    for (const QString &table : keyTables()) {
+        brokenReferences(table, &result[table], nullptr);
+    }
+    return result;
+}
+
+bool TSqlSqliteRebuild::brokenReferences(const QString &iTable, QStringList *oBroken, QString *oError) const
+{
+    QSqlQuery check(mQuery.sqlDatabase());
+    const QString sql = QStringLiteral("PRAGMA foreign_key_check('%1')").arg(literal(iTable));
+    logSql(sql);
+    if (!check.exec(sql)) {
+        if (oError) {
+            *oError = check.lastError().text();
+        }
+        return false;
+    }
+    while (check.next()) {
+        oBroken->append(check.value(1).toString() + QLatin1Char('|') + check.value(2).toString());
+    }
+    return true;
+}
+
+// A check that fails (a key whose parent columns are no longer unique)
+// always counts; references that the change breaks count while foreign keys
+// are on. References broken before (rows written while they were off) are
+// not the change's doing.
+bool TSqlSqliteRebuild::keysHold(bool iKeysOn, const QHash<QString, QStringList> &iBefore, QString *oCause) const
+{
+    if (!mCheckKeys) {
+        return true;
+    }
+    for (const QString &table : keyTables()) {
+        QStringList broken;
+        QString error;
+        if (!brokenReferences(table, &broken, &error)) {
+            *oCause = QStringLiteral("%1: the foreign keys of %2 cannot be checked: %3").arg(mTable, table, error);
             return false;
         }
-        int broken = 0;
-        while (check.next()) {
-            ++broken;
+        for (const QString &old : iBefore.value(table)) {
+            broken.removeOne(old);
         }
-        if (broken > 0 && iKeysOn) {
-            *oCause = QStringLiteral("%1: the change would break %2 foreign key reference(s) in %3")
+        if (!broken.isEmpty() && iKeysOn) {
+            *oCause = QStringLiteral("%1: the change would break %2 foreign key reference(s) in %3%4")
                               .arg(mTable)
-                              .arg(broken)
-                              .arg(table);
+                              .arg(broken.size())
+                              .arg(table, rowIdsText(broken));
             return false;
         }
     }

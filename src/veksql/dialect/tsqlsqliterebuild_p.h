@@ -4,6 +4,8 @@
 #include "tsqldialect_p.h"
 #include "tsqlsqlitetext_p.h"
 
+#include <QHash>
+#include <QPair>
 #include <QVariant>
 
 /*
@@ -49,7 +51,11 @@ private:
     bool plan(const TSqlTableChange &iChange, QString *oCause);
     bool read(QString *oCause);
     void readIndexes();
-    bool planAlter(const TSqlFieldDef &iField, QString *oCause);
+    bool planDrop(const QString &iColumn, QString *oCause);
+    bool planDropByRebuild(const QString &iColumn, QString *oCause);
+    // iPrimary: the key columns the table has, or is to have.
+    bool planAlter(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause);
+    QStringList primaryColumns() const;
     bool planMigrate(const QVariantMap &iWanted, QString *oCause);
     void planKeys(const QVariantList &iWanted, const QStringList &iAdded, QString *oPrimaryColumn);
     void removeUnwantedKeys(const QStringList &iPrimary, const QList<QStringList> &iUnique);
@@ -61,6 +67,8 @@ private:
     bool run(bool iRebuild, QString *oCause);
     bool runInSavepoint(bool iRebuild, bool iKeysOn, QString *oCause);
     bool rebuild();
+    // iTemporary: the temporary triggers that were on the table.
+    bool recreateTriggers(const QStringList &iTemporary);
     QString copySql(const QString &iTo, const QString &iFrom) const;
     bool restoreSequence();
     bool setForeignKeys(bool iOn);
@@ -68,7 +76,13 @@ private:
     QString probeSql(const Probe &iProbe) const;
     QVector<bool> compile(const QVector<Probe> &iProbes, QString *oFirstError) const;
     bool stillCompiles(const QVector<Probe> &iProbes, const QVector<bool> &iBefore, QString *oCause) const;
-    bool keysHold(bool iKeysOn, QString *oCause) const;
+    QStringList keyTables() const;
+    // Per table of keyTables(), the references that break its keys; a table
+    // whose check fails has none.
+    QHash<QString, QStringList> brokenReferences() const;
+    // One "rowid|parent" a broken reference; false with the check's own error.
+    bool brokenReferences(const QString &iTable, QStringList *oBroken, QString *oError) const;
+    bool keysHold(bool iKeysOn, const QHash<QString, QStringList> &iBefore, QString *oCause) const;
 
     QVariantList rows(const QString &iSql) const;
     // Runs a statement whose failure is read rather than recorded.
@@ -78,12 +92,15 @@ private:
     TSqlQueryV2 &mQuery;
     const TSqlDialect &mDialect;
     const QString mTable;
+    std::function<bool(const QString &)> mBegin;
 
     // The table as it is.
     QString mTableSql;
     bool mWithoutRowid = false;
     QList<Index> mIndexes;
     QStringList mTriggers;
+    // The temporary triggers that may be on the table, in their order: name and text.
+    QList<QPair<QString, QString>> mTempTriggers;
     QStringList mColumns; // every column, the generated ones included
     QStringList mCopied;  // the columns that hold stored values
     QVariant mSequence;

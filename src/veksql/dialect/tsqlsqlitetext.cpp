@@ -499,6 +499,24 @@ void TSqlSqliteText::removeConstraint(int iItem, int iConstraint)
     replace(spaceBefore(constraint.first), tokenEnd(constraint.last), QString());
 }
 
+void TSqlSqliteText::removeColumn(int iItem)
+{
+    const Item &item = mItems.at(iItem);
+    if (isSymbol(item.first - 1, ',')) {
+        replace(tokenStart(item.first - 1), tokenEnd(item.last), QString());
+        return;
+    }
+    if (!isSymbol(item.last + 1, ',')) {
+        return;
+    }
+    // The first item: its comma and the blanks after it go, a comment on
+    // the next item stays.
+    const int comma = mSignificant.at(item.last + 1);
+    const bool blank = comma + 1 < mTokens.size() && mTokens.at(comma + 1).kind == Kind::Space;
+    replace(tokenStart(item.first),
+            blank ? mTokens.at(comma + 1).start + mTokens.at(comma + 1).size : tokenEnd(item.last + 1), QString());
+}
+
 void TSqlSqliteText::addColumn(const QString &iDefinition)
 {
     if (!mValid) {
@@ -524,8 +542,20 @@ void TSqlSqliteText::addTableConstraint(const QString &iClause)
     replace(start, start, QStringLiteral(", ") + iClause);
 }
 
+bool TSqlSqliteText::endsLineComment(int iAt) const
+{
+    return std::any_of(mTokens.cbegin(), mTokens.cend(), [&](const Token &iToken) {
+        return iToken.kind == Kind::Comment && iToken.start + iToken.size == iAt
+               && mText.at(iToken.start) == QLatin1Char('-');
+    });
+}
+
 void TSqlSqliteText::replace(int iFrom, int iTo, const QString &iText)
 {
-    mText.replace(iFrom, iTo - iFrom, iText);
+    // A "--" comment runs to the end of its line: whatever an edit joins
+    // onto that line would become part of it.
+    const bool joins = endsLineComment(iFrom) && !iText.startsWith(QLatin1Char('\n'))
+                       && (!iText.isEmpty() || iTo >= mText.size() || mText.at(iTo) != QLatin1Char('\n'));
+    mText.replace(iFrom, iTo - iFrom, joins ? QLatin1Char('\n') + iText : iText);
     parse();
 }

@@ -89,6 +89,8 @@ public:
     void setColumnNotNull(int iItem, bool iNotNull);
     // A table constraint that stands alone goes with its item and comma.
     void removeConstraint(int iItem, int iConstraint);
+    // A column with its comma; nothing when it is the only item.
+    void removeColumn(int iItem);
     // After the last column, as SQLite's ADD COLUMN writes it.
     void addColumn(const QString &iDefinition);
     void addTableConstraint(const QString &iClause);
@@ -117,6 +119,8 @@ private:
     int tokenEnd(int iPos) const;
     // Where a removal starts: before the blanks that lead to the token.
     int spaceBefore(int iPos) const;
+    // Whether a "--" comment ends right at the text position iAt.
+    bool endsLineComment(int iAt) const;
     void replace(int iFrom, int iTo, const QString &iText);
 
     QString mText;

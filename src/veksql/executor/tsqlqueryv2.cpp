@@ -683,21 +683,35 @@ bool TSqlQueryV2::close()
     return true;
 }
 
-bool TSqlQueryV2::begin(bool iCheckConnectionBol)
+bool TSqlQueryV2::begin(bool iCheckConnectionBol) { return d->beginLevel(iCheckConnectionBol, QString()); }
+
+bool TSqlQueryV2Private::beginLevel(bool iCheckConnection, const QString &iBeginSql)
 {
-    ++d->transNum;
-    if (d->transNum > 1) {
+    Q_Q(TSqlQueryV2);
+    ++transNum;
+    if (transNum > 1) {
         return true;
     }
-    if (!open(iCheckConnectionBol)) {
-        d->transNum = 0;
+    if (!q->open(iCheckConnection)) {
+        transNum = 0;
         return false;
     }
-    d->lastErrorText.clear();
-    d->failedStatement.clear();
-    d->error.clearError();
-    d->transactionStarted = d->database.transaction();
-    d->transNum = 1;
+    lastErrorText.clear();
+    failedStatement.clear();
+    error.clearError();
+    if (iBeginSql.isEmpty()) {
+        transactionStarted = database.transaction();
+    } else {
+        QSqlQuery query(database);
+        logSql(iBeginSql);
+        transactionStarted = query.exec(iBeginSql);
+        if (!transactionStarted) {
+            checkQueryError(query);
+            transNum = 0;
+            return false;
+        }
+    }
+    transNum = 1;
     VEK_LOG(QStringLiteral("Begin Transaction"), "debug", 5);
     return true;
 }
@@ -1483,8 +1497,10 @@ bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVarian
 bool TSqlQueryV2Private::changeTable(const QString &iTableStr, const TSqlTableChange &iChange)
 {
     Q_Q(TSqlQueryV2);
+    TSqlTableChange change = iChange;
+    change.begin = [this](const QString &iBeginSql) { return beginLevel(true, iBeginSql); };
     QString cause;
-    if (dialect->changeTable(*q, iTableStr, iChange, &cause)) {
+    if (dialect->changeTable(*q, iTableStr, change, &cause)) {
         return true;
     }
     if (!cause.isEmpty()) {

@@ -124,6 +124,10 @@ public:
 
     // Takes the connection and the dialect of its driver.
     void setConnection(const QSqlDatabase &iDatabase);
+    // begin(); iBeginSql, when given, opens the outermost level instead of
+    // the driver's own begin, and its failure fails the call, where a
+    // failed driver begin leaves each statement to commit on its own.
+    bool beginLevel(bool iCheckConnection, const QString &iBeginSql);
 
     int transNum = 0;
     QSqlDatabase database;

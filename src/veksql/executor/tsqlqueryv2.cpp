@@ -1345,13 +1345,6 @@ const QString kIndexKey = QStringLiteral("index");
 // A column "id" is neither altered nor added by a migration in place.
 const QString kIdColumn = QStringLiteral("id");
 
-void appendOnce(QStringList &ioList, const QString &iText)
-{
-    if (!ioList.contains(iText)) {
-        ioList.append(iText);
-    }
-}
-
 QStringList splitFieldText(const QString &iText) { return iText.split(QLatin1Char(','), Qt::SkipEmptyParts); }
 
 // The checks that adding and altering a field share; false with the
@@ -2000,7 +1993,8 @@ bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iField
         });
     }
     const QString type = d->dialect->typeText(field.type, field.length, false, TSqlDialect::TypeUse::AlterField);
-    return d->runBatch(d->dialect->alterColumnStatements(*this, iTableStr, field, type));
+    return d->runInSchemaSession(
+            [&]() { return d->runBatch(d->dialect->alterColumnStatements(*this, iTableStr, field, type)); });
 }
 
 bool TSqlQueryV2::renameTable(const QString &iSrctableStr, const QString &iDesttableStr)
@@ -2105,89 +2099,50 @@ bool TSqlQueryV2Private::migrateByRebuild(const QString &iTableStr, const QVaria
     });
 }
 
-// The in-place statements run as drops of the unique constraints, then
-// alters and adds in wanted-field order, then the wanted unique constraints.
+// The changes run as drops of the unique keys that are no longer wanted,
+// then alters and adds in wanted-field order, then the wanted unique keys
+// the table does not have yet; a key whose columns stay is left alone.
 bool TSqlQueryV2Private::migrateInPlace(const QString &iTableStr, const QVariantMap &iWanted)
 {
     Q_Q(TSqlQueryV2);
+    TSqlMigration migration;
+    migration.table = iTableStr;
+    migration.oldServer = dialect->isOldServer(*q);
     const QVariantList wantedFields = iWanted.value(kFieldKey).toList();
-    const bool oldServer = dialect->isOldServer(*q);
     const QVariantList currentFields = q->getTableStruct(iTableStr).value(kFieldKey).toList();
-    const QStringList existing = fieldNames(currentFields);
-    QStringList statements = migrationAlters(iTableStr, wantedFields, currentFields, oldServer)
-                             + migrationAdds(iTableStr, wantedFields, existing, oldServer);
-    statements = uniqueDrops(iTableStr) + statements;
-    QStringList uniqueColumns;
-    statements += uniqueAdds(iTableStr, iWanted.value(kIndexKey).toList(), &uniqueColumns);
-    if (statements.isEmpty()) {
+    migrationAlters(wantedFields, currentFields, migration);
+    migrationAdds(wantedFields, fieldNames(currentFields), migration);
+    planUniqueKeys(iWanted.value(kIndexKey).toList(), migration);
+    if (migration.isEmpty()) {
         return true;
     }
-    // Where every statement commits at once, nothing could undo the ones
-    // before a failing one: refuse a unique key over a column the table will
-    // not have before anything runs.
-    if (dialect->commitsEachStatement() && !uniqueColumnsExist(uniqueColumns, wantedFields, existing)) {
-        return false;
-    }
-    // A value that no longer fits is refused, not cut to size.
+    return runInSchemaSession([&]() { return runBatch(dialect->migrationBatch(*q, migration)); });
+}
+
+bool TSqlQueryV2Private::runInSchemaSession(const std::function<bool()> &iWork)
+{
+    Q_Q(TSqlQueryV2);
     QString restoreMode;
-    const QString strict = dialect->strictSessionSql(*q, &restoreMode);
-    if (!strict.isEmpty() && !q->execSql(strict)) {
+    const QString mode = dialect->strictSessionSql(*q, &restoreMode);
+    if (mode.isEmpty()) {
+        return iWork();
+    }
+    if (!q->execSql(mode)) {
         return false;
     }
-    const QVariantList keysBefore = dialect->commitsEachStatement()
-                                            ? q->getTableStruct(iTableStr).value(kIndexKey).toList()
-                                            : QVariantList();
-    const bool ok = runStatementList(statements, dialect->runsStatementsDirectly());
-    if (!ok && dialect->commitsEachStatement()) {
-        restoreUniqueKeys(iTableStr, keysBefore);
-    }
-    if (!restoreMode.isEmpty()) {
-        QSqlQuery restore(database);
-        if (!restore.exec(restoreMode)) {
-            VEK_LOG(QStringLiteral("The session mode could not be restored: %1").arg(restore.lastError().text()),
-                    "error", 0);
-        }
+    const bool ok = iWork();
+    QSqlQuery restore(database);
+    if (!restore.exec(restoreMode)) {
+        VEK_LOG(QStringLiteral("The session mode could not be restored: %1").arg(restore.lastError().text()), "error",
+                0);
     }
     return ok;
 }
 
-// The statements before a failing one have committed, the drops of the
-// unique keys among them: put back every key the table had, keeping the
-// failure as the error to report.
-void TSqlQueryV2Private::restoreUniqueKeys(const QString &iTableStr, const QVariantList &iKeysBefore)
-{
-    Q_Q(TSqlQueryV2);
-    const TError failure = error;
-    QStringList present;
-    for (const QVariant &entry : q->getTableStruct(iTableStr).value(kIndexKey).toList()) {
-        present.append(entry.toMap().value(kFieldKey).toString());
-    }
-    QStringList unused;
-    QVariantList missing;
-    for (const QVariant &entry : iKeysBefore) {
-        const QVariantMap index = entry.toMap();
-        if (index.value(QStringLiteral("type")).toString().toUpper() == QLatin1String("UNIQUE")
-            && !present.contains(index.value(kFieldKey).toString())) {
-            missing.append(entry);
-        }
-    }
-    for (const QString &statement : uniqueAdds(iTableStr, missing, &unused)) {
-        QSqlQuery add(database);
-        if (!add.exec(statement)) {
-            VEK_LOG(QStringLiteral("A unique key of %1 could not be restored: %2")
-                            .arg(iTableStr, add.lastError().text()),
-                    "error", 0);
-        }
-    }
-    error = failure;
-    VEK_LOG(error.text(), "error", 0);
-}
-
 // A column "id" is neither altered nor added.
-QStringList TSqlQueryV2Private::migrationAlters(const QString &iTableStr, const QVariantList &iWanted,
-                                                const QVariantList &iCurrent, bool iOldServer) const
+void TSqlQueryV2Private::migrationAlters(const QVariantList &iWanted, const QVariantList &iCurrent,
+                                         TSqlMigration &ioMigration) const
 {
-    QStringList statements;
     for (const QVariant &wantedEntry : iWanted) {
         const TSqlFieldDef w(wantedEntry);
         if (w.name == kIdColumn || w.isEmpty()) {
@@ -2195,77 +2150,100 @@ QStringList TSqlQueryV2Private::migrationAlters(const QString &iTableStr, const 
         }
         for (const QVariant &currentEntry : iCurrent) {
             const TSqlFieldDef e(currentEntry);
-            if (e.name != kIdColumn && e.name == w.name) {
-                statements += dialect->migrateAlterStatements(iTableStr, w, e, iOldServer);
+            if (e.name == kIdColumn || e.name != w.name) {
+                continue;
+            }
+            const QStringList statements
+                    = dialect->migrateAlterStatements(ioMigration.table, w, e, ioMigration.oldServer);
+            if (!statements.isEmpty()) {
+                ioMigration.alters.push_back(TSqlMigration::Alter {w, e, statements});
             }
         }
     }
-    return statements;
 }
 
-QStringList TSqlQueryV2Private::migrationAdds(const QString &iTableStr, const QVariantList &iWanted,
-                                              const QStringList &iExisting, bool iOldServer) const
+void TSqlQueryV2Private::migrationAdds(const QVariantList &iWanted, const QStringList &iExisting,
+                                       TSqlMigration &ioMigration) const
 {
-    QStringList statements;
     for (const QVariant &wantedEntry : iWanted) {
         const TSqlFieldDef w(wantedEntry);
         if (w.name != kIdColumn && !iExisting.contains(w.name) && !w.isEmpty()) {
-            statements.append(dialect->migrateAddStatement(iTableStr, w, iOldServer));
+            ioMigration.adds.push_back(w);
         }
     }
-    return statements;
 }
 
-QStringList TSqlQueryV2Private::uniqueDrops(const QString &iTableStr)
+QMap<QString, QStringList> TSqlQueryV2Private::currentUniqueKeys(const QString &iTableStr)
 {
     Q_Q(TSqlQueryV2);
     const QVariantList rows = q->selectArrayMap(dialect->constraintSql(iTableStr), QVariantMap(), QVariantMap());
-    QStringList names;
+    QMap<QString, QStringList> keys;
     for (const QVariant &row : rows) {
         const QVariantMap map = row.toMap();
         if (dialect->isUniqueConstraint(map)) {
-            appendOnce(names, dialect->constraintName(map));
+            QStringList &columns = keys[dialect->constraintName(map)];
+            const QString column = TSqlDialect::rowText(map, QStringLiteral("column_name"));
+            if (!column.isEmpty()) {
+                columns.append(column);
+            }
         }
     }
-    std::sort(names.begin(), names.end());
-    QStringList drops;
-    for (const QString &name : qAsConst(names)) {
-        drops.prepend(dialect->dropUniqueSql(iTableStr, name));
-    }
-    return drops;
+    return keys;
 }
 
-QStringList TSqlQueryV2Private::uniqueAdds(const QString &iTableStr, const QVariantList &iIndexes,
-                                           QStringList *oColumns) const
+namespace {
+
+// Two keys over the same columns guard the same rows, whatever their order.
+bool sameColumns(QStringList iFirst, QStringList iSecond)
 {
-    QStringList statements;
+    std::sort(iFirst.begin(), iFirst.end());
+    std::sort(iSecond.begin(), iSecond.end());
+    return iFirst == iSecond;
+}
+
+bool namesAny(const QStringList &iColumns, const std::vector<TSqlMigration::Alter> &iAlters)
+{
+    return std::any_of(iAlters.cbegin(), iAlters.cend(),
+                       [&](const TSqlMigration::Alter &iAlter) { return iColumns.contains(iAlter.current.name); });
+}
+
+} // namespace
+
+// Each wanted unique key takes a current key over the same columns, which
+// stays as it is, under its name; the current keys no wanted one takes are
+// dropped, and the wanted keys that take none are added.
+void TSqlQueryV2Private::planUniqueKeys(const QVariantList &iIndexes, TSqlMigration &ioMigration)
+{
+    QMap<QString, QStringList> current = currentUniqueKeys(ioMigration.table);
+    const bool keepAltered = dialect->keepsKeysOfAlteredColumns();
+    QStringList drops;
     for (const QVariant &entry : iIndexes) {
         const QVariantMap index = entry.toMap();
         if (index.value(QStringLiteral("type")).toString().toUpper() != QLatin1String("UNIQUE")) {
             continue;
         }
+        const QStringList columns = splitFieldText(index.value(kFieldKey).toString());
+        const auto match = std::find_if(current.begin(), current.end(),
+                                        [&](const QStringList &iKey) { return sameColumns(iKey, columns); });
+        TSqlMigration::Key key;
+        if (match != current.end()) {
+            if (keepAltered || !namesAny(columns, ioMigration.alters)) {
+                current.erase(match);
+                continue;
+            }
+            // Dropped for the alter and made again under its own name.
+            key.name = match.key();
+            drops.append(key.name);
+            current.erase(match);
+        }
         QStringList quoted;
-        for (const QString &column : splitFieldText(index.value(kFieldKey).toString())) {
+        for (const QString &column : columns) {
             quoted.append(quoteName(column));
-            appendOnce(*oColumns, column);
         }
-        statements.append(dialect->addUniqueSql(iTableStr, quoted.join(QLatin1Char(','))));
+        key.quotedColumns = quoted.join(QLatin1Char(','));
+        ioMigration.keyAdds.push_back(key);
     }
-    return statements;
-}
-
-bool TSqlQueryV2Private::uniqueColumnsExist(const QStringList &iColumns, const QVariantList &iWanted,
-                                            const QStringList &iExisting)
-{
-    for (const QString &column : iColumns) {
-        const bool added = std::any_of(iWanted.cbegin(), iWanted.cend(), [&](const QVariant &iEntry) {
-            const TSqlFieldDef w(iEntry);
-            return !w.isEmpty() && w.name != kIdColumn && w.name == column;
-        });
-        if (!iExisting.contains(column) && !added) {
-            setSchemaError(QStringLiteral("%1 not exists").arg(column), QStringLiteral("Field error"));
-            return false;
-        }
-    }
-    return true;
+    drops += current.keys();
+    std::sort(drops.begin(), drops.end(), std::greater<QString>());
+    ioMigration.keyDrops = drops;
 }

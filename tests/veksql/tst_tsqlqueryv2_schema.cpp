@@ -112,7 +112,8 @@ private:
     }
 
     // A parent with a named unique key, a unique key its child's foreign key
-    // uses, and columns with defaults, comments, a character set and a sign.
+    // uses, and columns with defaults, comments, a character set and a sign;
+    // on MariaDB also a generated column.
     static void makeLotTables(TSqlQueryV2 *iQuery, bool iMaria)
     {
         QStringList statements {QStringLiteral("DROP TABLE IF EXISTS s_lot_child"),
@@ -125,6 +126,7 @@ private:
                     "code VARCHAR(12) NOT NULL, qty INT UNSIGNED NOT NULL DEFAULT 7 COMMENT 'pieces' CHECK (qty < "
                     "1000), "
                     "touched TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, "
+                    "twice INT GENERATED ALWAYS AS (qty * 2) VIRTUAL, "
                     "CONSTRAINT uq_lot_state UNIQUE (lot, state), CONSTRAINT fu_code UNIQUE (code))")
                        << QStringLiteral("CREATE TABLE s_lot_child (id INT AUTO_INCREMENT PRIMARY KEY, "
                                          "code VARCHAR(12), CONSTRAINT fk_code FOREIGN KEY (code) "
@@ -575,6 +577,13 @@ private Q_SLOTS:
                 << QString();
         QTest::newRow("mariadb, refused") << "QMYSQL"
                                           << "refused" << false << QStringList() << QString();
+        // The server takes no NULL flag on a generated column: refused before
+        // anything is sent, rather than reported done.
+        QTest::newRow("mariadb, generated column made NOT NULL") << "QMYSQL"
+                                                                 << "generated" << false << QStringList() << QString();
+        QTest::newRow("mariadb, alterField, generated column made NOT NULL")
+                << "QMYSQL"
+                << "alter generated" << false << QStringList() << QString();
         // The server's own text of a definition reads back as written also
         // where the session reads quotes and backslashes otherwise.
         QTest::newRow("mariadb, widened in an ANSI session")
@@ -646,6 +655,10 @@ private Q_SLOTS:
             // 'open' and 'done' do not fit: the other changes do not come either.
             wanted = withField(withField(wanted, field("state", "VARCHAR", true, 2)), field("extra", "INTEGER"));
         }
+        const QVariantMap notNullTwice = field("twice", "INTEGER", true);
+        if (operation == QLatin1String("generated")) {
+            wanted = withField(withField(read, notNullTwice), field("extra", "INTEGER"));
+        }
 
         const auto sessionMode = [&]() {
             return maria ? q->selectValue(QStringLiteral("SELECT @@SESSION.sql_mode"), QVariantMap()).toString()
@@ -662,12 +675,19 @@ private Q_SLOTS:
         if (operation == QLatin1String("alter")) {
             ok = q->alterField(table, field("state", "VARCHAR", true, 40))
                  && q->alterField(table, field("label", "VARCHAR", false, 32));
+        } else if (operation == QLatin1String("alter generated")) {
+            ok = q->alterField(table, notNullTwice);
         } else {
             ok = q->replaceTableStruct(table, wanted);
         }
         QVERIFY2(ok == succeeds, qPrintable(q->lastError().text()));
         if (!succeeds) {
             QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        }
+        if (operation.endsWith(QLatin1String("generated"))) {
+            QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+            QVERIFY2(q->lastError().text().contains(QLatin1String("twice")), qPrintable(q->lastError().text()));
+            QVERIFY(log.texts(QStringLiteral("sql")).filter(QRegularExpression(QStringLiteral("^ALTER"))).isEmpty());
         }
         // The session's own mode is back.
         QCOMPARE(sessionMode(), modeBefore);
@@ -691,6 +711,226 @@ private Q_SLOTS:
                                 QVariantMap())
                          .toInt(),
                  1);
+    }
+
+    void alterKeepsAttributes_data()
+    {
+        QTest::addColumn<QString>("columns"); // of s_td after "id INT PRIMARY KEY"
+        QTest::addColumn<QString>("value");   // of c in the one row
+        QTest::addColumn<QString>("session"); // what the caller's session SETs first
+        QTest::addColumn<QVariantMap>("wanted");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QString>("line");      // c in SHOW CREATE TABLE afterwards
+        QTest::addColumn<QStringList>("notes"); // the warnings logged
+        QTest::addColumn<QString>("after");     // c in the row afterwards
+        const auto c = [](const QString &iType, bool iNotNull = false, int iLength = 0) {
+            return field(QStringLiteral("c"), iType, iNotNull, iLength);
+        };
+        const auto lost = [](const QString &iAttribute, const QString &iType) {
+            return QStringLiteral("Column c of s_td loses %1: its new type %2 cannot take it").arg(iAttribute, iType);
+        };
+        const QString stamp = QStringLiteral("c TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
+        // A default the new type cannot take is left out and named in the log.
+        QTest::newRow("'' to a number") << "c VARCHAR(10) NOT NULL DEFAULT ''"
+                                        << "'12'" << QString() << c("INTEGER", true) << true << "`c` int(11) NOT NULL"
+                                        << QStringList {lost("DEFAULT ''", "INT")} << "12";
+        QTest::newRow("text to a number") << "c VARCHAR(10) DEFAULT 'n/a'"
+                                          << "'7'" << QString() << c("INTEGER") << true << "`c` int(11) DEFAULT NULL"
+                                          << QStringList {lost("DEFAULT 'n/a'", "INT")} << "7";
+        QTest::newRow("text to a date") << "c VARCHAR(10) DEFAULT 'x'"
+                                        << "'2024-05-06'" << QString() << c("DATE") << true << "`c` date DEFAULT NULL"
+                                        << QStringList {lost("DEFAULT 'x'", "DATE")} << "2024-05-06";
+        QTest::newRow("zero to a date") << "c INT NOT NULL DEFAULT 0"
+                                        << "20240506" << QString() << c("DATE", true) << true << "`c` date NOT NULL"
+                                        << QStringList {lost("DEFAULT 0", "DATE")} << "2024-05-06";
+        QTest::newRow("text longer than the new length")
+                << "c VARCHAR(20) DEFAULT 'unknown'"
+                << "'ab'" << QString() << c("VARCHAR", false, 4) << true << "`c` varchar(4) DEFAULT NULL"
+                << QStringList {lost("DEFAULT 'unknown'", "VARCHAR(4)")} << "ab";
+        QTest::newRow("time stamp to a date")
+                << stamp << "'2024-05-06 07:08:09'" << QString() << c("DATE") << true << "`c` date DEFAULT NULL"
+                << QStringList {lost("DEFAULT current_timestamp()", "DATE"),
+                                lost("ON UPDATE current_timestamp()", "DATE")}
+                << "2024-05-06";
+        QTest::newRow("AUTO_INCREMENT to a text")
+                << "c INT NOT NULL AUTO_INCREMENT UNIQUE"
+                << "5" << QString() << c("VARCHAR", true, 10) << true << "`c` varchar(10) NOT NULL"
+                << QStringList {lost("AUTO_INCREMENT", "VARCHAR(10)")} << "5";
+        // What the new type takes stays.
+        QTest::newRow("number to a number")
+                << "c INT DEFAULT 7"
+                << "3" << QString() << c("DOUBLE") << true << "`c` double DEFAULT 7" << QStringList() << "3";
+        QTest::newRow("number to a text") << "c INT DEFAULT 7"
+                                          << "3" << QString() << c("VARCHAR", false, 5) << true
+                                          << "`c` varchar(5) DEFAULT '7'" << QStringList() << "3";
+        QTest::newRow("text within the new length")
+                << "c VARCHAR(20) NOT NULL DEFAULT 'it''s' COMMENT 'state'"
+                << "'ab'" << QString() << c("VARCHAR", true, 4) << true
+                << "`c` varchar(4) NOT NULL DEFAULT 'it''s' COMMENT 'state'" << QStringList() << "ab";
+        QTest::newRow("expression to a number")
+                << "c INT DEFAULT (1 + 1)"
+                << "3" << QString() << c("DOUBLE") << true << "`c` double DEFAULT (1 + 1)" << QStringList() << "3";
+        QTest::newRow("time stamp to a date and time")
+                << stamp << "'2024-05-06 07:08:09'" << QString() << c("TIMESTAMP") << true
+                << "`c` datetime DEFAULT current_timestamp() ON UPDATE current_timestamp()" << QStringList()
+                << "2024-05-06 07:08:09";
+        // The caller's session does not change what a definition reads as.
+        QTest::newRow("zero dates in a TRADITIONAL session")
+                << "c DATETIME NOT NULL DEFAULT '0000-00-00 00:00:00', d DATE DEFAULT '2020-00-00'"
+                << "'2024-05-06 07:08:09'"
+                << "sql_mode = 'TRADITIONAL'" << c("TIMESTAMP") << true << "`c` datetime DEFAULT '0000-00-00 00:00:00'"
+                << QStringList() << "2024-05-06 07:08:09";
+        QTest::newRow("'' in a session reading '' as NULL")
+                << "c VARCHAR(10) DEFAULT '' CHECK (c <> '')"
+                << "'ab'"
+                << "sql_mode = 'EMPTY_STRING_IS_NULL'" << c("VARCHAR", false, 20) << true
+                << "`c` varchar(20) DEFAULT '' CHECK (`c` <> '')" << QStringList() << "ab";
+        QTest::newRow("names written bare by SHOW CREATE TABLE")
+                << "c VARCHAR(10) DEFAULT 'x' COMMENT 'kept'"
+                << "'ab'"
+                << "sql_quote_show_create = 0" << c("VARCHAR", false, 20) << true
+                << "`c` varchar(20) DEFAULT 'x' COMMENT 'kept'" << QStringList() << "ab";
+        QTest::newRow("refused, names written bare by SHOW CREATE TABLE")
+                << "c VARCHAR(10) DEFAULT 'x'"
+                << "'abcdef'"
+                << "sql_quote_show_create = 0" << c("VARCHAR", false, 2) << false << "`c` varchar(10) DEFAULT 'x'"
+                << QStringList() << "abcdef";
+    }
+
+    // alterField on MariaDB changes a column's type and NULL flag and keeps
+    // every other attribute the new type can take, whatever the caller's
+    // session reads or writes otherwise; the session is given back as it was.
+    void alterKeepsAttributes()
+    {
+        QFETCH(QString, columns);
+        QFETCH(QString, value);
+        QFETCH(QString, session);
+        QFETCH(QVariantMap, wanted);
+        QFETCH(bool, succeeds);
+        QFETCH(QString, line);
+        QFETCH(QStringList, notes);
+        QFETCH(QString, after);
+        auto q = makeQuery(QStringLiteral("QMYSQL"));
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_td");
+        dropIfExists(q.get(), table);
+        QVERIFY2(q->execSql(QStringLiteral("CREATE TABLE s_td (id INT PRIMARY KEY, %1)").arg(columns)),
+                 qPrintable(q->lastError().text()));
+        QVERIFY2(q->execSql(QStringLiteral("INSERT INTO s_td (id, c) VALUES (1, %1)").arg(value)),
+                 qPrintable(q->lastError().text()));
+
+        const auto sessionState = [&]() {
+            return q->selectArrayArray(QStringLiteral("SELECT @@SESSION.sql_mode, @@SESSION.sql_quote_show_create"),
+                                       QVariantMap())
+                    .value(0)
+                    .toList();
+        };
+        const QVariantList own = sessionState();
+        const auto restoreOwn = [&]() {
+            q->execSql(QStringLiteral("SET SESSION sql_mode = '%1', sql_quote_show_create = %2")
+                               .arg(own.value(0).toString(), own.value(1).toString()));
+        };
+        const auto restoreOnFailure = qScopeGuard(restoreOwn);
+        if (!session.isEmpty()) {
+            QVERIFY(q->execSql(QStringLiteral("SET SESSION ") + session));
+        }
+        const QVariantList callers = sessionState();
+        VekLogCapture log;
+        QCOMPARE(q->alterField(table, wanted), succeeds);
+        QCOMPARE(sessionState(), callers);
+        QCOMPARE(log.texts(QStringLiteral("warn")), notes);
+        restoreOwn();
+
+        QString created = q->selectArrayArray(QStringLiteral("SHOW CREATE TABLE s_td"), QVariantMap())
+                                  .value(0)
+                                  .toList()
+                                  .value(1)
+                                  .toString();
+        const QStringList lines
+                = created.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^\\s*`c` ")));
+        QCOMPARE(lines.size(), 1);
+        QString actual = lines.first().trimmed();
+        if (actual.endsWith(QLatin1Char(','))) {
+            actual.chop(1);
+        }
+        QCOMPARE(actual, line);
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT CAST(c AS CHAR) FROM s_td"), QVariantMap()).toString(), after);
+        QVERIFY(q->dropTable(table));
+    }
+
+    void uniqueKeyMatch_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("wanted"); // the unique keys asked for
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QStringList>("keys"); // the unique keys afterwards
+        QTest::addColumn<bool>("alters");      // whether anything is sent
+        const QStringList both {"k_ab(a,b)", "k_ba(b,a)"};
+        for (const QString &driver : {QStringLiteral("QMYSQL"), QStringLiteral("QPSQL")}) {
+            const QString server
+                    = driver == QLatin1String("QMYSQL") ? QStringLiteral("mariadb") : QStringLiteral("postgresql");
+            // Of two keys over the same columns the one in the order asked for stays.
+            QTest::addRow("%s, (b,a) asked", qPrintable(server))
+                    << driver << QStringList {"b,a"} << true << QStringList {"k_ba(b,a)"} << true;
+            QTest::addRow("%s, (a,b) asked", qPrintable(server))
+                    << driver << QStringList {"a,b"} << true << QStringList {"k_ab(a,b)"} << true;
+            QTest::addRow("%s, both asked the other way round", qPrintable(server))
+                    << driver << QStringList {"b,a", "a,b"} << true << both << false;
+        }
+        // Column names ignore case on MariaDB; on PostgreSQL a quoted name
+        // in other letters is another column.
+        QTest::newRow("mariadb, (A,B) asked")
+                << "QMYSQL" << QStringList {"A,B"} << true << QStringList {"k_ab(a,b)"} << true;
+        QTest::newRow("mariadb, both asked in capitals")
+                << "QMYSQL" << QStringList {"B,A", "A,B"} << true << both << false;
+        QTest::newRow("postgresql, (A,B) asked") << "QPSQL" << QStringList {"A,B"} << false << both << true;
+    }
+
+    // A wanted unique key takes the current key over its columns in its own
+    // order before one over the same columns in another order.
+    void uniqueKeyMatch()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, wanted);
+        QFETCH(bool, succeeds);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, alters);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const bool maria = driver == QLatin1String("QMYSQL");
+        const QString table = QStringLiteral("s_keys");
+        dropIfExists(q.get(), table);
+        QVERIFY2(q->execSql(QStringLiteral("CREATE TABLE s_keys (id INTEGER PRIMARY KEY, a INTEGER, b INTEGER, "
+                                           "CONSTRAINT k_ab UNIQUE (a, b), CONSTRAINT k_ba UNIQUE (b, a))")),
+                 qPrintable(q->lastError().text()));
+        QVariantMap structure = q->getTableStruct(table);
+        QVariantList indexes {key("PRIMARY", "id")};
+        for (const QString &columns : wanted) {
+            indexes.append(key("UNIQUE", columns));
+        }
+        structure.insert(QStringLiteral("index"), indexes);
+
+        VekLogCapture log;
+        QCOMPARE(q->replaceTableStruct(table, structure), succeeds);
+        QCOMPARE(!log.texts(QStringLiteral("sql")).filter(QRegularExpression(QStringLiteral("^ALTER"))).isEmpty(),
+                 alters);
+        const QString sql
+                = maria ? QStringLiteral(
+                          "SELECT CONCAT(index_name, '(', GROUP_CONCAT(column_name ORDER BY seq_in_index), "
+                          "')') FROM information_schema.statistics WHERE table_schema = DATABASE() "
+                          "AND table_name = 's_keys' AND index_name <> 'PRIMARY' GROUP BY index_name "
+                          "ORDER BY index_name")
+                        : QStringLiteral("SELECT c.conname || '(' || string_agg(a.attname, ',' ORDER BY k.n) || ')' "
+                                         "FROM pg_constraint c CROSS JOIN LATERAL unnest(c.conkey) WITH ORDINALITY "
+                                         "AS k(attnum, n) JOIN pg_attribute a ON a.attrelid = c.conrelid "
+                                         "AND a.attnum = k.attnum WHERE c.conrelid = 's_keys'::regclass "
+                                         "AND c.contype = 'u' GROUP BY c.conname ORDER BY c.conname");
+        QStringList after;
+        for (const QVariant &row : q->selectArrayArray(sql, QVariantMap())) {
+            after.append(row.toList().value(0).toString());
+        }
+        QCOMPARE(after, keys);
+        QVERIFY(q->dropTable(table));
     }
 
     // While a second session keeps inserting, a migration that copies the

@@ -427,17 +427,23 @@ private Q_SLOTS:
     void migrateKeys_data()
     {
         QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("pair"); // the wanted key over k and g
         QTest::addColumn<QStringList>("expected");
         // SQL Server alters no column a constraint depends on: the key over x
         // goes first and comes back under its own name.
+        const QStringList sqlServer {"ALTER TABLE \"t\" DROP CONSTRAINT [UQ_x];",
+                                     "ALTER TABLE \"t\" DROP CONSTRAINT [UQ_gone];",
+                                     "ALTER TABLE \"t\" ALTER COLUMN \"x\" VARCHAR(40) NULL;",
+                                     "ALTER TABLE \"t\" ADD \"n\" INT;",
+                                     "ALTER TABLE \"t\" ADD CONSTRAINT [UQ_x] UNIQUE (\"x\");",
+                                     "ALTER TABLE \"t\" ADD UNIQUE (\"n\");"};
         QTest::newRow("sql server") << "QODBC"
-                                    << QStringList {"ALTER TABLE \"t\" DROP CONSTRAINT [UQ_x];",
-                                                    "ALTER TABLE \"t\" DROP CONSTRAINT [UQ_gone];",
-                                                    "ALTER TABLE \"t\" ALTER COLUMN \"x\" VARCHAR(40) NULL;",
-                                                    "ALTER TABLE \"t\" ADD \"n\" INT;",
-                                                    "ALTER TABLE \"t\" ADD CONSTRAINT [UQ_x] UNIQUE (\"x\");",
-                                                    "ALTER TABLE \"t\" ADD UNIQUE (\"n\");"};
+                                    << "g,k" << sqlServer;
+        // Its column names ignore case.
+        QTest::newRow("sql server, names in capitals") << "QODBC"
+                                                       << "G,K" << sqlServer;
         QTest::newRow("oracle") << "QOCI"
+                                << "g,k"
                                 << QStringList {"ALTER TABLE \"t\" DROP CONSTRAINT \"UQ_gone\"",
                                                 "ALTER TABLE \"t\" MODIFY \"x\" VARCHAR(40)",
                                                 "ALTER TABLE \"t\" MODIFY \"k\" NUMBER",
@@ -451,6 +457,7 @@ private Q_SLOTS:
     void migrateKeys()
     {
         QFETCH(QString, driver);
+        QFETCH(QString, pair);
         QFETCH(QStringList, expected);
         auto q = makeQuery(driver);
         existingTable();
@@ -473,7 +480,7 @@ private Q_SLOTS:
                                                           field("g", "INTEGER"), field("n", "INTEGER")}},
                                   {"index", QVariantList {QVariantMap {{"type", "PRIMARY"}, {"field", "id"}},
                                                           QVariantMap {{"type", "UNIQUE"}, {"field", "x"}},
-                                                          QVariantMap {{"type", "UNIQUE"}, {"field", "g,k"}},
+                                                          QVariantMap {{"type", "UNIQUE"}, {"field", pair}},
                                                           QVariantMap {{"type", "UNIQUE"}, {"field", "n"}}}}};
         QVERIFY(q->replaceTableStruct(QStringLiteral("t"), wanted));
         QCOMPARE(alters(), expected);

@@ -737,6 +737,8 @@ QString TSqlDialect::addUniqueSql(const QString &iTable, const QString &iQuotedC
 
 bool TSqlDialect::keepsKeysOfAlteredColumns() const { return true; }
 
+Qt::CaseSensitivity TSqlDialect::columnNameCase() const { return Qt::CaseSensitive; }
+
 TSqlStatementBatch TSqlDialect::migrationBatch(TSqlQueryV2 &, const TSqlMigration &iMigration) const
 {
     TSqlStatementBatch batch;

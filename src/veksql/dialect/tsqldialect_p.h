@@ -53,8 +53,11 @@ struct TSqlStatementBatch
 
     QStringList statements;
     Run run = Run::Single;
-    // Set: nothing runs and the operation fails with this field error.
+    // Set: nothing runs and the operation fails with this error, of refusalType.
     QString refusal;
+    QString refusalType = QStringLiteral("Field error");
+    // Lines for the log once the statements have run.
+    QStringList notes;
 };
 
 // What a migration in place changes, as the executor finds it: the dialect
@@ -273,6 +276,9 @@ public:
     // Whether a unique key stays in place while a column of it is altered;
     // where it cannot, the key is dropped first and made again under its name.
     virtual bool keepsKeysOfAlteredColumns() const;
+    // How the server compares the column names of a key: exactly, as every
+    // name written here is quoted, or regardless of letter case.
+    virtual Qt::CaseSensitivity columnNameCase() const;
     // The statements of a migration: by default the key drops, the column
     // alters, the column adds and the key adds, one after the other in one
     // transaction level.

@@ -2,6 +2,7 @@
 
 #include "tsqldatautilv2.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVector>
@@ -145,9 +146,10 @@ QString columnDefinition(const QString &iCreateTable, const QString &iColumn)
     return QString();
 }
 
-// What a changed type keeps of the old one: sign and fill of a number, the
-// character set of a text.
-enum class TypeFamily { Number, Text, Binary, Other };
+// The kinds of type a changed column moves between: a number keeps its sign
+// and fill, a text its character set, and a value of the same kind (a
+// default, an ON UPDATE clause) stays valid.
+enum class TypeFamily { Number, Text, Binary, Date, DateTime, Time, Year, Other };
 
 TypeFamily typeFamily(const QString &iType)
 {
@@ -155,30 +157,45 @@ TypeFamily typeFamily(const QString &iType)
     while (letters < iType.size() && iType.at(letters).isLetter()) {
         ++letters;
     }
-    const QString word = iType.left(letters).toUpper();
-    static const QStringList numbers {
-            QStringLiteral("TINYINT"), QStringLiteral("SMALLINT"), QStringLiteral("MEDIUMINT"),
-            QStringLiteral("INT"),     QStringLiteral("INTEGER"),  QStringLiteral("BIGINT"),
-            QStringLiteral("DECIMAL"), QStringLiteral("DEC"),      QStringLiteral("NUMERIC"),
-            QStringLiteral("FIXED"),   QStringLiteral("FLOAT"),    QStringLiteral("DOUBLE"),
-            QStringLiteral("REAL")};
-    static const QStringList texts {
-            QStringLiteral("CHAR"),    QStringLiteral("VARCHAR"),    QStringLiteral("TINYTEXT"),
-            QStringLiteral("TEXT"),    QStringLiteral("MEDIUMTEXT"), QStringLiteral("LONGTEXT"),
-            QStringLiteral("ENUM"),    QStringLiteral("SET"),        QStringLiteral("JSON"),
-            QStringLiteral("NCHAR"),   QStringLiteral("NVARCHAR"),   QStringLiteral("CHARACTER"),
-            QStringLiteral("NATIONAL")};
-    static const QStringList binaries {QStringLiteral("BINARY"),     QStringLiteral("VARBINARY"),
-                                       QStringLiteral("TINYBLOB"),   QStringLiteral("BLOB"),
-                                       QStringLiteral("MEDIUMBLOB"), QStringLiteral("LONGBLOB")};
-    if (numbers.contains(word)) {
-        return TypeFamily::Number;
-    }
-    if (texts.contains(word)) {
-        return TypeFamily::Text;
-    }
-    return binaries.contains(word) ? TypeFamily::Binary : TypeFamily::Other;
+    static const QHash<QString, TypeFamily> families {
+            {QStringLiteral("TINYINT"), TypeFamily::Number},     {QStringLiteral("SMALLINT"), TypeFamily::Number},
+            {QStringLiteral("MEDIUMINT"), TypeFamily::Number},   {QStringLiteral("INT"), TypeFamily::Number},
+            {QStringLiteral("INTEGER"), TypeFamily::Number},     {QStringLiteral("BIGINT"), TypeFamily::Number},
+            {QStringLiteral("DECIMAL"), TypeFamily::Number},     {QStringLiteral("DEC"), TypeFamily::Number},
+            {QStringLiteral("NUMERIC"), TypeFamily::Number},     {QStringLiteral("FIXED"), TypeFamily::Number},
+            {QStringLiteral("FLOAT"), TypeFamily::Number},       {QStringLiteral("DOUBLE"), TypeFamily::Number},
+            {QStringLiteral("REAL"), TypeFamily::Number},        {QStringLiteral("BOOL"), TypeFamily::Number},
+            {QStringLiteral("BOOLEAN"), TypeFamily::Number},     {QStringLiteral("CHAR"), TypeFamily::Text},
+            {QStringLiteral("VARCHAR"), TypeFamily::Text},       {QStringLiteral("TINYTEXT"), TypeFamily::Text},
+            {QStringLiteral("TEXT"), TypeFamily::Text},          {QStringLiteral("MEDIUMTEXT"), TypeFamily::Text},
+            {QStringLiteral("LONGTEXT"), TypeFamily::Text},      {QStringLiteral("ENUM"), TypeFamily::Text},
+            {QStringLiteral("SET"), TypeFamily::Text},           {QStringLiteral("JSON"), TypeFamily::Text},
+            {QStringLiteral("NCHAR"), TypeFamily::Text},         {QStringLiteral("NVARCHAR"), TypeFamily::Text},
+            {QStringLiteral("CHARACTER"), TypeFamily::Text},     {QStringLiteral("NATIONAL"), TypeFamily::Text},
+            {QStringLiteral("BINARY"), TypeFamily::Binary},      {QStringLiteral("VARBINARY"), TypeFamily::Binary},
+            {QStringLiteral("TINYBLOB"), TypeFamily::Binary},    {QStringLiteral("BLOB"), TypeFamily::Binary},
+            {QStringLiteral("MEDIUMBLOB"), TypeFamily::Binary},  {QStringLiteral("LONGBLOB"), TypeFamily::Binary},
+            {QStringLiteral("DATE"), TypeFamily::Date},          {QStringLiteral("DATETIME"), TypeFamily::DateTime},
+            {QStringLiteral("TIMESTAMP"), TypeFamily::DateTime}, {QStringLiteral("TIME"), TypeFamily::Time},
+            {QStringLiteral("YEAR"), TypeFamily::Year}};
+    return families.value(iType.left(letters).toUpper(), TypeFamily::Other);
 }
+
+// What the value after DEFAULT or ON UPDATE is: NULL, a constant (a number
+// or a string), or an expression the server works out.
+enum class ValueKind { Null, Constant, Expression };
+
+// One attribute after the type, as written with the blank before it. A
+// default, an ON UPDATE clause and AUTO_INCREMENT are only valid for some
+// types; a default and ON UPDATE carry what their value is.
+struct ColumnAttribute
+{
+    enum Kind { Default, OnUpdate, AutoIncrement, Other };
+    Kind kind = Other;
+    QString text;
+    ValueKind value = ValueKind::Expression;
+    int constantLength = -1; // the characters of a constant; -1 where not known
+};
 
 // A column definition taken apart: the name, the type, what qualifies the
 // type (sign, fill, compression), the character set and collation, and
@@ -190,7 +207,7 @@ struct ColumnParts
     QString type;
     QString options;
     QString charset;
-    QString rest;
+    QVector<ColumnAttribute> rest;
     bool generated = false;
     bool autoIncrement = false;
 };
@@ -243,6 +260,56 @@ bool isGenerated(const QString &iText, const QVector<DefinitionToken> &iTokens, 
     return false;
 }
 
+// The last token of the value that starts at token iAt: a string or a
+// parenthesised group written right after a word belongs to it (now(),
+// b'101', _latin1'x').
+int valueEnd(const QVector<DefinitionToken> &iTokens, int iAt)
+{
+    int k = iAt;
+    while (k + 1 < iTokens.size() && iTokens.at(k + 1).start == iTokens.at(k).end
+           && (iTokens.at(k + 1).kind == DefinitionToken::Group || iTokens.at(k + 1).kind == DefinitionToken::String)) {
+        ++k;
+    }
+    return k;
+}
+
+// The characters a quoted string stands for: a doubled quote and a
+// backslash with what it escapes are one each.
+int stringLength(const QString &iText, const DefinitionToken &iToken)
+{
+    int length = 0;
+    for (int i = iToken.start + 1; i < iToken.end - 1; ++i) {
+        if (iText.at(i) == QLatin1Char('\\') || iText.at(i) == iText.at(iToken.start)) {
+            ++i;
+        }
+        ++length;
+    }
+    return length;
+}
+
+// The value from token iFrom to iLast: its kind and, for a constant, its length.
+void readValue(const QString &iText, const QVector<DefinitionToken> &iTokens, int iFrom, int iLast,
+               ColumnAttribute &ioAttribute)
+{
+    const DefinitionToken &first = iTokens.at(iFrom);
+    if (iFrom != iLast || first.kind == DefinitionToken::Group) {
+        return; // a function call, an expression, or a constant with a prefix: an expression here
+    }
+    if (first.kind == DefinitionToken::String) {
+        ioAttribute.value = ValueKind::Constant;
+        ioAttribute.constantLength = stringLength(iText, first);
+    } else if (isWord(iText, first, QLatin1String("NULL"))) {
+        ioAttribute.value = ValueKind::Null;
+    } else {
+        bool number = false;
+        iText.midRef(first.start, first.end - first.start).toDouble(&number);
+        if (number) {
+            ioAttribute.value = ValueKind::Constant;
+            ioAttribute.constantLength = first.end - first.start;
+        }
+    }
+}
+
 // The attributes from token iFrom on, each with the blank before it. The
 // NULL flag is left out, unless the column is generated, where it stays as
 // written; DEFAULT NULL is left out too when the column becomes NOT NULL.
@@ -250,13 +317,21 @@ void readRest(const QString &iText, const QVector<DefinitionToken> &iTokens, int
               ColumnParts &ioParts)
 {
     int written = iTokens.at(iFrom - 1).end;
-    const auto keep = [&](int iLast) {
-        ioParts.rest += iText.mid(written, iTokens.at(iLast).end - written);
+    // Keeps the tokens up to iLast; a value starts at iValue.
+    const auto keep = [&](int iLast, ColumnAttribute::Kind iKind, int iValue) {
+        ColumnAttribute attribute;
+        attribute.kind = iKind;
+        attribute.text = iText.mid(written, iTokens.at(iLast).end - written);
+        if (iKind == ColumnAttribute::Default || iKind == ColumnAttribute::OnUpdate) {
+            readValue(iText, iTokens, iValue, iLast, attribute);
+        }
+        ioParts.rest.append(attribute);
         written = iTokens.at(iLast).end;
     };
     for (int k = iFrom; k < iTokens.size(); ++k) {
-        const bool nextIsNull = k + 1 < iTokens.size() && isWord(iText, iTokens.at(k + 1), QLatin1String("NULL"));
-        const bool isDefault = isWord(iText, iTokens.at(k), QLatin1String("DEFAULT"));
+        const bool hasNext = k + 1 < iTokens.size();
+        const bool nextIsNull = hasNext && isWord(iText, iTokens.at(k + 1), QLatin1String("NULL"));
+        const bool isDefault = hasNext && isWord(iText, iTokens.at(k), QLatin1String("DEFAULT"));
         const bool nullFlag = isWord(iText, iTokens.at(k), QLatin1String("NULL"))
                               || (isWord(iText, iTokens.at(k), QLatin1String("NOT")) && nextIsNull);
         if (nullFlag && !ioParts.generated) {
@@ -264,11 +339,20 @@ void readRest(const QString &iText, const QVector<DefinitionToken> &iTokens, int
             written = iTokens.at(k).end;
         } else if (isDefault && nextIsNull && iNotNull) {
             written = iTokens.at(++k).end;
+        } else if (isDefault) {
+            const int value = k + 1;
+            k = valueEnd(iTokens, value);
+            keep(k, ColumnAttribute::Default, value);
+        } else if (k + 2 < iTokens.size() && isWord(iText, iTokens.at(k), QLatin1String("ON"))
+                   && isWord(iText, iTokens.at(k + 1), QLatin1String("UPDATE"))) {
+            const int value = k + 2;
+            k = valueEnd(iTokens, value);
+            keep(k, ColumnAttribute::OnUpdate, value);
+        } else if (isWord(iText, iTokens.at(k), QLatin1String("AUTO_INCREMENT"))) {
+            ioParts.autoIncrement = true;
+            keep(k, ColumnAttribute::AutoIncrement, k);
         } else {
-            ioParts.autoIncrement
-                    = ioParts.autoIncrement || isWord(iText, iTokens.at(k), QLatin1String("AUTO_INCREMENT"));
-            // A default with its value, which may be the word NULL.
-            keep(isDefault && k + 1 < iTokens.size() ? ++k : k);
+            keep(k, ColumnAttribute::Other, k);
         }
     }
 }
@@ -297,47 +381,102 @@ ColumnParts columnParts(const QString &iDefinition, bool iNotNull)
     return parts;
 }
 
-// The server's definition of a column with the type and NULL flag a change
-// asks for; every other attribute (default, comment, character set, ON
-// UPDATE, AUTO_INCREMENT, check, generation, visibility) stays as written.
-// A type that reads as wanted stays as written too. Empty when iDefinition
-// is none.
-QString changedDefinition(const QString &iDefinition, const TSqlFieldDef &iWanted, const TSqlFieldDef &iCurrent,
-                          const QString &iNewType)
+// Whether a column whose type changes from iWas to iNew can keep the
+// attribute: a default of the same kind, or a constant that a text (or, from
+// a text, a binary string) holds within iNewLength characters, 0 for no
+// limit; ON UPDATE only on a date and time; AUTO_INCREMENT only on a number.
+bool newTypeTakes(const ColumnAttribute &iAttribute, TypeFamily iWas, TypeFamily iNew, int iNewLength)
 {
-    const ColumnParts parts = columnParts(iDefinition, iWanted.notNull);
-    if (!parts.valid) {
-        return QString();
+    switch (iAttribute.kind) {
+    case ColumnAttribute::Other:
+        return true;
+    case ColumnAttribute::AutoIncrement:
+        return iNew == TypeFamily::Number;
+    case ColumnAttribute::OnUpdate:
+        return iNew == TypeFamily::DateTime;
+    case ColumnAttribute::Default:
+        break;
     }
-    QString definition = parts.name + QLatin1Char(' ');
-    if (iWanted.type == iCurrent.type && iWanted.length == iCurrent.length) {
-        definition += parts.type + parts.options + parts.charset;
-    } else {
-        const TypeFamily was = typeFamily(parts.type);
-        const bool sameFamily = was == typeFamily(iNewType) && was != TypeFamily::Other;
-        definition += iNewType + (sameFamily ? parts.options : QString())
-                      + (sameFamily && was == TypeFamily::Text ? parts.charset : QString());
+    const bool sameKind = iWas == iNew && iWas != TypeFamily::Other;
+    const bool strings = iNew == TypeFamily::Text || iNew == TypeFamily::Binary;
+    switch (iAttribute.value) {
+    case ValueKind::Null:
+        return true;
+    case ValueKind::Expression:
+        return sameKind;
+    case ValueKind::Constant:
+        break;
     }
-    // A generated column keeps the flag it has.
-    if (!parts.generated) {
-        definition += iWanted.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
+    if (!strings) {
+        return sameKind;
     }
-    definition += parts.rest;
-    if (iWanted.type == QLatin1String("SERIAL") && !parts.autoIncrement) {
-        definition += QStringLiteral(" AUTO_INCREMENT");
-    }
-    return definition;
+    const bool fits = iNewLength <= 0 || (iAttribute.constantLength >= 0 && iAttribute.constantLength <= iNewLength);
+    return fits && (sameKind || iNew == TypeFamily::Text || iWas == TypeFamily::Text);
 }
 
-// Session modes under which SHOW CREATE TABLE writes a definition that the
-// statements of a migration would read otherwise, or leaves attributes out.
+// A column definition with the type and NULL flag a change asks for, and
+// the attributes left out because the new type cannot take them.
+struct ChangedColumn
+{
+    QString definition;
+    QStringList dropped;
+};
+
+// The server's definition of a column with the type and NULL flag a change
+// asks for; every other attribute (default, comment, character set, ON
+// UPDATE, AUTO_INCREMENT, check, generation, visibility) stays as written
+// where the new type can take it. A type that reads as wanted stays as
+// written too.
+ChangedColumn changedColumn(const ColumnParts &iParts, const TSqlFieldDef &iWanted, const TSqlFieldDef &iCurrent,
+                            const QString &iNewType, int iNewLength)
+{
+    ChangedColumn changed;
+    QString &definition = changed.definition;
+    definition = iParts.name + QLatin1Char(' ');
+    const TypeFamily was = typeFamily(iParts.type);
+    TypeFamily now = was;
+    const bool typeChanges = iWanted.type != iCurrent.type || iWanted.length != iCurrent.length;
+    if (!typeChanges) {
+        definition += iParts.type + iParts.options + iParts.charset;
+    } else {
+        now = typeFamily(iNewType);
+        const bool sameFamily = was == now && was != TypeFamily::Other;
+        definition += iNewType + (sameFamily ? iParts.options : QString())
+                      + (sameFamily && was == TypeFamily::Text ? iParts.charset : QString());
+    }
+    // A generated column keeps the flag it has.
+    if (!iParts.generated) {
+        definition += iWanted.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
+    }
+    for (const ColumnAttribute &attribute : iParts.rest) {
+        if (!typeChanges || newTypeTakes(attribute, was, now, iNewLength)) {
+            definition += attribute.text;
+        } else {
+            changed.dropped.append(attribute.text.trimmed());
+        }
+    }
+    if (iWanted.type == QLatin1String("SERIAL") && !iParts.autoIncrement) {
+        definition += QStringLiteral(" AUTO_INCREMENT");
+    }
+    return changed;
+}
+
+// Session modes a schema change runs without: those under which SHOW
+// CREATE TABLE writes a definition that the statements of a migration would
+// read otherwise (ANSI_QUOTES, NO_BACKSLASH_ESCAPES, EMPTY_STRING_IS_NULL,
+// which reads '' as NULL) or leaves attributes out, the modes that bring
+// those back, and the ones that refuse a zero date the table already holds
+// as a default, which every ALTER TABLE checks again.
 const QStringList &definitionModes()
 {
     static const QStringList modes {QStringLiteral("ANSI_QUOTES"),
                                     QStringLiteral("NO_BACKSLASH_ESCAPES"),
+                                    QStringLiteral("EMPTY_STRING_IS_NULL"),
                                     QStringLiteral("NO_FIELD_OPTIONS"),
                                     QStringLiteral("NO_KEY_OPTIONS"),
                                     QStringLiteral("NO_TABLE_OPTIONS"),
+                                    QStringLiteral("NO_ZERO_DATE"),
+                                    QStringLiteral("NO_ZERO_IN_DATE"),
                                     QStringLiteral("ANSI"),
                                     QStringLiteral("DB2"),
                                     QStringLiteral("MAXDB"),
@@ -345,7 +484,8 @@ const QStringList &definitionModes()
                                     QStringLiteral("MYSQL323"),
                                     QStringLiteral("MYSQL40"),
                                     QStringLiteral("ORACLE"),
-                                    QStringLiteral("POSTGRESQL")};
+                                    QStringLiteral("POSTGRESQL"),
+                                    QStringLiteral("TRADITIONAL")};
     return modes;
 }
 
@@ -557,18 +697,32 @@ QString TSqlMySqlDialect::dropUniqueSql(const QString &iTable, const QString &iN
 }
 
 bool TSqlMySqlDialect::modifyClauses(const TSqlMigration &iMigration, const QString &iCreateTable,
-                                     QStringList *oClauses, QString *oMissing) const
+                                     QStringList *oClauses, TSqlStatementBatch &ioBatch) const
 {
     for (const TSqlMigration::Alter &alter : iMigration.alters) {
-        const QString type
-                = typeText(alter.wanted.type, alter.wanted.length, iMigration.oldServer, TypeUse::MigrateAlter);
-        const QString definition = changedDefinition(columnDefinition(iCreateTable, alter.current.name), alter.wanted,
-                                                     alter.current, type);
-        if (definition.isEmpty()) {
-            *oMissing = alter.current.name;
+        const QString &name = alter.current.name;
+        const ColumnParts parts = columnParts(columnDefinition(iCreateTable, name), alter.wanted.notNull);
+        if (!parts.valid) {
+            ioBatch.refusal = QStringLiteral("The definition of column %1 could not be read").arg(name);
             return false;
         }
-        oClauses->append(QStringLiteral("MODIFY COLUMN ") + definition);
+        // The server takes no NULL flag on a generated column; sending the
+        // column unchanged would report a change that never happened.
+        if (parts.generated && alter.wanted.notNull) {
+            ioBatch.refusal = QStringLiteral("Column %1 of %2 is generated: a generated column cannot be NOT NULL")
+                                      .arg(name, iMigration.table);
+            ioBatch.refusalType = QStringLiteral("Table error");
+            return false;
+        }
+        const QString type
+                = typeText(alter.wanted.type, alter.wanted.length, iMigration.oldServer, TypeUse::MigrateAlter);
+        const ChangedColumn changed
+                = changedColumn(parts, alter.wanted, alter.current, type, declaredLength(type.toUpper()));
+        oClauses->append(QStringLiteral("MODIFY COLUMN ") + changed.definition);
+        for (const QString &attribute : changed.dropped) {
+            ioBatch.notes.append(QStringLiteral("Column %1 of %2 loses %3: its new type %4 cannot take it")
+                                         .arg(name, iMigration.table, attribute, type));
+        }
     }
     return true;
 }
@@ -585,9 +739,7 @@ TSqlStatementBatch TSqlMySqlDialect::migrationBatch(TSqlQueryV2 &iQuery, const T
                 = selectRows(iQuery, QStringLiteral("SHOW CREATE TABLE %1").arg(quoteTableName(iMigration.table)));
         const QString created
                 = rows.isEmpty() ? QString() : rowText(rows.first().toMap(), QStringLiteral("Create Table"));
-        QString missing;
-        if (!modifyClauses(iMigration, created, &clauses, &missing)) {
-            batch.refusal = QStringLiteral("The definition of column %1 could not be read").arg(missing);
+        if (!modifyClauses(iMigration, created, &clauses, batch)) {
             return batch;
         }
     }
@@ -604,13 +756,21 @@ TSqlStatementBatch TSqlMySqlDialect::migrationBatch(TSqlQueryV2 &iQuery, const T
     return batch;
 }
 
+// Column names ignore case, also where table names do not.
+Qt::CaseSensitivity TSqlMySqlDialect::columnNameCase() const { return Qt::CaseInsensitive; }
+
 // A value that no longer fits is refused, not cut; the definitions that
-// SHOW CREATE TABLE writes read back as the server meant them.
+// SHOW CREATE TABLE writes read back as the server meant them, with every
+// name quoted. oRestore gives the session its own mode and quoting back.
 QString TSqlMySqlDialect::strictSessionSql(TSqlQueryV2 &iQuery, QString *oRestore) const
 {
-    const QVariantList rows = selectRows(iQuery, QStringLiteral("SELECT @@SESSION.sql_mode AS mode"));
-    const QString mode = rows.isEmpty() ? QString() : rowText(rows.first().toMap(), QStringLiteral("mode"));
-    *oRestore = QStringLiteral("SET SESSION sql_mode = '%1'").arg(literalName(mode));
+    const QVariantList rows = selectRows(
+            iQuery, QStringLiteral("SELECT @@SESSION.sql_mode AS mode, @@SESSION.sql_quote_show_create AS quoting"));
+    const QVariantMap row = rows.value(0).toMap();
+    const QString mode = rowText(row, QStringLiteral("mode"));
+    const QString session = QStringLiteral("SET SESSION sql_mode = '%1', SESSION sql_quote_show_create = %2");
+    const bool quoting = rowText(row, QStringLiteral("quoting")) != QLatin1String("0");
+    *oRestore = session.arg(literalName(mode), quoting ? QStringLiteral("1") : QStringLiteral("0"));
     QStringList modes;
     for (const QString &name : mode.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (!definitionModes().contains(name.toUpper())) {
@@ -620,5 +780,5 @@ QString TSqlMySqlDialect::strictSessionSql(TSqlQueryV2 &iQuery, QString *oRestor
     if (!modes.contains(QLatin1String("STRICT_ALL_TABLES"))) {
         modes.append(QStringLiteral("STRICT_ALL_TABLES"));
     }
-    return QStringLiteral("SET SESSION sql_mode = '%1'").arg(literalName(modes.join(QLatin1Char(','))));
+    return session.arg(literalName(modes.join(QLatin1Char(','))), QStringLiteral("1"));
 }

@@ -244,3 +244,7 @@ QString TSqlSqlServerDialect::addUniqueSql(const QString &iTable, const QString 
 
 // ALTER COLUMN refuses a column that a constraint depends on.
 bool TSqlSqlServerDialect::keepsKeysOfAlteredColumns() const { return false; }
+
+// Column names follow the catalogue's collation, which ignores case unless
+// a database is set up otherwise.
+Qt::CaseSensitivity TSqlSqlServerDialect::columnNameCase() const { return Qt::CaseInsensitive; }

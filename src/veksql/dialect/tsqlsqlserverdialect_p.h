@@ -36,6 +36,7 @@ public:
     QString addUniqueSql(const QString &iTable, const QString &iQuotedColumns,
                          const QString &iName = QString()) const override;
     bool keepsKeysOfAlteredColumns() const override;
+    Qt::CaseSensitivity columnNameCase() const override;
 
 protected:
     QString columnSql(const QString &iTable) const override;

@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QVector>
 
 namespace {
 
@@ -1415,18 +1416,29 @@ bool TSqlQueryV2Private::runBatch(const TSqlStatementBatch &iBatch)
 {
     Q_Q(TSqlQueryV2);
     if (!iBatch.refusal.isEmpty()) {
-        setSchemaError(iBatch.refusal, QStringLiteral("Field error"));
+        setSchemaError(iBatch.refusal, iBatch.refusalType);
         return false;
     }
+    bool ok = false;
     switch (iBatch.run) {
     case TSqlStatementBatch::Run::Single:
-        return q->execSql(iBatch.statements.value(0));
+        ok = q->execSql(iBatch.statements.value(0));
+        break;
     case TSqlStatementBatch::Run::List:
-        return runStatementList(iBatch.statements, false);
+        ok = runStatementList(iBatch.statements, false);
+        break;
     case TSqlStatementBatch::Run::DirectList:
-        return runStatementList(iBatch.statements, true);
+        ok = runStatementList(iBatch.statements, true);
+        break;
     }
-    return false;
+    if (!ok) {
+        return false;
+    }
+    // What the change had to leave out, told once it has happened.
+    for (const QString &note : iBatch.notes) {
+        VEK_LOG(note, "warn", 0);
+    }
+    return true;
 }
 
 // Keys: table clauses, or statements after the table, as the dialect writes them.
@@ -2193,18 +2205,61 @@ QMap<QString, QStringList> TSqlQueryV2Private::currentUniqueKeys(const QString &
 
 namespace {
 
-// Two keys over the same columns guard the same rows, whatever their order.
-bool sameColumns(QStringList iFirst, QStringList iSecond)
+QStringList foldedNames(const QStringList &iNames, Qt::CaseSensitivity iCase)
 {
-    std::sort(iFirst.begin(), iFirst.end());
-    std::sort(iSecond.begin(), iSecond.end());
-    return iFirst == iSecond;
+    if (iCase == Qt::CaseSensitive) {
+        return iNames;
+    }
+    QStringList folded;
+    for (const QString &name : iNames) {
+        folded.append(name.toCaseFolded());
+    }
+    return folded;
 }
 
-bool namesAny(const QStringList &iColumns, const std::vector<TSqlMigration::Alter> &iAlters)
+// Whether two keys name the same columns, in the same order or, with
+// iAnyOrder, in any: such keys guard the same rows.
+bool sameColumns(const QStringList &iFirst, const QStringList &iSecond, bool iAnyOrder, Qt::CaseSensitivity iCase)
 {
-    return std::any_of(iAlters.cbegin(), iAlters.cend(),
-                       [&](const TSqlMigration::Alter &iAlter) { return iColumns.contains(iAlter.current.name); });
+    QStringList first = foldedNames(iFirst, iCase);
+    QStringList second = foldedNames(iSecond, iCase);
+    if (iAnyOrder) {
+        std::sort(first.begin(), first.end());
+        std::sort(second.begin(), second.end());
+    }
+    return first == second;
+}
+
+bool namesAny(const QStringList &iColumns, const std::vector<TSqlMigration::Alter> &iAlters, Qt::CaseSensitivity iCase)
+{
+    return std::any_of(iAlters.cbegin(), iAlters.cend(), [&](const TSqlMigration::Alter &iAlter) {
+        return iColumns.contains(iAlter.current.name, iCase);
+    });
+}
+
+// For each wanted key the name of the current key it takes, empty for none;
+// the keys taken leave ioCurrent. A key over the same columns in the same
+// order is taken first, so that of two keys over (a,b) and (b,a) each stays
+// with the wanted key that reads as it does.
+QStringList takeKeys(const QList<QStringList> &iWanted, QMap<QString, QStringList> &ioCurrent,
+                     Qt::CaseSensitivity iCase)
+{
+    QVector<QString> taken(iWanted.size());
+    for (const bool anyOrder : {false, true}) {
+        for (int i = 0; i < iWanted.size(); ++i) {
+            if (!taken.at(i).isEmpty()) {
+                continue;
+            }
+            const auto match = std::find_if(ioCurrent.begin(), ioCurrent.end(), [&](const QStringList &iKey) {
+                return sameColumns(iKey, iWanted.at(i), anyOrder, iCase);
+            });
+            if (match != ioCurrent.end()) {
+                taken[i] = match.key();
+                ioCurrent.erase(match);
+            }
+        }
+    }
+    return taken.toList();
 }
 
 } // namespace
@@ -2214,27 +2269,28 @@ bool namesAny(const QStringList &iColumns, const std::vector<TSqlMigration::Alte
 // dropped, and the wanted keys that take none are added.
 void TSqlQueryV2Private::planUniqueKeys(const QVariantList &iIndexes, TSqlMigration &ioMigration)
 {
-    QMap<QString, QStringList> current = currentUniqueKeys(ioMigration.table);
-    const bool keepAltered = dialect->keepsKeysOfAlteredColumns();
-    QStringList drops;
+    QList<QStringList> wanted;
     for (const QVariant &entry : iIndexes) {
         const QVariantMap index = entry.toMap();
-        if (index.value(QStringLiteral("type")).toString().toUpper() != QLatin1String("UNIQUE")) {
-            continue;
+        if (index.value(QStringLiteral("type")).toString().toUpper() == QLatin1String("UNIQUE")) {
+            wanted.append(splitFieldText(index.value(kFieldKey).toString()));
         }
-        const QStringList columns = splitFieldText(index.value(kFieldKey).toString());
-        const auto match = std::find_if(current.begin(), current.end(),
-                                        [&](const QStringList &iKey) { return sameColumns(iKey, columns); });
+    }
+    QMap<QString, QStringList> current = currentUniqueKeys(ioMigration.table);
+    const Qt::CaseSensitivity nameCase = dialect->columnNameCase();
+    const QStringList taken = takeKeys(wanted, current, nameCase);
+    const bool keepAltered = dialect->keepsKeysOfAlteredColumns();
+    QStringList drops;
+    for (int i = 0; i < wanted.size(); ++i) {
+        const QStringList &columns = wanted.at(i);
         TSqlMigration::Key key;
-        if (match != current.end()) {
-            if (keepAltered || !namesAny(columns, ioMigration.alters)) {
-                current.erase(match);
+        if (!taken.at(i).isEmpty()) {
+            if (keepAltered || !namesAny(columns, ioMigration.alters, nameCase)) {
                 continue;
             }
             // Dropped for the alter and made again under its own name.
-            key.name = match.key();
+            key.name = taken.at(i);
             drops.append(key.name);
-            current.erase(match);
         }
         QStringList quoted;
         for (const QString &column : columns) {

@@ -8,9 +8,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 // Schema reading, creation, field changes and migration on real servers.
@@ -107,6 +109,124 @@ private:
     static QVariantList expectedRows()
     {
         return QVariantList {QVariantList {"r1", 10}, QVariantList {"r2", 20}, QVariantList {"r3", 30}};
+    }
+
+    // A parent with a named unique key, a unique key its child's foreign key
+    // uses, and columns with defaults, comments, a character set and a sign;
+    // on MariaDB also a generated column.
+    static void makeLotTables(TSqlQueryV2 *iQuery, bool iMaria)
+    {
+        QStringList statements {QStringLiteral("DROP TABLE IF EXISTS s_lot_child"),
+                                QStringLiteral("DROP TABLE IF EXISTS s_lot")};
+        if (iMaria) {
+            statements << QStringLiteral(
+                    "CREATE TABLE s_lot (id INT AUTO_INCREMENT PRIMARY KEY, lot VARCHAR(20) NOT NULL, "
+                    "state VARCHAR(10) NOT NULL DEFAULT 'open' COMMENT 'lot state', "
+                    "label VARCHAR(16) CHARACTER SET latin1 COLLATE latin1_bin DEFAULT 'it''s' COMMENT 'a\\nb', "
+                    "code VARCHAR(12) NOT NULL, qty INT UNSIGNED NOT NULL DEFAULT 7 COMMENT 'pieces' CHECK (qty < "
+                    "1000), "
+                    "touched TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, "
+                    "twice INT GENERATED ALWAYS AS (qty * 2) VIRTUAL, "
+                    "CONSTRAINT uq_lot_state UNIQUE (lot, state), CONSTRAINT fu_code UNIQUE (code))")
+                       << QStringLiteral("CREATE TABLE s_lot_child (id INT AUTO_INCREMENT PRIMARY KEY, "
+                                         "code VARCHAR(12), CONSTRAINT fk_code FOREIGN KEY (code) "
+                                         "REFERENCES s_lot (code))");
+        } else {
+            statements << QStringLiteral(
+                    "CREATE TABLE s_lot (id SERIAL PRIMARY KEY, lot VARCHAR(20) NOT NULL, "
+                    "state VARCHAR(10) NOT NULL DEFAULT 'open', label VARCHAR(16) DEFAULT 'it''s', "
+                    "code VARCHAR(12) NOT NULL, qty INTEGER NOT NULL DEFAULT 7 CHECK (qty >= 0), "
+                    "touched TIMESTAMP DEFAULT now(), "
+                    "CONSTRAINT uq_lot_state UNIQUE (lot, state), CONSTRAINT fu_code UNIQUE (code))")
+                       << QStringLiteral("COMMENT ON COLUMN s_lot.state IS 'lot state'")
+                       << QStringLiteral("CREATE TABLE s_lot_child (id SERIAL PRIMARY KEY, "
+                                         "code VARCHAR(12) CONSTRAINT fk_code REFERENCES s_lot (code))");
+        }
+        statements << QStringLiteral("INSERT INTO s_lot (lot, state, code) VALUES ('L1', 'open', 'C1'), "
+                                     "('L2', 'done', 'C2')")
+                   << QStringLiteral("INSERT INTO s_lot_child (code) VALUES ('C1')");
+        for (const QString &statement : qAsConst(statements)) {
+            QVERIFY2(iQuery->execSql(statement), qPrintable(iQuery->lastError().text()));
+        }
+    }
+
+    // What the server itself says of both tables: SHOW CREATE TABLE on
+    // MariaDB; constraints, indexes and columns with their defaults and
+    // comments on PostgreSQL.
+    static QStringList lotCatalogue(TSqlQueryV2 *iQuery, bool iMaria)
+    {
+        QStringList lines;
+        if (iMaria) {
+            for (const QString &table : {QStringLiteral("s_lot"), QStringLiteral("s_lot_child")}) {
+                const QVariantList rows
+                        = iQuery->selectArrayArray(QStringLiteral("SHOW CREATE TABLE ") + table, QVariantMap());
+                lines += rows.value(0).toList().value(1).toString().split(QLatin1Char('\n'));
+            }
+            return lines;
+        }
+        const QVariantList rows = iQuery->selectArrayArray(
+                QStringLiteral(
+                        "SELECT c.conrelid::regclass::text || ' constraint ' || c.conname || ' ' "
+                        "|| pg_get_constraintdef(c.oid) FROM pg_constraint c "
+                        "WHERE c.conrelid IN ('s_lot'::regclass, 's_lot_child'::regclass) "
+                        "UNION ALL SELECT 'index ' || indexdef FROM pg_indexes "
+                        "WHERE schemaname = 'public' AND tablename IN ('s_lot', 's_lot_child') "
+                        "UNION ALL SELECT a.attrelid::regclass::text || ' column ' || a.attname || ' ' "
+                        "|| format_type(a.atttypid, a.atttypmod) || CASE WHEN a.attnotnull THEN ' not null' ELSE '' "
+                        "END || COALESCE(' default ' || pg_get_expr(d.adbin, d.adrelid), '') "
+                        "|| COALESCE(' comment ' || col_description(a.attrelid, a.attnum), '') "
+                        "FROM pg_attribute a LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                        "WHERE a.attrelid IN ('s_lot'::regclass, 's_lot_child'::regclass) AND a.attnum > 0 "
+                        "AND NOT a.attisdropped ORDER BY 1"),
+                QVariantMap());
+        for (const QVariant &row : rows) {
+            lines.append(row.toList().value(0).toString());
+        }
+        return lines;
+    }
+
+    // "- line" for each line only iBefore has, "+ line" for each only iAfter
+    // has, sorted; a trailing comma is no change.
+    static QStringList lineChanges(const QStringList &iBefore, const QStringList &iAfter)
+    {
+        const auto bare = [](QString iLine) {
+            iLine = iLine.trimmed();
+            if (iLine.endsWith(QLatin1Char(','))) {
+                iLine.chop(1);
+            }
+            return iLine;
+        };
+        QStringList after;
+        for (const QString &line : iAfter) {
+            after.append(bare(line));
+        }
+        QStringList changes;
+        for (const QString &line : iBefore) {
+            if (!after.removeOne(bare(line))) {
+                changes.append(QStringLiteral("- ") + bare(line));
+            }
+        }
+        for (const QString &line : qAsConst(after)) {
+            changes.append(QStringLiteral("+ ") + line);
+        }
+        std::sort(changes.begin(), changes.end());
+        return changes;
+    }
+
+    // The field map of the table with one field replaced or added.
+    static QVariantMap withField(QVariantMap iStruct, const QVariantMap &iField)
+    {
+        QVariantList fields = iStruct.value(QStringLiteral("field")).toList();
+        const auto same = std::find_if(fields.begin(), fields.end(), [&](const QVariant &iEntry) {
+            return iEntry.toMap().value(QStringLiteral("name")) == iField.value(QStringLiteral("name"));
+        });
+        if (same == fields.end()) {
+            fields.append(iField);
+        } else {
+            *same = iField;
+        }
+        iStruct.insert(QStringLiteral("field"), fields);
+        return iStruct;
     }
 
 private Q_SLOTS:
@@ -411,6 +531,486 @@ private Q_SLOTS:
                              .toString()
                              .isNull());
         }
+    }
+
+    void inPlaceCatalogue_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QString>("mode");
+        const QStringList mariaWiden {
+                "+ `label` varchar(32) CHARACTER SET latin1 COLLATE latin1_bin DEFAULT 'it''s' COMMENT 'a\\nb'",
+                "+ `state` varchar(40) NOT NULL DEFAULT 'open' COMMENT 'lot state'",
+                "- `label` varchar(16) CHARACTER SET latin1 COLLATE latin1_bin DEFAULT 'it''s' COMMENT 'a\\nb'",
+                "- `state` varchar(10) NOT NULL DEFAULT 'open' COMMENT 'lot state'"};
+        const QStringList pgWiden {
+                "+ s_lot column label character varying(32) default 'it''s'::character varying",
+                "+ s_lot column state character varying(40) not null default 'open'::character varying comment lot "
+                "state",
+                "- s_lot column label character varying(16) default 'it''s'::character varying",
+                "- s_lot column state character varying(10) not null default 'open'::character varying comment lot "
+                "state"};
+        QTest::newRow("mariadb, no-op round trip") << "QMYSQL"
+                                                   << "same" << true << QStringList() << QString();
+        QTest::newRow("mariadb, column added")
+                << "QMYSQL"
+                << "add" << true << QStringList {"+ `extra` int(11) DEFAULT NULL"} << QString();
+        QTest::newRow("mariadb, columns widened") << "QMYSQL"
+                                                  << "widen" << true << mariaWiden << QString();
+        QTest::newRow("mariadb, alterField") << "QMYSQL"
+                                             << "alter" << true << mariaWiden << QString();
+        QTest::newRow("mariadb, NULL flags changed")
+                << "QMYSQL"
+                << "flags" << true
+                << QStringList {"+ `qty` int(10) unsigned DEFAULT 7 COMMENT 'pieces' CHECK (`qty` < 1000)",
+                                "+ `touched` timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE "
+                                "current_timestamp()",
+                                "- `qty` int(10) unsigned NOT NULL DEFAULT 7 COMMENT 'pieces' CHECK (`qty` < 1000)",
+                                "- `touched` timestamp NULL DEFAULT current_timestamp() ON UPDATE current_timestamp()"}
+                << QString();
+        QTest::newRow("mariadb, unique key moved")
+                << "QMYSQL"
+                << "rekey" << true
+                << QStringList {"+ UNIQUE KEY `lot` (`lot`)", "- UNIQUE KEY `uq_lot_state` (`lot`,`state`)"}
+                << QString();
+        QTest::newRow("mariadb, refused") << "QMYSQL"
+                                          << "refused" << false << QStringList() << QString();
+        // The server takes no NULL flag on a generated column: refused before
+        // anything is sent, rather than reported done.
+        QTest::newRow("mariadb, generated column made NOT NULL") << "QMYSQL"
+                                                                 << "generated" << false << QStringList() << QString();
+        QTest::newRow("mariadb, alterField, generated column made NOT NULL")
+                << "QMYSQL"
+                << "alter generated" << false << QStringList() << QString();
+        // The server's own text of a definition reads back as written also
+        // where the session reads quotes and backslashes otherwise.
+        QTest::newRow("mariadb, widened in an ANSI session")
+                << "QMYSQL"
+                << "widen" << true << mariaWiden << "ANSI,NO_BACKSLASH_ESCAPES";
+        QTest::newRow("postgresql, no-op round trip") << "QPSQL"
+                                                      << "same" << true << QStringList() << QString();
+        QTest::newRow("postgresql, column added")
+                << "QPSQL"
+                << "add" << true << QStringList {"+ s_lot column extra integer"} << QString();
+        QTest::newRow("postgresql, columns widened") << "QPSQL"
+                                                     << "widen" << true << pgWiden << QString();
+        QTest::newRow("postgresql, alterField") << "QPSQL"
+                                                << "alter" << true << pgWiden << QString();
+        QTest::newRow("postgresql, NULL flags changed")
+                << "QPSQL"
+                << "flags" << true
+                << QStringList {"+ s_lot column qty integer default 7",
+                                "+ s_lot column touched timestamp without time zone not null default now()",
+                                "- s_lot column qty integer not null default 7",
+                                "- s_lot column touched timestamp without time zone default now()"}
+                << QString();
+        QTest::newRow("postgresql, unique key moved")
+                << "QPSQL"
+                << "rekey" << true
+                << QStringList {"+ index CREATE UNIQUE INDEX s_lot_lot_key ON public.s_lot USING btree (lot)",
+                                "+ s_lot constraint s_lot_lot_key UNIQUE (lot)",
+                                "- index CREATE UNIQUE INDEX uq_lot_state ON public.s_lot USING btree (lot, state)",
+                                "- s_lot constraint uq_lot_state UNIQUE (lot, state)"}
+                << QString();
+        QTest::newRow("postgresql, refused") << "QPSQL"
+                                             << "refused" << false << QStringList() << QString();
+    }
+
+    // A migration changes what it is asked to and nothing else: keys keep
+    // their names, the key a foreign key needs is no obstacle, and a changed
+    // column keeps its default, comment, character set and sign. A refused
+    // one leaves everything as it was.
+    void inPlaceCatalogue()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, operation);
+        QFETCH(bool, succeeds);
+        QFETCH(QStringList, changes);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const bool maria = driver == QLatin1String("QMYSQL");
+        makeLotTables(q.get(), maria);
+        const QString table = QStringLiteral("s_lot");
+        const QStringList before = lotCatalogue(q.get(), maria);
+        QVERIFY(before.size() > 10);
+        const QVariantMap read = q->getTableStruct(table);
+        QVariantMap wanted = read;
+        if (operation == QLatin1String("add")) {
+            wanted = withField(read, field("extra", "INTEGER"));
+        } else if (operation == QLatin1String("widen")) {
+            wanted = withField(withField(read, field("state", "VARCHAR", true, 40)),
+                               field("label", "VARCHAR", false, 32));
+        } else if (operation == QLatin1String("flags")) {
+            // The NULL flag changes both ways; the type of "touched" stays as it reads.
+            QVariantMap touched = read.value(QStringLiteral("field")).toList().at(6).toMap();
+            touched.insert(QStringLiteral("notnull"), true);
+            wanted = withField(withField(read, field("qty", "INTEGER")), touched);
+        } else if (operation == QLatin1String("rekey") || operation == QLatin1String("refused")) {
+            wanted.insert(QStringLiteral("index"),
+                          QVariantList {key("PRIMARY", "id"), key("UNIQUE", "code"), key("UNIQUE", "lot")});
+        }
+        if (operation == QLatin1String("refused")) {
+            // 'open' and 'done' do not fit: the other changes do not come either.
+            wanted = withField(withField(wanted, field("state", "VARCHAR", true, 2)), field("extra", "INTEGER"));
+        }
+        const QVariantMap notNullTwice = field("twice", "INTEGER", true);
+        if (operation == QLatin1String("generated")) {
+            wanted = withField(withField(read, notNullTwice), field("extra", "INTEGER"));
+        }
+
+        const auto sessionMode = [&]() {
+            return maria ? q->selectValue(QStringLiteral("SELECT @@SESSION.sql_mode"), QVariantMap()).toString()
+                         : QString();
+        };
+        QFETCH(QString, mode);
+        const QString ownMode = sessionMode();
+        if (!mode.isEmpty()) {
+            QVERIFY(q->execSql(QStringLiteral("SET SESSION sql_mode = '%1'").arg(mode)));
+        }
+        const QString modeBefore = sessionMode();
+        VekLogCapture log;
+        bool ok = false;
+        if (operation == QLatin1String("alter")) {
+            ok = q->alterField(table, field("state", "VARCHAR", true, 40))
+                 && q->alterField(table, field("label", "VARCHAR", false, 32));
+        } else if (operation == QLatin1String("alter generated")) {
+            ok = q->alterField(table, notNullTwice);
+        } else {
+            ok = q->replaceTableStruct(table, wanted);
+        }
+        QVERIFY2(ok == succeeds, qPrintable(q->lastError().text()));
+        if (!succeeds) {
+            QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        }
+        if (operation.endsWith(QLatin1String("generated"))) {
+            QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+            QVERIFY2(q->lastError().text().contains(QLatin1String("twice")), qPrintable(q->lastError().text()));
+            QVERIFY(log.texts(QStringLiteral("sql")).filter(QRegularExpression(QStringLiteral("^ALTER"))).isEmpty());
+        }
+        // The session's own mode is back.
+        QCOMPARE(sessionMode(), modeBefore);
+        if (!mode.isEmpty()) {
+            QVERIFY(q->execSql(QStringLiteral("SET SESSION sql_mode = '%1'").arg(ownMode)));
+        }
+        const QStringList after = lotCatalogue(q.get(), maria);
+        QCOMPARE(lineChanges(before, after), changes);
+        if (changes.isEmpty()) {
+            QCOMPARE(after, before);
+        }
+        if (operation == QLatin1String("same")) {
+            for (const QString &sql : log.texts(QStringLiteral("sql"))) {
+                QVERIFY2(sql.startsWith(QLatin1String("SELECT")) || sql.startsWith(QLatin1String("SHOW")),
+                         qPrintable(sql));
+            }
+        }
+        // The rows and the child's reference are all there.
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM s_lot_child JOIN s_lot ON s_lot.code = "
+                                               "s_lot_child.code WHERE s_lot.state = 'open'"),
+                                QVariantMap())
+                         .toInt(),
+                 1);
+    }
+
+    void alterKeepsAttributes_data()
+    {
+        QTest::addColumn<QString>("columns"); // of s_td after "id INT PRIMARY KEY"
+        QTest::addColumn<QString>("value");   // of c in the one row
+        QTest::addColumn<QString>("session"); // what the caller's session SETs first
+        QTest::addColumn<QVariantMap>("wanted");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QString>("line");      // c in SHOW CREATE TABLE afterwards
+        QTest::addColumn<QStringList>("notes"); // the warnings logged
+        QTest::addColumn<QString>("after");     // c in the row afterwards
+        const auto c = [](const QString &iType, bool iNotNull = false, int iLength = 0) {
+            return field(QStringLiteral("c"), iType, iNotNull, iLength);
+        };
+        const auto lost = [](const QString &iAttribute, const QString &iType) {
+            return QStringLiteral("Column c of s_td loses %1: its new type %2 cannot take it").arg(iAttribute, iType);
+        };
+        const QString stamp = QStringLiteral("c TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
+        // A default the new type cannot take is left out and named in the log.
+        QTest::newRow("'' to a number") << "c VARCHAR(10) NOT NULL DEFAULT ''"
+                                        << "'12'" << QString() << c("INTEGER", true) << true << "`c` int(11) NOT NULL"
+                                        << QStringList {lost("DEFAULT ''", "INT")} << "12";
+        QTest::newRow("text to a number") << "c VARCHAR(10) DEFAULT 'n/a'"
+                                          << "'7'" << QString() << c("INTEGER") << true << "`c` int(11) DEFAULT NULL"
+                                          << QStringList {lost("DEFAULT 'n/a'", "INT")} << "7";
+        QTest::newRow("text to a date") << "c VARCHAR(10) DEFAULT 'x'"
+                                        << "'2024-05-06'" << QString() << c("DATE") << true << "`c` date DEFAULT NULL"
+                                        << QStringList {lost("DEFAULT 'x'", "DATE")} << "2024-05-06";
+        QTest::newRow("zero to a date") << "c INT NOT NULL DEFAULT 0"
+                                        << "20240506" << QString() << c("DATE", true) << true << "`c` date NOT NULL"
+                                        << QStringList {lost("DEFAULT 0", "DATE")} << "2024-05-06";
+        QTest::newRow("text longer than the new length")
+                << "c VARCHAR(20) DEFAULT 'unknown'"
+                << "'ab'" << QString() << c("VARCHAR", false, 4) << true << "`c` varchar(4) DEFAULT NULL"
+                << QStringList {lost("DEFAULT 'unknown'", "VARCHAR(4)")} << "ab";
+        QTest::newRow("time stamp to a date")
+                << stamp << "'2024-05-06 07:08:09'" << QString() << c("DATE") << true << "`c` date DEFAULT NULL"
+                << QStringList {lost("DEFAULT current_timestamp()", "DATE"),
+                                lost("ON UPDATE current_timestamp()", "DATE")}
+                << "2024-05-06";
+        QTest::newRow("AUTO_INCREMENT to a text")
+                << "c INT NOT NULL AUTO_INCREMENT UNIQUE"
+                << "5" << QString() << c("VARCHAR", true, 10) << true << "`c` varchar(10) NOT NULL"
+                << QStringList {lost("AUTO_INCREMENT", "VARCHAR(10)")} << "5";
+        // What the new type takes stays.
+        QTest::newRow("number to a number")
+                << "c INT DEFAULT 7"
+                << "3" << QString() << c("DOUBLE") << true << "`c` double DEFAULT 7" << QStringList() << "3";
+        QTest::newRow("number to a text") << "c INT DEFAULT 7"
+                                          << "3" << QString() << c("VARCHAR", false, 5) << true
+                                          << "`c` varchar(5) DEFAULT '7'" << QStringList() << "3";
+        QTest::newRow("text within the new length")
+                << "c VARCHAR(20) NOT NULL DEFAULT 'it''s' COMMENT 'state'"
+                << "'ab'" << QString() << c("VARCHAR", true, 4) << true
+                << "`c` varchar(4) NOT NULL DEFAULT 'it''s' COMMENT 'state'" << QStringList() << "ab";
+        QTest::newRow("expression to a number")
+                << "c INT DEFAULT (1 + 1)"
+                << "3" << QString() << c("DOUBLE") << true << "`c` double DEFAULT (1 + 1)" << QStringList() << "3";
+        QTest::newRow("time stamp to a date and time")
+                << stamp << "'2024-05-06 07:08:09'" << QString() << c("TIMESTAMP") << true
+                << "`c` datetime DEFAULT current_timestamp() ON UPDATE current_timestamp()" << QStringList()
+                << "2024-05-06 07:08:09";
+        // The caller's session does not change what a definition reads as.
+        QTest::newRow("zero dates in a TRADITIONAL session")
+                << "c DATETIME NOT NULL DEFAULT '0000-00-00 00:00:00', d DATE DEFAULT '2020-00-00'"
+                << "'2024-05-06 07:08:09'"
+                << "sql_mode = 'TRADITIONAL'" << c("TIMESTAMP") << true << "`c` datetime DEFAULT '0000-00-00 00:00:00'"
+                << QStringList() << "2024-05-06 07:08:09";
+        QTest::newRow("'' in a session reading '' as NULL")
+                << "c VARCHAR(10) DEFAULT '' CHECK (c <> '')"
+                << "'ab'"
+                << "sql_mode = 'EMPTY_STRING_IS_NULL'" << c("VARCHAR", false, 20) << true
+                << "`c` varchar(20) DEFAULT '' CHECK (`c` <> '')" << QStringList() << "ab";
+        QTest::newRow("names written bare by SHOW CREATE TABLE")
+                << "c VARCHAR(10) DEFAULT 'x' COMMENT 'kept'"
+                << "'ab'"
+                << "sql_quote_show_create = 0" << c("VARCHAR", false, 20) << true
+                << "`c` varchar(20) DEFAULT 'x' COMMENT 'kept'" << QStringList() << "ab";
+        QTest::newRow("refused, names written bare by SHOW CREATE TABLE")
+                << "c VARCHAR(10) DEFAULT 'x'"
+                << "'abcdef'"
+                << "sql_quote_show_create = 0" << c("VARCHAR", false, 2) << false << "`c` varchar(10) DEFAULT 'x'"
+                << QStringList() << "abcdef";
+    }
+
+    // alterField on MariaDB changes a column's type and NULL flag and keeps
+    // every other attribute the new type can take, whatever the caller's
+    // session reads or writes otherwise; the session is given back as it was.
+    void alterKeepsAttributes()
+    {
+        QFETCH(QString, columns);
+        QFETCH(QString, value);
+        QFETCH(QString, session);
+        QFETCH(QVariantMap, wanted);
+        QFETCH(bool, succeeds);
+        QFETCH(QString, line);
+        QFETCH(QStringList, notes);
+        QFETCH(QString, after);
+        auto q = makeQuery(QStringLiteral("QMYSQL"));
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_td");
+        dropIfExists(q.get(), table);
+        QVERIFY2(q->execSql(QStringLiteral("CREATE TABLE s_td (id INT PRIMARY KEY, %1)").arg(columns)),
+                 qPrintable(q->lastError().text()));
+        QVERIFY2(q->execSql(QStringLiteral("INSERT INTO s_td (id, c) VALUES (1, %1)").arg(value)),
+                 qPrintable(q->lastError().text()));
+
+        const auto sessionState = [&]() {
+            return q->selectArrayArray(QStringLiteral("SELECT @@SESSION.sql_mode, @@SESSION.sql_quote_show_create"),
+                                       QVariantMap())
+                    .value(0)
+                    .toList();
+        };
+        const QVariantList own = sessionState();
+        const auto restoreOwn = [&]() {
+            q->execSql(QStringLiteral("SET SESSION sql_mode = '%1', sql_quote_show_create = %2")
+                               .arg(own.value(0).toString(), own.value(1).toString()));
+        };
+        const auto restoreOnFailure = qScopeGuard(restoreOwn);
+        if (!session.isEmpty()) {
+            QVERIFY(q->execSql(QStringLiteral("SET SESSION ") + session));
+        }
+        const QVariantList callers = sessionState();
+        VekLogCapture log;
+        QCOMPARE(q->alterField(table, wanted), succeeds);
+        QCOMPARE(sessionState(), callers);
+        QCOMPARE(log.texts(QStringLiteral("warn")), notes);
+        restoreOwn();
+
+        QString created = q->selectArrayArray(QStringLiteral("SHOW CREATE TABLE s_td"), QVariantMap())
+                                  .value(0)
+                                  .toList()
+                                  .value(1)
+                                  .toString();
+        const QStringList lines
+                = created.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^\\s*`c` ")));
+        QCOMPARE(lines.size(), 1);
+        QString actual = lines.first().trimmed();
+        if (actual.endsWith(QLatin1Char(','))) {
+            actual.chop(1);
+        }
+        QCOMPARE(actual, line);
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT CAST(c AS CHAR) FROM s_td"), QVariantMap()).toString(), after);
+        QVERIFY(q->dropTable(table));
+    }
+
+    void uniqueKeyMatch_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("wanted"); // the unique keys asked for
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QStringList>("keys"); // the unique keys afterwards
+        QTest::addColumn<bool>("alters");      // whether anything is sent
+        const QStringList both {"k_ab(a,b)", "k_ba(b,a)"};
+        for (const QString &driver : {QStringLiteral("QMYSQL"), QStringLiteral("QPSQL")}) {
+            const QString server
+                    = driver == QLatin1String("QMYSQL") ? QStringLiteral("mariadb") : QStringLiteral("postgresql");
+            // Of two keys over the same columns the one in the order asked for stays.
+            QTest::addRow("%s, (b,a) asked", qPrintable(server))
+                    << driver << QStringList {"b,a"} << true << QStringList {"k_ba(b,a)"} << true;
+            QTest::addRow("%s, (a,b) asked", qPrintable(server))
+                    << driver << QStringList {"a,b"} << true << QStringList {"k_ab(a,b)"} << true;
+            QTest::addRow("%s, both asked the other way round", qPrintable(server))
+                    << driver << QStringList {"b,a", "a,b"} << true << both << false;
+        }
+        // Column names ignore case on MariaDB; on PostgreSQL a quoted name
+        // in other letters is another column.
+        QTest::newRow("mariadb, (A,B) asked")
+                << "QMYSQL" << QStringList {"A,B"} << true << QStringList {"k_ab(a,b)"} << true;
+        QTest::newRow("mariadb, both asked in capitals")
+                << "QMYSQL" << QStringList {"B,A", "A,B"} << true << both << false;
+        QTest::newRow("postgresql, (A,B) asked") << "QPSQL" << QStringList {"A,B"} << false << both << true;
+    }
+
+    // A wanted unique key takes the current key over its columns in its own
+    // order before one over the same columns in another order.
+    void uniqueKeyMatch()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, wanted);
+        QFETCH(bool, succeeds);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, alters);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const bool maria = driver == QLatin1String("QMYSQL");
+        const QString table = QStringLiteral("s_keys");
+        dropIfExists(q.get(), table);
+        QVERIFY2(q->execSql(QStringLiteral("CREATE TABLE s_keys (id INTEGER PRIMARY KEY, a INTEGER, b INTEGER, "
+                                           "CONSTRAINT k_ab UNIQUE (a, b), CONSTRAINT k_ba UNIQUE (b, a))")),
+                 qPrintable(q->lastError().text()));
+        QVariantMap structure = q->getTableStruct(table);
+        QVariantList indexes {key("PRIMARY", "id")};
+        for (const QString &columns : wanted) {
+            indexes.append(key("UNIQUE", columns));
+        }
+        structure.insert(QStringLiteral("index"), indexes);
+
+        VekLogCapture log;
+        QCOMPARE(q->replaceTableStruct(table, structure), succeeds);
+        QCOMPARE(!log.texts(QStringLiteral("sql")).filter(QRegularExpression(QStringLiteral("^ALTER"))).isEmpty(),
+                 alters);
+        const QString sql
+                = maria ? QStringLiteral(
+                          "SELECT CONCAT(index_name, '(', GROUP_CONCAT(column_name ORDER BY seq_in_index), "
+                          "')') FROM information_schema.statistics WHERE table_schema = DATABASE() "
+                          "AND table_name = 's_keys' AND index_name <> 'PRIMARY' GROUP BY index_name "
+                          "ORDER BY index_name")
+                        : QStringLiteral("SELECT c.conname || '(' || string_agg(a.attname, ',' ORDER BY k.n) || ')' "
+                                         "FROM pg_constraint c CROSS JOIN LATERAL unnest(c.conkey) WITH ORDINALITY "
+                                         "AS k(attnum, n) JOIN pg_attribute a ON a.attrelid = c.conrelid "
+                                         "AND a.attnum = k.attnum WHERE c.conrelid = 's_keys'::regclass "
+                                         "AND c.contype = 'u' GROUP BY c.conname ORDER BY c.conname");
+        QStringList after;
+        for (const QVariant &row : q->selectArrayArray(sql, QVariantMap())) {
+            after.append(row.toList().value(0).toString());
+        }
+        QCOMPARE(after, keys);
+        QVERIFY(q->dropTable(table));
+    }
+
+    // While a second session keeps inserting, a migration that copies the
+    // whole table lets no duplicate of its unique key in.
+    void concurrentWrites()
+    {
+        auto q = makeQuery(QStringLiteral("QMYSQL"));
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_busy");
+        const int rowCount = 300000;
+        dropIfExists(q.get(), table);
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE s_busy (id INT AUTO_INCREMENT PRIMARY KEY, code INT NOT NULL, "
+                                          "weight INT DEFAULT 1, CONSTRAINT uq_code UNIQUE (code))")));
+        QVERIFY2(q->execSql(QStringLiteral("INSERT INTO s_busy (code) SELECT seq FROM seq_1_to_%1").arg(rowCount)),
+                 qPrintable(q->lastError().text()));
+
+        std::atomic<bool> stop {false};
+        std::atomic<bool> migrating {false};
+        std::atomic<int> added {0};
+        std::atomic<int> duplicatesIn {0};
+        std::atomic<int> triesDuring {0};
+        QString writerError;
+        std::unique_ptr<QThread> writer(QThread::create([&]() {
+            const QString name = QStringLiteral("s_busy_writer");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+                db.setHostName(qEnvironmentVariable("VEK_TEST_MYSQL_HOST"));
+                db.setPort(qEnvironmentVariableIntValue("VEK_TEST_MYSQL_PORT"));
+                db.setUserName(qEnvironmentVariable("VEK_TEST_MYSQL_USER"));
+                db.setPassword(qEnvironmentVariable("VEK_TEST_MYSQL_PASSWORD"));
+                db.setDatabaseName(qEnvironmentVariable("VEK_TEST_MYSQL_DATABASE"));
+                QSqlQuery insert(db);
+                for (int next = rowCount + 1; db.open() && !stop; ++next) {
+                    const bool during = migrating;
+                    // A code the table holds: its key refuses it.
+                    if (insert.exec(QStringLiteral("INSERT INTO s_busy (code) VALUES (%1)").arg(next % rowCount + 1))) {
+                        ++duplicatesIn;
+                    } else if (insert.lastError().nativeErrorCode() != QLatin1String("1062")) {
+                        writerError = insert.lastError().text();
+                        break;
+                    }
+                    if (!insert.exec(QStringLiteral("INSERT INTO s_busy (code) VALUES (%1)").arg(next))) {
+                        writerError = insert.lastError().text();
+                        break;
+                    }
+                    ++added;
+                    triesDuring += during ? 1 : 0;
+                }
+                if (!db.isOpen()) {
+                    writerError = db.lastError().text();
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        }));
+        writer->start();
+        QTRY_VERIFY2_WITH_TIMEOUT(added > 0 || writer->isFinished(), "the writer never started", 30000);
+
+        QVariantMap wanted = withField(q->getTableStruct(table), field("weight", "DOUBLE"));
+        wanted = withField(wanted, field("extra", "INTEGER"));
+        migrating = true;
+        const bool ok = q->replaceTableStruct(table, wanted);
+        migrating = false;
+        const int addedAfter = added;
+        QTRY_VERIFY_WITH_TIMEOUT(added > addedAfter || writer->isFinished(), 30000);
+        stop = true;
+        QVERIFY(writer->wait(35000));
+        QCOMPARE(int(duplicatesIn), 0);
+        QVERIFY2(ok, qPrintable(q->lastError().text()));
+        QVERIFY2(writerError.isEmpty(), qPrintable(writerError));
+        QVERIFY2(triesDuring > 0, "the writer did not write during the migration");
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT code) FROM s_busy"), QVariantMap())
+                         .toInt(),
+                 0);
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM s_busy"), QVariantMap()).toInt(),
+                 rowCount + added);
+        QCOMPARE(indexTexts(q->getTableStruct(table)), (QStringList {"PRIMARY:id", "UNIQUE:code"}));
+        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList().at(2).toMap(),
+                 field("weight", "DOUBLE"));
+        QVERIFY(q->isFieldExists(table, QStringLiteral("extra")));
+        QVERIFY(q->dropTable(table));
     }
 
     // What only the SQLite rebuild has to keep: views, declared types, keys.

@@ -66,6 +66,33 @@ private:
         VekFakeSqlLog::setRecord(QStringLiteral("t"), QStringList {"id", "x"});
     }
 
+    // The structure a migration reads first: no keys, and these columns, each
+    // {name, Oracle type, SQL Server type}, the first NOT NULL.
+    static void queueCurrentColumns(bool iOracle, const QList<QStringList> &iColumns)
+    {
+        VekFakeSqlLog::addResult(iOracle ? QStringLiteral("USER_CONS_COLUMNS") : QStringLiteral("TABLE_CONSTRAINTS"),
+                                 QStringList(), Rows());
+        Rows rows;
+        for (const QStringList &column : iColumns) {
+            const bool first = rows.isEmpty();
+            rows.append(QVariantList {column.at(0), first ? "N" : "Y", first ? "NO" : "YES",
+                                      iOracle ? column.at(1) : column.at(2)});
+        }
+        VekFakeSqlLog::addResult(iOracle ? QStringLiteral("USER_TAB_COLUMNS")
+                                         : QStringLiteral("INFORMATION_SCHEMA.COLUMNS"),
+                                 QStringList {"COLUMN_NAME", "NULLABLE", "IS_NULLABLE", "DATA_TYPE"}, rows);
+    }
+
+    // The ALTER statements that ran, in order.
+    static QStringList alters()
+    {
+        QStringList ran = texts();
+        ran.erase(std::remove_if(ran.begin(), ran.end(),
+                                 [](const QString &iText) { return !iText.startsWith(QLatin1String("ALTER")); }),
+                  ran.end());
+        return ran;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -369,15 +396,10 @@ private Q_SLOTS:
         const bool oracle = driver == QLatin1String("QOCI");
         queueVersion(version);
         // Current structure: id, x, ID, doc (a text column).
-        VekFakeSqlLog::addResult(oracle ? QStringLiteral("USER_CONS_COLUMNS") : QStringLiteral("TABLE_CONSTRAINTS"),
-                                 QStringList(), Rows());
-        VekFakeSqlLog::addResult(oracle ? QStringLiteral("USER_TAB_COLUMNS")
-                                        : QStringLiteral("INFORMATION_SCHEMA.COLUMNS"),
-                                 QStringList {"COLUMN_NAME", "NULLABLE", "IS_NULLABLE", "DATA_TYPE"},
-                                 Rows {{"id", "N", "NO", oracle ? "NUMBER" : "int"},
-                                       {"x", "Y", "YES", oracle ? "VARCHAR2" : "varchar"},
-                                       {"ID", "Y", "YES", oracle ? "NUMBER" : "int"},
-                                       {"doc", "Y", "YES", oracle ? "CLOB" : "text"}});
+        queueCurrentColumns(oracle, {{"id", "NUMBER", "int"},
+                                     {"x", "VARCHAR2", "varchar"},
+                                     {"ID", "NUMBER", "int"},
+                                     {"doc", "CLOB", "text"}});
         VekFakeSqlLog::addResult(oracle ? QStringLiteral("USER_CONS_COLUMNS") : QStringLiteral("TABLE_CONSTRAINTS"),
                                  QStringList {"CONSTRAINT_NAME", "CONSTRAINT_TYPE"},
                                  Rows {{"UQ_a]", oracle ? "U" : "UNIQUE"},
@@ -393,16 +415,75 @@ private Q_SLOTS:
                                         QVariantMap {{"type", "PRIMARY"}, {"field", "k"}}}}};
         VekFakeSqlLog::setFailingText(QString());
         QVERIFY(q->replaceTableStruct(QStringLiteral("t"), wanted));
-        QStringList ran = texts();
-        ran.erase(std::remove_if(ran.begin(), ran.end(),
-                                 [](const QString &iText) { return !iText.startsWith(QLatin1String("ALTER")); }),
-                  ran.end());
+        QStringList ran = alters();
         if (!oracle) {
             // The text column is altered too on SQL Server.
             expected.insert(4, QStringLiteral("ALTER TABLE \"t\" ALTER COLUMN \"doc\" INT NULL;"));
         }
         QCOMPARE(ran, expected);
         QCOMPARE(statements().last(), QStringLiteral("COMMIT"));
+    }
+
+    void migrateKeys_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("pair"); // the wanted key over k and g
+        QTest::addColumn<QStringList>("expected");
+        // SQL Server alters no column a constraint depends on: the key over x
+        // goes first and comes back under its own name.
+        const QStringList sqlServer {"ALTER TABLE \"t\" DROP CONSTRAINT [UQ_x];",
+                                     "ALTER TABLE \"t\" DROP CONSTRAINT [UQ_gone];",
+                                     "ALTER TABLE \"t\" ALTER COLUMN \"x\" VARCHAR(40) NULL;",
+                                     "ALTER TABLE \"t\" ADD \"n\" INT;",
+                                     "ALTER TABLE \"t\" ADD CONSTRAINT [UQ_x] UNIQUE (\"x\");",
+                                     "ALTER TABLE \"t\" ADD UNIQUE (\"n\");"};
+        QTest::newRow("sql server") << "QODBC"
+                                    << "g,k" << sqlServer;
+        // Its column names ignore case.
+        QTest::newRow("sql server, names in capitals") << "QODBC"
+                                                       << "G,K" << sqlServer;
+        QTest::newRow("oracle") << "QOCI"
+                                << "g,k"
+                                << QStringList {"ALTER TABLE \"t\" DROP CONSTRAINT \"UQ_gone\"",
+                                                "ALTER TABLE \"t\" MODIFY \"x\" VARCHAR(40)",
+                                                "ALTER TABLE \"t\" MODIFY \"k\" NUMBER",
+                                                "ALTER TABLE \"t\" MODIFY \"g\" NUMBER",
+                                                "ALTER TABLE \"t\" ADD \"n\" NUMBER",
+                                                "ALTER TABLE \"t\" ADD UNIQUE (\"n\")"};
+    }
+
+    // A unique key over the columns a wanted one names stays, whatever their
+    // order; the others go, and the new ones come.
+    void migrateKeys()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, pair);
+        QFETCH(QStringList, expected);
+        auto q = makeQuery(driver);
+        existingTable();
+        const bool oracle = driver == QLatin1String("QOCI");
+        queueVersion(QStringLiteral("15.0"));
+        queueCurrentColumns(oracle, {{"id", "NUMBER", "int"},
+                                     {"x", "VARCHAR2", "varchar"},
+                                     {"k", "NUMBER", "int"},
+                                     {"g", "NUMBER", "int"}});
+        const QString constraints = oracle ? QStringLiteral("USER_CONS_COLUMNS") : QStringLiteral("TABLE_CONSTRAINTS");
+        const QString unique = oracle ? QStringLiteral("U") : QStringLiteral("UNIQUE");
+        VekFakeSqlLog::addResult(constraints, QStringList {"CONSTRAINT_NAME", "COLUMN_NAME", "CONSTRAINT_TYPE"},
+                                 Rows {{"PK", "id", oracle ? "P" : "PRIMARY KEY"},
+                                       {"UQ_x", "x", unique},
+                                       {"UQ_pair", "k", unique},
+                                       {"UQ_gone", "g", unique},
+                                       {"UQ_pair", "g", unique},
+                                       {"FK_g", "g", oracle ? "R" : "FOREIGN KEY"}});
+        const QVariantMap wanted {{"field", QVariantList {field("x", "VARCHAR", false, 40), field("k", "INTEGER"),
+                                                          field("g", "INTEGER"), field("n", "INTEGER")}},
+                                  {"index", QVariantList {QVariantMap {{"type", "PRIMARY"}, {"field", "id"}},
+                                                          QVariantMap {{"type", "UNIQUE"}, {"field", "x"}},
+                                                          QVariantMap {{"type", "UNIQUE"}, {"field", pair}},
+                                                          QVariantMap {{"type", "UNIQUE"}, {"field", "n"}}}}};
+        QVERIFY(q->replaceTableStruct(QStringLiteral("t"), wanted));
+        QCOMPARE(alters(), expected);
     }
 
     // The first refused statement ends the migration, and the rest does not run.

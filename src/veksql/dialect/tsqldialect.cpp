@@ -722,12 +722,37 @@ QString TSqlDialect::dropUniqueSql(const QString &iTable, const QString &iName) 
     return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2;").arg(quoteTableName(iTable), quoteName(iName));
 }
 
-QString TSqlDialect::addUniqueSql(const QString &iTable, const QString &iQuotedColumns) const
+QString TSqlDialect::addUniqueSql(const QString &iTable, const QString &iQuotedColumns, const QString &iName) const
 {
+    if (!iName.isEmpty()) {
+        return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 UNIQUE (%3);")
+                .arg(quoteTableName(iTable), quoteName(iName), iQuotedColumns);
+    }
     return QStringLiteral("ALTER TABLE %1 ADD UNIQUE (%2);").arg(quoteTableName(iTable), iQuotedColumns);
 }
 
-bool TSqlDialect::commitsEachStatement() const { return false; }
+bool TSqlDialect::keepsKeysOfAlteredColumns() const { return true; }
+
+Qt::CaseSensitivity TSqlDialect::columnNameCase() const { return Qt::CaseSensitive; }
+
+TSqlStatementBatch TSqlDialect::migrationBatch(TSqlQueryV2 &, const TSqlMigration &iMigration) const
+{
+    TSqlStatementBatch batch;
+    batch.run = runsStatementsDirectly() ? TSqlStatementBatch::Run::DirectList : TSqlStatementBatch::Run::List;
+    for (const QString &name : iMigration.keyDrops) {
+        batch.statements.append(dropUniqueSql(iMigration.table, name));
+    }
+    for (const TSqlMigration::Alter &alter : iMigration.alters) {
+        batch.statements += alter.statements;
+    }
+    for (const TSqlFieldDef &field : iMigration.adds) {
+        batch.statements.append(migrateAddStatement(iMigration.table, field, iMigration.oldServer));
+    }
+    for (const TSqlMigration::Key &key : iMigration.keyAdds) {
+        batch.statements.append(addUniqueSql(iMigration.table, key.quotedColumns, key.name));
+    }
+    return batch;
+}
 
 bool TSqlDialect::runsStatementsDirectly() const { return false; }
 

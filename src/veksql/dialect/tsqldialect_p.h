@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <vector>
 
 class QSqlDatabase;
 class TSqlQueryV2;
@@ -53,8 +54,39 @@ struct TSqlStatementBatch
 
     QStringList statements;
     Run run = Run::Single;
-    // Set: nothing runs and the operation fails with this field error.
+    // Set: nothing runs and the operation fails with this error, of refusalType.
     QString refusal;
+    QString refusalType = QStringLiteral("Field error");
+    // Lines for the log once the statements have run.
+    QStringList notes;
+};
+
+// What a migration in place changes, as the executor finds it: the dialect
+// writes the statements.
+struct TSqlMigration
+{
+    // A column whose wanted definition differs from the current one.
+    struct Alter
+    {
+        TSqlFieldDef wanted;
+        TSqlFieldDef current;
+        QStringList statements; // the dialect's migrateAlterStatements
+    };
+    // A unique key to add, under the name it keeps when it has one.
+    struct Key
+    {
+        QString name;
+        QString quotedColumns;
+    };
+
+    bool isEmpty() const { return alters.empty() && adds.empty() && keyDrops.isEmpty() && keyAdds.empty(); }
+
+    QString table;
+    bool oldServer = false;
+    std::vector<Alter> alters;      // in wanted-field order
+    std::vector<TSqlFieldDef> adds; // in wanted-field order
+    QStringList keyDrops;           // unique keys by name, in the order they are dropped
+    std::vector<Key> keyAdds;       // in wanted-index order
 };
 
 // One change of an existing table, for a database that applies it itself
@@ -244,20 +276,31 @@ public:
 
     // Migration in place.
 
-    // The statements that bring the column iCurrent to iWanted.
+    // The statements that bring the column iCurrent to iWanted; none when it
+    // is already as wanted.
     virtual QStringList migrateAlterStatements(const QString &iTable, const TSqlFieldDef &iWanted,
                                                const TSqlFieldDef &iCurrent, bool iOldServer) const;
     virtual QString migrateAddStatement(const QString &iTable, const TSqlFieldDef &iWanted, bool iOldServer) const;
     virtual QString dropUniqueSql(const QString &iTable, const QString &iName) const;
-    virtual QString addUniqueSql(const QString &iTable, const QString &iQuotedColumns) const;
-    // Whether every statement commits at once, so nothing before a failing
-    // one could be undone.
-    virtual bool commitsEachStatement() const;
+    // iName: the name a key that is made again keeps; empty for a new key,
+    // which the server names.
+    virtual QString addUniqueSql(const QString &iTable, const QString &iQuotedColumns,
+                                 const QString &iName = QString()) const;
+    // Whether a unique key stays in place while a column of it is altered;
+    // where it cannot, the key is dropped first and made again under its name.
+    virtual bool keepsKeysOfAlteredColumns() const;
+    // How the server compares the column names of a key: exactly, as every
+    // name written here is quoted, or regardless of letter case.
+    virtual Qt::CaseSensitivity columnNameCase() const;
+    // The statements of a migration: by default the key drops, the column
+    // alters, the column adds and the key adds, one after the other in one
+    // transaction level.
+    virtual TSqlStatementBatch migrationBatch(TSqlQueryV2 &iQuery, const TSqlMigration &iMigration) const;
     // Whether statement lists run on a plain query rather than through execSql.
     virtual bool runsStatementsDirectly() const;
-    // The statement that makes the session refuse, rather than cut, a value
-    // that no longer fits, and in oRestore the one that undoes it; empty
-    // where the server always refuses.
+    // The statement that puts the session into the mode a schema change runs
+    // in (a value that no longer fits is refused, not cut), and in oRestore
+    // the one that undoes it; empty where the server needs none.
     virtual QString strictSessionSql(TSqlQueryV2 &iQuery, QString *oRestore) const;
 
     // Metadata rows come keyed by the server's own letter case of the column names.

@@ -42,9 +42,11 @@ public:
 
     QStringList migrateAlterStatements(const QString &iTable, const TSqlFieldDef &iWanted, const TSqlFieldDef &iCurrent,
                                        bool iOldServer) const override;
-    QString migrateAddStatement(const QString &iTable, const TSqlFieldDef &iWanted, bool iOldServer) const override;
     QString dropUniqueSql(const QString &iTable, const QString &iName) const override;
-    bool commitsEachStatement() const override;
+    // One ALTER TABLE with every change as a clause of it: the server applies
+    // it whole or not at all, and no other session sees the table between.
+    TSqlStatementBatch migrationBatch(TSqlQueryV2 &iQuery, const TSqlMigration &iMigration) const override;
+    Qt::CaseSensitivity columnNameCase() const override;
     QString strictSessionSql(TSqlQueryV2 &iQuery, QString *oRestore) const override;
 
 protected:
@@ -57,6 +59,13 @@ protected:
 private:
     const bool noBackslashEscapes;
     QString modifyColumnSql(const QString &iTable, const TSqlFieldDef &iField, const QString &iType) const;
+    QString addColumnClause(const TSqlFieldDef &iField, bool iOldServer) const;
+    // The MODIFY COLUMN clauses of the alters, each from the column's own
+    // definition in iCreateTable, with the log lines of what a new type
+    // cannot keep in ioBatch; false, with ioBatch's refusal, when a column
+    // has no definition there or cannot be changed as asked.
+    bool modifyClauses(const TSqlMigration &iMigration, const QString &iCreateTable, QStringList *oClauses,
+                       TSqlStatementBatch &ioBatch) const;
 };
 
 #endif // TSQLMYSQLDIALECT_P_H

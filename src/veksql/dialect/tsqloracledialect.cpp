@@ -227,9 +227,13 @@ QString TSqlOracleDialect::dropUniqueSql(const QString &iTable, const QString &i
     return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(quoteTableName(iTable), quoteName(iName));
 }
 
-QString TSqlOracleDialect::addUniqueSql(const QString &iTable, const QString &iQuotedColumns) const
+QString TSqlOracleDialect::addUniqueSql(const QString &iTable, const QString &iQuotedColumns,
+                                        const QString &iName) const
 {
-    return QStringLiteral("ALTER TABLE %1 ADD UNIQUE (%2)").arg(quoteTableName(iTable), iQuotedColumns);
+    // The statement without its ";", which Oracle refuses.
+    QString statement = TSqlDialect::addUniqueSql(iTable, iQuotedColumns, iName);
+    statement.chop(1);
+    return statement;
 }
 
 bool TSqlOracleDialect::runsStatementsDirectly() const { return true; }

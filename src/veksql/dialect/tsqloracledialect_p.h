@@ -34,7 +34,8 @@ public:
                                        bool iOldServer) const override;
     QString migrateAddStatement(const QString &iTable, const TSqlFieldDef &iWanted, bool iOldServer) const override;
     QString dropUniqueSql(const QString &iTable, const QString &iName) const override;
-    QString addUniqueSql(const QString &iTable, const QString &iQuotedColumns) const override;
+    QString addUniqueSql(const QString &iTable, const QString &iQuotedColumns,
+                         const QString &iName = QString()) const override;
     bool runsStatementsDirectly() const override;
 
 protected:

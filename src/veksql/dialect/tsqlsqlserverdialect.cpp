@@ -222,8 +222,29 @@ QString TSqlSqlServerDialect::migrateAddStatement(const QString &iTable, const T
            + (iWanted.notNull ? QStringLiteral(" NOT NULL") : QString()) + identityFlag(iWanted) + QLatin1Char(';');
 }
 
+QString TSqlSqlServerDialect::bracketName(const QString &iName)
+{
+    return QLatin1Char('[') + QString(iName).replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
+}
+
 QString TSqlSqlServerDialect::dropUniqueSql(const QString &iTable, const QString &iName) const
 {
-    return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT [%2];")
-            .arg(quoteName(iTable), QString(iName).replace(QLatin1Char(']'), QStringLiteral("]]")));
+    return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2;").arg(quoteName(iTable), bracketName(iName));
 }
+
+QString TSqlSqlServerDialect::addUniqueSql(const QString &iTable, const QString &iQuotedColumns,
+                                           const QString &iName) const
+{
+    if (iName.isEmpty()) {
+        return TSqlDialect::addUniqueSql(iTable, iQuotedColumns);
+    }
+    return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 UNIQUE (%3);")
+            .arg(quoteName(iTable), bracketName(iName), iQuotedColumns);
+}
+
+// ALTER COLUMN refuses a column that a constraint depends on.
+bool TSqlSqlServerDialect::keepsKeysOfAlteredColumns() const { return false; }
+
+// Column names follow the catalogue's collation, which ignores case unless
+// a database is set up otherwise.
+Qt::CaseSensitivity TSqlSqlServerDialect::columnNameCase() const { return Qt::CaseInsensitive; }

@@ -33,6 +33,10 @@ public:
                                        bool iOldServer) const override;
     QString migrateAddStatement(const QString &iTable, const TSqlFieldDef &iWanted, bool iOldServer) const override;
     QString dropUniqueSql(const QString &iTable, const QString &iName) const override;
+    QString addUniqueSql(const QString &iTable, const QString &iQuotedColumns,
+                         const QString &iName = QString()) const override;
+    bool keepsKeysOfAlteredColumns() const override;
+    Qt::CaseSensitivity columnNameCase() const override;
 
 protected:
     QString columnSql(const QString &iTable) const override;
@@ -40,6 +44,7 @@ protected:
     void completeField(TSqlQueryV2 &iQuery, const QString &iTable, QVariantMap &ioField) const override;
 
 private:
+    static QString bracketName(const QString &iName);
     QString alterColumnSql(const QString &iTable, const TSqlFieldDef &iField, const QString &iType) const;
 };
 

@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QVector>
 
 namespace {
 
@@ -1357,13 +1358,6 @@ const QString kIndexKey = QStringLiteral("index");
 // A column "id" is neither altered nor added by a migration in place.
 const QString kIdColumn = QStringLiteral("id");
 
-void appendOnce(QStringList &ioList, const QString &iText)
-{
-    if (!ioList.contains(iText)) {
-        ioList.append(iText);
-    }
-}
-
 QStringList splitFieldText(const QString &iText) { return iText.split(QLatin1Char(','), Qt::SkipEmptyParts); }
 
 // The checks that adding and altering a field share; false with the
@@ -1434,18 +1428,29 @@ bool TSqlQueryV2Private::runBatch(const TSqlStatementBatch &iBatch)
 {
     Q_Q(TSqlQueryV2);
     if (!iBatch.refusal.isEmpty()) {
-        setSchemaError(iBatch.refusal, QStringLiteral("Field error"));
+        setSchemaError(iBatch.refusal, iBatch.refusalType);
         return false;
     }
+    bool ok = false;
     switch (iBatch.run) {
     case TSqlStatementBatch::Run::Single:
-        return q->execSql(iBatch.statements.value(0));
+        ok = q->execSql(iBatch.statements.value(0));
+        break;
     case TSqlStatementBatch::Run::List:
-        return runStatementList(iBatch.statements, false);
+        ok = runStatementList(iBatch.statements, false);
+        break;
     case TSqlStatementBatch::Run::DirectList:
-        return runStatementList(iBatch.statements, true);
+        ok = runStatementList(iBatch.statements, true);
+        break;
     }
-    return false;
+    if (!ok) {
+        return false;
+    }
+    // What the change had to leave out, told once it has happened.
+    for (const QString &note : iBatch.notes) {
+        VEK_LOG(note, "warn", 0);
+    }
+    return true;
 }
 
 // Keys: table clauses, or statements after the table, as the dialect writes them.
@@ -1645,7 +1650,8 @@ bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iField
         return d->changeTable(iTableStr, change);
     }
     const QString type = d->dialect->typeText(field.type, field.length, false, TSqlDialect::TypeUse::AlterField);
-    return d->runBatch(d->dialect->alterColumnStatements(*this, iTableStr, field, type));
+    return d->runInSchemaSession(
+            [&]() { return d->runBatch(d->dialect->alterColumnStatements(*this, iTableStr, field, type)); });
 }
 
 bool TSqlQueryV2::renameTable(const QString &iSrctableStr, const QString &iDesttableStr)
@@ -1703,89 +1709,50 @@ bool TSqlQueryV2::replaceTableStruct(const QString &iTableStr, const QVariantMap
     return d->migrateInPlace(iTableStr, wanted);
 }
 
-// The in-place statements run as drops of the unique constraints, then
-// alters and adds in wanted-field order, then the wanted unique constraints.
+// The changes run as drops of the unique keys that are no longer wanted,
+// then alters and adds in wanted-field order, then the wanted unique keys
+// the table does not have yet; a key whose columns stay is left alone.
 bool TSqlQueryV2Private::migrateInPlace(const QString &iTableStr, const QVariantMap &iWanted)
 {
     Q_Q(TSqlQueryV2);
+    TSqlMigration migration;
+    migration.table = iTableStr;
+    migration.oldServer = dialect->isOldServer(*q);
     const QVariantList wantedFields = iWanted.value(kFieldKey).toList();
-    const bool oldServer = dialect->isOldServer(*q);
     const QVariantList currentFields = q->getTableStruct(iTableStr).value(kFieldKey).toList();
-    const QStringList existing = fieldNames(currentFields);
-    QStringList statements = migrationAlters(iTableStr, wantedFields, currentFields, oldServer)
-                             + migrationAdds(iTableStr, wantedFields, existing, oldServer);
-    statements = uniqueDrops(iTableStr) + statements;
-    QStringList uniqueColumns;
-    statements += uniqueAdds(iTableStr, iWanted.value(kIndexKey).toList(), &uniqueColumns);
-    if (statements.isEmpty()) {
+    migrationAlters(wantedFields, currentFields, migration);
+    migrationAdds(wantedFields, fieldNames(currentFields), migration);
+    planUniqueKeys(iWanted.value(kIndexKey).toList(), migration);
+    if (migration.isEmpty()) {
         return true;
     }
-    // Where every statement commits at once, nothing could undo the ones
-    // before a failing one: refuse a unique key over a column the table will
-    // not have before anything runs.
-    if (dialect->commitsEachStatement() && !uniqueColumnsExist(uniqueColumns, wantedFields, existing)) {
-        return false;
-    }
-    // A value that no longer fits is refused, not cut to size.
+    return runInSchemaSession([&]() { return runBatch(dialect->migrationBatch(*q, migration)); });
+}
+
+bool TSqlQueryV2Private::runInSchemaSession(const std::function<bool()> &iWork)
+{
+    Q_Q(TSqlQueryV2);
     QString restoreMode;
-    const QString strict = dialect->strictSessionSql(*q, &restoreMode);
-    if (!strict.isEmpty() && !q->execSql(strict)) {
+    const QString mode = dialect->strictSessionSql(*q, &restoreMode);
+    if (mode.isEmpty()) {
+        return iWork();
+    }
+    if (!q->execSql(mode)) {
         return false;
     }
-    const QVariantList keysBefore = dialect->commitsEachStatement()
-                                            ? q->getTableStruct(iTableStr).value(kIndexKey).toList()
-                                            : QVariantList();
-    const bool ok = runStatementList(statements, dialect->runsStatementsDirectly());
-    if (!ok && dialect->commitsEachStatement()) {
-        restoreUniqueKeys(iTableStr, keysBefore);
-    }
-    if (!restoreMode.isEmpty()) {
-        QSqlQuery restore(database);
-        if (!restore.exec(restoreMode)) {
-            VEK_LOG(QStringLiteral("The session mode could not be restored: %1").arg(restore.lastError().text()),
-                    "error", 0);
-        }
+    const bool ok = iWork();
+    QSqlQuery restore(database);
+    if (!restore.exec(restoreMode)) {
+        VEK_LOG(QStringLiteral("The session mode could not be restored: %1").arg(restore.lastError().text()), "error",
+                0);
     }
     return ok;
 }
 
-// The statements before a failing one have committed, the drops of the
-// unique keys among them: put back every key the table had, keeping the
-// failure as the error to report.
-void TSqlQueryV2Private::restoreUniqueKeys(const QString &iTableStr, const QVariantList &iKeysBefore)
-{
-    Q_Q(TSqlQueryV2);
-    const TError failure = error;
-    QStringList present;
-    for (const QVariant &entry : q->getTableStruct(iTableStr).value(kIndexKey).toList()) {
-        present.append(entry.toMap().value(kFieldKey).toString());
-    }
-    QStringList unused;
-    QVariantList missing;
-    for (const QVariant &entry : iKeysBefore) {
-        const QVariantMap index = entry.toMap();
-        if (index.value(QStringLiteral("type")).toString().toUpper() == QLatin1String("UNIQUE")
-            && !present.contains(index.value(kFieldKey).toString())) {
-            missing.append(entry);
-        }
-    }
-    for (const QString &statement : uniqueAdds(iTableStr, missing, &unused)) {
-        QSqlQuery add(database);
-        if (!add.exec(statement)) {
-            VEK_LOG(QStringLiteral("A unique key of %1 could not be restored: %2")
-                            .arg(iTableStr, add.lastError().text()),
-                    "error", 0);
-        }
-    }
-    error = failure;
-    VEK_LOG(error.text(), "error", 0);
-}
-
 // A column "id" is neither altered nor added.
-QStringList TSqlQueryV2Private::migrationAlters(const QString &iTableStr, const QVariantList &iWanted,
-                                                const QVariantList &iCurrent, bool iOldServer) const
+void TSqlQueryV2Private::migrationAlters(const QVariantList &iWanted, const QVariantList &iCurrent,
+                                         TSqlMigration &ioMigration) const
 {
-    QStringList statements;
     for (const QVariant &wantedEntry : iWanted) {
         const TSqlFieldDef w(wantedEntry);
         if (w.name == kIdColumn || w.isEmpty()) {
@@ -1793,77 +1760,144 @@ QStringList TSqlQueryV2Private::migrationAlters(const QString &iTableStr, const 
         }
         for (const QVariant &currentEntry : iCurrent) {
             const TSqlFieldDef e(currentEntry);
-            if (e.name != kIdColumn && e.name == w.name) {
-                statements += dialect->migrateAlterStatements(iTableStr, w, e, iOldServer);
+            if (e.name == kIdColumn || e.name != w.name) {
+                continue;
+            }
+            const QStringList statements
+                    = dialect->migrateAlterStatements(ioMigration.table, w, e, ioMigration.oldServer);
+            if (!statements.isEmpty()) {
+                ioMigration.alters.push_back(TSqlMigration::Alter {w, e, statements});
             }
         }
     }
-    return statements;
 }
 
-QStringList TSqlQueryV2Private::migrationAdds(const QString &iTableStr, const QVariantList &iWanted,
-                                              const QStringList &iExisting, bool iOldServer) const
+void TSqlQueryV2Private::migrationAdds(const QVariantList &iWanted, const QStringList &iExisting,
+                                       TSqlMigration &ioMigration) const
 {
-    QStringList statements;
     for (const QVariant &wantedEntry : iWanted) {
         const TSqlFieldDef w(wantedEntry);
         if (w.name != kIdColumn && !iExisting.contains(w.name) && !w.isEmpty()) {
-            statements.append(dialect->migrateAddStatement(iTableStr, w, iOldServer));
+            ioMigration.adds.push_back(w);
         }
     }
-    return statements;
 }
 
-QStringList TSqlQueryV2Private::uniqueDrops(const QString &iTableStr)
+QMap<QString, QStringList> TSqlQueryV2Private::currentUniqueKeys(const QString &iTableStr)
 {
     Q_Q(TSqlQueryV2);
     const QVariantList rows = q->selectArrayMap(dialect->constraintSql(iTableStr), QVariantMap(), QVariantMap());
-    QStringList names;
+    QMap<QString, QStringList> keys;
     for (const QVariant &row : rows) {
         const QVariantMap map = row.toMap();
         if (dialect->isUniqueConstraint(map)) {
-            appendOnce(names, dialect->constraintName(map));
+            QStringList &columns = keys[dialect->constraintName(map)];
+            const QString column = TSqlDialect::rowText(map, QStringLiteral("column_name"));
+            if (!column.isEmpty()) {
+                columns.append(column);
+            }
         }
     }
-    std::sort(names.begin(), names.end());
-    QStringList drops;
-    for (const QString &name : qAsConst(names)) {
-        drops.prepend(dialect->dropUniqueSql(iTableStr, name));
-    }
-    return drops;
+    return keys;
 }
 
-QStringList TSqlQueryV2Private::uniqueAdds(const QString &iTableStr, const QVariantList &iIndexes,
-                                           QStringList *oColumns) const
+namespace {
+
+QStringList foldedNames(const QStringList &iNames, Qt::CaseSensitivity iCase)
 {
-    QStringList statements;
+    if (iCase == Qt::CaseSensitive) {
+        return iNames;
+    }
+    QStringList folded;
+    for (const QString &name : iNames) {
+        folded.append(name.toCaseFolded());
+    }
+    return folded;
+}
+
+// Whether two keys name the same columns, in the same order or, with
+// iAnyOrder, in any: such keys guard the same rows.
+bool sameColumns(const QStringList &iFirst, const QStringList &iSecond, bool iAnyOrder, Qt::CaseSensitivity iCase)
+{
+    QStringList first = foldedNames(iFirst, iCase);
+    QStringList second = foldedNames(iSecond, iCase);
+    if (iAnyOrder) {
+        std::sort(first.begin(), first.end());
+        std::sort(second.begin(), second.end());
+    }
+    return first == second;
+}
+
+bool namesAny(const QStringList &iColumns, const std::vector<TSqlMigration::Alter> &iAlters, Qt::CaseSensitivity iCase)
+{
+    return std::any_of(iAlters.cbegin(), iAlters.cend(), [&](const TSqlMigration::Alter &iAlter) {
+        return iColumns.contains(iAlter.current.name, iCase);
+    });
+}
+
+// For each wanted key the name of the current key it takes, empty for none;
+// the keys taken leave ioCurrent. A key over the same columns in the same
+// order is taken first, so that of two keys over (a,b) and (b,a) each stays
+// with the wanted key that reads as it does.
+QStringList takeKeys(const QList<QStringList> &iWanted, QMap<QString, QStringList> &ioCurrent,
+                     Qt::CaseSensitivity iCase)
+{
+    QVector<QString> taken(iWanted.size());
+    for (const bool anyOrder : {false, true}) {
+        for (int i = 0; i < iWanted.size(); ++i) {
+            if (!taken.at(i).isEmpty()) {
+                continue;
+            }
+            const auto match = std::find_if(ioCurrent.begin(), ioCurrent.end(), [&](const QStringList &iKey) {
+                return sameColumns(iKey, iWanted.at(i), anyOrder, iCase);
+            });
+            if (match != ioCurrent.end()) {
+                taken[i] = match.key();
+                ioCurrent.erase(match);
+            }
+        }
+    }
+    return taken.toList();
+}
+
+} // namespace
+
+// Each wanted unique key takes a current key over the same columns, which
+// stays as it is, under its name; the current keys no wanted one takes are
+// dropped, and the wanted keys that take none are added.
+void TSqlQueryV2Private::planUniqueKeys(const QVariantList &iIndexes, TSqlMigration &ioMigration)
+{
+    QList<QStringList> wanted;
     for (const QVariant &entry : iIndexes) {
         const QVariantMap index = entry.toMap();
-        if (index.value(QStringLiteral("type")).toString().toUpper() != QLatin1String("UNIQUE")) {
-            continue;
+        if (index.value(QStringLiteral("type")).toString().toUpper() == QLatin1String("UNIQUE")) {
+            wanted.append(splitFieldText(index.value(kFieldKey).toString()));
+        }
+    }
+    QMap<QString, QStringList> current = currentUniqueKeys(ioMigration.table);
+    const Qt::CaseSensitivity nameCase = dialect->columnNameCase();
+    const QStringList taken = takeKeys(wanted, current, nameCase);
+    const bool keepAltered = dialect->keepsKeysOfAlteredColumns();
+    QStringList drops;
+    for (int i = 0; i < wanted.size(); ++i) {
+        const QStringList &columns = wanted.at(i);
+        TSqlMigration::Key key;
+        if (!taken.at(i).isEmpty()) {
+            if (keepAltered || !namesAny(columns, ioMigration.alters, nameCase)) {
+                continue;
+            }
+            // Dropped for the alter and made again under its own name.
+            key.name = taken.at(i);
+            drops.append(key.name);
         }
         QStringList quoted;
-        for (const QString &column : splitFieldText(index.value(kFieldKey).toString())) {
+        for (const QString &column : columns) {
             quoted.append(quoteName(column));
-            appendOnce(*oColumns, column);
         }
-        statements.append(dialect->addUniqueSql(iTableStr, quoted.join(QLatin1Char(','))));
+        key.quotedColumns = quoted.join(QLatin1Char(','));
+        ioMigration.keyAdds.push_back(key);
     }
-    return statements;
-}
-
-bool TSqlQueryV2Private::uniqueColumnsExist(const QStringList &iColumns, const QVariantList &iWanted,
-                                            const QStringList &iExisting)
-{
-    for (const QString &column : iColumns) {
-        const bool added = std::any_of(iWanted.cbegin(), iWanted.cend(), [&](const QVariant &iEntry) {
-            const TSqlFieldDef w(iEntry);
-            return !w.isEmpty() && w.name != kIdColumn && w.name == column;
-        });
-        if (!iExisting.contains(column) && !added) {
-            setSchemaError(QStringLiteral("%1 not exists").arg(column), QStringLiteral("Field error"));
-            return false;
-        }
-    }
-    return true;
+    drops += current.keys();
+    std::sort(drops.begin(), drops.end(), std::greater<QString>());
+    ioMigration.keyDrops = drops;
 }

@@ -162,17 +162,15 @@ public:
 
     // Migration by statements that alter the table in place.
     bool migrateInPlace(const QString &iTableStr, const QVariantMap &iWanted);
-    void restoreUniqueKeys(const QString &iTableStr, const QVariantList &iKeysBefore);
-    QStringList migrationAlters(const QString &iTableStr, const QVariantList &iWanted, const QVariantList &iCurrent,
-                                bool iOldServer) const;
-    QStringList migrationAdds(const QString &iTableStr, const QVariantList &iWanted, const QStringList &iExisting,
-                              bool iOldServer) const;
-    // Every unique constraint the table has, dropped in descending name order.
-    QStringList uniqueDrops(const QString &iTableStr);
-    // The wanted unique constraints; oColumns gathers the columns they name.
-    QStringList uniqueAdds(const QString &iTableStr, const QVariantList &iIndexes, QStringList *oColumns) const;
-    // Whether every column of a unique constraint is there or added; sets the error when not.
-    bool uniqueColumnsExist(const QStringList &iColumns, const QVariantList &iWanted, const QStringList &iExisting);
+    void migrationAlters(const QVariantList &iWanted, const QVariantList &iCurrent, TSqlMigration &ioMigration) const;
+    void migrationAdds(const QVariantList &iWanted, const QStringList &iExisting, TSqlMigration &ioMigration) const;
+    // The table's unique keys by name, each with its columns in key order.
+    QMap<QString, QStringList> currentUniqueKeys(const QString &iTableStr);
+    // Which unique keys the migration drops and adds.
+    void planUniqueKeys(const QVariantList &iIndexes, TSqlMigration &ioMigration);
+    // Runs a schema change in the session mode the dialect asks for, and
+    // gives the session its own mode back afterwards.
+    bool runInSchemaSession(const std::function<bool()> &iWork);
 };
 
 template<typename R>

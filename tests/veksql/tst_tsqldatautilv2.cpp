@@ -316,6 +316,10 @@ void tst_TSqlDataUtilV2::equalWhere_data()
                                       << "a = 'C:\\temp'";
     QTest::newRow("in list for a dialect") << "a" << QVariant(QStringList {"x\\y"}) << "" << true << "QODBC"
                                            << "a IN ('x\\y')";
+    QTest::newRow("bool, no dialect") << "a" << QVariant(true) << "" << true << ""
+                                      << "a = '1'";
+    QTest::newRow("bool in list for pg") << "a" << QVariant(QVariantList {false, "x"}) << "\"" << true << "QPSQL"
+                                         << "\"a\" IN (FALSE,'x')";
 }
 
 void tst_TSqlDataUtilV2::equalWhere()

@@ -595,6 +595,15 @@ private Q_SLOTS:
         for (const QString &name : QStringList {"id", "t.id", "\"Id\""}) {
             row("returned", name, true);
         }
+        // SQL Server reads these bare words as values: no names, but values in a report.
+        for (const QString &name : QStringList {"user", "NULL", "s.current_user", "true"}) {
+            row("table", name, false);
+        }
+        row("table", "\"user\"", true);
+        row("returned", "system_user", false);
+        row("select", "CURRENT_TIMESTAMP AS now", true);
+        row("select", "coalesce(a, NULL)", true);
+        row("select", "a AS user", false);
         for (const QString &name : QStringList {"id + 1", "*", "id,a"}) {
             row("returned", name, false);
         }
@@ -769,6 +778,87 @@ private Q_SLOTS:
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
         QCOMPARE(q->deleteRow(name, QVariantMap {{"word", "w"}}), 1);
         QVERIFY(q->execSql(QStringLiteral("DROP TABLE %1").arg(created)));
+    }
+
+    void valueWordsAsNames_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("refused");
+        const auto row = [](const char *iDriver, const char *iWord, bool iRefused) {
+            QTest::addRow("%s %s", iDriver, iWord)
+                    << QString::fromLatin1(iDriver) << QString::fromLatin1(iWord) << iRefused;
+        };
+        for (const char *driver : {"QPSQL", "QMYSQL", "QSQLITE"}) {
+            for (const char *word : {"true", "Null", "CURRENT_TIMESTAMP"}) {
+                row(driver, word, true);
+            }
+        }
+        for (const char *word : {"current_user", "user", "session_user", "current_schema", "localtime"}) {
+            row("QPSQL", word, true);
+        }
+        for (const char *word : {"0x31", "0b1", "1e0", "2e9x", "current_user", "utc_date"}) {
+            row("QMYSQL", word, true);
+        }
+        // Names on these servers, values on others.
+        for (const char *word : {"user", "0X31", "12abc"}) {
+            row("QMYSQL", word, false);
+        }
+        for (const char *word : {"user", "current_user"}) {
+            row("QSQLITE", word, false);
+        }
+    }
+
+    // A word the server reads as a value, where a condition names a column,
+    // would compare a value with a value: every row or none. Bare, it is
+    // refused on every path before anything is sent; between quotes it is
+    // the column of that name.
+    void valueWordsAsNames()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, word);
+        QFETCH(bool, refused);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY2(makeFixture(*q, driver), qPrintable(q->lastError().text()));
+        const QString quoted = quote(driver) + word + quote(driver);
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE n_words (id INTEGER, %1 VARCHAR(20))").arg(quoted)));
+        q->batchInsert("n_words", QStringList {"id", word},
+                       QVariantList {QVariantList {1, "1"}, QVariantList {2, "t"}, QVariantList {3, "postgres"}});
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+
+        VekLogCapture log;
+        const QList<std::function<QVariant(const QString &)>> calls {
+                [&q](const QString &n) {
+                    return q->deleteRow("n_words", QVariantMap {{n, "1"}});
+                },
+                [&q](const QString &n) {
+                    return q->updateRow("n_words", {{"id", 9}}, QVariantMap {{n, "t"}});
+                },
+                [&q](const QString &n) {
+                    return q->updateRow("n_words", {{"id", 9}}, QStringList {n});
+                },
+                [&q](const QString &n) { return q->deleteRow(TSqlDeleterV2("n_words").setWhere(n, "postgres", "=")); },
+                [&q](const QString &n) {
+                    return q->selectArrayMap(TSqlSelectorV2("n_words").setField(n).setWhere(n, "1", "!="));
+                },
+        };
+        for (const auto &call : calls) {
+            call(word);
+            QCOMPARE(q->lastError().code(), refused ? QStringLiteral("SQL_NAME_REFUSED") : QString());
+        }
+        if (refused) {
+            QVERIFY(log.texts(QStringLiteral("sql")).isEmpty());
+            QVERIFY(q->lastError().text().contains(word));
+            QCOMPARE(count(*q, "n_words"), 3);
+            for (const auto &call : calls) {
+                call(quoted);
+                QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+            }
+        }
+        // Each call touched the one row it named: rows 1 and 3 went, row 2
+        // took the new id, and the column list matched nothing.
+        QCOMPARE(q->selectArrayValue(QStringLiteral("SELECT id FROM n_words"), QStringLiteral("id")), QVariantList {9});
+        QVERIFY(q->dropTable("n_words"));
     }
 
     void refusalNamesOwnQuoting_data()

@@ -153,6 +153,62 @@ private Q_SLOTS:
                  (QVariantMap {{"field", QStringList {"id"}}, {"data", QVariantList {QVariantList {1}}}}));
     }
 
+    void countMatchesRows_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("rows");
+        for (const char *driver : {"QPSQL", "QMYSQL", "QSQLITE"}) {
+            const auto row = [driver](const char *iKind, int iRows) {
+                QTest::addRow("%s %s", driver, iKind)
+                        << QString::fromLatin1(driver) << QString::fromLatin1(iKind) << iRows;
+            };
+            row("plain", 8);
+            row("where", 5);
+            row("grouped", 3);
+            row("grouped and paged", 3);
+            row("grouped with where", 2);
+            row("distinct aggregate", 1);
+        }
+    }
+
+    // selectCount gives the number of rows the select returns without its
+    // paging, which a pager divides into pages: groups of 1, 2 and 5 lines.
+    void countMatchesRows()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, kind);
+        QFETCH(int, rows);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        q->execSql(QStringLiteral("DROP TABLE IF EXISTS s_lines"));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE s_lines (lot VARCHAR(10), qty INTEGER)")));
+        QVariantList lines {QVariantList {"a", 1}, QVariantList {"b", 1}, QVariantList {"b", 2}};
+        for (int i = 0; i < 5; ++i) {
+            lines.append(QVariant(QVariantList {"c", i}));
+        }
+        q->batchInsert(QStringLiteral("s_lines"), QStringList {"lot", "qty"}, lines);
+
+        TSqlSelectorV2 selector(QStringLiteral("s_lines"));
+        if (kind == QLatin1String("where")) {
+            selector.setWhere("lot", "c", "=");
+        } else if (kind.startsWith(QLatin1String("grouped"))) {
+            selector.setField(QStringList {"lot", "COUNT(*) AS n"}).setGroup("lot").setOrder("lot", Qt::AscendingOrder);
+        } else if (kind == QLatin1String("distinct aggregate")) {
+            selector.setField("count(DISTINCT lot) AS lots");
+        }
+        if (kind == QLatin1String("grouped with where")) {
+            selector.setWhere("qty", 2, ">=");
+        }
+        QCOMPARE(q->selectArrayMap(selector).size(), rows);
+        if (kind == QLatin1String("grouped and paged")) {
+            selector.setPage(1, 2);
+            QCOMPARE(q->selectArrayMap(selector).size(), 2);
+        }
+        QCOMPARE(q->selectCount(selector), rows);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        q->execSql(QStringLiteral("DROP TABLE s_lines"));
+    }
+
     void fieldFormats_data()
     {
         QTest::addColumn<QString>("expression");

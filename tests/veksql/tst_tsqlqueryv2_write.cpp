@@ -237,6 +237,142 @@ private Q_SLOTS:
         q->execSql(QStringLiteral("DROP TABLE w_batch"));
     }
 
+    void batchAllOrNothing_data() { addDrivers(); }
+
+    // A batch whose last row fails leaves none of its rows, alone and inside
+    // a caller's transaction, where the caller's own rows stay and its
+    // transaction goes on.
+    void batchAllOrNothing()
+    {
+        QFETCH(QString, driver);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY(makeTable(q.get(), driver, QStringLiteral("w_all")));
+        const QStringList fields {"id", "a"};
+        auto ids = [&q] {
+            return q->selectArrayValue(QStringLiteral("SELECT id FROM w_all ORDER BY id"), QStringLiteral("id"));
+        };
+
+        q->batchInsert(QStringLiteral("w_all"), fields,
+                       QVariantList {QVariantList {1, 1}, QVariantList {2, 2}, QVariantList {1, 3}});
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QCOMPARE(ids(), QVariantList());
+
+        QVERIFY(q->begin());
+        q->insertRow(QStringLiteral("w_all"), QVariantMap {{"id", 10}, {"a", 0}}, QStringList());
+        q->batchInsert(QStringLiteral("w_all"), fields,
+                       QVariantList {QVariantList {11, 1}, QVariantList {12, 2}, QVariantList {10, 3}});
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        q->batchInsert(QStringLiteral("w_all"), fields, QVariantList {QVariantList {13, 4}});
+        q->insertRow(QStringLiteral("w_all"), QVariantMap {{"id", 20}, {"a", 0}}, QStringList());
+        QCOMPARE(q->commit(), 0);
+        QCOMPARE(ids(), (QVariantList {10, 13, 20}));
+        q->execSql(QStringLiteral("DROP TABLE w_all"));
+    }
+
+    void booleanConditions_data() { addDrivers(); }
+
+    // A boolean compares as the server's boolean in condition maps, where
+    // trees and a replace's unique fields, from C++ and from scripts alike:
+    // the closed row is the one touched, never the open ones.
+    void booleanConditions()
+    {
+        QFETCH(QString, driver);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        q->execSql(QStringLiteral("DROP TABLE IF EXISTS w_bool"));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE w_bool (id INTEGER, closed BOOLEAN, note VARCHAR(10))")));
+        q->batchInsert(QStringLiteral("w_bool"), QStringList {"id", "closed"},
+                       QVariantList {QVariantList {1, false}, QVariantList {2, false}, QVariantList {3, true}});
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        auto ids = [&q](const QVariant &iClosed) {
+            return q->selectArrayValue(TSqlSelectorV2(QStringLiteral("w_bool"))
+                                               .setField("id")
+                                               .setWhere("closed", iClosed, "=")
+                                               .setOrder("id", Qt::AscendingOrder));
+        };
+        const QJSValue scriptTrue = scriptEngine.evaluate(QStringLiteral("({closed: true})"));
+
+        QCOMPARE(ids(true), QVariantList {3});
+        QCOMPARE(ids(false), (QVariantList {1, 2}));
+        QCOMPARE(q->selectCount(TSqlSelectorV2(QStringLiteral("w_bool")).setWhere("closed", true, "!=")), 2);
+        QCOMPARE(
+                q->updateRow(QStringLiteral("w_bool"), QVariantMap {{"note", "open"}}, QVariantMap {{"closed", false}}),
+                2);
+        QCOMPARE(q->replaceRow(QStringLiteral("w_bool"), QVariantMap {{"closed", true}, {"note", "shut"}},
+                               QStringList {"closed"}),
+                 QVariant());
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT note FROM w_bool WHERE id = 3"), QVariantMap()),
+                 QVariant(QStringLiteral("shut")));
+        QCOMPARE(q->deleteRow(QStringLiteral("w_bool"), QVariant::fromValue(scriptTrue)), 1);
+        QCOMPARE(ids(false), (QVariantList {1, 2}));
+        QCOMPARE(q->deleteRow(TSqlDeleterV2(QStringLiteral("w_bool")).setWhere("closed", true, "=")), 0);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        q->execSql(QStringLiteral("DROP TABLE w_bool"));
+    }
+
+    void updateCountsMatchedRows_data() { addDrivers(); }
+
+    // A row that already holds the values counts as updated on every server,
+    // so that "nothing updated, so insert" adds no second row.
+    void updateCountsMatchedRows()
+    {
+        QFETCH(QString, driver);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY(makeTable(q.get(), driver, QStringLiteral("w_same")));
+        q->insertRow(QStringLiteral("w_same"), QVariantMap {{"a", 5}, {"b", "x"}}, QStringList());
+        QCOMPARE(q->updateRow(QStringLiteral("w_same"), QVariantMap {{"a", 5}, {"b", "x"}}, QVariantMap {{"a", 5}}), 1);
+        QCOMPARE(q->updateRow(QStringLiteral("w_same"), QVariantMap {{"b", "x"}}, QStringLiteral("a = 6")), 0);
+        QCOMPARE(q->updateRow(TSqlUpdaterV2(QStringLiteral("w_same")).setData({{"b", "x"}}).setWhere("a", 5, "=")), 1);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        q->execSql(QStringLiteral("DROP TABLE w_same"));
+    }
+
+    // MariaDB asks a table for its key column once per connection and
+    // forgets it with every schema operation on the table.
+    void keyColumnLookedUpOnce()
+    {
+        VEK_TEST_QUERY(q, QStringLiteral("QMYSQL"), tempDir.path());
+        q->dropTable(QStringLiteral("w_key"));
+        QVERIFY(q->createTable(
+                QStringLiteral("w_key"),
+                QVariantMap {{"field", QVariantList {QVariantMap {{"name", "id"}, {"type", "SERIAL"}},
+                                                     QVariantMap {{"name", "a"}, {"type", "INTEGER"}}}},
+                             {"index", QVariantList {QVariantMap {{"type", "PRIMARY"}, {"field", "id"}}}}}));
+        VekLogCapture log;
+        auto lookups
+                = [&log] { return log.texts(QStringLiteral("sql")).count(QStringLiteral("SHOW COLUMNS FROM w_key")); };
+        auto insert = [](TSqlQueryV2 &iQuery, const QString &iReturn) {
+            return iQuery.insertRow(QStringLiteral("w_key"), QVariantMap {{"a", 7}}, QStringList(), true, iReturn);
+        };
+
+        QCOMPARE(insert(*q, "id"), QVariant(QStringLiteral("1")));
+        QCOMPARE(insert(*q, "id"), QVariant(QStringLiteral("2")));
+        QCOMPARE(insert(*q, "a"), QVariant(QStringLiteral("7")));
+        // Another executor on the same connection knows the table already.
+        TSqlQueryV2 second(q->sqlDatabase());
+        QCOMPARE(insert(second, "id"), QVariant(QStringLiteral("4")));
+        QCOMPARE(lookups(), 1);
+
+        // The key column moves: the table is made anew with another one.
+        QVERIFY(q->dropTable(QStringLiteral("w_key")));
+        QVERIFY(q->createTable(
+                QStringLiteral("w_key"),
+                QVariantMap {{"field", QVariantList {QVariantMap {{"name", "id"}, {"type", "INTEGER"}},
+                                                     QVariantMap {{"name", "num"}, {"type", "SERIAL"}},
+                                                     QVariantMap {{"name", "a"}, {"type", "INTEGER"}}}},
+                             {"index", QVariantList {QVariantMap {{"type", "PRIMARY"}, {"field", "num"}}}}}));
+        QCOMPARE(q->insertRow(QStringLiteral("w_key"), QVariantMap {{"id", 40}}, QStringList(), true, "id"),
+                 QVariant(QStringLiteral("40")));
+        QCOMPARE(insert(*q, "num"), QVariant(QStringLiteral("2")));
+        QCOMPARE(lookups(), 2);
+        // A column added is there for the next insert.
+        QVERIFY(q->addField(QStringLiteral("w_key"), QVariantMap {{"name", "b"}, {"type", "INTEGER"}}));
+        QCOMPARE(q->insertRow(QStringLiteral("w_key"), QVariantMap {{"b", 9}}, QStringList(), true, "b"),
+                 QVariant(QStringLiteral("9")));
+        QCOMPARE(lookups(), 3);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QVERIFY(q->dropTable(QStringLiteral("w_key")));
+    }
+
     void deleteRow_data()
     {
         QTest::addColumn<QVariant>("where");

@@ -43,7 +43,8 @@ void tst_TSqlSelectorV2::statements_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("countSql");
 
-    const QString countPaged = "SELECT COUNT(*) FROM t WHERE ((a = '1')) GROUP BY a";
+    // Grouped: the groups are counted, without order and paging.
+    const QString countPaged = "SELECT COUNT(*) FROM (SELECT a,b FROM t WHERE ((a = '1')) GROUP BY a) count__rows";
 
     QTest::newRow("table only") << TSqlSelectorV2("t") << "SELECT * FROM t"
                                 << "SELECT COUNT(*) FROM t";
@@ -103,6 +104,11 @@ void tst_TSqlSelectorV2::statements_data()
     QTest::newRow("all-empty where") << TSqlSelectorV2("t").setWhere("").addWhere(TSqlWhereCompsiteV2())
                                      << "SELECT * FROM t"
                                      << "SELECT COUNT(*) FROM t";
+    QTest::newRow("aggregate gives one row")
+            << TSqlSelectorV2("t").setField("count(DISTINCT a)").setWhere("b", 2, ">")
+            << "SELECT count(DISTINCT a) FROM t WHERE ((b > '2'))"
+            << "SELECT COUNT(*) FROM (SELECT count(DISTINCT a) FROM t WHERE ((b > '2'))) "
+               "count__rows";
     QTest::newRow("empty field from map")
             << TSqlSelectorV2(QVariantMap {{"TABLE", "t"}, {"FIELD", ""}, {"ORDER", ""}}) << "SELECT  FROM t"
             << "SELECT COUNT(*) FROM t";

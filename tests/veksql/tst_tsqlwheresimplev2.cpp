@@ -145,6 +145,29 @@ void tst_TSqlWhereSimpleV2::rendering_data()
                                         << "QOCI"
                                         << ""
                                         << "p NOT IN ('a\\b')";
+
+    // A boolean is the server's own boolean, never the text 'true' (which
+    // MySQL reads as 0): TRUE or FALSE on PostgreSQL, 1 or 0 elsewhere.
+    QTest::newRow("bool on pg") << "closed" << QVariant(true) << "="
+                                << ""
+                                << ""
+                                << "closed = TRUE";
+    QTest::newRow("bool on mysql") << "closed" << QVariant(true) << "="
+                                   << ""
+                                   << "QMYSQL"
+                                   << "closed = 1";
+    QTest::newRow("bool on sqlite, not equal") << "closed" << QVariant(false) << "!="
+                                               << "QSQLITE"
+                                               << ""
+                                               << "closed != 0";
+    QTest::newRow("bool list on sql server") << "flag" << QVariant(QVariantList {true, false}) << "="
+                                             << ""
+                                             << "QODBC"
+                                             << "flag IN (1,0)";
+    QTest::newRow("bool on oracle") << "flag" << QVariant(false) << "<>"
+                                    << "QOCI"
+                                    << ""
+                                    << "flag <> 0";
 }
 
 void tst_TSqlWhereSimpleV2::rendering()

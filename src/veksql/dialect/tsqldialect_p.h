@@ -129,17 +129,28 @@ public:
     // case of a plain name.
     //
     // Select items, group and order terms also take calls of the functions
-    // of reportFunctions() on such names, numbers and string literals,
-    // DISTINCT inside an aggregate, and a select item "AS" an alias. Read as
+    // of reportFunctions() on such names, numbers, string literals and the
+    // words of valueWords(), DISTINCT inside an aggregate, and a select item
+    // "AS" an alias. Read as
     // tokens, nothing else passes: no subquery, UNION, FROM, INTO, ";",
     // comment, other function or unbalanced quote or parenthesis.
+    //
+    // A bare word that the server reads as a value is no name: a literal, a
+    // niladic function or a keyword of valueWords(), and on MySQL a number
+    // written like a name (0x1F, 0b101, 1e5). Between quotes it is a name.
+    // In a name's place it would make a condition hold for every row or none.
     bool acceptsName(const QString &iName, TSqlNameUse iUse) const;
     // iQuotes: the quotes a name may stand between, the dialect's own first
     // (see nameQuotes); a backtick first reads names as MySQL does.
-    static bool acceptsName(const QString &iName, TSqlNameUse iUse, const QString &iQuotes);
+    static bool acceptsName(const QString &iName, TSqlNameUse iUse, const QString &iQuotes,
+                            const QStringList &iValueWords = standardValueWords());
     // The identifier quotes that names may stand between, the dialect's own
     // first; "[" stands for a name between "[" and "]".
     virtual QString nameQuotes() const;
+    // The bare words, upper case, that the server reads as values: the
+    // standard's literals and date functions, and the dialect's own.
+    virtual const QStringList &valueWords() const;
+    static const QStringList &standardValueWords();
     // The functions that select items, group and order terms may call, upper case.
     static QStringList reportFunctions();
     // Whether literals are written by a mode of the session, which only the
@@ -153,6 +164,9 @@ public:
     virtual bool connectsToServer() const;
     // The database name that the driver is given for a database on a host.
     virtual QString connectionDatabaseName(const QString &iHost, const QString &iName) const;
+    // The driver's connect options: the caller's, and what the executor
+    // needs of every connection of the dialect.
+    virtual QString connectOptions(const QString &iOptions) const;
 
     // Statement texts.
 
@@ -160,6 +174,8 @@ public:
     virtual QString stringLiteral(const QString &iText) const;
     // The operator of a LIKE condition, spaces around it.
     virtual QString likeOperator() const;
+    // A boolean as the server's own boolean: 1 or 0 where booleans are integers.
+    virtual QString booleanLiteral(bool iValue) const;
     // A select with its order clause, limited to iLimit rows after skipping
     // iOffset (either not above 0: no bound).
     virtual QString pagedSelect(const QString &iSelect, const QString &iOrderClause, const QStringList &iOrderTerms,
@@ -168,6 +184,11 @@ public:
     static QString limitOffsetSelect(const QString &iSelect, int iLimit, int iOffset);
 
     // Row writes.
+
+    // A savepoint inside a transaction: setting it, rolling back to it, and
+    // releasing it (empty where the server has no such statement).
+    enum class SavepointStep { Set, RollBack, Release };
+    virtual QString savepointSql(SavepointStep iStep, const QString &iName) const;
 
     // Whether a key column takes explicit values without being switched.
     virtual bool takesExplicitKeys() const;

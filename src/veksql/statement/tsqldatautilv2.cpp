@@ -106,7 +106,17 @@ bool TSqlLiteral::isList(const QVariant &iValue)
 
 QString TSqlLiteral::quote(const QVariant &iValue, const QString &iDatabaseType)
 {
-    return TSqlDataUtilV2::singleQuote(TSqlDataUtilV2::variantToSqlValue(iValue).toString(), iDatabaseType);
+    const QVariant value = TSqlDataUtilV2::variantToSqlValue(iValue);
+    if (value.userType() == QMetaType::Bool) {
+        // As text, 'true' is 0 to MySQL and no number to SQLite: a condition
+        // on a boolean column would match the other rows, or none.
+        const TSqlDialect *dialect = TSqlDialect::forLiteralType(iDatabaseType);
+        if (dialect) {
+            return dialect->booleanLiteral(value.toBool());
+        }
+        return value.toBool() ? QStringLiteral("'1'") : QStringLiteral("'0'");
+    }
+    return TSqlDataUtilV2::singleQuote(value.toString(), iDatabaseType);
 }
 
 QString TSqlDataUtilV2::doubleQuote(const QString &iStr)

@@ -18,8 +18,9 @@ class TSqlWhereCompsiteV2;
  * variants, and the "${name}" placeholders of statement texts.
  *
  * Functions that take a database type (a Qt driver name such as "QPSQL")
- * write literals that mean the same text on that server; an empty type
- * gives the dialect-neutral form.
+ * write literals that mean the same text on that server, and a boolean as
+ * the server's own boolean (TRUE or FALSE on PostgreSQL, 1 or 0 elsewhere);
+ * an empty type gives the dialect-neutral form ('1' or '0' for a boolean).
  */
 class VEKSQL_EXPORT TSqlDataUtilV2
 {

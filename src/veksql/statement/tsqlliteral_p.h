@@ -12,7 +12,8 @@ namespace TSqlLiteral {
 bool isList(const QVariant &iValue);
 
 //! \a iValue converted for SQL and written as a quoted string literal for
-//! the driver \a iDatabaseType (empty: the dialect-neutral form).
+//! the driver \a iDatabaseType (empty: the dialect-neutral form); a boolean
+//! as the server's own boolean (the neutral form '1' or '0').
 QString quote(const QVariant &iValue, const QString &iDatabaseType);
 
 } // namespace TSqlLiteral

@@ -6,6 +6,8 @@
 #include "tsqlliteral_p.h"
 #include "tsqlstatementdata_p.h"
 
+#include <algorithm>
+
 void TSqlSelectorV2Private::readMap(const QVariantMap &iMap)
 {
     using TSqlStatementKeys::is;
@@ -445,7 +447,15 @@ QString TSqlSelectorV2::toSql() const
 QString TSqlSelectorV2::toSelectCountSql() const
 {
     Q_D(const TSqlSelectorV2);
-    return QLatin1String("SELECT COUNT(*) FROM ") + d->table + d->whereClause() + d->groupClause();
+    // Grouped, or with an aggregate in the select list, the select returns a
+    // row per group (or one): its rows are counted, not the table's.
+    const bool wrapped = !d->group.isEmpty()
+                         || std::any_of(d->field.cbegin(), d->field.cend(),
+                                        [](const QString &iField) { return iField.contains(QLatin1Char('(')); });
+    if (wrapped) {
+        return QLatin1String("SELECT COUNT(*) FROM (") + d->plainSelect() + QLatin1String(") count__rows");
+    }
+    return QLatin1String("SELECT COUNT(*) FROM ") + d->table + d->whereClause();
 }
 
 QString TSqlSelectorV2::sortOrderToString(Qt::SortOrder iOrder)

@@ -16,7 +16,8 @@ class TSqlSelectorV2Private;
  * Describes one SELECT: table, columns, where tree, grouping, ordering and
  * paging, plus the options the select operations read while they turn rows
  * into results. toSql() writes the paging in the dialect of databaseType()
- * ("QPSQL" by default); toSelectCountSql() the matching SELECT COUNT(*).
+ * ("QPSQL" by default); toSelectCountSql() counts the rows that toSql()
+ * returns without its paging.
  * Names and order terms are written unchanged: the builder quotes nothing.
  * The executor runs a selector only when its table, columns, terms and
  * where fields are names (plain or quoted identifiers, optionally
@@ -120,7 +121,10 @@ public:
 
     //! The SELECT statement, paged in the dialect of databaseType().
     QString toSql() const;
-    //! SELECT COUNT(*) with the same table, where tree and grouping.
+    //! The number of rows toSql() returns without paging: SELECT COUNT(*)
+    //! with the same table and where tree, or, for a grouped select or one
+    //! whose fields call a function (an aggregate gives one row), of the
+    //! select itself without order and paging.
     QString toSelectCountSql() const;
 
     static QString sortOrderToString(Qt::SortOrder iOrder);

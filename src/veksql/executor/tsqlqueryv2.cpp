@@ -1376,7 +1376,9 @@ void TSqlQueryV2Private::abandonBatch(bool iOutermost, const QString &iSavepoint
         // refuses it instead, a second failure): roll back, and report the
         // failure as the commit would.
         q->rollback();
-        VEK_LOG(error.text(), "error", 0);
+        if (error.isValid()) {
+            VEK_LOG(error.text(), "error", 0);
+        }
         return;
     }
     if (!iSavepoint.isEmpty()) {

@@ -319,7 +319,7 @@ void tst_TSqlDataUtilV2::equalWhere_data()
     QTest::newRow("bool, no dialect") << "a" << QVariant(true) << "" << true << ""
                                       << "a = '1'";
     QTest::newRow("bool in list for pg") << "a" << QVariant(QVariantList {false, "x"}) << "\"" << true << "QPSQL"
-                                         << "\"a\" IN (FALSE,'x')";
+                                         << "\"a\" IN ('false','x')";
 }
 
 void tst_TSqlDataUtilV2::equalWhere()

@@ -8,6 +8,7 @@
 #include "vektestsql.h"
 
 #include <QJSEngine>
+#include <QJsonValue>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -269,42 +270,88 @@ private Q_SLOTS:
         q->execSql(QStringLiteral("DROP TABLE w_all"));
     }
 
-    void booleanConditions_data() { addDrivers(); }
+    void booleanConditions_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("values"); // of the rows 1, 2, ... as SQL literals
+        QTest::addColumn<QVariantList>("trueIds");
+        QTest::addColumn<QVariantList>("falseIds");
+        const auto row = [](const char *iDriver, const char *iType, const QStringList &iValues,
+                            const QVariantList &iTrue, const QVariantList &iFalse) {
+            QTest::addRow("%s %s", iDriver, iType)
+                    << QString::fromLatin1(iDriver) << QString::fromLatin1(iType) << iValues << iTrue << iFalse;
+        };
+        row("QPSQL", "BOOLEAN", {"FALSE", "FALSE", "TRUE"}, {3}, {1, 2});
+        row("QPSQL", "VARCHAR(10)", {"'true'", "'1'", "'t'", "'false'", "'0'", "'f'"}, {1}, {4});
+        row("QMYSQL", "TINYINT(1)", {"0", "0", "1"}, {3}, {1, 2});
+        row("QMYSQL", "BOOLEAN", {"0", "1", "0"}, {2}, {1, 3});
+        row("QMYSQL", "INTEGER", {"0", "2", "1"}, {3}, {1});
+        // Compared as numbers, '01', '1.0' and '1abc' would be true, 'abc'
+        // and '' false, and the update refused in strict mode.
+        row("QMYSQL", "VARCHAR(10)", {"'1'", "'01'", "'1.0'", "'1abc'", "'true'", "'0'", "'abc'", "''"}, {1}, {6});
+        row("QSQLITE", "INTEGER", {"0", "0", "1"}, {3}, {1, 2});
+        row("QSQLITE", "TEXT", {"'1'", "'true'", "'0'", "'1.0'", "'01'"}, {1}, {3});
+        row("QSQLITE", "BOOLEAN", {"0", "'1'", "0"}, {2}, {1, 3});
+        row("QSQLITE", "untyped", {"0", "1", "0"}, {2}, {1, 3});
+    }
 
-    // A boolean compares as the server's boolean in condition maps, where
-    // trees and a replace's unique fields, from C++ and from scripts alike:
-    // the closed row is the one touched, never the open ones.
+    // A boolean in a condition map, a where tree or a replace's unique
+    // fields, from C++, from scripts and as a JSON value, touches the rows
+    // whose column holds the true or false the server stores for a bound
+    // boolean, and no other: on a boolean or integer column the closed ones
+    // only, on a text column the one text.
     void booleanConditions()
     {
         QFETCH(QString, driver);
+        QFETCH(QString, type);
+        QFETCH(QStringList, values);
+        QFETCH(QVariantList, trueIds);
+        QFETCH(QVariantList, falseIds);
         VEK_TEST_QUERY(q, driver, tempDir.path());
         q->execSql(QStringLiteral("DROP TABLE IF EXISTS w_bool"));
-        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE w_bool (id INTEGER, closed BOOLEAN, note VARCHAR(10))")));
-        q->batchInsert(QStringLiteral("w_bool"), QStringList {"id", "closed"},
-                       QVariantList {QVariantList {1, false}, QVariantList {2, false}, QVariantList {3, true}});
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE w_bool (id INTEGER, flag %1, note VARCHAR(10))")
+                                   .arg(type == QLatin1String("untyped") ? QString() : type)));
+        for (int i = 0; i < values.size(); ++i) {
+            QVERIFY(q->execSql(
+                    QStringLiteral("INSERT INTO w_bool (id, flag) VALUES (%1, %2)").arg(i + 1).arg(values.at(i))));
+        }
+        // Rows bound as JSON values: what a bound boolean stores matches its condition.
+        q->insertRow(QStringLiteral("w_bool"), QVariantMap {{"id", QJsonValue(100)}, {"flag", QJsonValue(true)}},
+                     QStringList());
+        q->insertRow(QStringLiteral("w_bool"), QVariantMap {{"id", QJsonValue(101)}, {"flag", QJsonValue(false)}},
+                     QStringList());
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
-        auto ids = [&q](const QVariant &iClosed) {
+        trueIds.append(100);
+        falseIds.append(101);
+        const int total = values.size() + 2;
+        auto ids = [&q](const QVariant &iFlag) {
             return q->selectArrayValue(TSqlSelectorV2(QStringLiteral("w_bool"))
                                                .setField("id")
-                                               .setWhere("closed", iClosed, "=")
+                                               .setWhere("flag", iFlag, "=")
                                                .setOrder("id", Qt::AscendingOrder));
         };
-        const QJSValue scriptTrue = scriptEngine.evaluate(QStringLiteral("({closed: true})"));
+        const QJSValue scriptTrue = scriptEngine.evaluate(QStringLiteral("({flag: true})"));
 
-        QCOMPARE(ids(true), QVariantList {3});
-        QCOMPARE(ids(false), (QVariantList {1, 2}));
-        QCOMPARE(q->selectCount(TSqlSelectorV2(QStringLiteral("w_bool")).setWhere("closed", true, "!=")), 2);
-        QCOMPARE(
-                q->updateRow(QStringLiteral("w_bool"), QVariantMap {{"note", "open"}}, QVariantMap {{"closed", false}}),
-                2);
-        QCOMPARE(q->replaceRow(QStringLiteral("w_bool"), QVariantMap {{"closed", true}, {"note", "shut"}},
-                               QStringList {"closed"}),
+        QCOMPARE(ids(true), trueIds);
+        QCOMPARE(ids(false), falseIds);
+        QCOMPARE(ids(QJsonValue(true)), trueIds);
+        QCOMPARE(q->selectCount(TSqlSelectorV2(QStringLiteral("w_bool")).setWhere("flag", true, "!=")),
+                 total - trueIds.size());
+        QCOMPARE(q->updateRow(QStringLiteral("w_bool"), QVariantMap {{"note", "open"}}, QVariantMap {{"flag", false}}),
+                 falseIds.size());
+        QCOMPARE(q->replaceRow(QStringLiteral("w_bool"), QVariantMap {{"flag", true}, {"note", "shut"}},
+                               QStringList {"flag"}),
                  QVariant());
-        QCOMPARE(q->selectValue(QStringLiteral("SELECT note FROM w_bool WHERE id = 3"), QVariantMap()),
-                 QVariant(QStringLiteral("shut")));
-        QCOMPARE(q->deleteRow(QStringLiteral("w_bool"), QVariant::fromValue(scriptTrue)), 1);
-        QCOMPARE(ids(false), (QVariantList {1, 2}));
-        QCOMPARE(q->deleteRow(TSqlDeleterV2(QStringLiteral("w_bool")).setWhere("closed", true, "=")), 0);
+        QCOMPARE(q->selectArrayValue(QStringLiteral("SELECT id FROM w_bool WHERE note = 'shut' ORDER BY id"),
+                                     QStringLiteral("id")),
+                 trueIds);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QCOMPARE(q->deleteRow(QStringLiteral("w_bool"), QVariant::fromValue(scriptTrue)), trueIds.size());
+        QCOMPARE(ids(false), falseIds);
+        QCOMPARE(q->deleteRow(TSqlDeleterV2(QStringLiteral("w_bool")).setWhere("flag", true, "=")), 0);
+        QCOMPARE(q->deleteRow(QStringLiteral("w_bool"), QVariantMap {{"flag", QJsonValue(false)}}), falseIds.size());
+        QCOMPARE(q->selectCount(TSqlSelectorV2(QStringLiteral("w_bool"))), total - trueIds.size() - falseIds.size());
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
         q->execSql(QStringLiteral("DROP TABLE w_bool"));
     }

@@ -1,6 +1,8 @@
 #include "tsqlwheresimplev2.h"
 #include "tsqlwherestringv2.h"
 
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QtTest>
 
 class tst_TSqlWhereSimpleV2 : public QObject
@@ -146,16 +148,18 @@ void tst_TSqlWhereSimpleV2::rendering_data()
                                         << ""
                                         << "p NOT IN ('a\\b')";
 
-    // A boolean is the server's own boolean, never the text 'true' (which
-    // MySQL reads as 0): TRUE or FALSE on PostgreSQL, 1 or 0 elsewhere.
+    // A boolean is what a boolean column reads as true or false and a text
+    // column as the text a bound boolean stores, never 'true' on MySQL (which
+    // reads it as 0) or an unquoted number there (which makes it compare text
+    // as a number): PostgreSQL's untyped 'true', SQLite's 1, '1' elsewhere.
     QTest::newRow("bool on pg") << "closed" << QVariant(true) << "="
                                 << ""
                                 << ""
-                                << "closed = TRUE";
+                                << "closed = 'true'";
     QTest::newRow("bool on mysql") << "closed" << QVariant(true) << "="
                                    << ""
                                    << "QMYSQL"
-                                   << "closed = 1";
+                                   << "closed = '1'";
     QTest::newRow("bool on sqlite, not equal") << "closed" << QVariant(false) << "!="
                                                << "QSQLITE"
                                                << ""
@@ -163,11 +167,30 @@ void tst_TSqlWhereSimpleV2::rendering_data()
     QTest::newRow("bool list on sql server") << "flag" << QVariant(QVariantList {true, false}) << "="
                                              << ""
                                              << "QODBC"
-                                             << "flag IN (1,0)";
+                                             << "flag IN ('1','0')";
     QTest::newRow("bool on oracle") << "flag" << QVariant(false) << "<>"
                                     << "QOCI"
                                     << ""
-                                    << "flag <> 0";
+                                    << "flag <> '0'";
+
+    // JSON values mean what their plain values mean: a JSON number is no
+    // empty text, a JSON null is null, a JSON array a list.
+    QTest::newRow("json bool on mysql") << "closed" << QVariant(QJsonValue(true)) << "="
+                                        << "QMYSQL"
+                                        << ""
+                                        << "closed = '1'";
+    QTest::newRow("json number") << "a" << QVariant(QJsonValue(2.5)) << ">"
+                                 << ""
+                                 << ""
+                                 << "a > '2.5'";
+    QTest::newRow("json null") << "a" << QVariant(QJsonValue(QJsonValue::Null)) << "="
+                               << ""
+                               << ""
+                               << "a IS NULL";
+    QTest::newRow("json array") << "a" << QVariant(QJsonArray {1, "x"}) << "="
+                                << "QSQLITE"
+                                << ""
+                                << "a IN ('1','x')";
 }
 
 void tst_TSqlWhereSimpleV2::rendering()

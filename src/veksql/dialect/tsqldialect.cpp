@@ -597,7 +597,13 @@ QString TSqlDialect::stringLiteral(const QString &iText) const
 
 QString TSqlDialect::likeOperator() const { return QStringLiteral(" LIKE "); }
 
-QString TSqlDialect::booleanLiteral(bool iValue) const { return iValue ? QStringLiteral("1") : QStringLiteral("0"); }
+// Quoted: an integer or bit column converts it to its number, a text column
+// compares it as the text, where an unquoted number would make MySQL compare
+// the text as a number ('1abc' = 1).
+QString TSqlDialect::booleanLiteral(bool iValue) const
+{
+    return iValue ? QStringLiteral("'1'") : QStringLiteral("'0'");
+}
 
 QString TSqlDialect::savepointSql(SavepointStep iStep, const QString &iName) const
 {

@@ -174,7 +174,9 @@ public:
     virtual QString stringLiteral(const QString &iText) const;
     // The operator of a LIKE condition, spaces around it.
     virtual QString likeOperator() const;
-    // A boolean as the server's own boolean: 1 or 0 where booleans are integers.
+    // A boolean in a condition, written so that a boolean or integer column
+    // reads it as its true or false and a text column as the text a bound
+    // boolean stores there: '1' or '0' by default.
     virtual QString booleanLiteral(bool iValue) const;
     // A select with its order clause, limited to iLimit rows after skipping
     // iOffset (either not above 0: no bound).

@@ -29,9 +29,11 @@ QString TSqlPostgresDialect::stringLiteral(const QString &iText) const
 
 QString TSqlPostgresDialect::likeOperator() const { return QStringLiteral(" ILIKE "); }
 
+// Untyped, the literal takes the column's type: a boolean column reads its
+// boolean, a text column the text that a bound boolean stores there.
 QString TSqlPostgresDialect::booleanLiteral(bool iValue) const
 {
-    return iValue ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return iValue ? QStringLiteral("'true'") : QStringLiteral("'false'");
 }
 
 // USER is CURRENT_USER here, and SYSTEM_USER a function from version 16 on.

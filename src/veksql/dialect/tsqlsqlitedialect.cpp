@@ -13,6 +13,13 @@ QString TSqlSqliteDialect::nameQuotes() const { return QStringLiteral("\"`["); }
 
 bool TSqlSqliteDialect::connectsToServer() const { return false; }
 
+// A number: a TEXT column's affinity turns it into '1', which a bound boolean
+// stores there; an integer, numeric or untyped column keeps it a number.
+QString TSqlSqliteDialect::booleanLiteral(bool iValue) const
+{
+    return iValue ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 bool TSqlSqliteDialect::takesExplicitKeys() const { return true; }
 
 QString TSqlSqliteDialect::clockSql(bool iDateOnly) const

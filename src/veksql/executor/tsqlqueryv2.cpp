@@ -13,7 +13,6 @@
 #include "tsqlwheresimplev2.h"
 
 #include "tlogger.h"
-#include "tscriptvalue.h"
 
 #include <QDebug>
 #include <QHash>
@@ -28,7 +27,7 @@ namespace {
 
 QString addressText(const void *iPointer) { return QString::number(quintptr(iPointer), 16); }
 
-QVariantMap plainMap(const QVariantMap &iMap) { return TScriptValue::toPlain(QVariant(iMap)).toMap(); }
+QVariantMap plainMap(const QVariantMap &iMap) { return TSqlLiteral::plain(QVariant(iMap)).toMap(); }
 
 // An update or a delete never runs without a condition: an empty one matches
 // no row.
@@ -138,7 +137,7 @@ bool holdsNul(const QVariant &iValue)
 // whose value holds U+0000.
 QString nulConditionField(const QVariant &iWhere)
 {
-    const QVariant where = TScriptValue::toPlain(iWhere);
+    const QVariant where = TSqlLiteral::plain(iWhere);
     if (where.userType() == QMetaType::QVariantMap) {
         const QVariantMap map = where.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -288,7 +287,7 @@ bool TSqlQueryV2Private::refuseNames(const QList<TSqlBareName> &iNames)
 
 bool TSqlQueryV2Private::refuseConditionNames(const QVariant &iWhere)
 {
-    const QVariant where = TScriptValue::toPlain(iWhere);
+    const QVariant where = TSqlLiteral::plain(iWhere);
     if (where.userType() == QMetaType::QVariantMap) {
         return refuseNames(where.toMap().keys(), TSqlNameUse::Column, QStringLiteral("where field"));
     }
@@ -1293,7 +1292,7 @@ void TSqlQueryV2::batchInsert(const QString &iTableStr, const QStringList &iFiel
     if (d->refuseName(iTableStr, TSqlNameUse::Table, QStringLiteral("table name"))) {
         return;
     }
-    const QVariantList rows = TScriptValue::toPlain(QVariant(iDataList)).toList();
+    const QVariantList rows = TSqlLiteral::plain(QVariant(iDataList)).toList();
     for (const QVariant &row : rows) {
         const QVariantMap values = row.type() == QVariant::Map ? row.toMap() : QVariantMap();
         QVariantMap byField = values;
@@ -1393,7 +1392,7 @@ int TSqlQueryV2::deleteRow(const QString &iTableStr, const QVariant &iWhere)
 {
     // Read once: a script value may answer differently the next time, and the
     // names checked must be the names written.
-    const QVariant plainWhere = TScriptValue::toPlain(iWhere);
+    const QVariant plainWhere = TSqlLiteral::plain(iWhere);
     if (d->refuseName(iTableStr, TSqlNameUse::Table, QStringLiteral("table name"))
         || d->refuseConditionNames(plainWhere)) {
         return -1;
@@ -1485,7 +1484,7 @@ int TSqlQueryV2::updateRow(const QString &iTableStr, const QVariantMap &iDataMap
                            const QVariantMap &iUpdatePolicy, const QStringList &iFields)
 {
     bool failed = false;
-    return d->updateRow(iTableStr, plainMap(iDataMap), TScriptValue::toPlain(iWhere), plainMap(iUpdatePolicy), iFields,
+    return d->updateRow(iTableStr, plainMap(iDataMap), TSqlLiteral::plain(iWhere), plainMap(iUpdatePolicy), iFields,
                         &failed);
 }
 

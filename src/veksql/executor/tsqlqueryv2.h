@@ -42,8 +42,10 @@ class TSqlUpdaterV2;
  * reads its catalogue by a table name, a single quote.
  *
  * Condition values are written as literals of the connection's dialect, a
- * boolean as the server's own boolean (TRUE or FALSE on PostgreSQL, 1 or 0
- * elsewhere); row values are bound.
+ * boolean as the literal that a boolean or integer column reads as its true
+ * or false and a text column as the text a bound boolean stores there
+ * ('true' or 'false' on PostgreSQL, 1 or 0 on SQLite, '1' or '0' elsewhere);
+ * JSON values as their plain values; row values are bound.
  */
 class VEKSQL_EXPORT TSqlQueryV2 : public QObject
 {

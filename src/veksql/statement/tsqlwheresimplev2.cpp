@@ -1,7 +1,6 @@
 #include "tsqlwheresimplev2.h"
 #include "tsqlwheresimplev2_p.h"
 
-#include "tscriptvalue.h"
 #include "tsqldatautilv2.h"
 #include "tsqldialect_p.h"
 #include "tsqlliteral_p.h"
@@ -68,7 +67,7 @@ TSqlWhereSimpleV2 &TSqlWhereSimpleV2::setValue(const QVariant &iValue)
 {
     Q_D(TSqlWhereSimpleV2);
     // A script array must count as a list when the node renders.
-    d->value = TScriptValue::toPlain(iValue);
+    d->value = TSqlLiteral::plain(iValue);
     return *this;
 }
 

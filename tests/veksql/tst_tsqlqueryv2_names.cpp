@@ -51,6 +51,13 @@ private:
         return iDriver == QLatin1String("QMYSQL") ? QStringLiteral("`") : QStringLiteral("\"");
     }
 
+    // A name between the quotes given, a quote inside doubled where both are the same.
+    static QString quotedAs(const QString &iOpen, const QString &iClose, const QString &iName)
+    {
+        const QString inside = iOpen == iClose ? QString(iName).replace(iOpen, iOpen + iOpen) : iName;
+        return iOpen + inside + iClose;
+    }
+
     static QString otherQuote(const QString &iDriver)
     {
         return iDriver == QLatin1String("QMYSQL") ? QStringLiteral("\"") : QStringLiteral("`");
@@ -480,19 +487,101 @@ private Q_SLOTS:
         const QString table = qc + QStringLiteral("n_rows") + inside + qc;
         const QString column = qc + QStringLiteral("word") + inside + qc;
 
-        // SQLite reads a double-quoted name it cannot find as a string instead.
-        const bool unknownColumnFails = driver != QLatin1String("QSQLITE");
-
         QVERIFY(!q->insertRow(table, {{"word", "w"}}, QStringList()).isValid());
         QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
         QVERIFY(!hasPwnTable(*q));
         const QVariantList rows = q->selectArrayArray(TSqlSelectorV2("n_rows").setField(column));
-        QCOMPARE(q->lastError().isValid(), unknownColumnFails);
-        QCOMPARE(rows.size(), unknownColumnFails ? 0 : 2);
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QCOMPARE(rows.size(), 0);
         QVERIFY(!hasPwnTable(*q));
-        QCOMPARE(q->deleteRow("n_rows", QVariantMap {{column, "alpha"}}), unknownColumnFails ? -1 : 0);
+        QCOMPARE(q->deleteRow("n_rows", QVariantMap {{column, "alpha"}}), -1);
         QVERIFY(!hasPwnTable(*q));
         QCOMPARE(count(*q, QStringLiteral("n_rows")), 2);
+    }
+
+    void quotedNameMatchingNoColumn_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("postgresql") << "QPSQL"
+                                    << "\""
+                                    << "\"";
+        QTest::newRow("mariadb") << "QMYSQL"
+                                 << "`"
+                                 << "`";
+        QTest::newRow("sqlite double quotes") << "QSQLITE"
+                                              << "\""
+                                              << "\"";
+        QTest::newRow("sqlite backticks") << "QSQLITE"
+                                          << "`"
+                                          << "`";
+        QTest::newRow("sqlite brackets") << "QSQLITE"
+                                         << "["
+                                         << "]";
+    }
+
+    // A quoted name that matches no column is an error wherever a condition,
+    // a where tree, a replace's unique field, a report term or a returned
+    // field writes it, never a string (SQLite's reading of a double-quoted
+    // name it cannot find) that makes a condition hold for every row. The
+    // quoted name of a column, quotes and backticks inside, still names it.
+    void quotedNameMatchingNoColumn()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY2(makeFixture(*q, driver), qPrintable(q->lastError().text()));
+        const auto quoted = [&open, &close](const QString &iName) { return quotedAs(open, close, iName); };
+        const QString odd = QStringLiteral("w`x\"y");
+        QVERIFY(q->execSql(QStringLiteral("ALTER TABLE n_rows ADD %1 VARCHAR(20)")
+                                   .arg(quotedAs(quote(driver), quote(driver), odd))));
+        QVERIFY(q->execSql(QStringLiteral("UPDATE n_rows SET %1 = word").arg(quoted(odd))));
+
+        const QString none = quoted(QStringLiteral("nosuch"));
+        const QList<std::function<QVariant()>> calls {
+                [&] {
+                    return q->deleteRow("n_rows", QVariantMap {{none, "nosuch"}});
+                },
+                [&] { return q->deleteRow("n_rows", QStringList {none}); },
+                [&] { return q->deleteRow(TSqlDeleterV2("n_rows").setWhere(none, "nosuch", "=")); },
+                [&] {
+                    return q->updateRow("n_rows", {{"word", "x"}}, QVariantMap {{none, "nosuch"}});
+                },
+                [&] {
+                    return q->replaceRow("n_rows", {{"nosuch", "nosuch"}, {"word", "R"}}, QStringList {"nosuch"},
+                                         QVariantMap(), QStringList {"word"});
+                },
+                [&] { return q->selectArrayMap(TSqlSelectorV2("n_rows").setWhere(none, "nosuch", "=")); },
+                [&] { return q->selectArrayMap(TSqlSelectorV2("n_rows").setField(none)); },
+                [&] { return q->selectArrayMap(TSqlSelectorV2("n_rows").setOrder(none, Qt::AscendingOrder)); },
+                [&] { return q->selectArrayMap(TSqlSelectorV2("n_rows").setField("COUNT(*) AS n").setGroup(none)); },
+                [&] {
+                    return q->insertRow("n_rows", {{"word", "z"}}, QStringList(), true, none);
+                },
+        };
+        for (int i = 0; i < calls.size(); ++i) {
+            const QVariant result = calls.at(i)();
+            const QByteArray what = "call " + QByteArray::number(i);
+            QVERIFY2(q->lastError().code() == QLatin1String("SQL_QUERY_ERROR"), what.constData());
+            QVERIFY2(!result.isValid() || result.toInt() == -1 || result.toList().isEmpty(), what.constData());
+        }
+        QCOMPARE(q->selectArrayValue(QStringLiteral("SELECT word FROM n_rows ORDER BY id"), QStringLiteral("word")),
+                 (QVariantList {"alpha", "beta"}));
+
+        const QString column = quoted(odd);
+        QCOMPARE(q->deleteRow("n_rows", QVariantMap {{column, "beta"}}), 1);
+        QCOMPARE(q->replaceRow("n_rows", {{odd, "alpha"}, {"word", "A"}}, QStringList {odd}, QVariantMap(),
+                               QStringList {"word"}),
+                 QVariant());
+        QCOMPARE(q->selectArrayArray(TSqlSelectorV2("n_rows")
+                                             .setField(QStringList {column, "MAX(word) AS w"})
+                                             .setWhere(column, "alpha", "=")
+                                             .setGroup(column)
+                                             .setOrder(column, Qt::AscendingOrder)),
+                 QVariantList {QVariantList({"alpha", "A"})});
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
     }
 
     void serialSequenceKeepsCaseFolding()

@@ -580,7 +580,9 @@ private Q_SLOTS:
         QFETCH(QString, driver);
         VEK_TEST_QUERY(q, driver, tempDir.path());
         QVERIFY(makeTable(q.get(), driver, QStringLiteral("w_replace")));
-        const QString qc = quote(driver);
+        // The quote of a name in a condition: SQLite's backtick, where a name
+        // that matches no column is no string.
+        const QString qc = driver == QLatin1String("QSQLITE") ? QStringLiteral("`") : quote(driver);
         auto count = [&q] {
             return q->selectValue(QStringLiteral("SELECT COUNT(*) FROM w_replace"), QVariantMap()).toInt();
         };
@@ -613,15 +615,12 @@ private Q_SLOTS:
                          .isValid());
         QCOMPARE(q->selectValue(QStringLiteral("SELECT a FROM w_replace"), QVariantMap()).toInt(), 7);
 
-        // A failed existence test writes nothing (no duplicate after a transient
-        // error). SQLite reads an unknown quoted name as a text literal instead.
-        if (driver != QLatin1String("QSQLITE")) {
-            QVERIFY(!q->replaceRow(QStringLiteral("w_replace"), QVariantMap {{"b", "k1"}, {"a", 8}},
-                                   QStringList {"nosuch"}, QVariantMap(), QStringList(), QStringLiteral("id"))
-                             .isValid());
-            QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
-            QCOMPARE(count(), 1);
-        }
+        // A failed existence test writes nothing (no duplicate after a transient error).
+        QVERIFY(!q->replaceRow(QStringLiteral("w_replace"), QVariantMap {{"b", "k1"}, {"a", 8}}, QStringList {"nosuch"},
+                               QVariantMap(), QStringList(), QStringLiteral("id"))
+                         .isValid());
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QCOMPARE(count(), 1);
 
         // No unique columns: a plain insert. The description forms reach the same code.
         q->replaceRow(QStringLiteral("w_replace"), QVariantMap {{"b", "k1"}, {"a", 9}}, QStringList(), QVariantMap(),

@@ -173,6 +173,21 @@ void tst_TSqlWhereSimpleV2::rendering_data()
                                     << ""
                                     << "flag <> '0'";
 
+    // SQLite reads a double-quoted name that matches no column as a string;
+    // between backticks it stays a name. Other quotes stay as they are.
+    QTest::newRow("sqlite double-quoted name") << "t.\"c`d\"" << QVariant("x") << "!="
+                                               << ""
+                                               << "QSQLITE"
+                                               << "t.`c``d` != 'x'";
+    QTest::newRow("sqlite bracketed name") << "[c d]" << QVariant("x") << "LIKE"
+                                           << "QSQLITE"
+                                           << ""
+                                           << "[c d] LIKE 'x'";
+    QTest::newRow("pg double-quoted name") << "\"c d\"" << QVariant("x") << "="
+                                           << ""
+                                           << ""
+                                           << "\"c d\" = 'x'";
+
     // JSON values mean what their plain values mean: a JSON number is no
     // empty text, a JSON null is null, a JSON array a list.
     QTest::newRow("json bool on mysql") << "closed" << QVariant(QJsonValue(true)) << "="

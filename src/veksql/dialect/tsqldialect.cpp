@@ -595,6 +595,39 @@ QString TSqlDialect::stringLiteral(const QString &iText) const
     return QLatin1Char('\'') + QString(iText).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
+QString TSqlDialect::expressionText(const QString &iText) const { return iText; }
+
+QString TSqlDialect::doubleQuotedAsBackticks(const QString &iText) const
+{
+    if (!iText.contains(QLatin1Char('"'))) {
+        return iText;
+    }
+    const NameRules rules = nameRules(nameQuotes(), valueWords());
+    const int size = iText.size();
+    QString text;
+    int pos = 0;
+    while (pos < size) {
+        if (isBlank(iText.at(pos))) {
+            text += iText.at(pos++);
+            continue;
+        }
+        Token token;
+        const int length = nextToken(iText, pos, rules, &token);
+        if (length == 0) {
+            return iText; // no term: the executor refuses it as it stands
+        }
+        const QString part = iText.mid(pos, length);
+        if (token.kind == TokenKind::Quoted && part.startsWith(QLatin1Char('"'))) {
+            const QString name = part.mid(1, length - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+            text += QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
+        } else {
+            text += part;
+        }
+        pos += length;
+    }
+    return text;
+}
+
 QString TSqlDialect::likeOperator() const { return QStringLiteral(" LIKE "); }
 
 // Quoted: an integer or bit column converts it to its number, a text column

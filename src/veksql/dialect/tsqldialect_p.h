@@ -172,6 +172,10 @@ public:
 
     // A string literal; by default only single quotes are doubled.
     virtual QString stringLiteral(const QString &iText) const;
+    // A name or a report term (a where field, a select item, a group or
+    // order term) as an expression writes it; by default as it stands. Table
+    // texts and other DDL are not expressions and stay as written.
+    virtual QString expressionText(const QString &iText) const;
     // The operator of a LIKE condition, spaces around it.
     virtual QString likeOperator() const;
     // A boolean in a condition, written so that a boolean or integer column
@@ -279,6 +283,11 @@ public:
 protected:
     TSqlDialect() = default;
     Q_DISABLE_COPY(TSqlDialect)
+
+    // iText with every name between double quotes written between backticks
+    // instead (backticks inside doubled); unchanged when it does not read as
+    // tokens of this dialect.
+    QString doubleQuotedAsBackticks(const QString &iText) const;
 
     // The row-number bounds of the paged forms that number the rows. A
     // negative offset (page 0) counts as none, as it does for LIMIT and OFFSET.

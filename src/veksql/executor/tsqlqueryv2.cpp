@@ -351,6 +351,11 @@ QString TSqlQueryV2Private::quoteName(const QString &iName) const
     return TSqlDialect::quoteName(iName, identifierQuote());
 }
 
+QString TSqlQueryV2Private::expressionText(const QString &iText) const
+{
+    return dialect ? dialect->expressionText(iText) : iText;
+}
+
 QString TSqlQueryV2Private::quoteTableName(const QString &iName) const
 {
     return TSqlDialect::quoteTableName(iName, identifierQuote());
@@ -1207,7 +1212,7 @@ bool TSqlQueryV2Private::planInsert(TSqlInsertPlan &ioPlan)
         return true;
     }
     if (!returnsThroughKey()) {
-        ioPlan.sql += QStringLiteral(" RETURNING %1").arg(ioPlan.returnField);
+        ioPlan.sql += QStringLiteral(" RETURNING %1").arg(expressionText(ioPlan.returnField));
         return true;
     }
     if (ioPlan.returnId) {
@@ -1467,8 +1472,8 @@ QVariant TSqlQueryV2::replaceRow(const QString &iTableStr, const QVariantMap &iD
     if (data.contains(iAutoIncrField)) {
         return data.value(iAutoIncrField);
     }
-    return selectValue(QStringLiteral("SELECT ") + d->quoteName(iAutoIncrField) + QStringLiteral(" FROM ") + iTableStr
-                               + QStringLiteral(" WHERE ") + condition,
+    return selectValue(QStringLiteral("SELECT ") + d->expressionText(d->quoteName(iAutoIncrField))
+                               + QStringLiteral(" FROM ") + iTableStr + QStringLiteral(" WHERE ") + condition,
                        QVariantMap());
 }
 

@@ -62,6 +62,8 @@ public:
     // A name between identifier quotes, quote characters inside it doubled.
     QString quoteName(const QString &iName) const;
     QString quoteTableName(const QString &iName) const;
+    // A name or term as the dialect writes it in an expression (see TSqlDialect).
+    QString expressionText(const QString &iText) const;
     // Whether iTable is a plain "schema.table" that the driver's table list
     // leaves out, so that the catalogue is asked by schema instead.
     bool qualifiedElsewhere(const QString &iTable) const;

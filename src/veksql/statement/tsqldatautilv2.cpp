@@ -365,7 +365,9 @@ void TSqlDataUtilV2::fillWhere(TSqlWhereCompsiteV2 &oWhere, const QVariant &iCon
 QString TSqlDataUtilV2::variant2EqualWhere(const QString &iField, const QVariant &iValue, const QString &iQuote,
                                            bool iListAsIn, const QString &iDatabaseType)
 {
-    const QString field = iQuote + iField + iQuote;
+    const TSqlDialect *dialect = TSqlDialect::forLiteralType(iDatabaseType);
+    const QString quoted = iQuote + iField + iQuote;
+    const QString field = dialect ? dialect->expressionText(quoted) : quoted;
     if (!iValue.isValid() || iValue.isNull())
         return field + QLatin1String(" IS NULL");
     if (iListAsIn && TSqlLiteral::isList(iValue)) {

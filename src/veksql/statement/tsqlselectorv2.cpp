@@ -52,19 +52,34 @@ QString TSqlSelectorV2Private::whereClause() const
     return sql.isEmpty() ? QString() : QLatin1String(" WHERE ") + sql;
 }
 
+QStringList TSqlSelectorV2Private::expressions(const QStringList &iTerms) const
+{
+    const TSqlDialect *dialect = TSqlDialect::forLiteralType(databaseType);
+    if (!dialect) {
+        return iTerms;
+    }
+    QStringList terms;
+    terms.reserve(iTerms.size());
+    for (const QString &term : iTerms) {
+        terms.append(dialect->expressionText(term));
+    }
+    return terms;
+}
+
 QString TSqlSelectorV2Private::orderClause() const
 {
-    return order.isEmpty() ? QString() : QLatin1String(" ORDER BY ") + order.join(QLatin1Char(','));
+    return order.isEmpty() ? QString() : QLatin1String(" ORDER BY ") + expressions(order).join(QLatin1Char(','));
 }
 
 QString TSqlSelectorV2Private::groupClause() const
 {
-    return group.isEmpty() ? QString() : QLatin1String(" GROUP BY ") + group.join(QLatin1Char(','));
+    return group.isEmpty() ? QString() : QLatin1String(" GROUP BY ") + expressions(group).join(QLatin1Char(','));
 }
 
 QString TSqlSelectorV2Private::plainSelect() const
 {
-    return QLatin1String("SELECT ") + (field.isEmpty() ? QStringLiteral("*") : field.join(QLatin1Char(',')))
+    return QLatin1String("SELECT ")
+           + (field.isEmpty() ? QStringLiteral("*") : expressions(field).join(QLatin1Char(',')))
            + QLatin1String(" FROM ") + table + whereClause() + groupClause();
 }
 
@@ -441,7 +456,7 @@ QString TSqlSelectorV2::toSql() const
     if (!dialect) {
         return TSqlDialect::limitOffsetSelect(d->plainSelect() + d->orderClause(), d->limit, d->offset);
     }
-    return dialect->pagedSelect(d->plainSelect(), d->orderClause(), d->order, d->limit, d->offset);
+    return dialect->pagedSelect(d->plainSelect(), d->orderClause(), d->expressions(d->order), d->limit, d->offset);
 }
 
 QString TSqlSelectorV2::toSelectCountSql() const

@@ -39,6 +39,8 @@ public:
     QString whereClause() const;
     QString groupClause() const;
     QString orderClause() const;
+    // Select items, group or order terms as the dialect writes them in an expression.
+    QStringList expressions(const QStringList &iTerms) const;
 
     TSqlSelectorV2 *q_ptr;
 };

@@ -96,7 +96,8 @@ QString TSqlWhereSimpleV2::toSql(const QString &iDatabaseType) const
     if (dialect.isNull())
         dialect = iDatabaseType.isEmpty() ? TSqlDialect::defaultDriverName() : iDatabaseType;
 
-    const QString &f = d->field;
+    const TSqlDialect *literals = TSqlDialect::forLiteralType(dialect);
+    const QString f = literals ? literals->expressionText(d->field) : d->field;
     const QVariant &value = d->value;
     const QString op = d->op.toUpper();
     const bool isList = TSqlLiteral::isList(value);
@@ -125,7 +126,6 @@ QString TSqlWhereSimpleV2::toSql(const QString &iDatabaseType) const
         return f + QLatin1String(" NOT IN (") + eachElement(QString()).join(QLatin1Char(',')) + QLatin1Char(')');
     }
     if (op == QLatin1String("LIKE")) {
-        const TSqlDialect *literals = TSqlDialect::forLiteralType(dialect);
         const QString like = literals ? literals->likeOperator() : QStringLiteral(" LIKE ");
         if (!isList)
             return f + like + TSqlLiteral::quote(value, dialect);

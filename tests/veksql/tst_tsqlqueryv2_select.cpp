@@ -156,19 +156,30 @@ private Q_SLOTS:
     void countMatchesRows_data()
     {
         QTest::addColumn<QString>("driver");
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("group");
+        QTest::addColumn<int>("minQty"); // the where tree qty >= minQty; -1: none
         QTest::addColumn<int>("rows");
         for (const char *driver : {"QPSQL", "QMYSQL", "QSQLITE"}) {
-            const auto row = [driver](const char *iKind, int iRows) {
+            const auto row = [driver](const char *iKind, const QStringList &iFields, const QStringList &iGroup,
+                                      int iMinQty, int iRows) {
                 QTest::addRow("%s %s", driver, iKind)
-                        << QString::fromLatin1(driver) << QString::fromLatin1(iKind) << iRows;
+                        << QString::fromLatin1(driver) << iFields << iGroup << iMinQty << iRows;
             };
-            row("plain", 8);
-            row("where", 5);
-            row("grouped", 3);
-            row("grouped and paged", 3);
-            row("grouped with where", 2);
-            row("distinct aggregate", 1);
+            row("plain", {}, {}, -1, 8);
+            row("where", {}, {}, 2, 4);
+            row("grouped", {"lot", "COUNT(*) AS n"}, {"lot"}, -1, 3);
+            row("grouped with where", {"lot", "COUNT(*) AS n"}, {"lot"}, 2, 2);
+            row("distinct aggregate", {"count(DISTINCT lot) AS lots"}, {}, -1, 1);
+            row("aggregate of no row", {"MAX(qty)"}, {}, 100, 1);
+            // Lists whose names repeat, which a derived table refuses on MariaDB.
+            row("aggregates of one name", {"MAX(qty)", "MAX(qty)"}, {}, -1, 1);
+            row("grouped with a qualified twin", {"lot", "s_lines.lot"}, {"lot"}, -1, 3);
+            row("grouped with an aggregate of its name", {"lot", "MAX(lot) AS lot"}, {"lot"}, -1, 3);
+            // Group terms that name a select item.
+            row("grouped by alias", {"UPPER(lot) AS big", "COUNT(*) AS n"}, {"big"}, -1, 3);
+            row("grouped by position", {"lot", "COUNT(*) AS n"}, {"1"}, -1, 3);
+            row("grouped by position of an expression", {"UPPER(lot)", "MAX(qty) AS m"}, {"1"}, 1, 3);
         }
     }
 
@@ -177,7 +188,9 @@ private Q_SLOTS:
     void countMatchesRows()
     {
         QFETCH(QString, driver);
-        QFETCH(QString, kind);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, group);
+        QFETCH(int, minQty);
         QFETCH(int, rows);
         VEK_TEST_QUERY(q, driver, tempDir.path());
         q->execSql(QStringLiteral("DROP TABLE IF EXISTS s_lines"));
@@ -189,21 +202,17 @@ private Q_SLOTS:
         q->batchInsert(QStringLiteral("s_lines"), QStringList {"lot", "qty"}, lines);
 
         TSqlSelectorV2 selector(QStringLiteral("s_lines"));
-        if (kind == QLatin1String("where")) {
-            selector.setWhere("lot", "c", "=");
-        } else if (kind.startsWith(QLatin1String("grouped"))) {
-            selector.setField(QStringList {"lot", "COUNT(*) AS n"}).setGroup("lot").setOrder("lot", Qt::AscendingOrder);
-        } else if (kind == QLatin1String("distinct aggregate")) {
-            selector.setField("count(DISTINCT lot) AS lots");
+        selector.setField(fields).setGroup(group);
+        if (!group.isEmpty()) {
+            selector.setOrder("1", Qt::AscendingOrder);
         }
-        if (kind == QLatin1String("grouped with where")) {
-            selector.setWhere("qty", 2, ">=");
+        if (minQty >= 0) {
+            selector.setWhere("qty", minQty, ">=");
         }
-        QCOMPARE(q->selectArrayMap(selector).size(), rows);
-        if (kind == QLatin1String("grouped and paged")) {
-            selector.setPage(1, 2);
-            QCOMPARE(q->selectArrayMap(selector).size(), 2);
-        }
+        QCOMPARE(q->selectArrayArray(selector).size(), rows);
+        QCOMPARE(q->selectCount(selector), rows);
+        selector.setPage(1, 2);
+        QCOMPARE(q->selectArrayArray(selector).size(), qMin(rows, 2));
         QCOMPARE(q->selectCount(selector), rows);
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
         q->execSql(QStringLiteral("DROP TABLE s_lines"));

@@ -200,6 +200,7 @@ struct Token
 {
     TokenKind kind = TokenKind::Name;
     QString text; // a plain name upper-cased, so that words compare
+    int at = 0;   // where it starts in the text read
 };
 
 bool isBlank(QChar iChar)
@@ -301,6 +302,7 @@ bool tokenize(const QString &iText, const NameRules &iRules, QList<Token> *oToke
         if (length == 0) {
             return false;
         }
+        token.at = pos;
         oTokens->append(token);
         pos += length;
     }
@@ -462,6 +464,18 @@ bool acceptsReportTerm(const QString &iText, TSqlNameUse iUse, const NameRules &
     return parser.atEnd();
 }
 
+// The name a single identifier token stands for, its quotes taken off.
+QString unquotedName(const QString &iText, const Token &iToken)
+{
+    const QString text = iText.mid(iToken.at).trimmed();
+    if (iToken.kind != TokenKind::Quoted) {
+        return text;
+    }
+    const QString inside = text.mid(1, text.size() - 2);
+    const QChar quote = text.at(0);
+    return quote == QLatin1Char('[') ? inside : QString(inside).replace(QString(quote) + quote, QString(quote));
+}
+
 } // namespace
 
 TSqlFieldDef::TSqlFieldDef(const QVariant &iField)
@@ -596,6 +610,40 @@ QString TSqlDialect::stringLiteral(const QString &iText) const
 }
 
 QString TSqlDialect::expressionText(const QString &iText) const { return iText; }
+
+TSqlSelectItem TSqlDialect::readSelectItem(const QString &iItem) const
+{
+    TSqlSelectItem item;
+    item.expression = iItem.trimmed();
+    QList<Token> tokens;
+    if (!tokenize(iItem, nameRules(nameQuotes(), valueWords()), &tokens) || tokens.isEmpty()) {
+        return item;
+    }
+    const int size = tokens.size();
+    item.star = tokens.last().kind == TokenKind::Star && (size == 1 || tokens.at(size - 2).kind == TokenKind::Dot);
+    for (int i = 0; i + 1 < size; ++i) {
+        item.aggregate = item.aggregate
+                         || (tokens.at(i).kind == TokenKind::Name && tokens.at(i + 1).kind == TokenKind::Open
+                             && aggregateFunctions().contains(tokens.at(i).text));
+    }
+    const Token &last = tokens.last();
+    if (size >= 3 && tokens.at(size - 2).kind == TokenKind::Name && tokens.at(size - 2).text == QLatin1String("AS")
+        && (last.kind == TokenKind::Name || last.kind == TokenKind::Quoted)) {
+        item.alias = unquotedName(iItem, last);
+        item.expression = iItem.left(tokens.at(size - 2).at).trimmed();
+    }
+    return item;
+}
+
+QString TSqlDialect::termName(const QString &iTerm) const
+{
+    QList<Token> tokens;
+    if (!tokenize(iTerm, nameRules(nameQuotes(), valueWords()), &tokens) || tokens.size() != 1
+        || (tokens.first().kind != TokenKind::Name && tokens.first().kind != TokenKind::Quoted)) {
+        return QString();
+    }
+    return unquotedName(iTerm, tokens.first());
+}
 
 QString TSqlDialect::doubleQuotedAsBackticks(const QString &iText) const
 {

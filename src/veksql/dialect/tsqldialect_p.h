@@ -27,6 +27,15 @@ struct TSqlBareName
     QString role;
 };
 
+// How a select item reads, for counting the rows of its select.
+struct TSqlSelectItem
+{
+    QString expression;     // the item without its alias
+    QString alias;          // without quotes; empty when the item has none
+    bool aggregate = false; // calls an aggregate function
+    bool star = false;      // "*" or "table.*"
+};
+
 // One field map of a table structure, as the schema operations read it.
 struct TSqlFieldDef
 {
@@ -176,6 +185,12 @@ public:
     // order term) as an expression writes it; by default as it stands. Table
     // texts and other DDL are not expressions and stay as written.
     virtual QString expressionText(const QString &iText) const;
+    // A select item read as tokens of this dialect; an item that does not
+    // read as such is its own expression, with no alias.
+    TSqlSelectItem readSelectItem(const QString &iItem) const;
+    // The name a group or order term stands for when it is one identifier,
+    // without quotes; empty otherwise.
+    QString termName(const QString &iTerm) const;
     // The operator of a LIKE condition, spaces around it.
     virtual QString likeOperator() const;
     // A boolean in a condition, written so that a boolean or integer column

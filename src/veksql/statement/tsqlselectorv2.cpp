@@ -52,6 +52,46 @@ QString TSqlSelectorV2Private::whereClause() const
     return sql.isEmpty() ? QString() : QLatin1String(" WHERE ") + sql;
 }
 
+const TSqlDialect *TSqlSelectorV2Private::termDialect() const
+{
+    const TSqlDialect *dialect = TSqlDialect::forLiteralType(databaseType);
+    return dialect ? dialect : TSqlDialect::forDriver(TSqlDialect::defaultDriverName());
+}
+
+QString TSqlSelectorV2Private::groupedCountSelect() const
+{
+    const TSqlDialect *dialect = termDialect();
+    QList<TSqlSelectItem> items;
+    for (const QString &item : field) {
+        items.append(dialect->readSelectItem(item));
+    }
+    QStringList kept;
+    QStringList terms;
+    for (const QString &term : group) {
+        bool isPosition = false;
+        const int position = term.trimmed().toInt(&isPosition);
+        if (isPosition) {
+            // A position into "*" is a column that only the server knows.
+            if (position < 1 || position > items.size() || items.at(position - 1).star) {
+                return plainSelect();
+            }
+            terms.append(items.at(position - 1).expression);
+            continue;
+        }
+        terms.append(term);
+        const QString name = dialect->termName(term);
+        for (int i = 0; i < items.size() && !name.isEmpty(); ++i) {
+            if (items.at(i).alias.compare(name, Qt::CaseInsensitive) == 0 && !kept.contains(field.at(i))) {
+                kept.append(field.at(i));
+            }
+        }
+    }
+    return QLatin1String("SELECT ")
+           + (kept.isEmpty() ? QStringLiteral("1 AS n") : expressions(kept).join(QLatin1Char(',')))
+           + QLatin1String(" FROM ") + table + whereClause() + QLatin1String(" GROUP BY ")
+           + expressions(terms).join(QLatin1Char(','));
+}
+
 QStringList TSqlSelectorV2Private::expressions(const QStringList &iTerms) const
 {
     const TSqlDialect *dialect = TSqlDialect::forLiteralType(databaseType);
@@ -462,15 +502,23 @@ QString TSqlSelectorV2::toSql() const
 QString TSqlSelectorV2::toSelectCountSql() const
 {
     Q_D(const TSqlSelectorV2);
-    // Grouped, or with an aggregate in the select list, the select returns a
-    // row per group (or one): its rows are counted, not the table's.
-    const bool wrapped = !d->group.isEmpty()
-                         || std::any_of(d->field.cbegin(), d->field.cend(),
-                                        [](const QString &iField) { return iField.contains(QLatin1Char('(')); });
-    if (wrapped) {
-        return QLatin1String("SELECT COUNT(*) FROM (") + d->plainSelect() + QLatin1String(") count__rows");
+    // Grouped, the select returns a row per group; with an aggregate and no
+    // group, one row whatever the table holds, but the table and the where
+    // tree still have to be there. Its own list stays out of the derived
+    // table, where two columns of one name (a, t.a) would be refused.
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ");
+    if (!d->group.isEmpty()) {
+        return count + QLatin1Char('(') + d->groupedCountSelect() + QLatin1String(") count__rows");
     }
-    return QLatin1String("SELECT COUNT(*) FROM ") + d->table + d->whereClause();
+    const TSqlDialect *dialect = d->termDialect();
+    const bool aggregate = std::any_of(d->field.cbegin(), d->field.cend(), [dialect](const QString &iField) {
+        return dialect->readSelectItem(iField).aggregate;
+    });
+    if (aggregate) {
+        return count + QLatin1String("(SELECT COUNT(*) AS n FROM ") + d->table + d->whereClause()
+               + QLatin1String(") count__rows");
+    }
+    return count + d->table + d->whereClause();
 }
 
 QString TSqlSelectorV2::sortOrderToString(Qt::SortOrder iOrder)

@@ -373,51 +373,114 @@ private Q_SLOTS:
         q->execSql(QStringLiteral("DROP TABLE w_same"));
     }
 
-    // MariaDB asks a table for its key column once per connection and
-    // forgets it with every schema operation on the table.
+    void keyColumnLookedUpOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("table"); // the table made anew, but by the executor
+        QTest::addColumn<int>("lookups");   // of the table after the change
+        const QString moved = QStringLiteral("CREATE TABLE w_key (id INTEGER, num INTEGER AUTO_INCREMENT PRIMARY KEY, "
+                                             "a INTEGER)");
+        QTest::newRow("made anew by the executor") << "executor" << QString() << 1;
+        // The insert's own answer shows the key column gone: the key given is
+        // not the key the server made, or the server made none.
+        QTest::newRow("made anew by another connection") << "another connection" << moved << 1;
+        QTest::newRow("made anew without auto-increment")
+                << "another connection" << QStringLiteral("CREATE TABLE w_key (id INTEGER, a INTEGER)") << 1;
+        QTest::newRow("connection moved to another database") << "another database" << moved << 1;
+    }
+
+    // MariaDB asks a table for its key column once per table and connection
+    // (its server and database), forgets it with every schema operation on
+    // the table, and sees the column moved by another program from the
+    // insert's own answer where that shows it: the key returned is the key
+    // of the row inserted, never the new auto-increment column's value.
     void keyColumnLookedUpOnce()
     {
+        QFETCH(QString, change);
+        QFETCH(QString, table);
+        QFETCH(int, lookups);
         VEK_TEST_QUERY(q, QStringLiteral("QMYSQL"), tempDir.path());
-        q->dropTable(QStringLiteral("w_key"));
-        QVERIFY(q->createTable(
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(q->sqlDatabase(), QStringLiteral("w_keyfacts"));
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(q->sqlDatabase(), QStringLiteral("w_keyother"));
+        const QString second = db.databaseName() + QLatin1Char('2');
+        if (change == QLatin1String("another database")) {
+            other.setDatabaseName(second);
+        }
+        const auto drop = qScopeGuard([&db, &other] {
+            QSqlQuery(other).exec(QStringLiteral("DROP TABLE IF EXISTS w_key"));
+            db = QSqlDatabase();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("w_keyfacts"));
+            QSqlDatabase::removeDatabase(QStringLiteral("w_keyother"));
+        });
+        QVERIFY(db.open() && other.open());
+        QSqlQuery(other).exec(QStringLiteral("DROP TABLE IF EXISTS w_key"));
+        TSqlQueryV2 k(db);
+        k.dropTable(QStringLiteral("w_key"));
+        QVERIFY(k.createTable(
                 QStringLiteral("w_key"),
                 QVariantMap {{"field", QVariantList {QVariantMap {{"name", "id"}, {"type", "SERIAL"}},
                                                      QVariantMap {{"name", "a"}, {"type", "INTEGER"}}}},
                              {"index", QVariantList {QVariantMap {{"type", "PRIMARY"}, {"field", "id"}}}}}));
         VekLogCapture log;
-        auto lookups
+        auto lookedUp
                 = [&log] { return log.texts(QStringLiteral("sql")).count(QStringLiteral("SHOW COLUMNS FROM w_key")); };
-        auto insert = [](TSqlQueryV2 &iQuery, const QString &iReturn) {
-            return iQuery.insertRow(QStringLiteral("w_key"), QVariantMap {{"a", 7}}, QStringList(), true, iReturn);
+        auto insert = [](TSqlQueryV2 &iQuery, const QVariantMap &iRow, const QString &iReturn) {
+            return iQuery.insertRow(QStringLiteral("w_key"), iRow, QStringList(), true, iReturn);
         };
+        const QVariantMap row {{"a", 7}};
 
-        QCOMPARE(insert(*q, "id"), QVariant(QStringLiteral("1")));
-        QCOMPARE(insert(*q, "id"), QVariant(QStringLiteral("2")));
-        QCOMPARE(insert(*q, "a"), QVariant(QStringLiteral("7")));
+        QCOMPARE(insert(k, row, "id"), QVariant(QStringLiteral("1")));
+        QCOMPARE(insert(k, row, "id"), QVariant(QStringLiteral("2")));
+        QCOMPARE(insert(k, row, "a"), QVariant(QStringLiteral("7")));
         // Another executor on the same connection knows the table already.
-        TSqlQueryV2 second(q->sqlDatabase());
-        QCOMPARE(insert(second, "id"), QVariant(QStringLiteral("4")));
-        QCOMPARE(lookups(), 1);
+        TSqlQueryV2 sharing(db);
+        QCOMPARE(insert(sharing, row, "id"), QVariant(QStringLiteral("4")));
+        QCOMPARE(lookedUp(), 1);
 
-        // The key column moves: the table is made anew with another one.
-        QVERIFY(q->dropTable(QStringLiteral("w_key")));
-        QVERIFY(q->createTable(
-                QStringLiteral("w_key"),
-                QVariantMap {{"field", QVariantList {QVariantMap {{"name", "id"}, {"type", "INTEGER"}},
-                                                     QVariantMap {{"name", "num"}, {"type", "SERIAL"}},
-                                                     QVariantMap {{"name", "a"}, {"type", "INTEGER"}}}},
-                             {"index", QVariantList {QVariantMap {{"type", "PRIMARY"}, {"field", "num"}}}}}));
-        QCOMPARE(q->insertRow(QStringLiteral("w_key"), QVariantMap {{"id", 40}}, QStringList(), true, "id"),
-                 QVariant(QStringLiteral("40")));
-        QCOMPARE(insert(*q, "num"), QVariant(QStringLiteral("2")));
-        QCOMPARE(lookups(), 2);
+        // The key column moves: the table is made anew with another one, or none.
+        log.clear();
+        if (change == QLatin1String("executor")) {
+            QVERIFY(k.dropTable(QStringLiteral("w_key")));
+            QVERIFY(k.createTable(
+                    QStringLiteral("w_key"),
+                    QVariantMap {{"field", QVariantList {QVariantMap {{"name", "id"}, {"type", "INTEGER"}},
+                                                         QVariantMap {{"name", "num"}, {"type", "SERIAL"}},
+                                                         QVariantMap {{"name", "a"}, {"type", "INTEGER"}}}},
+                                 {"index", QVariantList {QVariantMap {{"type", "PRIMARY"}, {"field", "num"}}}}}));
+        } else {
+            QSqlQuery made(other);
+            QVERIFY2(made.exec(QStringLiteral("DROP TABLE IF EXISTS w_key")) && made.exec(table),
+                     qPrintable(made.lastError().text()));
+        }
+        if (change == QLatin1String("another database")) {
+            db.close();
+            db.setDatabaseName(second);
+            QVERIFY(db.open());
+        }
+        QCOMPARE(insert(k, QVariantMap {{"a", 9}, {"id", 40}}, "id"), QVariant(QStringLiteral("40")));
+        QVERIFY2(!k.lastError().isValid(), qPrintable(k.lastError().text()));
+        if (!table.isEmpty() && !table.contains(QLatin1String("AUTO_INCREMENT"))) {
+            // Now known to have none, the table takes no insert that reads through it.
+            QVERIFY(!insert(k, QVariantMap {{"a", 9}, {"id", 41}}, "id").isValid());
+            QVERIFY(k.lastError().text().contains(QLatin1String("no auto-increment column")));
+            QCOMPARE(k.selectArrayValue(QStringLiteral("SELECT id FROM w_key WHERE a = 9"), "id"), QVariantList {40});
+            QCOMPARE(lookedUp(), lookups + 1);
+            return;
+        }
+        for (int id = 41; id < 43; ++id) {
+            QCOMPARE(insert(k, QVariantMap {{"a", 9}, {"id", id}}, "id"), QVariant(QString::number(id)));
+            QVERIFY2(!k.lastError().isValid(), qPrintable(k.lastError().text()));
+        }
+        QCOMPARE(k.selectArrayValue(QStringLiteral("SELECT id FROM w_key WHERE a = 9 ORDER BY id"), "id"),
+                 (QVariantList {40, 41, 42}));
+        QCOMPARE(lookedUp(), lookups);
         // A column added is there for the next insert.
-        QVERIFY(q->addField(QStringLiteral("w_key"), QVariantMap {{"name", "b"}, {"type", "INTEGER"}}));
-        QCOMPARE(q->insertRow(QStringLiteral("w_key"), QVariantMap {{"b", 9}}, QStringList(), true, "b"),
-                 QVariant(QStringLiteral("9")));
-        QCOMPARE(lookups(), 3);
-        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
-        QVERIFY(q->dropTable(QStringLiteral("w_key")));
+        QVERIFY(k.addField(QStringLiteral("w_key"), QVariantMap {{"name", "b"}, {"type", "INTEGER"}}));
+        QCOMPARE(insert(k, QVariantMap {{"id", 50}, {"b", 9}}, "b"), QVariant(QStringLiteral("9")));
+        QCOMPARE(lookedUp(), lookups + 1);
+        QVERIFY2(!k.lastError().isValid(), qPrintable(k.lastError().text()));
+        QVERIFY(k.dropTable(QStringLiteral("w_key")));
     }
 
     void deleteRow_data()

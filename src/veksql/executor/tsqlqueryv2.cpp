@@ -107,10 +107,49 @@ void TSqlQueryV2Private::checkQueryError(const QSqlError &iError)
                    QStringLiteral("SQL_QUERY_ERROR"), QString());
 }
 
+namespace {
+
+// Counts the sessions the executors opened on a connection, kept on its
+// driver so that every executor sharing the connection sees it.
+const char *const kSessionCount = "vekSessionCount";
+
+// The address of the driver's native connection, 0 when it gives none.
+quintptr nativeHandle(const QSqlDriver *iDriver)
+{
+    const QVariant handle = iDriver ? iDriver->handle() : QVariant();
+    const bool pointer = handle.isValid() && QMetaType::sizeOf(handle.userType()) == int(sizeof(void *))
+                         && QByteArray(handle.typeName()).endsWith('*');
+    return pointer ? *static_cast<const quintptr *>(handle.constData()) : 0;
+}
+
+} // namespace
+
 QString TSqlQueryV2Private::connectionKey() const
 {
-    // The driver object tells one connection from the next one of the same name.
-    return database.connectionName() + QLatin1Char('@') + QString::number(quintptr(database.driver()), 16);
+    // The driver object tells one connection from the next one of the same
+    // name; the server and database tell where a connection moved to.
+    return database.connectionName() + QLatin1Char('@') + QString::number(quintptr(database.driver()), 16)
+           + QLatin1Char('/') + database.hostName() + QLatin1Char(':') + QString::number(database.port())
+           + QLatin1Char('/') + database.databaseName();
+}
+
+QString TSqlQueryV2Private::sessionKey() const
+{
+    // A reopen by an executor counts on the driver; one by anybody else gives
+    // the driver a new native connection, whose address is all but always new.
+    const QSqlDriver *driver = database.driver();
+    const QVariant count = driver ? driver->property(kSessionCount) : QVariant();
+    return connectionKey() + QLatin1Char('#') + QString::number(nativeHandle(driver), 16) + QLatin1Char('#')
+           + count.toString();
+}
+
+void TSqlQueryV2Private::startSession()
+{
+    if (QSqlDriver *driver = database.driver()) {
+        driver->setProperty(kSessionCount, driver->property(kSessionCount).toULongLong() + 1);
+    }
+    dropPreparedInserts();
+    forgetConnectionFacts();
 }
 
 QString TSqlQueryV2Private::literalType() const
@@ -370,6 +409,7 @@ bool TSqlQueryV2Private::qualifiedElsewhere(const QString &iTable) const
 
 QSqlQuery TSqlQueryV2Private::preparedInsert(const QString &iSqlStr, bool *oPrepared)
 {
+    dropStalePreparedInserts();
     const auto it = insertCache.constFind(iSqlStr);
     if (it != insertCache.constEnd()) {
         *oPrepared = false;
@@ -390,6 +430,15 @@ QSqlQuery TSqlQueryV2Private::preparedInsert(const QString &iSqlStr, bool *oPrep
 }
 
 void TSqlQueryV2Private::dropPreparedInserts() { insertCache.clear(); }
+
+void TSqlQueryV2Private::dropStalePreparedInserts()
+{
+    const QString session = sessionKey();
+    if (session != insertSession) {
+        dropPreparedInserts();
+        insertSession = session;
+    }
+}
 
 namespace {
 
@@ -470,6 +519,18 @@ public:
         }
     }
 
+    void forgetConnection(const QString &iConnection)
+    {
+        QMutexLocker lock(&mutex);
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it.key().first == iConnection) {
+                it = entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
 private:
     static QString plainTableName(const QString &iTable)
     {
@@ -513,6 +574,46 @@ bool readTableFacts(TSqlQueryV2Private *iD, const QString &iTableStr, TableFacts
     return true;
 }
 
+// The table's facts asked of the server, and kept when they serve the
+// returned field; false with the query's error when they cannot be asked.
+bool lookUpTableFacts(TSqlQueryV2Private *iD, const QString &iTableStr, const QString &iReturnField, TableFacts *oFacts)
+{
+    *oFacts = TableFacts();
+    if (!readTableFacts(iD, iTableStr, oFacts)) {
+        return false;
+    }
+    if (oFacts->serves(iReturnField)) {
+        tableFactsCache().keep(iD->connectionKey(), iTableStr, *oFacts);
+    }
+    return true;
+}
+
+// The value the caller gave a column of the row; invalid when none.
+QVariant givenValue(const TSqlInsertPlan &iPlan, const QString &iColumn)
+{
+    for (auto it = iPlan.data.constBegin(); it != iPlan.data.constEnd(); ++it) {
+        if (it.key().compare(iColumn, Qt::CaseInsensitive) == 0 && iPlan.fields.contains(it.key())) {
+            return it.value();
+        }
+    }
+    return QVariant();
+}
+
+// Whether the insert's own answer contradicts the key column looked up: the
+// server made no auto-increment value, or another one than the key the
+// caller gave that column. Another program made the table anew.
+bool contradictsKeyColumn(const TSqlInsertPlan &iPlan, const QVariant &iLastId)
+{
+    const qlonglong last = iLastId.toLongLong();
+    if (last == 0) {
+        return true;
+    }
+    bool numeric = false;
+    const QVariant given = givenValue(iPlan, iPlan.keyColumn);
+    const qlonglong key = given.isNull() ? 0 : given.toLongLong(&numeric);
+    return numeric && key != 0 && key != last;
+}
+
 } // namespace
 
 bool TSqlQueryV2Private::returnsThroughKey() const
@@ -522,19 +623,15 @@ bool TSqlQueryV2Private::returnsThroughKey() const
 
 void TSqlQueryV2Private::forgetTableFacts(const QString &iTable) { tableFactsCache().forget(iTable); }
 
+void TSqlQueryV2Private::forgetConnectionFacts() { tableFactsCache().forgetConnection(connectionKey()); }
+
 QString TSqlQueryV2Private::insertKeyColumn(const QString &iTableStr, const QString &iReturnField)
 {
     TableFacts facts;
-    const QString connection = connectionKey();
     // What no longer serves is asked again: another program may have changed the table.
-    if (!tableFactsCache().find(connection, iTableStr, &facts) || !facts.serves(iReturnField)) {
-        facts = TableFacts();
-        if (!readTableFacts(this, iTableStr, &facts)) {
-            return QString();
-        }
-        if (facts.serves(iReturnField)) {
-            tableFactsCache().keep(connection, iTableStr, facts);
-        }
+    if ((!tableFactsCache().find(connectionKey(), iTableStr, &facts) || !facts.serves(iReturnField))
+        && !lookUpTableFacts(this, iTableStr, iReturnField, &facts)) {
+        return QString();
     }
     if (facts.keyColumn.isEmpty()) {
         setInsertError(QStringLiteral("Table %1 has no auto-increment column: on this server the returned field "
@@ -745,18 +842,21 @@ TSqlQueryV2::~TSqlQueryV2() { close(); }
 
 bool TSqlQueryV2::open(bool iCheckConnectionBol)
 {
+    // A session opened here is a new one, also where the driver closed the
+    // connection after losing it: nothing prepared or looked up in the old
+    // one holds.
     if (!d->database.isOpen()) {
         if (d->database.open()) {
+            d->startSession();
             return true;
         }
     } else if (!iCheckConnectionBol || isConnected()) {
         return true;
     } else {
-        d->dropPreparedInserts();
-        d->forgetTableFacts(QString());
         d->database.close();
         qDebug() << "close table.....";
         if (d->database.open()) {
+            d->startSession();
             return true;
         }
     }
@@ -811,6 +911,10 @@ bool TSqlQueryV2::begin(bool iCheckConnectionBol)
     d->lastErrorText.clear();
     d->failedStatement.clear();
     d->error.clearError();
+    // Outside the transaction: PostgreSQL's driver frees a prepared statement
+    // on the session it has now, where the statement of an old session is
+    // unknown and the failure would spoil the transaction.
+    d->dropStalePreparedInserts();
     d->transactionStarted = d->database.transaction();
     d->transNum = 1;
     VEK_LOG(QStringLiteral("Begin Transaction"), "debug", 5);
@@ -872,15 +976,19 @@ bool TSqlQueryV2::execSql(const QString &iSqlStr)
     if (!begin(true)) {
         return false;
     }
+    // A statement that may change a table's columns: what was looked up of
+    // any table goes, before and after, as for the schema operations.
+    static const QRegularExpression schemaChange(QStringLiteral("^\\s*(ALTER|CREATE|DROP|RENAME)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const bool changesSchema = schemaChange.match(iSqlStr).hasMatch();
+    if (changesSchema) {
+        d->forgetTableFacts(QString());
+    }
     QSqlQuery query(d->database);
     d->logSql(iSqlStr);
     const bool ok = query.exec(iSqlStr);
     d->checkQueryError(query);
-    // A statement that may change a table's columns: what was looked up of
-    // any table goes.
-    static const QRegularExpression schemaChange(QStringLiteral("^\\s*(ALTER|CREATE|DROP|RENAME)\\b"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    if (schemaChange.match(iSqlStr).hasMatch()) {
+    if (changesSchema) {
         d->forgetTableFacts(QString());
     }
     commit();
@@ -1241,11 +1349,15 @@ QVariant TSqlQueryV2Private::runInsert(const TSqlInsertPlan &iPlan)
         // one that knows none of the prepared statements.
         dropPreparedInserts();
     }
-    QVariant result;
-    QVariant key;
     if (!iPlan.keyColumn.isEmpty()) {
-        key = insertedKey(query, iPlan);
-    } else if (iPlan.returnId && !iPlan.returnField.isEmpty()) {
+        const bool inserted = !query.lastError().isValid();
+        const QVariant lastId = query.lastInsertId();
+        checkQueryError(query);
+        query.finish();
+        return inserted ? keyedResult(iPlan, lastId) : QVariant();
+    }
+    QVariant result;
+    if (iPlan.returnId && !iPlan.returnField.isEmpty()) {
         if (query.next()) {
             result = TSqlDataUtilV2::formatSqlValue(query.value(0), QStringLiteral("STRING"));
         }
@@ -1253,35 +1365,43 @@ QVariant TSqlQueryV2Private::runInsert(const TSqlInsertPlan &iPlan)
     } else if (iPlan.returnId) {
         result = query.lastInsertId();
     }
-    const bool inserted = !query.lastError().isValid();
     checkQueryError(query);
     query.finish();
-    if (iPlan.keyColumn.isEmpty() || !inserted) {
-        return result;
+    return result;
+}
+
+QVariant TSqlQueryV2Private::keyedResult(TSqlInsertPlan iPlan, const QVariant &iLastId)
+{
+    // The row is in: the facts that the insert shows wrong are asked again
+    // and answer this call.
+    if (contradictsKeyColumn(iPlan, iLastId)) {
+        forgetTableFacts(iPlan.table);
+        TableFacts facts;
+        if (!lookUpTableFacts(this, iPlan.table, iPlan.returnField, &facts)) {
+            return QVariant();
+        }
+        iPlan.keyColumn = facts.keyColumn;
     }
+    const QVariant given
+            = givenValue(iPlan, iPlan.keyColumn.isEmpty() ? listedColumnName(iPlan.returnField) : iPlan.keyColumn);
+    if (iPlan.keyColumn.isEmpty()) {
+        if (given.isValid() && !given.isNull()) {
+            return TSqlDataUtilV2::formatSqlValue(given, QStringLiteral("STRING"));
+        }
+        setInsertError(QStringLiteral("The row was inserted into %1, which has no auto-increment column any more, so "
+                                      "its field \"%2\" cannot be returned.")
+                               .arg(iPlan.table, iPlan.returnField));
+        return QVariant();
+    }
+    // A key the caller gave is not always reported back as the new one.
+    const QVariant key = iLastId.toLongLong() != 0 ? iLastId : given;
     if (key.isValid() && !key.isNull()) {
         return insertedValue(iPlan.table, iPlan.returnField, iPlan.keyColumn, key);
     }
     setInsertError(QStringLiteral("The server gave no new value of column %1 for the row inserted into %2, so its "
                                   "field \"%3\" cannot be returned.")
                            .arg(iPlan.keyColumn, iPlan.table, iPlan.returnField));
-    return result;
-}
-
-QVariant TSqlQueryV2Private::insertedKey(const QSqlQuery &iQuery, const TSqlInsertPlan &iPlan) const
-{
-    const QVariant key = iQuery.lastInsertId();
-    if (key.isValid() && key.toLongLong() != 0) {
-        return key;
-    }
-    // A key the caller gave is not always reported back as the new one.
-    QVariant given = key;
-    for (auto it = iPlan.data.constBegin(); it != iPlan.data.constEnd(); ++it) {
-        if (it.key().compare(iPlan.keyColumn, Qt::CaseInsensitive) == 0 && iPlan.fields.contains(it.key())) {
-            given = it.value();
-        }
-    }
-    return given;
+    return QVariant();
 }
 
 QVariant TSqlQueryV2::insertRow(const QVariantMap &iDataMap) { return insertRow(TSqlInserterV2(plainMap(iDataMap))); }
@@ -1548,6 +1668,33 @@ void appendOnce(QStringList &ioList, const QString &iText)
 }
 
 QStringList splitFieldText(const QString &iText) { return iText.split(QLatin1Char(','), Qt::SkipEmptyParts); }
+
+// Forgets what was looked up of the tables a schema operation changes, before
+// it runs and again when it is over: another thread may have looked them up
+// in between, from the tables as they were.
+class SchemaChangeScope
+{
+public:
+    SchemaChangeScope(TSqlQueryV2Private *iD, const QStringList &iTables)
+        : d(iD)
+        , tables(iTables)
+    {
+        forget();
+    }
+    ~SchemaChangeScope() { forget(); }
+    Q_DISABLE_COPY(SchemaChangeScope)
+
+private:
+    void forget() const
+    {
+        for (const QString &table : tables) {
+            d->forgetTableFacts(table);
+        }
+    }
+
+    TSqlQueryV2Private *const d;
+    const QStringList tables;
+};
 
 // The checks that adding and altering a field share; false with the
 // executor's error set when the request cannot be served.
@@ -2124,13 +2271,13 @@ QString TSqlQueryV2::getToday()
 
 bool TSqlQueryV2::createTable(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
 {
-    d->forgetTableFacts(iTableStr);
+    const SchemaChangeScope change(d.get(), {iTableStr});
     return d->createTableWith(iTableStr, plainMap(iTableStructVarMap), QHash<QString, QString>());
 }
 
 bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldStructVarMap)
 {
-    d->forgetTableFacts(iTableStr);
+    const SchemaChangeScope change(d.get(), {iTableStr});
     const QVariantMap fieldMap = plainMap(iFieldStructVarMap);
     const TSqlFieldDef field {QVariant(fieldMap)};
     if (!readFieldRequest(this, d.get(), iTableStr, field)) {
@@ -2168,7 +2315,7 @@ bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldSt
 
 bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iFieldStructVarMap)
 {
-    d->forgetTableFacts(iTableStr);
+    const SchemaChangeScope change(d.get(), {iTableStr});
     const QVariantMap fieldMap = plainMap(iFieldStructVarMap);
     const TSqlFieldDef field {QVariant(fieldMap)};
     if (!readFieldRequest(this, d.get(), iTableStr, field)) {
@@ -2203,22 +2350,21 @@ bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iField
 
 bool TSqlQueryV2::renameTable(const QString &iSrctableStr, const QString &iDesttableStr)
 {
-    d->forgetTableFacts(iSrctableStr);
-    d->forgetTableFacts(iDesttableStr);
+    const SchemaChangeScope change(d.get(), {iSrctableStr, iDesttableStr});
     // An unknown driver gets no statement, which execSql refuses.
     return execSql(d->dialect ? d->dialect->renameTableSql(iSrctableStr, iDesttableStr) : QString());
 }
 
 bool TSqlQueryV2::dropTable(const QString &iTableStr)
 {
-    d->forgetTableFacts(iTableStr);
+    const SchemaChangeScope change(d.get(), {iTableStr});
     return execSql(d->dialect ? d->dialect->dropTableSql(iTableStr)
                               : QStringLiteral("DROP TABLE %1;").arg(d->quoteTableName(iTableStr)));
 }
 
 bool TSqlQueryV2::dropField(const QString &iTableStr, const QString &iFieldNameStr)
 {
-    d->forgetTableFacts(iTableStr);
+    const SchemaChangeScope change(d.get(), {iTableStr});
     // The column check below reads the table through the driver's catalogue.
     if (d->refuseName(iTableStr, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
         return false;
@@ -2259,7 +2405,7 @@ bool TSqlQueryV2::dropField(const QString &iTableStr, const QString &iFieldNameS
 
 bool TSqlQueryV2::replaceTableStruct(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
 {
-    d->forgetTableFacts(iTableStr);
+    const SchemaChangeScope change(d.get(), {iTableStr});
     const QVariantMap wanted = plainMap(iTableStructVarMap);
     if (!isTableExists(iTableStr)) {
         return createTable(iTableStr, wanted);

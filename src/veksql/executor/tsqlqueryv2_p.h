@@ -94,6 +94,10 @@ public:
     // tells whether it was prepared just now.
     QSqlQuery preparedInsert(const QString &iSqlStr, bool *oPrepared);
     void dropPreparedInserts();
+    // Drops the prepared inserts of another session than the connection's
+    // own now (a reconnect by another executor on the connection): the
+    // server knows none of them.
+    void dropStalePreparedInserts();
 
     // insertRow in its steps: the checks before anything is sent, the
     // statement (false, with the error set, when the returned field cannot
@@ -101,8 +105,9 @@ public:
     bool refuseInsert(const TSqlInsertPlan &iPlan);
     bool planInsert(TSqlInsertPlan &ioPlan);
     QVariant runInsert(const TSqlInsertPlan &iPlan);
-    // The key of the row just inserted under the plan's key column.
-    QVariant insertedKey(const QSqlQuery &iQuery, const TSqlInsertPlan &iPlan) const;
+    // The returned field of the row just inserted through the plan's key
+    // column, given the driver's last insert id.
+    QVariant keyedResult(TSqlInsertPlan iPlan, const QVariant &iLastId);
 
     // batchInsert's end when the batch failed: none of its rows stay. Inside
     // a caller's transaction iSavepoint (empty when none could be set) takes
@@ -124,8 +129,17 @@ public:
     // Forgets what was looked up of a table (of every table when iTable is
     // empty): a schema operation may have changed it.
     void forgetTableFacts(const QString &iTable);
-    // Tells this connection from any other, also from a later one of the same name.
+    // Forgets what was looked up of the tables of this connection.
+    void forgetConnectionFacts();
+    // Tells this connection from any other, also from a later one of the
+    // same name and from the same one moved to another server or database.
     QString connectionKey() const;
+    // Tells the connection's session from any other: a reopen starts a new one.
+    QString sessionKey() const;
+    // After the connection was opened anew: counts the session on the
+    // driver, so that the other executors on the connection see it, and
+    // drops what this executor prepared or looked up in the old one.
+    void startSession();
     // The returned field of the row just inserted under iKey.
     QVariant insertedValue(const QString &iTableStr, const QString &iReturnField, const QString &iKeyColumn,
                            const QVariant &iKey);
@@ -177,6 +191,8 @@ public:
     // refused commit can be told from a commit with nothing to commit.
     bool transactionStarted = false;
     QHash<QString, QSqlQuery> insertCache;
+    // The session (see sessionKey) that insertCache was prepared in.
+    QString insertSession;
     TSqlQueryV2 *q_ptr;
 
     // Schema operations

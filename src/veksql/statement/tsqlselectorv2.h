@@ -18,7 +18,9 @@ class TSqlSelectorV2Private;
  * into results. toSql() writes the paging in the dialect of databaseType()
  * ("QPSQL" by default); toSelectCountSql() counts the rows that toSql()
  * returns without its paging.
- * Names and order terms are written unchanged: the builder quotes nothing.
+ * Names and order terms are written unchanged: the builder quotes nothing,
+ * except that for SQLite a name between double quotes goes between
+ * backticks, where a name that matches no column is no string.
  * The executor runs a selector only when its table, columns, terms and
  * where fields are names (plain or quoted identifiers, optionally
  * qualified), so that none of them carries SQL of its own.
@@ -122,9 +124,10 @@ public:
     //! The SELECT statement, paged in the dialect of databaseType().
     QString toSql() const;
     //! The number of rows toSql() returns without paging: SELECT COUNT(*)
-    //! with the same table and where tree, or, for a grouped select or one
-    //! whose fields call a function (an aggregate gives one row), of the
-    //! select itself without order and paging.
+    //! with the same table and where tree; for a grouped select, of the
+    //! groups (a select over the same where tree and group terms, without
+    //! its own list but the items a group term names by alias); for an
+    //! aggregate without a group, one row.
     QString toSelectCountSql() const;
 
     static QString sortOrderToString(Qt::SortOrder iOrder);

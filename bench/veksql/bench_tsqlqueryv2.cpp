@@ -3,6 +3,8 @@
 // Needs a PostgreSQL server: VEK_TEST_PG_{HOST,PORT,USER,PASSWORD,DATABASE}
 // (or the libpq PG* variables), e.g.
 //   pg_virtualenv -t bash -c 'VEK_TEST_PG_HOST=127.0.0.1 build/bench/bench_tsqlqueryv2'
+// With VEK_TEST_MYSQL_{HOST,PORT,USER,PASSWORD,DATABASE} set as well, the
+// single-insert figure is taken on MariaDB too and the two ratios compared.
 
 #include "tsqlconnectionpoolv2.h"
 #include "tsqlqueryv2.h"
@@ -81,6 +83,63 @@ QVariantList plainArrayMap(QSqlDatabase iDb, const QString &iSql)
         rows.append(row);
     }
     return rows;
+}
+
+// 10,000 insertRow calls that hand back the new key, each in a transaction
+// of its own, against a plain insert prepared once that reads the key too,
+// in autocommit mode. Returns the wall-clock ratio.
+double singleInsertRatio(TSqlQueryV2 &iQuery, QSqlDatabase iDb, const char *iServer)
+{
+    const bool mySql = iDb.driverName() == QLatin1String("QMYSQL");
+    iQuery.execSql(QStringLiteral("DROP TABLE IF EXISTS bench_single"));
+    iQuery.execSql(
+            mySql ? QStringLiteral("CREATE TABLE bench_single (id INTEGER AUTO_INCREMENT PRIMARY KEY, "
+                                   "a INTEGER, b VARCHAR(20))")
+                  : QStringLiteral("CREATE TABLE bench_single (id SERIAL PRIMARY KEY, a INTEGER, b VARCHAR(20))"));
+    const QString plainSql = mySql ? QStringLiteral("INSERT INTO bench_single (`a`,`b`) VALUES (?,?)")
+                                   : QStringLiteral(R"(INSERT INTO bench_single ("a","b") VALUES (?,?) RETURNING id)");
+    const int inserts = 10000;
+    Figure ours;
+    Figure plain;
+    int keysOurs = 0;
+    int keysPlain = 0;
+    for (int round = 0; round < 3; ++round) {
+        iQuery.execSql(QStringLiteral("DELETE FROM bench_single"));
+        QElapsedTimer timer;
+        timer.start();
+        double cpu = cpuMs();
+        for (int i = 0; i < inserts; ++i) {
+            keysOurs += iQuery.insertRow(QStringLiteral("bench_single"),
+                                         QVariantMap {{"a", i}, {"b", QStringLiteral("row %1").arg(i)}}, QStringList(),
+                                         true, QStringLiteral("id"))
+                                .toLongLong()
+                        > 0;
+        }
+        ours.take(msSince(timer), cpuMs() - cpu);
+
+        iQuery.execSql(QStringLiteral("DELETE FROM bench_single"));
+        timer.restart();
+        cpu = cpuMs();
+        QSqlQuery prepared(iDb);
+        prepared.prepare(plainSql);
+        for (int i = 0; i < inserts; ++i) {
+            prepared.bindValue(0, i);
+            prepared.bindValue(1, QStringLiteral("row %1").arg(i));
+            prepared.exec();
+            keysPlain += (mySql ? prepared.lastInsertId().toLongLong()
+                                : (prepared.next() ? prepared.value(0).toLongLong() : 0))
+                         > 0;
+        }
+        plain.take(msSince(timer), cpuMs() - cpu);
+    }
+    if (keysOurs != inserts * 3 || keysPlain != inserts * 3) {
+        std::fprintf(stderr, "%s: a loop did not hand back every key\n", iServer);
+    }
+    char what[80];
+    std::snprintf(what, sizeof what, "%s: insertRow x %d returning the key", iServer, inserts);
+    report(what, ours, plain);
+    iQuery.execSql(QStringLiteral("DROP TABLE bench_single"));
+    return ours.wall / plain.wall;
 }
 
 } // namespace
@@ -187,6 +246,30 @@ int main(int argc, char **argv)
     report("insertRow x 10000 in one transaction", ours, plain);
     query.execSql(QStringLiteral("DROP TABLE bench_rows"));
     query.execSql(QStringLiteral("DROP TABLE bench_insert"));
+
+    // Single inserts handing back their key, on PostgreSQL and on MariaDB,
+    // where the key is read through the table's key column.
+    const double pgRatio = singleInsertRatio(query, db, "PostgreSQL");
+    const QString myHost = QString::fromLocal8Bit(qgetenv("VEK_TEST_MYSQL_HOST"));
+    if (myHost.isEmpty()) {
+        std::printf("MariaDB: VEK_TEST_MYSQL_* not set, no figure\n");
+    } else {
+        pool->setConnectParameter(
+                QVariantMap {{"database_type", "QMYSQL"},
+                             {"database_host", QString(myHost + ":" + qgetenv("VEK_TEST_MYSQL_PORT"))},
+                             {"database_name", QString::fromLocal8Bit(qgetenv("VEK_TEST_MYSQL_DATABASE"))},
+                             {"database_user", QString::fromLocal8Bit(qgetenv("VEK_TEST_MYSQL_USER"))},
+                             {"database_pwd", QString::fromLocal8Bit(qgetenv("VEK_TEST_MYSQL_PASSWORD"))}},
+                QStringLiteral("bench_mysql"));
+        QSqlDatabase myDb = pool->getSqlDatabase(QStringLiteral("bench_mysql"));
+        if (!myDb.isOpen()) {
+            std::fprintf(stderr, "cannot open MariaDB: %s\n", qPrintable(myDb.lastError().text()));
+            return 1;
+        }
+        TSqlQueryV2 myQuery(myDb);
+        const double myRatio = singleInsertRatio(myQuery, myDb, "MariaDB");
+        std::printf("MariaDB ratio / PostgreSQL ratio: %.2f\n", myRatio / pgRatio);
+    }
 
     // getSqlDatabase for a thread that already holds its connection.
     const int calls = 20000;

@@ -35,7 +35,8 @@ vek_free_port() {
 }
 
 # A throwaway MariaDB: its own data folder, a private socket and a port on
-# 127.0.0.1, removed on exit. Exports VEK_TEST_MYSQL_{HOST,PORT,USER,PASSWORD,DATABASE}.
+# 127.0.0.1, removed on exit. Exports VEK_TEST_MYSQL_{HOST,PORT,USER,PASSWORD,DATABASE};
+# the user also owns a second database, the first one's name followed by "2".
 vek_start_mariadb() {
     local dir port pid t
     dir=$(mktemp -d /tmp/vek-mariadb.XXXXXX)
@@ -64,8 +65,10 @@ vek_start_mariadb() {
     pwd=$(openssl rand -hex 12)
     mariadb --no-defaults --socket="$dir/mysqld.sock" -uroot <<SQL
 CREATE DATABASE vektest CHARACTER SET utf8mb4;
+CREATE DATABASE vektest2 CHARACTER SET utf8mb4;
 CREATE USER 'vektest'@'127.0.0.1' IDENTIFIED BY '$pwd';
 GRANT ALL ON vektest.* TO 'vektest'@'127.0.0.1';
+GRANT ALL ON vektest2.* TO 'vektest'@'127.0.0.1';
 SQL
     export VEK_TEST_MYSQL_HOST=127.0.0.1 VEK_TEST_MYSQL_PORT=$port VEK_TEST_MYSQL_USER=vektest \
         VEK_TEST_MYSQL_PASSWORD=$pwd VEK_TEST_MYSQL_DATABASE=vektest

@@ -172,6 +172,39 @@ private Q_SLOTS:
         pool->removeSqlDatabase(QStringLiteral("nodriver"));
     }
 
+    void mysqlCountsMatchedRows_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("connectOptions");
+        QTest::newRow("none") << ""
+                              << "CLIENT_FOUND_ROWS";
+        QTest::newRow("the caller's kept") << "MYSQL_OPT_CONNECT_TIMEOUT=5"
+                                           << "MYSQL_OPT_CONNECT_TIMEOUT=5;CLIENT_FOUND_ROWS";
+        QTest::newRow("given already") << "CLIENT_COMPRESS; CLIENT_FOUND_ROWS=1"
+                                       << "CLIENT_COMPRESS; CLIENT_FOUND_ROWS=1";
+    }
+
+    // A MariaDB connection counts the rows an update matched, as the other
+    // servers do, and keeps the caller's own options.
+    void mysqlCountsMatchedRows()
+    {
+        QFETCH(QString, options);
+        QFETCH(QString, connectOptions);
+        QString why;
+        QVariantMap params = vekTestServerParams(QStringLiteral("QMYSQL"), &why);
+        QVERIFY2(!params.isEmpty(), qPrintable(why));
+        params.insert(QStringLiteral("database_options"), options);
+        pool->setConnectParameter(params, QStringLiteral("foundrows"));
+        {
+            TSqlQueryV2 q(pool->getSqlDatabase(QStringLiteral("foundrows")));
+            QCOMPARE(q.sqlDatabase().connectOptions(), connectOptions);
+            QVERIFY(q.execSql(QStringLiteral("CREATE TEMPORARY TABLE p_same (a INTEGER)")));
+            QVERIFY(q.execSql(QStringLiteral("INSERT INTO p_same VALUES (5)")));
+            QCOMPARE(q.updateRow(QStringLiteral("p_same"), QVariantMap {{"a", 5}}, QStringLiteral("a = 5")), 1);
+        }
+        pool->removeSqlDatabase(QStringLiteral("foundrows"));
+    }
+
     void badParameters_data()
     {
         QTest::addColumn<QVariant>("params");

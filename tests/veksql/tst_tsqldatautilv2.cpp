@@ -314,8 +314,16 @@ void tst_TSqlDataUtilV2::equalWhere_data()
                                   << "a = E'C:\\\\temp'";
     QTest::newRow("sqlite backslash") << "a" << QVariant("C:\\temp") << "" << true << "QSQLITE"
                                       << "a = 'C:\\temp'";
+    // SQLite reads a double-quoted name that matches no column as a string;
+    // between backticks it stays a name.
+    QTest::newRow("sqlite quoted name") << "a\"\"b`c" << QVariant("x") << "\"" << true << "QSQLITE"
+                                        << "`a\"b``c` = 'x'";
     QTest::newRow("in list for a dialect") << "a" << QVariant(QStringList {"x\\y"}) << "" << true << "QODBC"
                                            << "a IN ('x\\y')";
+    QTest::newRow("bool, no dialect") << "a" << QVariant(true) << "" << true << ""
+                                      << "a = '1'";
+    QTest::newRow("bool in list for pg") << "a" << QVariant(QVariantList {false, "x"}) << "\"" << true << "QPSQL"
+                                         << "\"a\" IN ('false','x')";
 }
 
 void tst_TSqlDataUtilV2::equalWhere()

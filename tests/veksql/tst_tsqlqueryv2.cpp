@@ -174,6 +174,86 @@ private Q_SLOTS:
         q->execSql(QStringLiteral("DROP TABLE tx_refused"));
     }
 
+    void lostSessionCostsOneCall_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("noticer"); // the call that meets the lost session first
+        const auto rows
+                = [](const char *iName, const char *iDriver, const char *iKey, const char *iSession, const char *iEnd) {
+                      for (const char *noticer : {"insert", "select", "another executor"}) {
+                          QTest::addRow("%s, %s", iName, noticer) << iDriver << iKey << iSession << iEnd << noticer;
+                      }
+                  };
+        rows("postgresql", "QPSQL", "id SERIAL", "SELECT pg_backend_pid()", "SELECT pg_terminate_backend(%1)");
+        rows("mariadb", "QMYSQL", "id INTEGER AUTO_INCREMENT PRIMARY KEY", "SELECT CONNECTION_ID()", "KILL %1");
+    }
+
+    // The server ends the session: inside a transaction the calls up to the
+    // commit fail and say so, an insert, a select or another executor on the
+    // same connection meeting the loss first. The next calls of every
+    // executor on the connection run on a new session, which knows none of
+    // the statements prepared on the old one: no call fails for them.
+    void lostSessionCostsOneCall()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, key);
+        QFETCH(QString, session);
+        QFETCH(QString, end);
+        QFETCH(QString, noticer);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS tx_lost")));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE tx_lost (%1, a INTEGER)").arg(key)));
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(q->sqlDatabase(), QStringLiteral("ender_") + driver);
+        QVERIFY(other.open());
+        const auto drop = qScopeGuard([&other, &driver] {
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("ender_") + driver);
+        });
+        const QVariantMap row {{"a", 1}};
+        TSqlQueryV2 sharing(q->sqlDatabase());
+        auto insertBoth = [&q, &sharing, &row] {
+            QVERIFY(q->insertRow(QStringLiteral("tx_lost"), row, QStringList(), true, QStringLiteral("id")).isValid());
+            QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+            q->insertRow(QStringLiteral("tx_lost"), row, QStringList());
+            QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+            sharing.insertRow(QStringLiteral("tx_lost"), row, QStringList());
+            QVERIFY2(!sharing.lastError().isValid(), qPrintable(sharing.lastError().text()));
+        };
+        insertBoth();
+        const bool inTransaction = noticer != QLatin1String("another executor");
+        if (inTransaction) {
+            QVERIFY(q->begin());
+            q->insertRow(QStringLiteral("tx_lost"), row, QStringList());
+            QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        }
+        const QString id = q->selectValue(session, QVariantMap()).toString();
+        QSqlQuery ending(other);
+        QVERIFY2(ending.exec(end.arg(id)), qPrintable(ending.lastError().text()));
+        if (noticer == QLatin1String("insert")) {
+            q->insertRow(QStringLiteral("tx_lost"), row, QStringList(), true, QStringLiteral("id"));
+            QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        } else if (noticer == QLatin1String("select")) {
+            q->selectValue(QStringLiteral("SELECT COUNT(*) FROM tx_lost"), QVariantMap());
+            QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        } else {
+            QVERIFY(sharing.selectValue(QStringLiteral("SELECT COUNT(*) FROM tx_lost"), QVariantMap()).isValid());
+        }
+        if (inTransaction) {
+            q->commit();
+            QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        }
+
+        for (int i = 0; i < 3; ++i) {
+            insertBoth();
+        }
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM tx_lost"), QVariantMap()).toInt(), 12);
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE tx_lost")));
+    }
+
     void openFailure()
     {
         // Nothing listens on port 1 of the loopback.

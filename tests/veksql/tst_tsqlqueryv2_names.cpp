@@ -51,6 +51,13 @@ private:
         return iDriver == QLatin1String("QMYSQL") ? QStringLiteral("`") : QStringLiteral("\"");
     }
 
+    // A name between the quotes given, a quote inside doubled where both are the same.
+    static QString quotedAs(const QString &iOpen, const QString &iClose, const QString &iName)
+    {
+        const QString inside = iOpen == iClose ? QString(iName).replace(iOpen, iOpen + iOpen) : iName;
+        return iOpen + inside + iClose;
+    }
+
     static QString otherQuote(const QString &iDriver)
     {
         return iDriver == QLatin1String("QMYSQL") ? QStringLiteral("\"") : QStringLiteral("`");
@@ -480,19 +487,101 @@ private Q_SLOTS:
         const QString table = qc + QStringLiteral("n_rows") + inside + qc;
         const QString column = qc + QStringLiteral("word") + inside + qc;
 
-        // SQLite reads a double-quoted name it cannot find as a string instead.
-        const bool unknownColumnFails = driver != QLatin1String("QSQLITE");
-
         QVERIFY(!q->insertRow(table, {{"word", "w"}}, QStringList()).isValid());
         QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
         QVERIFY(!hasPwnTable(*q));
         const QVariantList rows = q->selectArrayArray(TSqlSelectorV2("n_rows").setField(column));
-        QCOMPARE(q->lastError().isValid(), unknownColumnFails);
-        QCOMPARE(rows.size(), unknownColumnFails ? 0 : 2);
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QCOMPARE(rows.size(), 0);
         QVERIFY(!hasPwnTable(*q));
-        QCOMPARE(q->deleteRow("n_rows", QVariantMap {{column, "alpha"}}), unknownColumnFails ? -1 : 0);
+        QCOMPARE(q->deleteRow("n_rows", QVariantMap {{column, "alpha"}}), -1);
         QVERIFY(!hasPwnTable(*q));
         QCOMPARE(count(*q, QStringLiteral("n_rows")), 2);
+    }
+
+    void quotedNameMatchingNoColumn_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("postgresql") << "QPSQL"
+                                    << "\""
+                                    << "\"";
+        QTest::newRow("mariadb") << "QMYSQL"
+                                 << "`"
+                                 << "`";
+        QTest::newRow("sqlite double quotes") << "QSQLITE"
+                                              << "\""
+                                              << "\"";
+        QTest::newRow("sqlite backticks") << "QSQLITE"
+                                          << "`"
+                                          << "`";
+        QTest::newRow("sqlite brackets") << "QSQLITE"
+                                         << "["
+                                         << "]";
+    }
+
+    // A quoted name that matches no column is an error wherever a condition,
+    // a where tree, a replace's unique field, a report term or a returned
+    // field writes it, never a string (SQLite's reading of a double-quoted
+    // name it cannot find) that makes a condition hold for every row. The
+    // quoted name of a column, quotes and backticks inside, still names it.
+    void quotedNameMatchingNoColumn()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY2(makeFixture(*q, driver), qPrintable(q->lastError().text()));
+        const auto quoted = [&open, &close](const QString &iName) { return quotedAs(open, close, iName); };
+        const QString odd = QStringLiteral("w`x\"y");
+        QVERIFY(q->execSql(QStringLiteral("ALTER TABLE n_rows ADD %1 VARCHAR(20)")
+                                   .arg(quotedAs(quote(driver), quote(driver), odd))));
+        QVERIFY(q->execSql(QStringLiteral("UPDATE n_rows SET %1 = word").arg(quoted(odd))));
+
+        const QString none = quoted(QStringLiteral("nosuch"));
+        const QList<std::function<QVariant()>> calls {
+                [&] {
+                    return q->deleteRow("n_rows", QVariantMap {{none, "nosuch"}});
+                },
+                [&] { return q->deleteRow("n_rows", QStringList {none}); },
+                [&] { return q->deleteRow(TSqlDeleterV2("n_rows").setWhere(none, "nosuch", "=")); },
+                [&] {
+                    return q->updateRow("n_rows", {{"word", "x"}}, QVariantMap {{none, "nosuch"}});
+                },
+                [&] {
+                    return q->replaceRow("n_rows", {{"nosuch", "nosuch"}, {"word", "R"}}, QStringList {"nosuch"},
+                                         QVariantMap(), QStringList {"word"});
+                },
+                [&] { return q->selectArrayMap(TSqlSelectorV2("n_rows").setWhere(none, "nosuch", "=")); },
+                [&] { return q->selectArrayMap(TSqlSelectorV2("n_rows").setField(none)); },
+                [&] { return q->selectArrayMap(TSqlSelectorV2("n_rows").setOrder(none, Qt::AscendingOrder)); },
+                [&] { return q->selectArrayMap(TSqlSelectorV2("n_rows").setField("COUNT(*) AS n").setGroup(none)); },
+                [&] {
+                    return q->insertRow("n_rows", {{"word", "z"}}, QStringList(), true, none);
+                },
+        };
+        for (int i = 0; i < calls.size(); ++i) {
+            const QVariant result = calls.at(i)();
+            const QByteArray what = "call " + QByteArray::number(i);
+            QVERIFY2(q->lastError().code() == QLatin1String("SQL_QUERY_ERROR"), what.constData());
+            QVERIFY2(!result.isValid() || result.toInt() == -1 || result.toList().isEmpty(), what.constData());
+        }
+        QCOMPARE(q->selectArrayValue(QStringLiteral("SELECT word FROM n_rows ORDER BY id"), QStringLiteral("word")),
+                 (QVariantList {"alpha", "beta"}));
+
+        const QString column = quoted(odd);
+        QCOMPARE(q->deleteRow("n_rows", QVariantMap {{column, "beta"}}), 1);
+        QCOMPARE(q->replaceRow("n_rows", {{odd, "alpha"}, {"word", "A"}}, QStringList {odd}, QVariantMap(),
+                               QStringList {"word"}),
+                 QVariant());
+        QCOMPARE(q->selectArrayArray(TSqlSelectorV2("n_rows")
+                                             .setField(QStringList {column, "MAX(word) AS w"})
+                                             .setWhere(column, "alpha", "=")
+                                             .setGroup(column)
+                                             .setOrder(column, Qt::AscendingOrder)),
+                 QVariantList {QVariantList({"alpha", "A"})});
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
     }
 
     void serialSequenceKeepsCaseFolding()
@@ -595,6 +684,15 @@ private Q_SLOTS:
         for (const QString &name : QStringList {"id", "t.id", "\"Id\""}) {
             row("returned", name, true);
         }
+        // SQL Server reads these bare words as values: no names, but values in a report.
+        for (const QString &name : QStringList {"user", "NULL", "s.current_user", "true"}) {
+            row("table", name, false);
+        }
+        row("table", "\"user\"", true);
+        row("returned", "system_user", false);
+        row("select", "CURRENT_TIMESTAMP AS now", true);
+        row("select", "coalesce(a, NULL)", true);
+        row("select", "a AS user", false);
         for (const QString &name : QStringList {"id + 1", "*", "id,a"}) {
             row("returned", name, false);
         }
@@ -769,6 +867,87 @@ private Q_SLOTS:
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
         QCOMPARE(q->deleteRow(name, QVariantMap {{"word", "w"}}), 1);
         QVERIFY(q->execSql(QStringLiteral("DROP TABLE %1").arg(created)));
+    }
+
+    void valueWordsAsNames_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("refused");
+        const auto row = [](const char *iDriver, const char *iWord, bool iRefused) {
+            QTest::addRow("%s %s", iDriver, iWord)
+                    << QString::fromLatin1(iDriver) << QString::fromLatin1(iWord) << iRefused;
+        };
+        for (const char *driver : {"QPSQL", "QMYSQL", "QSQLITE"}) {
+            for (const char *word : {"true", "Null", "CURRENT_TIMESTAMP"}) {
+                row(driver, word, true);
+            }
+        }
+        for (const char *word : {"current_user", "user", "session_user", "current_schema", "localtime"}) {
+            row("QPSQL", word, true);
+        }
+        for (const char *word : {"0x31", "0b1", "1e0", "2e9x", "current_user", "utc_date"}) {
+            row("QMYSQL", word, true);
+        }
+        // Names on these servers, values on others.
+        for (const char *word : {"user", "0X31", "12abc"}) {
+            row("QMYSQL", word, false);
+        }
+        for (const char *word : {"user", "current_user"}) {
+            row("QSQLITE", word, false);
+        }
+    }
+
+    // A word the server reads as a value, where a condition names a column,
+    // would compare a value with a value: every row or none. Bare, it is
+    // refused on every path before anything is sent; between quotes it is
+    // the column of that name.
+    void valueWordsAsNames()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, word);
+        QFETCH(bool, refused);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY2(makeFixture(*q, driver), qPrintable(q->lastError().text()));
+        const QString quoted = quote(driver) + word + quote(driver);
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE n_words (id INTEGER, %1 VARCHAR(20))").arg(quoted)));
+        q->batchInsert("n_words", QStringList {"id", word},
+                       QVariantList {QVariantList {1, "1"}, QVariantList {2, "t"}, QVariantList {3, "postgres"}});
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+
+        VekLogCapture log;
+        const QList<std::function<QVariant(const QString &)>> calls {
+                [&q](const QString &n) {
+                    return q->deleteRow("n_words", QVariantMap {{n, "1"}});
+                },
+                [&q](const QString &n) {
+                    return q->updateRow("n_words", {{"id", 9}}, QVariantMap {{n, "t"}});
+                },
+                [&q](const QString &n) {
+                    return q->updateRow("n_words", {{"id", 9}}, QStringList {n});
+                },
+                [&q](const QString &n) { return q->deleteRow(TSqlDeleterV2("n_words").setWhere(n, "postgres", "=")); },
+                [&q](const QString &n) {
+                    return q->selectArrayMap(TSqlSelectorV2("n_words").setField(n).setWhere(n, "1", "!="));
+                },
+        };
+        for (const auto &call : calls) {
+            call(word);
+            QCOMPARE(q->lastError().code(), refused ? QStringLiteral("SQL_NAME_REFUSED") : QString());
+        }
+        if (refused) {
+            QVERIFY(log.texts(QStringLiteral("sql")).isEmpty());
+            QVERIFY(q->lastError().text().contains(word));
+            QCOMPARE(count(*q, "n_words"), 3);
+            for (const auto &call : calls) {
+                call(quoted);
+                QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+            }
+        }
+        // Each call touched the one row it named: rows 1 and 3 went, row 2
+        // took the new id, and the column list matched nothing.
+        QCOMPARE(q->selectArrayValue(QStringLiteral("SELECT id FROM n_words"), QStringLiteral("id")), QVariantList {9});
+        QVERIFY(q->dropTable("n_words"));
     }
 
     void refusalNamesOwnQuoting_data()

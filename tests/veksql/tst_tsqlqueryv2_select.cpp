@@ -153,6 +153,71 @@ private Q_SLOTS:
                  (QVariantMap {{"field", QStringList {"id"}}, {"data", QVariantList {QVariantList {1}}}}));
     }
 
+    void countMatchesRows_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("group");
+        QTest::addColumn<int>("minQty"); // the where tree qty >= minQty; -1: none
+        QTest::addColumn<int>("rows");
+        for (const char *driver : {"QPSQL", "QMYSQL", "QSQLITE"}) {
+            const auto row = [driver](const char *iKind, const QStringList &iFields, const QStringList &iGroup,
+                                      int iMinQty, int iRows) {
+                QTest::addRow("%s %s", driver, iKind)
+                        << QString::fromLatin1(driver) << iFields << iGroup << iMinQty << iRows;
+            };
+            row("plain", {}, {}, -1, 8);
+            row("where", {}, {}, 2, 4);
+            row("grouped", {"lot", "COUNT(*) AS n"}, {"lot"}, -1, 3);
+            row("grouped with where", {"lot", "COUNT(*) AS n"}, {"lot"}, 2, 2);
+            row("distinct aggregate", {"count(DISTINCT lot) AS lots"}, {}, -1, 1);
+            row("aggregate of no row", {"MAX(qty)"}, {}, 100, 1);
+            // Lists whose names repeat, which a derived table refuses on MariaDB.
+            row("aggregates of one name", {"MAX(qty)", "MAX(qty)"}, {}, -1, 1);
+            row("grouped with a qualified twin", {"lot", "s_lines.lot"}, {"lot"}, -1, 3);
+            row("grouped with an aggregate of its name", {"lot", "MAX(lot) AS lot"}, {"lot"}, -1, 3);
+            // Group terms that name a select item.
+            row("grouped by alias", {"UPPER(lot) AS big", "COUNT(*) AS n"}, {"big"}, -1, 3);
+            row("grouped by position", {"lot", "COUNT(*) AS n"}, {"1"}, -1, 3);
+            row("grouped by position of an expression", {"UPPER(lot)", "MAX(qty) AS m"}, {"1"}, 1, 3);
+        }
+    }
+
+    // selectCount gives the number of rows the select returns without its
+    // paging, which a pager divides into pages: groups of 1, 2 and 5 lines.
+    void countMatchesRows()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, group);
+        QFETCH(int, minQty);
+        QFETCH(int, rows);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        q->execSql(QStringLiteral("DROP TABLE IF EXISTS s_lines"));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE s_lines (lot VARCHAR(10), qty INTEGER)")));
+        QVariantList lines {QVariantList {"a", 1}, QVariantList {"b", 1}, QVariantList {"b", 2}};
+        for (int i = 0; i < 5; ++i) {
+            lines.append(QVariant(QVariantList {"c", i}));
+        }
+        q->batchInsert(QStringLiteral("s_lines"), QStringList {"lot", "qty"}, lines);
+
+        TSqlSelectorV2 selector(QStringLiteral("s_lines"));
+        selector.setField(fields).setGroup(group);
+        if (!group.isEmpty()) {
+            selector.setOrder("1", Qt::AscendingOrder);
+        }
+        if (minQty >= 0) {
+            selector.setWhere("qty", minQty, ">=");
+        }
+        QCOMPARE(q->selectArrayArray(selector).size(), rows);
+        QCOMPARE(q->selectCount(selector), rows);
+        selector.setPage(1, 2);
+        QCOMPARE(q->selectArrayArray(selector).size(), qMin(rows, 2));
+        QCOMPARE(q->selectCount(selector), rows);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        q->execSql(QStringLiteral("DROP TABLE s_lines"));
+    }
+
     void fieldFormats_data()
     {
         QTest::addColumn<QString>("expression");

@@ -8,6 +8,7 @@
 #include "vektestsql.h"
 
 #include <QJSEngine>
+#include <QJsonValue>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -237,6 +238,251 @@ private Q_SLOTS:
         q->execSql(QStringLiteral("DROP TABLE w_batch"));
     }
 
+    void batchAllOrNothing_data() { addDrivers(); }
+
+    // A batch whose last row fails leaves none of its rows, alone and inside
+    // a caller's transaction, where the caller's own rows stay and its
+    // transaction goes on.
+    void batchAllOrNothing()
+    {
+        QFETCH(QString, driver);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY(makeTable(q.get(), driver, QStringLiteral("w_all")));
+        const QStringList fields {"id", "a"};
+        auto ids = [&q] {
+            return q->selectArrayValue(QStringLiteral("SELECT id FROM w_all ORDER BY id"), QStringLiteral("id"));
+        };
+
+        q->batchInsert(QStringLiteral("w_all"), fields,
+                       QVariantList {QVariantList {1, 1}, QVariantList {2, 2}, QVariantList {1, 3}});
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QCOMPARE(ids(), QVariantList());
+
+        QVERIFY(q->begin());
+        q->insertRow(QStringLiteral("w_all"), QVariantMap {{"id", 10}, {"a", 0}}, QStringList());
+        q->batchInsert(QStringLiteral("w_all"), fields,
+                       QVariantList {QVariantList {11, 1}, QVariantList {12, 2}, QVariantList {10, 3}});
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        q->batchInsert(QStringLiteral("w_all"), fields, QVariantList {QVariantList {13, 4}});
+        q->insertRow(QStringLiteral("w_all"), QVariantMap {{"id", 20}, {"a", 0}}, QStringList());
+        QCOMPARE(q->commit(), 0);
+        QCOMPARE(ids(), (QVariantList {10, 13, 20}));
+        q->execSql(QStringLiteral("DROP TABLE w_all"));
+    }
+
+    void booleanConditions_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("values"); // of the rows 1, 2, ... as SQL literals
+        QTest::addColumn<QVariantList>("trueIds");
+        QTest::addColumn<QVariantList>("falseIds");
+        const auto row = [](const char *iDriver, const char *iType, const QStringList &iValues,
+                            const QVariantList &iTrue, const QVariantList &iFalse) {
+            QTest::addRow("%s %s", iDriver, iType)
+                    << QString::fromLatin1(iDriver) << QString::fromLatin1(iType) << iValues << iTrue << iFalse;
+        };
+        row("QPSQL", "BOOLEAN", {"FALSE", "FALSE", "TRUE"}, {3}, {1, 2});
+        row("QPSQL", "VARCHAR(10)", {"'true'", "'1'", "'t'", "'false'", "'0'", "'f'"}, {1}, {4});
+        row("QMYSQL", "TINYINT(1)", {"0", "0", "1"}, {3}, {1, 2});
+        row("QMYSQL", "BOOLEAN", {"0", "1", "0"}, {2}, {1, 3});
+        row("QMYSQL", "INTEGER", {"0", "2", "1"}, {3}, {1});
+        // Compared as numbers, '01', '1.0' and '1abc' would be true, 'abc'
+        // and '' false, and the update refused in strict mode.
+        row("QMYSQL", "VARCHAR(10)", {"'1'", "'01'", "'1.0'", "'1abc'", "'true'", "'0'", "'abc'", "''"}, {1}, {6});
+        row("QSQLITE", "INTEGER", {"0", "0", "1"}, {3}, {1, 2});
+        row("QSQLITE", "TEXT", {"'1'", "'true'", "'0'", "'1.0'", "'01'"}, {1}, {3});
+        row("QSQLITE", "BOOLEAN", {"0", "'1'", "0"}, {2}, {1, 3});
+        row("QSQLITE", "untyped", {"0", "1", "0"}, {2}, {1, 3});
+    }
+
+    // A boolean in a condition map, a where tree or a replace's unique
+    // fields, from C++, from scripts and as a JSON value, touches the rows
+    // whose column holds the true or false the server stores for a bound
+    // boolean, and no other: on a boolean or integer column the closed ones
+    // only, on a text column the one text.
+    void booleanConditions()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, type);
+        QFETCH(QStringList, values);
+        QFETCH(QVariantList, trueIds);
+        QFETCH(QVariantList, falseIds);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        q->execSql(QStringLiteral("DROP TABLE IF EXISTS w_bool"));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE w_bool (id INTEGER, flag %1, note VARCHAR(10))")
+                                   .arg(type == QLatin1String("untyped") ? QString() : type)));
+        for (int i = 0; i < values.size(); ++i) {
+            QVERIFY(q->execSql(
+                    QStringLiteral("INSERT INTO w_bool (id, flag) VALUES (%1, %2)").arg(i + 1).arg(values.at(i))));
+        }
+        // Rows bound as JSON values: what a bound boolean stores matches its condition.
+        q->insertRow(QStringLiteral("w_bool"), QVariantMap {{"id", QJsonValue(100)}, {"flag", QJsonValue(true)}},
+                     QStringList());
+        q->insertRow(QStringLiteral("w_bool"), QVariantMap {{"id", QJsonValue(101)}, {"flag", QJsonValue(false)}},
+                     QStringList());
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        trueIds.append(100);
+        falseIds.append(101);
+        const int total = values.size() + 2;
+        auto ids = [&q](const QVariant &iFlag) {
+            return q->selectArrayValue(TSqlSelectorV2(QStringLiteral("w_bool"))
+                                               .setField("id")
+                                               .setWhere("flag", iFlag, "=")
+                                               .setOrder("id", Qt::AscendingOrder));
+        };
+        const QJSValue scriptTrue = scriptEngine.evaluate(QStringLiteral("({flag: true})"));
+
+        QCOMPARE(ids(true), trueIds);
+        QCOMPARE(ids(false), falseIds);
+        QCOMPARE(ids(QJsonValue(true)), trueIds);
+        QCOMPARE(q->selectCount(TSqlSelectorV2(QStringLiteral("w_bool")).setWhere("flag", true, "!=")),
+                 total - trueIds.size());
+        QCOMPARE(q->updateRow(QStringLiteral("w_bool"), QVariantMap {{"note", "open"}}, QVariantMap {{"flag", false}}),
+                 falseIds.size());
+        QCOMPARE(q->replaceRow(QStringLiteral("w_bool"), QVariantMap {{"flag", true}, {"note", "shut"}},
+                               QStringList {"flag"}),
+                 QVariant());
+        QCOMPARE(q->selectArrayValue(QStringLiteral("SELECT id FROM w_bool WHERE note = 'shut' ORDER BY id"),
+                                     QStringLiteral("id")),
+                 trueIds);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QCOMPARE(q->deleteRow(QStringLiteral("w_bool"), QVariant::fromValue(scriptTrue)), trueIds.size());
+        QCOMPARE(ids(false), falseIds);
+        QCOMPARE(q->deleteRow(TSqlDeleterV2(QStringLiteral("w_bool")).setWhere("flag", true, "=")), 0);
+        QCOMPARE(q->deleteRow(QStringLiteral("w_bool"), QVariantMap {{"flag", QJsonValue(false)}}), falseIds.size());
+        QCOMPARE(q->selectCount(TSqlSelectorV2(QStringLiteral("w_bool"))), total - trueIds.size() - falseIds.size());
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        q->execSql(QStringLiteral("DROP TABLE w_bool"));
+    }
+
+    void updateCountsMatchedRows_data() { addDrivers(); }
+
+    // A row that already holds the values counts as updated on every server,
+    // so that "nothing updated, so insert" adds no second row.
+    void updateCountsMatchedRows()
+    {
+        QFETCH(QString, driver);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY(makeTable(q.get(), driver, QStringLiteral("w_same")));
+        q->insertRow(QStringLiteral("w_same"), QVariantMap {{"a", 5}, {"b", "x"}}, QStringList());
+        QCOMPARE(q->updateRow(QStringLiteral("w_same"), QVariantMap {{"a", 5}, {"b", "x"}}, QVariantMap {{"a", 5}}), 1);
+        QCOMPARE(q->updateRow(QStringLiteral("w_same"), QVariantMap {{"b", "x"}}, QStringLiteral("a = 6")), 0);
+        QCOMPARE(q->updateRow(TSqlUpdaterV2(QStringLiteral("w_same")).setData({{"b", "x"}}).setWhere("a", 5, "=")), 1);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        q->execSql(QStringLiteral("DROP TABLE w_same"));
+    }
+
+    void keyColumnLookedUpOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("table"); // the table made anew, but by the executor
+        QTest::addColumn<int>("lookups");   // of the table after the change
+        const QString moved = QStringLiteral("CREATE TABLE w_key (id INTEGER, num INTEGER AUTO_INCREMENT PRIMARY KEY, "
+                                             "a INTEGER)");
+        QTest::newRow("made anew by the executor") << "executor" << QString() << 1;
+        // The insert's own answer shows the key column gone: the key given is
+        // not the key the server made, or the server made none.
+        QTest::newRow("made anew by another connection") << "another connection" << moved << 1;
+        QTest::newRow("made anew without auto-increment")
+                << "another connection" << QStringLiteral("CREATE TABLE w_key (id INTEGER, a INTEGER)") << 1;
+        QTest::newRow("connection moved to another database") << "another database" << moved << 1;
+    }
+
+    // MariaDB asks a table for its key column once per table and connection
+    // (its server and database), forgets it with every schema operation on
+    // the table, and sees the column moved by another program from the
+    // insert's own answer where that shows it: the key returned is the key
+    // of the row inserted, never the new auto-increment column's value.
+    void keyColumnLookedUpOnce()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, table);
+        QFETCH(int, lookups);
+        VEK_TEST_QUERY(q, QStringLiteral("QMYSQL"), tempDir.path());
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(q->sqlDatabase(), QStringLiteral("w_keyfacts"));
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(q->sqlDatabase(), QStringLiteral("w_keyother"));
+        const QString second = db.databaseName() + QLatin1Char('2');
+        if (change == QLatin1String("another database")) {
+            other.setDatabaseName(second);
+        }
+        const auto drop = qScopeGuard([&db, &other] {
+            QSqlQuery(other).exec(QStringLiteral("DROP TABLE IF EXISTS w_key"));
+            db = QSqlDatabase();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("w_keyfacts"));
+            QSqlDatabase::removeDatabase(QStringLiteral("w_keyother"));
+        });
+        QVERIFY(db.open() && other.open());
+        QSqlQuery(other).exec(QStringLiteral("DROP TABLE IF EXISTS w_key"));
+        TSqlQueryV2 k(db);
+        k.dropTable(QStringLiteral("w_key"));
+        QVERIFY(k.createTable(
+                QStringLiteral("w_key"),
+                QVariantMap {{"field", QVariantList {QVariantMap {{"name", "id"}, {"type", "SERIAL"}},
+                                                     QVariantMap {{"name", "a"}, {"type", "INTEGER"}}}},
+                             {"index", QVariantList {QVariantMap {{"type", "PRIMARY"}, {"field", "id"}}}}}));
+        VekLogCapture log;
+        auto lookedUp
+                = [&log] { return log.texts(QStringLiteral("sql")).count(QStringLiteral("SHOW COLUMNS FROM w_key")); };
+        auto insert = [](TSqlQueryV2 &iQuery, const QVariantMap &iRow, const QString &iReturn) {
+            return iQuery.insertRow(QStringLiteral("w_key"), iRow, QStringList(), true, iReturn);
+        };
+        const QVariantMap row {{"a", 7}};
+
+        QCOMPARE(insert(k, row, "id"), QVariant(QStringLiteral("1")));
+        QCOMPARE(insert(k, row, "id"), QVariant(QStringLiteral("2")));
+        QCOMPARE(insert(k, row, "a"), QVariant(QStringLiteral("7")));
+        // Another executor on the same connection knows the table already.
+        TSqlQueryV2 sharing(db);
+        QCOMPARE(insert(sharing, row, "id"), QVariant(QStringLiteral("4")));
+        QCOMPARE(lookedUp(), 1);
+
+        // The key column moves: the table is made anew with another one, or none.
+        log.clear();
+        if (change == QLatin1String("executor")) {
+            QVERIFY(k.dropTable(QStringLiteral("w_key")));
+            QVERIFY(k.createTable(
+                    QStringLiteral("w_key"),
+                    QVariantMap {{"field", QVariantList {QVariantMap {{"name", "id"}, {"type", "INTEGER"}},
+                                                         QVariantMap {{"name", "num"}, {"type", "SERIAL"}},
+                                                         QVariantMap {{"name", "a"}, {"type", "INTEGER"}}}},
+                                 {"index", QVariantList {QVariantMap {{"type", "PRIMARY"}, {"field", "num"}}}}}));
+        } else {
+            QSqlQuery made(other);
+            QVERIFY2(made.exec(QStringLiteral("DROP TABLE IF EXISTS w_key")) && made.exec(table),
+                     qPrintable(made.lastError().text()));
+        }
+        if (change == QLatin1String("another database")) {
+            db.close();
+            db.setDatabaseName(second);
+            QVERIFY(db.open());
+        }
+        QCOMPARE(insert(k, QVariantMap {{"a", 9}, {"id", 40}}, "id"), QVariant(QStringLiteral("40")));
+        QVERIFY2(!k.lastError().isValid(), qPrintable(k.lastError().text()));
+        if (!table.isEmpty() && !table.contains(QLatin1String("AUTO_INCREMENT"))) {
+            // Now known to have none, the table takes no insert that reads through it.
+            QVERIFY(!insert(k, QVariantMap {{"a", 9}, {"id", 41}}, "id").isValid());
+            QVERIFY(k.lastError().text().contains(QLatin1String("no auto-increment column")));
+            QCOMPARE(k.selectArrayValue(QStringLiteral("SELECT id FROM w_key WHERE a = 9"), "id"), QVariantList {40});
+            QCOMPARE(lookedUp(), lookups + 1);
+            return;
+        }
+        for (int id = 41; id < 43; ++id) {
+            QCOMPARE(insert(k, QVariantMap {{"a", 9}, {"id", id}}, "id"), QVariant(QString::number(id)));
+            QVERIFY2(!k.lastError().isValid(), qPrintable(k.lastError().text()));
+        }
+        QCOMPARE(k.selectArrayValue(QStringLiteral("SELECT id FROM w_key WHERE a = 9 ORDER BY id"), "id"),
+                 (QVariantList {40, 41, 42}));
+        QCOMPARE(lookedUp(), lookups);
+        // A column added is there for the next insert.
+        QVERIFY(k.addField(QStringLiteral("w_key"), QVariantMap {{"name", "b"}, {"type", "INTEGER"}}));
+        QCOMPARE(insert(k, QVariantMap {{"id", 50}, {"b", 9}}, "b"), QVariant(QStringLiteral("9")));
+        QCOMPARE(lookedUp(), lookups + 1);
+        QVERIFY2(!k.lastError().isValid(), qPrintable(k.lastError().text()));
+        QVERIFY(k.dropTable(QStringLiteral("w_key")));
+    }
+
     void deleteRow_data()
     {
         QTest::addColumn<QVariant>("where");
@@ -397,7 +643,9 @@ private Q_SLOTS:
         QFETCH(QString, driver);
         VEK_TEST_QUERY(q, driver, tempDir.path());
         QVERIFY(makeTable(q.get(), driver, QStringLiteral("w_replace")));
-        const QString qc = quote(driver);
+        // The quote of a name in a condition: SQLite's backtick, where a name
+        // that matches no column is no string.
+        const QString qc = driver == QLatin1String("QSQLITE") ? QStringLiteral("`") : quote(driver);
         auto count = [&q] {
             return q->selectValue(QStringLiteral("SELECT COUNT(*) FROM w_replace"), QVariantMap()).toInt();
         };
@@ -430,15 +678,12 @@ private Q_SLOTS:
                          .isValid());
         QCOMPARE(q->selectValue(QStringLiteral("SELECT a FROM w_replace"), QVariantMap()).toInt(), 7);
 
-        // A failed existence test writes nothing (no duplicate after a transient
-        // error). SQLite reads an unknown quoted name as a text literal instead.
-        if (driver != QLatin1String("QSQLITE")) {
-            QVERIFY(!q->replaceRow(QStringLiteral("w_replace"), QVariantMap {{"b", "k1"}, {"a", 8}},
-                                   QStringList {"nosuch"}, QVariantMap(), QStringList(), QStringLiteral("id"))
-                             .isValid());
-            QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
-            QCOMPARE(count(), 1);
-        }
+        // A failed existence test writes nothing (no duplicate after a transient error).
+        QVERIFY(!q->replaceRow(QStringLiteral("w_replace"), QVariantMap {{"b", "k1"}, {"a", 8}}, QStringList {"nosuch"},
+                               QVariantMap(), QStringList(), QStringLiteral("id"))
+                         .isValid());
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QCOMPARE(count(), 1);
 
         // No unique columns: a plain insert. The description forms reach the same code.
         q->replaceRow(QStringLiteral("w_replace"), QVariantMap {{"b", "k1"}, {"a", 9}}, QStringList(), QVariantMap(),

@@ -43,7 +43,9 @@ void tst_TSqlSelectorV2::statements_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("countSql");
 
-    const QString countPaged = "SELECT COUNT(*) FROM t WHERE ((a = '1')) GROUP BY a";
+    // Grouped: the groups are counted, without order and paging, and without
+    // the select list, whose names may repeat (a, t.a).
+    const QString countPaged = "SELECT COUNT(*) FROM (SELECT 1 AS n FROM t WHERE ((a = '1')) GROUP BY a) count__rows";
 
     QTest::newRow("table only") << TSqlSelectorV2("t") << "SELECT * FROM t"
                                 << "SELECT COUNT(*) FROM t";
@@ -103,6 +105,31 @@ void tst_TSqlSelectorV2::statements_data()
     QTest::newRow("all-empty where") << TSqlSelectorV2("t").setWhere("").addWhere(TSqlWhereCompsiteV2())
                                      << "SELECT * FROM t"
                                      << "SELECT COUNT(*) FROM t";
+    QTest::newRow("aggregate gives one row")
+            << TSqlSelectorV2("t").setField("count(DISTINCT a)").setWhere("b", 2, ">")
+            << "SELECT count(DISTINCT a) FROM t WHERE ((b > '2'))"
+            << "SELECT COUNT(*) FROM (SELECT COUNT(*) AS n FROM t WHERE ((b > '2'))) count__rows";
+    QTest::newRow("scalar function counts the table")
+            << TSqlSelectorV2("t").setField(QStringList {"upper(a)", "'max(' AS m"})
+            << "SELECT upper(a),'max(' AS m FROM t"
+            << "SELECT COUNT(*) FROM t";
+    // A group term may name a select item by its alias or its position.
+    QTest::newRow("grouped by alias and position")
+            << TSqlSelectorV2("t")
+                       .setField(QStringList {"t.a", "lower(b) AS \"L\"", "max(c) AS m"})
+                       .setGroup(QStringList {"l", "1"})
+            << "SELECT t.a,lower(b) AS \"L\",max(c) AS m FROM t GROUP BY l,1"
+            << "SELECT COUNT(*) FROM (SELECT lower(b) AS \"L\" FROM t GROUP BY l,t.a) count__rows";
+    QTest::newRow("grouped by a position into *") << TSqlSelectorV2("t").setGroup("1") << "SELECT * FROM t GROUP BY 1"
+                                                  << "SELECT COUNT(*) FROM (SELECT * FROM t GROUP BY 1) count__rows";
+    QTest::newRow("sqlite names in expressions")
+            << typed("QSQLITE")
+                       .setField(QStringList {"\"a\"", "count(\"b\") AS \"n\""})
+                       .setWhere("\"a\"", 1, "=")
+                       .setGroup("\"a\"")
+                       .setOrder("[n]", Qt::AscendingOrder)
+            << "SELECT `a`,count(`b`) AS `n` FROM t WHERE ((`a` = '1')) GROUP BY `a` ORDER BY [n] ASC"
+            << "SELECT COUNT(*) FROM (SELECT 1 AS n FROM t WHERE ((`a` = '1')) GROUP BY `a`) count__rows";
     QTest::newRow("empty field from map")
             << TSqlSelectorV2(QVariantMap {{"TABLE", "t"}, {"FIELD", ""}, {"ORDER", ""}}) << "SELECT  FROM t"
             << "SELECT COUNT(*) FROM t";

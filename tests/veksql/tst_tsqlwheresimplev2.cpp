@@ -1,6 +1,8 @@
 #include "tsqlwheresimplev2.h"
 #include "tsqlwherestringv2.h"
 
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QtTest>
 
 class tst_TSqlWhereSimpleV2 : public QObject
@@ -145,6 +147,65 @@ void tst_TSqlWhereSimpleV2::rendering_data()
                                         << "QOCI"
                                         << ""
                                         << "p NOT IN ('a\\b')";
+
+    // A boolean is what a boolean column reads as true or false and a text
+    // column as the text a bound boolean stores, never 'true' on MySQL (which
+    // reads it as 0) or an unquoted number there (which makes it compare text
+    // as a number): PostgreSQL's untyped 'true', SQLite's 1, '1' elsewhere.
+    QTest::newRow("bool on pg") << "closed" << QVariant(true) << "="
+                                << ""
+                                << ""
+                                << "closed = 'true'";
+    QTest::newRow("bool on mysql") << "closed" << QVariant(true) << "="
+                                   << ""
+                                   << "QMYSQL"
+                                   << "closed = '1'";
+    QTest::newRow("bool on sqlite, not equal") << "closed" << QVariant(false) << "!="
+                                               << "QSQLITE"
+                                               << ""
+                                               << "closed != 0";
+    QTest::newRow("bool list on sql server") << "flag" << QVariant(QVariantList {true, false}) << "="
+                                             << ""
+                                             << "QODBC"
+                                             << "flag IN ('1','0')";
+    QTest::newRow("bool on oracle") << "flag" << QVariant(false) << "<>"
+                                    << "QOCI"
+                                    << ""
+                                    << "flag <> '0'";
+
+    // SQLite reads a double-quoted name that matches no column as a string;
+    // between backticks it stays a name. Other quotes stay as they are.
+    QTest::newRow("sqlite double-quoted name") << "t.\"c`d\"" << QVariant("x") << "!="
+                                               << ""
+                                               << "QSQLITE"
+                                               << "t.`c``d` != 'x'";
+    QTest::newRow("sqlite bracketed name") << "[c d]" << QVariant("x") << "LIKE"
+                                           << "QSQLITE"
+                                           << ""
+                                           << "[c d] LIKE 'x'";
+    QTest::newRow("pg double-quoted name") << "\"c d\"" << QVariant("x") << "="
+                                           << ""
+                                           << ""
+                                           << "\"c d\" = 'x'";
+
+    // JSON values mean what their plain values mean: a JSON number is no
+    // empty text, a JSON null is null, a JSON array a list.
+    QTest::newRow("json bool on mysql") << "closed" << QVariant(QJsonValue(true)) << "="
+                                        << "QMYSQL"
+                                        << ""
+                                        << "closed = '1'";
+    QTest::newRow("json number") << "a" << QVariant(QJsonValue(2.5)) << ">"
+                                 << ""
+                                 << ""
+                                 << "a > '2.5'";
+    QTest::newRow("json null") << "a" << QVariant(QJsonValue(QJsonValue::Null)) << "="
+                               << ""
+                               << ""
+                               << "a IS NULL";
+    QTest::newRow("json array") << "a" << QVariant(QJsonArray {1, "x"}) << "="
+                                << "QSQLITE"
+                                << ""
+                                << "a IN ('1','x')";
 }
 
 void tst_TSqlWhereSimpleV2::rendering()

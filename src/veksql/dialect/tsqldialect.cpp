@@ -25,19 +25,22 @@ bool isAsciiLetter(ushort iCode) { return (iCode >= 'a' && iCode <= 'z') || (iCo
 
 bool isAsciiDigit(ushort iCode) { return iCode >= '0' && iCode <= '9'; }
 
-// How a dialect writes names: the quotes around them, its own first, and
-// whether a bare name may begin with a digit or "$", as on MySQL.
+// How a dialect writes names: the quotes around them, its own first,
+// whether a bare name may begin with a digit or "$", as on MySQL, and the
+// bare words that its server reads as values rather than names.
 struct NameRules
 {
     QString quotes;
     bool mySql = false;
+    const QStringList *valueWords = nullptr;
 };
 
-NameRules nameRules(const QString &iQuotes)
+NameRules nameRules(const QString &iQuotes, const QStringList &iValueWords)
 {
     NameRules rules;
     rules.quotes = iQuotes.isEmpty() ? QStringLiteral("\"") : iQuotes;
     rules.mySql = rules.quotes.at(0) == QLatin1Char('`');
+    rules.valueWords = &iValueWords;
     return rules;
 }
 
@@ -104,6 +107,56 @@ int quotedLength(const QString &iName, int iPos, QChar iQuote)
     return 0;
 }
 
+bool isHexDigit(ushort iCode)
+{
+    return isAsciiDigit(iCode) || (iCode >= 'a' && iCode <= 'f') || (iCode >= 'A' && iCode <= 'F');
+}
+
+// MySQL reads a bare word that begins with a digit as a number when it is
+// hexadecimal (0x1F) or binary (0b101), or when its digits run into an
+// exponent (1e5, and 1e5x, a number and an alias); as a name otherwise.
+bool isMySqlNumber(const QString &iWord)
+{
+    const int size = iWord.size();
+    if (size < 2 || !isAsciiDigit(iWord.at(0).unicode())) {
+        return false;
+    }
+    const ushort base = iWord.at(1).unicode();
+    if (iWord.at(0) == QLatin1Char('0') && (base == 'x' || base == 'b') && size > 2) {
+        bool digits = true;
+        for (int i = 2; i < size && digits; ++i) {
+            const ushort code = iWord.at(i).unicode();
+            digits = base == 'x' ? isHexDigit(code) : (code == '0' || code == '1');
+        }
+        if (digits) {
+            return true;
+        }
+    }
+    int i = 0;
+    while (i < size && isAsciiDigit(iWord.at(i).unicode())) {
+        ++i;
+    }
+    return i + 1 < size && (iWord.at(i) == QLatin1Char('e') || iWord.at(i) == QLatin1Char('E'))
+           && isAsciiDigit(iWord.at(i + 1).unicode());
+}
+
+// A bare word that the server reads as a value (a literal, a niladic
+// function, a number): in a name's place it would compare a value with a
+// value, so a condition on it holds for every row or for none.
+bool readsAsValue(const QString &iWord, const NameRules &iRules)
+{
+    return (iRules.valueWords && iRules.valueWords->contains(iWord.toUpper()))
+           || (iRules.mySql && isMySqlNumber(iWord));
+}
+
+// The length of the plain identifier at iPos that the server reads as a
+// name, 0 when none starts there.
+int namePartLength(const QString &iName, int iPos, const NameRules &iRules)
+{
+    const int length = plainLength(iName, iPos, iRules.mySql);
+    return length > 0 && readsAsValue(iName.mid(iPos, length), iRules) ? 0 : length;
+}
+
 // The length of the plain or quoted identifier at iPos, 0 when none.
 int identifierLength(const QString &iName, int iPos, const NameRules &iRules)
 {
@@ -112,7 +165,7 @@ int identifierLength(const QString &iName, int iPos, const NameRules &iRules)
             return length;
         }
     }
-    return plainLength(iName, iPos, iRules.mySql);
+    return namePartLength(iName, iPos, iRules);
 }
 
 // Where the dotted name at the start of iName ends: at most iMaxParts plain
@@ -140,12 +193,14 @@ int nameEnd(const QString &iName, const NameRules &iRules, int iMaxParts, bool i
 // ----------------------------------------------------------------------
 // Report terms: the text read as tokens, then by a small grammar.
 
-enum class TokenKind { Name, Quoted, Number, String, Star, Dot, Comma, Open, Close };
+// Value: a word that the server reads as a value (TRUE, CURRENT_DATE, ...).
+enum class TokenKind { Name, Quoted, Number, String, Value, Star, Dot, Comma, Open, Close };
 
 struct Token
 {
-    TokenKind kind;
+    TokenKind kind = TokenKind::Name;
     QString text; // a plain name upper-cased, so that words compare
+    int at = 0;   // where it starts in the text read
 };
 
 bool isBlank(QChar iChar)
@@ -154,90 +209,101 @@ bool isBlank(QChar iChar)
     return code == ' ' || code == '\t' || code == '\n' || code == '\r';
 }
 
-// False for anything the grammar has no token for: a ";", a comment, an
-// operator, an unclosed quote, a backslash in a literal (MySQL reads it as
-// an escape, the others do not) and a number running into a name.
+// The length of the string literal at iPos, its quotes included; 0 when it
+// is not closed or holds a NUL or a backslash (MySQL reads a backslash as an
+// escape, the others do not).
+int stringLength(const QString &iText, int iPos)
+{
+    const int size = iText.size();
+    for (int end = iPos + 1; end < size; ++end) {
+        const QChar in = iText.at(end);
+        if (in.isNull() || in == QLatin1Char('\\')) {
+            return 0;
+        }
+        if (in != QLatin1Char('\'')) {
+            continue;
+        }
+        if (end + 1 < size && iText.at(end + 1) == QLatin1Char('\'')) {
+            ++end;
+            continue;
+        }
+        return end + 1 - iPos;
+    }
+    return 0;
+}
+
+// The length of the number (digits, optionally a dot and digits) at iPos; 0
+// when it runs into a name, another digit or a dot.
+int numberLength(const QString &iText, int iPos)
+{
+    const int size = iText.size();
+    const auto digitAt = [&iText, size](int iAt) { return iAt < size && isAsciiDigit(iText.at(iAt).unicode()); };
+    int end = iPos;
+    while (digitAt(end)) {
+        ++end;
+    }
+    if (end < size && iText.at(end) == QLatin1Char('.') && digitAt(end + 1)) {
+        end += 2;
+        while (digitAt(end)) {
+            ++end;
+        }
+    }
+    const bool runsOn = end < size && (plainLength(iText, end, true) > 0 || iText.at(end) == QLatin1Char('.'));
+    return runsOn ? 0 : end - iPos;
+}
+
+// The token at iPos and its length; 0 for anything the grammar has no token
+// for: a ";", a comment, an operator, an unclosed quote, or a number running
+// into a name.
+int nextToken(const QString &iText, int iPos, const NameRules &iRules, Token *oToken)
+{
+    const QChar c = iText.at(iPos);
+    static const QString singles = QStringLiteral("*.,()");
+    const int single = singles.indexOf(c);
+    if (single >= 0) {
+        static const TokenKind kinds[]
+                = {TokenKind::Star, TokenKind::Dot, TokenKind::Comma, TokenKind::Open, TokenKind::Close};
+        *oToken = Token {kinds[single], QString(c)};
+        return 1;
+    }
+    int length = 0;
+    TokenKind kind = TokenKind::Name;
+    if (c == QLatin1Char('\'')) {
+        length = stringLength(iText, iPos);
+        kind = TokenKind::String;
+    } else if (iRules.quotes.contains(c)) {
+        length = quotedLength(iText, iPos, c);
+        kind = TokenKind::Quoted;
+    } else if (isAsciiDigit(c.unicode()) && !(iRules.mySql && namePartLength(iText, iPos, iRules) > 0)) {
+        length = numberLength(iText, iPos);
+        kind = TokenKind::Number;
+    } else {
+        length = plainLength(iText, iPos, iRules.mySql);
+        if (length > 0 && readsAsValue(iText.mid(iPos, length), iRules)) {
+            kind = TokenKind::Value;
+        }
+    }
+    const QString text = iText.mid(iPos, length);
+    *oToken = Token {kind, kind == TokenKind::Name ? text.toUpper() : text};
+    return length;
+}
+
 bool tokenize(const QString &iText, const NameRules &iRules, QList<Token> *oTokens)
 {
     const int size = iText.size();
     int pos = 0;
     while (pos < size) {
-        const QChar c = iText.at(pos);
-        if (isBlank(c)) {
+        if (isBlank(iText.at(pos))) {
             ++pos;
             continue;
         }
-        const ushort code = c.unicode();
-        static const QString singles = QStringLiteral("*.,()");
-        const int single = singles.indexOf(c);
-        if (single >= 0) {
-            static const TokenKind kinds[]
-                    = {TokenKind::Star, TokenKind::Dot, TokenKind::Comma, TokenKind::Open, TokenKind::Close};
-            oTokens->append(Token {kinds[single], QString(c)});
-            ++pos;
-            continue;
-        }
-        if (code == '\'') {
-            int end = pos + 1;
-            for (; end < size; ++end) {
-                const QChar in = iText.at(end);
-                if (in.isNull() || in == QLatin1Char('\\')) {
-                    return false;
-                }
-                if (in == QLatin1Char('\'')) {
-                    if (end + 1 < size && iText.at(end + 1) == QLatin1Char('\'')) {
-                        ++end;
-                        continue;
-                    }
-                    break;
-                }
-            }
-            if (end >= size) {
-                return false;
-            }
-            oTokens->append(Token {TokenKind::String, iText.mid(pos, end + 1 - pos)});
-            pos = end + 1;
-            continue;
-        }
-        if (iRules.quotes.contains(c)) {
-            const int length = quotedLength(iText, pos, c);
-            if (length == 0) {
-                return false;
-            }
-            oTokens->append(Token {TokenKind::Quoted, iText.mid(pos, length)});
-            pos += length;
-            continue;
-        }
-        if (isAsciiDigit(code)) {
-            const int name = iRules.mySql ? plainLength(iText, pos, true) : 0;
-            if (name > 0) {
-                oTokens->append(Token {TokenKind::Name, iText.mid(pos, name).toUpper()});
-                pos += name;
-                continue;
-            }
-            int end = pos;
-            while (end < size && isAsciiDigit(iText.at(end).unicode())) {
-                ++end;
-            }
-            if (end + 1 < size && iText.at(end) == QLatin1Char('.') && isAsciiDigit(iText.at(end + 1).unicode())) {
-                end += 2;
-                while (end < size && isAsciiDigit(iText.at(end).unicode())) {
-                    ++end;
-                }
-            }
-            if (end < size && (plainLength(iText, end, true) > 0 || isAsciiDigit(iText.at(end).unicode())
-                               || iText.at(end) == QLatin1Char('.'))) {
-                return false;
-            }
-            oTokens->append(Token {TokenKind::Number, iText.mid(pos, end - pos)});
-            pos = end;
-            continue;
-        }
-        const int length = plainLength(iText, pos, iRules.mySql);
+        Token token;
+        const int length = nextToken(iText, pos, iRules, &token);
         if (length == 0) {
             return false;
         }
-        oTokens->append(Token {TokenKind::Name, iText.mid(pos, length).toUpper()});
+        token.at = pos;
+        oTokens->append(token);
         pos += length;
     }
     return true;
@@ -327,7 +393,7 @@ public:
             return false;
         }
         const Token &token = mTokens.at(mPos);
-        if (token.kind == TokenKind::Number || token.kind == TokenKind::String) {
+        if (token.kind == TokenKind::Number || token.kind == TokenKind::String || token.kind == TokenKind::Value) {
             ++mPos;
             return true;
         }
@@ -396,6 +462,18 @@ bool acceptsReportTerm(const QString &iText, TSqlNameUse iUse, const NameRules &
         }
     }
     return parser.atEnd();
+}
+
+// The name a single identifier token stands for, its quotes taken off.
+QString unquotedName(const QString &iText, const Token &iToken)
+{
+    const QString text = iText.mid(iToken.at).trimmed();
+    if (iToken.kind != TokenKind::Quoted) {
+        return text;
+    }
+    const QString inside = text.mid(1, text.size() - 2);
+    const QChar quote = text.at(0);
+    return quote == QLatin1Char('[') ? inside : QString(inside).replace(QString(quote) + quote, QString(quote));
 }
 
 } // namespace
@@ -471,16 +549,17 @@ QString TSqlDialect::qualifiedTableSql(const QString &, const QString &) const {
 
 bool TSqlDialect::acceptsName(const QString &iName, TSqlNameUse iUse) const
 {
-    return acceptsName(iName, iUse, nameQuotes());
+    return acceptsName(iName, iUse, nameQuotes(), valueWords());
 }
 
-bool TSqlDialect::acceptsName(const QString &iName, TSqlNameUse iUse, const QString &iQuotes)
+bool TSqlDialect::acceptsName(const QString &iName, TSqlNameUse iUse, const QString &iQuotes,
+                              const QStringList &iValueWords)
 {
     if (iUse == TSqlNameUse::Catalog) {
         // The driver writes the name between single quotes without doubling them.
         return !iName.isEmpty() && !iName.contains(QLatin1Char('\'')) && !iName.contains(QChar(0));
     }
-    const NameRules rules = nameRules(iQuotes);
+    const NameRules rules = nameRules(iQuotes, iValueWords);
     switch (iUse) {
     case TSqlNameUse::Table:
         return nameEnd(iName, rules, 2, false) == iName.size();
@@ -498,6 +577,16 @@ bool TSqlDialect::acceptsName(const QString &iName, TSqlNameUse iUse, const QStr
 
 QString TSqlDialect::nameQuotes() const { return identifierQuote(); }
 
+const QStringList &TSqlDialect::standardValueWords()
+{
+    static const QStringList words
+            = QStringLiteral("TRUE FALSE NULL UNKNOWN CURRENT_DATE CURRENT_TIME CURRENT_TIMESTAMP")
+                      .split(QLatin1Char(' '));
+    return words;
+}
+
+const QStringList &TSqlDialect::valueWords() const { return standardValueWords(); }
+
 QStringList TSqlDialect::reportFunctions()
 {
     QStringList names = aggregateFunctions() + scalarFunctions().keys();
@@ -513,12 +602,102 @@ bool TSqlDialect::connectsToServer() const { return true; }
 
 QString TSqlDialect::connectionDatabaseName(const QString &, const QString &iName) const { return iName; }
 
+QString TSqlDialect::connectOptions(const QString &iOptions) const { return iOptions; }
+
 QString TSqlDialect::stringLiteral(const QString &iText) const
 {
     return QLatin1Char('\'') + QString(iText).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
+QString TSqlDialect::expressionText(const QString &iText) const { return iText; }
+
+TSqlSelectItem TSqlDialect::readSelectItem(const QString &iItem) const
+{
+    TSqlSelectItem item;
+    item.expression = iItem.trimmed();
+    QList<Token> tokens;
+    if (!tokenize(iItem, nameRules(nameQuotes(), valueWords()), &tokens) || tokens.isEmpty()) {
+        return item;
+    }
+    const int size = tokens.size();
+    item.star = tokens.last().kind == TokenKind::Star && (size == 1 || tokens.at(size - 2).kind == TokenKind::Dot);
+    for (int i = 0; i + 1 < size; ++i) {
+        item.aggregate = item.aggregate
+                         || (tokens.at(i).kind == TokenKind::Name && tokens.at(i + 1).kind == TokenKind::Open
+                             && aggregateFunctions().contains(tokens.at(i).text));
+    }
+    const Token &last = tokens.last();
+    if (size >= 3 && tokens.at(size - 2).kind == TokenKind::Name && tokens.at(size - 2).text == QLatin1String("AS")
+        && (last.kind == TokenKind::Name || last.kind == TokenKind::Quoted)) {
+        item.alias = unquotedName(iItem, last);
+        item.expression = iItem.left(tokens.at(size - 2).at).trimmed();
+    }
+    return item;
+}
+
+QString TSqlDialect::termName(const QString &iTerm) const
+{
+    QList<Token> tokens;
+    if (!tokenize(iTerm, nameRules(nameQuotes(), valueWords()), &tokens) || tokens.size() != 1
+        || (tokens.first().kind != TokenKind::Name && tokens.first().kind != TokenKind::Quoted)) {
+        return QString();
+    }
+    return unquotedName(iTerm, tokens.first());
+}
+
+QString TSqlDialect::doubleQuotedAsBackticks(const QString &iText) const
+{
+    if (!iText.contains(QLatin1Char('"'))) {
+        return iText;
+    }
+    const NameRules rules = nameRules(nameQuotes(), valueWords());
+    const int size = iText.size();
+    QString text;
+    int pos = 0;
+    while (pos < size) {
+        if (isBlank(iText.at(pos))) {
+            text += iText.at(pos++);
+            continue;
+        }
+        Token token;
+        const int length = nextToken(iText, pos, rules, &token);
+        if (length == 0) {
+            return iText; // no term: the executor refuses it as it stands
+        }
+        const QString part = iText.mid(pos, length);
+        if (token.kind == TokenKind::Quoted && part.startsWith(QLatin1Char('"'))) {
+            const QString name = part.mid(1, length - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+            text += QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
+        } else {
+            text += part;
+        }
+        pos += length;
+    }
+    return text;
+}
+
 QString TSqlDialect::likeOperator() const { return QStringLiteral(" LIKE "); }
+
+// Quoted: an integer or bit column converts it to its number, a text column
+// compares it as the text, where an unquoted number would make MySQL compare
+// the text as a number ('1abc' = 1).
+QString TSqlDialect::booleanLiteral(bool iValue) const
+{
+    return iValue ? QStringLiteral("'1'") : QStringLiteral("'0'");
+}
+
+QString TSqlDialect::savepointSql(SavepointStep iStep, const QString &iName) const
+{
+    switch (iStep) {
+    case SavepointStep::Set:
+        return QStringLiteral("SAVEPOINT ") + iName;
+    case SavepointStep::RollBack:
+        return QStringLiteral("ROLLBACK TO SAVEPOINT ") + iName;
+    case SavepointStep::Release:
+        break;
+    }
+    return QStringLiteral("RELEASE SAVEPOINT ") + iName;
+}
 
 QString TSqlDialect::pagedSelect(const QString &iSelect, const QString &iOrderClause, const QStringList &, int iLimit,
                                  int iOffset) const

@@ -30,6 +30,15 @@ struct TSqlBareName
     QString role;
 };
 
+// How a select item reads, for counting the rows of its select.
+struct TSqlSelectItem
+{
+    QString expression;     // the item without its alias
+    QString alias;          // without quotes; empty when the item has none
+    bool aggregate = false; // calls an aggregate function
+    bool star = false;      // "*" or "table.*"
+};
+
 // One field map of a table structure, as the schema operations read it.
 struct TSqlFieldDef
 {
@@ -176,17 +185,28 @@ public:
     // case of a plain name.
     //
     // Select items, group and order terms also take calls of the functions
-    // of reportFunctions() on such names, numbers and string literals,
-    // DISTINCT inside an aggregate, and a select item "AS" an alias. Read as
+    // of reportFunctions() on such names, numbers, string literals and the
+    // words of valueWords(), DISTINCT inside an aggregate, and a select item
+    // "AS" an alias. Read as
     // tokens, nothing else passes: no subquery, UNION, FROM, INTO, ";",
     // comment, other function or unbalanced quote or parenthesis.
+    //
+    // A bare word that the server reads as a value is no name: a literal, a
+    // niladic function or a keyword of valueWords(), and on MySQL a number
+    // written like a name (0x1F, 0b101, 1e5). Between quotes it is a name.
+    // In a name's place it would make a condition hold for every row or none.
     bool acceptsName(const QString &iName, TSqlNameUse iUse) const;
     // iQuotes: the quotes a name may stand between, the dialect's own first
     // (see nameQuotes); a backtick first reads names as MySQL does.
-    static bool acceptsName(const QString &iName, TSqlNameUse iUse, const QString &iQuotes);
+    static bool acceptsName(const QString &iName, TSqlNameUse iUse, const QString &iQuotes,
+                            const QStringList &iValueWords = standardValueWords());
     // The identifier quotes that names may stand between, the dialect's own
     // first; "[" stands for a name between "[" and "]".
     virtual QString nameQuotes() const;
+    // The bare words, upper case, that the server reads as values: the
+    // standard's literals and date functions, and the dialect's own.
+    virtual const QStringList &valueWords() const;
+    static const QStringList &standardValueWords();
     // The functions that select items, group and order terms may call, upper case.
     static QStringList reportFunctions();
     // Whether literals are written by a mode of the session, which only the
@@ -200,13 +220,30 @@ public:
     virtual bool connectsToServer() const;
     // The database name that the driver is given for a database on a host.
     virtual QString connectionDatabaseName(const QString &iHost, const QString &iName) const;
+    // The driver's connect options: the caller's, and what the executor
+    // needs of every connection of the dialect.
+    virtual QString connectOptions(const QString &iOptions) const;
 
     // Statement texts.
 
     // A string literal; by default only single quotes are doubled.
     virtual QString stringLiteral(const QString &iText) const;
+    // A name or a report term (a where field, a select item, a group or
+    // order term) as an expression writes it; by default as it stands. Table
+    // texts and other DDL are not expressions and stay as written.
+    virtual QString expressionText(const QString &iText) const;
+    // A select item read as tokens of this dialect; an item that does not
+    // read as such is its own expression, with no alias.
+    TSqlSelectItem readSelectItem(const QString &iItem) const;
+    // The name a group or order term stands for when it is one identifier,
+    // without quotes; empty otherwise.
+    QString termName(const QString &iTerm) const;
     // The operator of a LIKE condition, spaces around it.
     virtual QString likeOperator() const;
+    // A boolean in a condition, written so that a boolean or integer column
+    // reads it as its true or false and a text column as the text a bound
+    // boolean stores there: '1' or '0' by default.
+    virtual QString booleanLiteral(bool iValue) const;
     // A select with its order clause, limited to iLimit rows after skipping
     // iOffset (either not above 0: no bound).
     virtual QString pagedSelect(const QString &iSelect, const QString &iOrderClause, const QStringList &iOrderTerms,
@@ -215,6 +252,11 @@ public:
     static QString limitOffsetSelect(const QString &iSelect, int iLimit, int iOffset);
 
     // Row writes.
+
+    // A savepoint inside a transaction: setting it, rolling back to it, and
+    // releasing it (empty where the server has no such statement).
+    enum class SavepointStep { Set, RollBack, Release };
+    virtual QString savepointSql(SavepointStep iStep, const QString &iName) const;
 
     // Whether a key column takes explicit values without being switched.
     virtual bool takesExplicitKeys() const;
@@ -313,6 +355,11 @@ public:
 protected:
     TSqlDialect() = default;
     Q_DISABLE_COPY(TSqlDialect)
+
+    // iText with every name between double quotes written between backticks
+    // instead (backticks inside doubled); unchanged when it does not read as
+    // tokens of this dialect.
+    QString doubleQuotedAsBackticks(const QString &iText) const;
 
     // The row-number bounds of the paged forms that number the rows. A
     // negative offset (page 0) counts as none, as it does for LIMIT and OFFSET.

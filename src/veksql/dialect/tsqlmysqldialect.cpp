@@ -503,6 +503,31 @@ QString TSqlMySqlDialect::probeSql() const { return QStringLiteral("SELECT curda
 
 QString TSqlMySqlDialect::identifierQuote() const { return QStringLiteral("`"); }
 
+// USER and SESSION_USER are functions only with their parentheses here, so
+// bare they name a column.
+const QStringList &TSqlMySqlDialect::valueWords() const
+{
+    static const QStringList words
+            = standardValueWords()
+              + QStringLiteral("LOCALTIME LOCALTIMESTAMP CURRENT_USER CURRENT_ROLE UTC_DATE UTC_TIME UTC_TIMESTAMP")
+                        .split(QLatin1Char(' '));
+    return words;
+}
+
+// An update counts the rows it matched, as on the other servers, not only
+// the rows whose values it changed.
+QString TSqlMySqlDialect::connectOptions(const QString &iOptions) const
+{
+    const QString flag = QStringLiteral("CLIENT_FOUND_ROWS");
+    const QStringList options = iOptions.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &option : options) {
+        if (option.section(QLatin1Char('='), 0, 0).trimmed() == flag) {
+            return iOptions;
+        }
+    }
+    return options.isEmpty() ? flag : iOptions + QLatin1Char(';') + flag;
+}
+
 bool TSqlMySqlDialect::literalsDependOnSession() const { return true; }
 
 // A session in NO_BACKSLASH_ESCAPES mode takes a backslash as it stands.

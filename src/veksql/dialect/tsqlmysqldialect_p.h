@@ -19,6 +19,8 @@ public:
     QString driverName() const override;
     QString probeSql() const override;
     QString identifierQuote() const override;
+    const QStringList &valueWords() const override;
+    QString connectOptions(const QString &iOptions) const override;
     bool literalsDependOnSession() const override;
     QString sessionLiteralType(const QSqlDatabase &iDatabase) const override;
     QString stringLiteral(const QString &iText) const override;

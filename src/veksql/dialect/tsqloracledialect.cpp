@@ -23,6 +23,22 @@ QString TSqlOracleDialect::pagedSelect(const QString &iSelect, const QString &iO
            + QLatin1String(" ) ROWNUM__ALIAS__TABLE ) WHERE ") + rowNumberBounds(iOffset, iLimit);
 }
 
+// A savepoint ends with its transaction; there is no release.
+QString TSqlOracleDialect::savepointSql(SavepointStep iStep, const QString &iName) const
+{
+    return iStep == SavepointStep::Release ? QString() : TSqlDialect::savepointSql(iStep, iName);
+}
+
+// The pseudo-columns that read as one value for the row or the session.
+const QStringList &TSqlOracleDialect::valueWords() const
+{
+    static const QStringList words
+            = standardValueWords()
+              + QStringLiteral("LOCALTIMESTAMP USER UID SYSDATE SYSTIMESTAMP SESSIONTIMEZONE DBTIMEZONE ROWNUM")
+                        .split(QLatin1Char(' '));
+    return words;
+}
+
 QString TSqlOracleDialect::clockSql(bool iDateOnly) const
 {
     return iDateOnly ? QStringLiteral("SELECT TO_CHAR(SYSDATE,'YYYY-MM-DD') FROM DUAL")

@@ -14,6 +14,8 @@ public:
     QString pagedSelect(const QString &iSelect, const QString &iOrderClause, const QStringList &iOrderTerms, int iLimit,
                         int iOffset) const override;
     QString clockSql(bool iDateOnly) const override;
+    QString savepointSql(SavepointStep iStep, const QString &iName) const override;
+    const QStringList &valueWords() const override;
     QString typeText(const QString &iWord, int iLength, bool iOldServer, TypeUse iUse) const override;
 
     QString constraintSql(const QString &iTable) const override;

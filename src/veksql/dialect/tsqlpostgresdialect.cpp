@@ -29,6 +29,23 @@ QString TSqlPostgresDialect::stringLiteral(const QString &iText) const
 
 QString TSqlPostgresDialect::likeOperator() const { return QStringLiteral(" ILIKE "); }
 
+// Untyped, the literal takes the column's type: a boolean column reads its
+// boolean, a text column the text that a bound boolean stores there.
+QString TSqlPostgresDialect::booleanLiteral(bool iValue) const
+{
+    return iValue ? QStringLiteral("'true'") : QStringLiteral("'false'");
+}
+
+// USER is CURRENT_USER here, and SYSTEM_USER a function from version 16 on.
+const QStringList &TSqlPostgresDialect::valueWords() const
+{
+    static const QStringList words = standardValueWords()
+                                     + QStringLiteral("LOCALTIME LOCALTIMESTAMP CURRENT_USER SESSION_USER USER "
+                                                      "CURRENT_ROLE CURRENT_CATALOG CURRENT_SCHEMA SYSTEM_USER")
+                                               .split(QLatin1Char(' '));
+    return words;
+}
+
 bool TSqlPostgresDialect::takesExplicitKeys() const { return true; }
 
 QString TSqlPostgresDialect::clockSql(bool iDateOnly) const

@@ -12,6 +12,8 @@ public:
     QString probeSql() const override;
     QString stringLiteral(const QString &iText) const override;
     QString likeOperator() const override;
+    QString booleanLiteral(bool iValue) const override;
+    const QStringList &valueWords() const override;
     bool takesExplicitKeys() const override;
     QString clockSql(bool iDateOnly) const override;
     QString typeText(const QString &iWord, int iLength, bool iOldServer, TypeUse iUse) const override;

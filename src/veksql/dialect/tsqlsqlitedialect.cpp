@@ -14,6 +14,18 @@ QString TSqlSqliteDialect::nameQuotes() const { return QStringLiteral("\"`["); }
 
 bool TSqlSqliteDialect::connectsToServer() const { return false; }
 
+// A number: a TEXT column's affinity turns it into '1', which a bound boolean
+// stores there; an integer, numeric or untyped column keeps it a number.
+QString TSqlSqliteDialect::booleanLiteral(bool iValue) const
+{
+    return iValue ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A name between double quotes that matches no column is a string to SQLite,
+// so that a condition on it holds for every row or none; between backticks
+// it is always a name, and a name that matches none an error.
+QString TSqlSqliteDialect::expressionText(const QString &iText) const { return doubleQuotedAsBackticks(iText); }
+
 bool TSqlSqliteDialect::takesExplicitKeys() const { return true; }
 
 QString TSqlSqliteDialect::clockSql(bool iDateOnly) const

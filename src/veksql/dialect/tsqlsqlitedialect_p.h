@@ -14,6 +14,8 @@ public:
     QString probeSql() const override;
     bool connectsToServer() const override;
     QString nameQuotes() const override;
+    QString booleanLiteral(bool iValue) const override;
+    QString expressionText(const QString &iText) const override;
     bool takesExplicitKeys() const override;
     QString clockSql(bool iDateOnly) const override;
     QString typeText(const QString &iWord, int iLength, bool iOldServer, TypeUse iUse) const override;

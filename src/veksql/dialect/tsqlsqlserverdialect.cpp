@@ -52,6 +52,29 @@ QString TSqlSqlServerDialect::identityInsertSql(const QString &iTable, const QSt
     return QStringLiteral("SET IDENTITY_INSERT %1 %2;").arg(iTable, iStatus);
 }
 
+// A savepoint is a named transaction here, and it is never released.
+QString TSqlSqlServerDialect::savepointSql(SavepointStep iStep, const QString &iName) const
+{
+    switch (iStep) {
+    case SavepointStep::Set:
+        return QStringLiteral("SAVE TRANSACTION ") + iName;
+    case SavepointStep::RollBack:
+        return QStringLiteral("ROLLBACK TRANSACTION ") + iName;
+    case SavepointStep::Release:
+        break;
+    }
+    return QString();
+}
+
+// TRUE and FALSE are no literals here, but USER and its kin are values.
+const QStringList &TSqlSqlServerDialect::valueWords() const
+{
+    static const QStringList words
+            = standardValueWords()
+              + QStringLiteral("CURRENT_USER SESSION_USER SYSTEM_USER USER").split(QLatin1Char(' '));
+    return words;
+}
+
 QString TSqlSqlServerDialect::clockSql(bool iDateOnly) const
 {
     return iDateOnly ? QStringLiteral("SELECT CONVERT(VARCHAR(10),GETDATE(),20)")

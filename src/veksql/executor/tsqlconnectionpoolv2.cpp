@@ -113,7 +113,7 @@ QSqlDatabase TSqlConnectionPoolV2Private::createSqlDatabase(const QString &iCntN
         }
     }
     db.setDatabaseName(dialect ? dialect->connectionDatabaseName(hostParts.value(0), name) : name);
-    db.setConnectOptions(options);
+    db.setConnectOptions(dialect ? dialect->connectOptions(options) : options);
     VEK_LOG(QStringLiteral("create new database %1 connection %2.").arg(db.databaseName(), iCntName), "debug", 5);
     return db;
 }

@@ -30,7 +30,9 @@ class TSqlConnectionPoolV2Private;
  *   database_user     user name
  *   database_pwd      password, plain or as database_encrypt says
  *   database_encrypt  "EB642" (any case): database_pwd is Base64-encoded twice
- *   database_options  the driver's connect options, unchanged
+ *   database_options  the driver's connect options; QMYSQL connections
+ *                     also get CLIENT_FOUND_ROWS, so that an update counts
+ *                     the rows it matched as on the other servers
  *
  * Other keys are ignored; there is no port key. QSQLITE uses no host, user or
  * password. A set is checked only when a connection is made from it: a bad

@@ -13,9 +13,13 @@
 #include "tsqlwheresimplev2.h"
 
 #include "tlogger.h"
-#include "tscriptvalue.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPair>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QVector>
@@ -24,7 +28,7 @@ namespace {
 
 QString addressText(const void *iPointer) { return QString::number(quintptr(iPointer), 16); }
 
-QVariantMap plainMap(const QVariantMap &iMap) { return TScriptValue::toPlain(QVariant(iMap)).toMap(); }
+QVariantMap plainMap(const QVariantMap &iMap) { return TSqlLiteral::plain(QVariant(iMap)).toMap(); }
 
 // An update or a delete never runs without a condition: an empty one matches
 // no row.
@@ -104,13 +108,56 @@ void TSqlQueryV2Private::checkQueryError(const QSqlError &iError)
                    QStringLiteral("SQL_QUERY_ERROR"), QString());
 }
 
+namespace {
+
+// Counts the sessions the executors opened on a connection, kept on its
+// driver so that every executor sharing the connection sees it.
+const char *const kSessionCount = "vekSessionCount";
+
+// The address of the driver's native connection, 0 when it gives none.
+quintptr nativeHandle(const QSqlDriver *iDriver)
+{
+    const QVariant handle = iDriver ? iDriver->handle() : QVariant();
+    const bool pointer = handle.isValid() && QMetaType::sizeOf(handle.userType()) == int(sizeof(void *))
+                         && QByteArray(handle.typeName()).endsWith('*');
+    return pointer ? *static_cast<const quintptr *>(handle.constData()) : 0;
+}
+
+} // namespace
+
+QString TSqlQueryV2Private::connectionKey() const
+{
+    // The driver object tells one connection from the next one of the same
+    // name; the server and database tell where a connection moved to.
+    return database.connectionName() + QLatin1Char('@') + QString::number(quintptr(database.driver()), 16)
+           + QLatin1Char('/') + database.hostName() + QLatin1Char(':') + QString::number(database.port())
+           + QLatin1Char('/') + database.databaseName();
+}
+
+QString TSqlQueryV2Private::sessionKey() const
+{
+    // A reopen by an executor counts on the driver; one by anybody else gives
+    // the driver a new native connection, whose address is all but always new.
+    const QSqlDriver *driver = database.driver();
+    const QVariant count = driver ? driver->property(kSessionCount) : QVariant();
+    return connectionKey() + QLatin1Char('#') + QString::number(nativeHandle(driver), 16) + QLatin1Char('#')
+           + count.toString();
+}
+
+void TSqlQueryV2Private::startSession()
+{
+    if (QSqlDriver *driver = database.driver()) {
+        driver->setProperty(kSessionCount, driver->property(kSessionCount).toULongLong() + 1);
+    }
+    dropPreparedInserts();
+    forgetConnectionFacts();
+}
+
 QString TSqlQueryV2Private::literalType() const
 {
     if (!dialect || !dialect->literalsDependOnSession() || !database.isOpen())
         return database.driverName();
-    // The connection name and the driver object tell one connection from the
-    // next one of the same name.
-    const QString key = database.connectionName() + QLatin1Char('@') + QString::number(quintptr(database.driver()), 16);
+    const QString key = connectionKey();
     if (key != literalTypeConnection) {
         literalTypeConnection = key;
         literalTypeCache = dialect->sessionLiteralType(database);
@@ -130,7 +177,7 @@ bool holdsNul(const QVariant &iValue)
 // whose value holds U+0000.
 QString nulConditionField(const QVariant &iWhere)
 {
-    const QVariant where = TScriptValue::toPlain(iWhere);
+    const QVariant where = TSqlLiteral::plain(iWhere);
     if (where.userType() == QMetaType::QVariantMap) {
         const QVariantMap map = where.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -217,20 +264,25 @@ void TSqlQueryV2Private::setRefusal(const QString &iText)
 
 bool TSqlQueryV2Private::refuseName(const QString &iName, TSqlNameUse iUse, const QString &iRole)
 {
-    const QString quotes = dialect ? dialect->nameQuotes() : identifierQuote();
-    if (TSqlDialect::acceptsName(iName, iUse, quotes)) {
+    if (dialect ? dialect->acceptsName(iName, iUse) : TSqlDialect::acceptsName(iName, iUse, identifierQuote())) {
         return false;
     }
+    const QString quotes = dialect ? dialect->nameQuotes() : identifierQuote();
+    const QStringList &values = dialect ? dialect->valueWords() : TSqlDialect::standardValueWords();
     // The quoting this connection's own dialect reads, so that the message
     // shows a way that works here.
     QStringList quoting;
     for (const QChar quote : quotes) {
         quoting.append(quote == QLatin1Char('[') ? QStringLiteral("[ ]") : QString(quote));
     }
+    // The words this server reads as values are named: bare, they look like names.
+    const bool mySql = dialect && dialect->identifierQuote() == QLatin1String("`");
     const QString names
             = QStringLiteral("an identifier (letters, digits, \"_\" and \"$\") or an identifier between %1 quotes, "
-                             "optionally qualified")
-                      .arg(quoting.join(QLatin1String(" or ")));
+                             "optionally qualified; bare, it is none of the words this server reads as a value "
+                             "(%2)%3")
+                      .arg(quoting.join(QLatin1String(" or ")), values.join(QLatin1String(", ")),
+                           mySql ? QStringLiteral(" and no number such as 0x1F, 0b101 or 1e5") : QString());
     QString rule;
     switch (iUse) {
     case TSqlNameUse::Catalog:
@@ -275,7 +327,7 @@ bool TSqlQueryV2Private::refuseNames(const QList<TSqlBareName> &iNames)
 
 bool TSqlQueryV2Private::refuseConditionNames(const QVariant &iWhere)
 {
-    const QVariant where = TScriptValue::toPlain(iWhere);
+    const QVariant where = TSqlLiteral::plain(iWhere);
     if (where.userType() == QMetaType::QVariantMap) {
         return refuseNames(where.toMap().keys(), TSqlNameUse::Column, QStringLiteral("where field"));
     }
@@ -339,6 +391,11 @@ QString TSqlQueryV2Private::quoteName(const QString &iName) const
     return TSqlDialect::quoteName(iName, identifierQuote());
 }
 
+QString TSqlQueryV2Private::expressionText(const QString &iText) const
+{
+    return dialect ? dialect->expressionText(iText) : iText;
+}
+
 QString TSqlQueryV2Private::quoteTableName(const QString &iName) const
 {
     return TSqlDialect::quoteTableName(iName, identifierQuote());
@@ -353,6 +410,7 @@ bool TSqlQueryV2Private::qualifiedElsewhere(const QString &iTable) const
 
 QSqlQuery TSqlQueryV2Private::preparedInsert(const QString &iSqlStr, bool *oPrepared)
 {
+    dropStalePreparedInserts();
     const auto it = insertCache.constFind(iSqlStr);
     if (it != insertCache.constEnd()) {
         *oPrepared = false;
@@ -373,6 +431,15 @@ QSqlQuery TSqlQueryV2Private::preparedInsert(const QString &iSqlStr, bool *oPrep
 }
 
 void TSqlQueryV2Private::dropPreparedInserts() { insertCache.clear(); }
+
+void TSqlQueryV2Private::dropStalePreparedInserts()
+{
+    const QString session = sessionKey();
+    if (session != insertSession) {
+        dropPreparedInserts();
+        insertSession = session;
+    }
+}
 
 namespace {
 
@@ -397,6 +464,157 @@ QString listedColumnName(const QString &iName)
     return iName;
 }
 
+// What an insert reads of a table on a server without RETURNING.
+struct TableFacts
+{
+    QString keyColumn; // the auto-increment column
+    QStringList columns;
+
+    // Whether a returned field can be read through the key column.
+    bool serves(const QString &iReturnField) const
+    {
+        const QString field = listedColumnName(iReturnField);
+        return !keyColumn.isEmpty() && (field.isEmpty() || columns.contains(field, Qt::CaseInsensitive));
+    }
+};
+
+// The table facts of every connection of the process, asked once per table
+// and connection. A schema operation on any connection forgets the table
+// on all of them: they may reach the same database.
+class TableFactsCache
+{
+public:
+    bool find(const QString &iConnection, const QString &iTable, TableFacts *oFacts)
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = entries.constFind(qMakePair(iConnection, iTable));
+        if (it == entries.constEnd()) {
+            return false;
+        }
+        *oFacts = it.value();
+        return true;
+    }
+
+    void keep(const QString &iConnection, const QString &iTable, const TableFacts &iFacts)
+    {
+        QMutexLocker lock(&mutex);
+        // Connections come and go under new names: keep a bounded set.
+        if (entries.size() >= 1024) {
+            entries.clear();
+        }
+        entries.insert(qMakePair(iConnection, iTable), iFacts);
+    }
+
+    // Every entry whose table ends in the same name, in any case and quoting
+    // (forgetting too much only costs a lookup); all of them for an empty name.
+    void forget(const QString &iTable)
+    {
+        const QString name = plainTableName(iTable);
+        QMutexLocker lock(&mutex);
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (name.isEmpty() || plainTableName(it.key().second) == name) {
+                it = entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void forgetConnection(const QString &iConnection)
+    {
+        QMutexLocker lock(&mutex);
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it.key().first == iConnection) {
+                it = entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+private:
+    static QString plainTableName(const QString &iTable)
+    {
+        QString name = iTable.toLower();
+        name.remove(QLatin1Char('`')).remove(QLatin1Char('"')).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+    }
+
+    QMutex mutex;
+    QHash<QPair<QString, QString>, TableFacts> entries;
+};
+
+TableFactsCache &tableFactsCache()
+{
+    static TableFactsCache cache;
+    return cache;
+}
+
+// The table's columns and its auto-increment column as the server lists
+// them; false with the query's error when it cannot be asked.
+bool readTableFacts(TSqlQueryV2Private *iD, const QString &iTableStr, TableFacts *oFacts)
+{
+    // The table name passed the same check as for the insert that follows.
+    const QString sql = QStringLiteral("SHOW COLUMNS FROM ") + iTableStr;
+    iD->logSql(sql);
+    QSqlQuery query(iD->database);
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        iD->checkQueryError(query);
+        return false;
+    }
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        oFacts->columns.append(name);
+        if (oFacts->keyColumn.isEmpty()
+            && query.value(5).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive)) {
+            oFacts->keyColumn = name;
+        }
+    }
+    iD->checkQueryError(query);
+    return true;
+}
+
+// The table's facts asked of the server, and kept when they serve the
+// returned field; false with the query's error when they cannot be asked.
+bool lookUpTableFacts(TSqlQueryV2Private *iD, const QString &iTableStr, const QString &iReturnField, TableFacts *oFacts)
+{
+    *oFacts = TableFacts();
+    if (!readTableFacts(iD, iTableStr, oFacts)) {
+        return false;
+    }
+    if (oFacts->serves(iReturnField)) {
+        tableFactsCache().keep(iD->connectionKey(), iTableStr, *oFacts);
+    }
+    return true;
+}
+
+// The value the caller gave a column of the row; invalid when none.
+QVariant givenValue(const TSqlInsertPlan &iPlan, const QString &iColumn)
+{
+    for (auto it = iPlan.data.constBegin(); it != iPlan.data.constEnd(); ++it) {
+        if (it.key().compare(iColumn, Qt::CaseInsensitive) == 0 && iPlan.fields.contains(it.key())) {
+            return it.value();
+        }
+    }
+    return QVariant();
+}
+
+// Whether the insert's own answer contradicts the key column looked up: the
+// server made no auto-increment value, or another one than the key the
+// caller gave that column. Another program made the table anew.
+bool contradictsKeyColumn(const TSqlInsertPlan &iPlan, const QVariant &iLastId)
+{
+    const qlonglong last = iLastId.toLongLong();
+    if (last == 0) {
+        return true;
+    }
+    bool numeric = false;
+    const QVariant given = givenValue(iPlan, iPlan.keyColumn);
+    const qlonglong key = given.isNull() ? 0 : given.toLongLong(&numeric);
+    return numeric && key != 0 && key != last;
+}
+
 } // namespace
 
 bool TSqlQueryV2Private::returnsThroughKey() const
@@ -404,41 +622,30 @@ bool TSqlQueryV2Private::returnsThroughKey() const
     return dialect && dialect->driverName() == QLatin1String("QMYSQL");
 }
 
+void TSqlQueryV2Private::forgetTableFacts(const QString &iTable) { tableFactsCache().forget(iTable); }
+
+void TSqlQueryV2Private::forgetConnectionFacts() { tableFactsCache().forgetConnection(connectionKey()); }
+
 QString TSqlQueryV2Private::insertKeyColumn(const QString &iTableStr, const QString &iReturnField)
 {
-    // The table name passed the same check as for the insert that follows.
-    const QString sql = QStringLiteral("SHOW COLUMNS FROM ") + iTableStr;
-    logSql(sql);
-    QSqlQuery query(database);
-    query.setForwardOnly(true);
-    if (!query.exec(sql)) {
-        checkQueryError(query);
+    TableFacts facts;
+    // What no longer serves is asked again: another program may have changed the table.
+    if ((!tableFactsCache().find(connectionKey(), iTableStr, &facts) || !facts.serves(iReturnField))
+        && !lookUpTableFacts(this, iTableStr, iReturnField, &facts)) {
         return QString();
     }
-    QString key;
-    QStringList columns;
-    while (query.next()) {
-        const QString name = query.value(0).toString();
-        columns.append(name);
-        if (key.isEmpty() && query.value(5).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive)) {
-            key = name;
-        }
-    }
-    checkQueryError(query);
-    query.finish();
-    if (key.isEmpty()) {
+    if (facts.keyColumn.isEmpty()) {
         setInsertError(QStringLiteral("Table %1 has no auto-increment column: on this server the returned field "
                                       "\"%2\" of a new row is read through it; nothing was inserted.")
                                .arg(iTableStr, iReturnField));
         return QString();
     }
-    const QString field = listedColumnName(iReturnField);
-    if (!field.isEmpty() && !columns.contains(field, Qt::CaseInsensitive)) {
+    if (!facts.serves(iReturnField)) {
         setInsertError(QStringLiteral("Table %1 has no column \"%2\" to return; nothing was inserted.")
                                .arg(iTableStr, iReturnField));
         return QString();
     }
-    return key;
+    return facts.keyColumn;
 }
 
 QVariant TSqlQueryV2Private::insertedValue(const QString &iTableStr, const QString &iReturnField,
@@ -458,10 +665,14 @@ QVariant TSqlQueryV2Private::insertedValue(const QString &iTableStr, const QStri
     QVariant result;
     if (query.next()) {
         result = TSqlDataUtilV2::formatSqlValue(query.value(0), QStringLiteral("STRING"));
-    } else if (!query.lastError().isValid()) {
-        setInsertError(QStringLiteral("The row inserted into %1 was not found under its key %2 = %3, so its field "
-                                      "\"%4\" cannot be returned.")
-                               .arg(iTableStr, iKeyColumn, iKey.toString(), iReturnField));
+    } else {
+        // The table may have changed under the columns looked up for it.
+        forgetTableFacts(iTableStr);
+        if (!query.lastError().isValid()) {
+            setInsertError(QStringLiteral("The row inserted into %1 was not found under its key %2 = %3, so its "
+                                          "field \"%4\" cannot be returned.")
+                                   .arg(iTableStr, iKeyColumn, iKey.toString(), iReturnField));
+        }
     }
     checkQueryError(query);
     query.finish();
@@ -632,17 +843,21 @@ TSqlQueryV2::~TSqlQueryV2() { close(); }
 
 bool TSqlQueryV2::open(bool iCheckConnectionBol)
 {
+    // A session opened here is a new one, also where the driver closed the
+    // connection after losing it: nothing prepared or looked up in the old
+    // one holds.
     if (!d->database.isOpen()) {
         if (d->database.open()) {
+            d->startSession();
             return true;
         }
     } else if (!iCheckConnectionBol || isConnected()) {
         return true;
     } else {
-        d->dropPreparedInserts();
         d->database.close();
         qDebug() << "close table.....";
         if (d->database.open()) {
+            d->startSession();
             return true;
         }
     }
@@ -700,6 +915,10 @@ bool TSqlQueryV2Private::beginLevel(bool iCheckConnection, const QString &iBegin
     lastErrorText.clear();
     failedStatement.clear();
     error.clearError();
+    // Outside the transaction: PostgreSQL's driver frees a prepared statement
+    // on the session it has now, where the statement of an old session is
+    // unknown and the failure would spoil the transaction.
+    dropStalePreparedInserts();
     if (iBeginSql.isEmpty()) {
         transactionStarted = database.transaction();
     } else {
@@ -772,10 +991,21 @@ bool TSqlQueryV2::execSql(const QString &iSqlStr)
     if (!begin(true)) {
         return false;
     }
+    // A statement that may change a table's columns: what was looked up of
+    // any table goes, before and after, as for the schema operations.
+    static const QRegularExpression schemaChange(QStringLiteral("^\\s*(ALTER|CREATE|DROP|RENAME)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const bool changesSchema = schemaChange.match(iSqlStr).hasMatch();
+    if (changesSchema) {
+        d->forgetTableFacts(QString());
+    }
     QSqlQuery query(d->database);
     d->logSql(iSqlStr);
     const bool ok = query.exec(iSqlStr);
     d->checkQueryError(query);
+    if (changesSchema) {
+        d->forgetTableFacts(QString());
+    }
     commit();
     return ok;
 }
@@ -1066,7 +1296,8 @@ int TSqlQueryV2::selectCount(const TSqlSelectorV2 &iSqlSelector)
     if (d->refuseSelectorNames(iSqlSelector)) {
         return 0;
     }
-    return selectValue(iSqlSelector.toSelectCountSql(), QVariantMap(), QVariantMap()).toInt();
+    // Written for this connection, as the select it counts: the same literals.
+    return selectValue(d->forConnection(iSqlSelector).toSelectCountSql(), QVariantMap(), QVariantMap()).toInt();
 }
 
 // ----------------------------------------------------------------------
@@ -1075,79 +1306,117 @@ int TSqlQueryV2::selectCount(const TSqlSelectorV2 &iSqlSelector)
 QVariant TSqlQueryV2::insertRow(const QString &iTableStr, const QVariantMap &iDataMap, const QStringList &iFields,
                                 bool iReturnLastInsertId, const QString &iReturnField)
 {
-    if (d->refuseName(iTableStr, TSqlNameUse::Table, QStringLiteral("table name"))
-        || (!iReturnField.isEmpty()
-            && d->refuseName(iReturnField, TSqlNameUse::Column, QStringLiteral("returned field")))) {
+    TSqlInsertPlan plan;
+    plan.table = iTableStr;
+    plan.data = plainMap(iDataMap);
+    plan.fields = iFields.isEmpty() ? QStringList(plan.data.keys()) : iFields;
+    plan.returnId = iReturnLastInsertId;
+    plan.returnField = iReturnField;
+    if (d->refuseInsert(plan) || !begin(true)) {
         return QVariant();
     }
-    const QVariantMap data = plainMap(iDataMap);
-    const QStringList fields = iFields.isEmpty() ? QStringList(data.keys()) : iFields;
-    if (d->refuseNulValues(data, fields)) {
-        return QVariant();
+    const QVariant result = d->planInsert(plan) ? d->runInsert(plan) : QVariant();
+    commit();
+    return result;
+}
+
+bool TSqlQueryV2Private::refuseInsert(const TSqlInsertPlan &iPlan)
+{
+    return refuseName(iPlan.table, TSqlNameUse::Table, QStringLiteral("table name"))
+           || (!iPlan.returnField.isEmpty()
+               && refuseName(iPlan.returnField, TSqlNameUse::Column, QStringLiteral("returned field")))
+           || refuseNulValues(iPlan.data, iPlan.fields);
+}
+
+bool TSqlQueryV2Private::planInsert(TSqlInsertPlan &ioPlan)
+{
+    ioPlan.sql = insertSql(ioPlan.table, ioPlan.fields);
+    if (ioPlan.returnField.isEmpty()) {
+        return true;
     }
-    if (!begin(true)) {
-        return QVariant();
+    if (!returnsThroughKey()) {
+        ioPlan.sql += QStringLiteral(" RETURNING %1").arg(expressionText(ioPlan.returnField));
+        return true;
     }
-    QString sql = d->insertSql(iTableStr, fields);
-    const bool throughKey = !iReturnField.isEmpty() && d->returnsThroughKey();
-    QString keyColumn;
-    if (throughKey && iReturnLastInsertId) {
-        keyColumn = d->insertKeyColumn(iTableStr, iReturnField);
-        if (keyColumn.isEmpty()) {
-            commit();
-            return QVariant();
-        }
+    if (ioPlan.returnId) {
+        ioPlan.keyColumn = insertKeyColumn(ioPlan.table, ioPlan.returnField);
+        return !ioPlan.keyColumn.isEmpty();
     }
-    if (!iReturnField.isEmpty() && !throughKey) {
-        sql += QStringLiteral(" RETURNING %1").arg(iReturnField);
-    }
-    qDebug() << "sqlStr:" << sql;
-    d->logSql(sql);
+    return true;
+}
+
+QVariant TSqlQueryV2Private::runInsert(const TSqlInsertPlan &iPlan)
+{
+    qDebug() << "sqlStr:" << iPlan.sql;
+    logSql(iPlan.sql);
     bool prepared = false;
-    QSqlQuery query = d->preparedInsert(sql, &prepared);
+    QSqlQuery query = preparedInsert(iPlan.sql, &prepared);
     if (prepared) {
-        d->checkQueryError(query);
+        checkQueryError(query);
     }
-    for (int i = 0; i < fields.size(); ++i) {
-        const QVariant value = data.value(fields.at(i));
+    for (int i = 0; i < iPlan.fields.size(); ++i) {
+        const QVariant value = iPlan.data.value(iPlan.fields.at(i));
         query.bindValue(i, TSqlDataUtilV2::variantToSqlValue(value),
                         value.type() == QVariant::ByteArray ? QSql::In | QSql::Binary : QSql::In);
     }
-    query.exec();
+    if (!query.exec()) {
+        // The server may have lost the session, and the driver opened a new
+        // one that knows none of the prepared statements.
+        dropPreparedInserts();
+    }
+    if (!iPlan.keyColumn.isEmpty()) {
+        const bool inserted = !query.lastError().isValid();
+        const QVariant lastId = query.lastInsertId();
+        checkQueryError(query);
+        query.finish();
+        return inserted ? keyedResult(iPlan, lastId) : QVariant();
+    }
     QVariant result;
-    QVariant key;
-    if (!keyColumn.isEmpty()) {
-        key = query.lastInsertId();
-        if (!key.isValid() || key.toLongLong() == 0) {
-            // A key the caller gave is not always reported back as the new one.
-            for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
-                if (it.key().compare(keyColumn, Qt::CaseInsensitive) == 0 && fields.contains(it.key())) {
-                    key = it.value();
-                }
-            }
-        }
-    } else if (iReturnLastInsertId && !iReturnField.isEmpty()) {
+    if (iPlan.returnId && !iPlan.returnField.isEmpty()) {
         if (query.next()) {
             result = TSqlDataUtilV2::formatSqlValue(query.value(0), QStringLiteral("STRING"));
         }
         qDebug() << "result=" << result;
-    } else if (iReturnLastInsertId) {
+    } else if (iPlan.returnId) {
         result = query.lastInsertId();
     }
-    const bool inserted = !query.lastError().isValid();
-    d->checkQueryError(query);
+    checkQueryError(query);
     query.finish();
-    if (!keyColumn.isEmpty() && inserted) {
-        if (key.isValid() && !key.isNull()) {
-            result = d->insertedValue(iTableStr, iReturnField, keyColumn, key);
-        } else {
-            d->setInsertError(QStringLiteral("The server gave no new value of column %1 for the row inserted into %2, "
-                                             "so its field \"%3\" cannot be returned.")
-                                      .arg(keyColumn, iTableStr, iReturnField));
-        }
-    }
-    commit();
     return result;
+}
+
+QVariant TSqlQueryV2Private::keyedResult(TSqlInsertPlan iPlan, const QVariant &iLastId)
+{
+    // The row is in: the facts that the insert shows wrong are asked again
+    // and answer this call.
+    if (contradictsKeyColumn(iPlan, iLastId)) {
+        forgetTableFacts(iPlan.table);
+        TableFacts facts;
+        if (!lookUpTableFacts(this, iPlan.table, iPlan.returnField, &facts)) {
+            return QVariant();
+        }
+        iPlan.keyColumn = facts.keyColumn;
+    }
+    const QVariant given
+            = givenValue(iPlan, iPlan.keyColumn.isEmpty() ? listedColumnName(iPlan.returnField) : iPlan.keyColumn);
+    if (iPlan.keyColumn.isEmpty()) {
+        if (given.isValid() && !given.isNull()) {
+            return TSqlDataUtilV2::formatSqlValue(given, QStringLiteral("STRING"));
+        }
+        setInsertError(QStringLiteral("The row was inserted into %1, which has no auto-increment column any more, so "
+                                      "its field \"%2\" cannot be returned.")
+                               .arg(iPlan.table, iPlan.returnField));
+        return QVariant();
+    }
+    // A key the caller gave is not always reported back as the new one.
+    const QVariant key = iLastId.toLongLong() != 0 ? iLastId : given;
+    if (key.isValid() && !key.isNull()) {
+        return insertedValue(iPlan.table, iPlan.returnField, iPlan.keyColumn, key);
+    }
+    setInsertError(QStringLiteral("The server gave no new value of column %1 for the row inserted into %2, so its "
+                                  "field \"%3\" cannot be returned.")
+                           .arg(iPlan.keyColumn, iPlan.table, iPlan.returnField));
+    return QVariant();
 }
 
 QVariant TSqlQueryV2::insertRow(const QVariantMap &iDataMap) { return insertRow(TSqlInserterV2(plainMap(iDataMap))); }
@@ -1163,7 +1432,7 @@ void TSqlQueryV2::batchInsert(const QString &iTableStr, const QStringList &iFiel
     if (d->refuseName(iTableStr, TSqlNameUse::Table, QStringLiteral("table name"))) {
         return;
     }
-    const QVariantList rows = TScriptValue::toPlain(QVariant(iDataList)).toList();
+    const QVariantList rows = TSqlLiteral::plain(QVariant(iDataList)).toList();
     for (const QVariant &row : rows) {
         const QVariantMap values = row.type() == QVariant::Map ? row.toMap() : QVariantMap();
         QVariantMap byField = values;
@@ -1179,6 +1448,10 @@ void TSqlQueryV2::batchInsert(const QString &iTableStr, const QStringList &iFiel
     if (!begin(true)) {
         return;
     }
+    // A batch is all or nothing: at the outermost level its transaction is
+    // its own; inside a caller's, a savepoint marks where its rows begin.
+    const bool outermost = d->transNum == 1;
+    const QString savepoint = outermost ? QString() : d->setSavepoint();
     const QString sql = d->insertSql(iTableStr, iFields);
     d->logSql(sql);
     QSqlQuery query(d->database);
@@ -1186,14 +1459,7 @@ void TSqlQueryV2::batchInsert(const QString &iTableStr, const QStringList &iFiel
     // own, whose error text carries the bound values into the log.
     if (!query.prepare(sql)) {
         d->checkQueryError(query);
-        // Nothing was written. A commit here would add a second failure on
-        // PostgreSQL, which refuses to commit after a failed statement; an
-        // enclosing transaction is only counted down, as a commit would.
-        const bool outermost = d->transNum <= 1;
-        rollback();
-        if (outermost) {
-            VEK_LOG(d->error.text(), "error", 0);
-        }
+        d->abandonBatch(outermost, savepoint);
         return;
     }
     for (int i = 0; i < iFields.size(); ++i) {
@@ -1206,16 +1472,67 @@ void TSqlQueryV2::batchInsert(const QString &iTableStr, const QStringList &iFiel
         }
         query.addBindValue(values);
     }
-    query.execBatch();
+    const bool ran = query.execBatch();
     d->checkQueryError(query);
+    query.finish();
+    if (!ran) {
+        d->abandonBatch(outermost, savepoint);
+        return;
+    }
+    if (!savepoint.isEmpty()) {
+        d->runSavepointStep(TSqlDialect::SavepointStep::Release, savepoint);
+    }
     commit();
+}
+
+QString TSqlQueryV2Private::setSavepoint()
+{
+    if (!dialect || !transactionStarted) {
+        return QString();
+    }
+    const QString name = QStringLiteral("vek_batch_%1").arg(++savepointCount);
+    return runSavepointStep(TSqlDialect::SavepointStep::Set, name) ? name : QString();
+}
+
+bool TSqlQueryV2Private::runSavepointStep(TSqlDialect::SavepointStep iStep, const QString &iName)
+{
+    const QString sql = dialect->savepointSql(iStep, iName);
+    if (sql.isEmpty()) {
+        return true;
+    }
+    logSql(sql);
+    QSqlQuery query(database);
+    const bool ok = query.exec(sql);
+    checkQueryError(query);
+    return ok;
+}
+
+void TSqlQueryV2Private::abandonBatch(bool iOutermost, const QString &iSavepoint)
+{
+    Q_Q(TSqlQueryV2);
+    if (iOutermost) {
+        // A commit would keep the rows before the failing one (PostgreSQL
+        // refuses it instead, a second failure): roll back, and report the
+        // failure as the commit would.
+        q->rollback();
+        if (error.isValid()) {
+            VEK_LOG(error.text(), "error", 0);
+        }
+        return;
+    }
+    if (!iSavepoint.isEmpty()) {
+        runSavepointStep(TSqlDialect::SavepointStep::RollBack, iSavepoint);
+        runSavepointStep(TSqlDialect::SavepointStep::Release, iSavepoint);
+    }
+    // The caller's transaction goes on; its commit or rollback decides.
+    q->commit();
 }
 
 int TSqlQueryV2::deleteRow(const QString &iTableStr, const QVariant &iWhere)
 {
     // Read once: a script value may answer differently the next time, and the
     // names checked must be the names written.
-    const QVariant plainWhere = TScriptValue::toPlain(iWhere);
+    const QVariant plainWhere = TSqlLiteral::plain(iWhere);
     if (d->refuseName(iTableStr, TSqlNameUse::Table, QStringLiteral("table name"))
         || d->refuseConditionNames(plainWhere)) {
         return -1;
@@ -1290,8 +1607,8 @@ QVariant TSqlQueryV2::replaceRow(const QString &iTableStr, const QVariantMap &iD
     if (data.contains(iAutoIncrField)) {
         return data.value(iAutoIncrField);
     }
-    return selectValue(QStringLiteral("SELECT ") + d->quoteName(iAutoIncrField) + QStringLiteral(" FROM ") + iTableStr
-                               + QStringLiteral(" WHERE ") + condition,
+    return selectValue(QStringLiteral("SELECT ") + d->expressionText(d->quoteName(iAutoIncrField))
+                               + QStringLiteral(" FROM ") + iTableStr + QStringLiteral(" WHERE ") + condition,
                        QVariantMap());
 }
 
@@ -1307,7 +1624,7 @@ int TSqlQueryV2::updateRow(const QString &iTableStr, const QVariantMap &iDataMap
                            const QVariantMap &iUpdatePolicy, const QStringList &iFields)
 {
     bool failed = false;
-    return d->updateRow(iTableStr, plainMap(iDataMap), TScriptValue::toPlain(iWhere), plainMap(iUpdatePolicy), iFields,
+    return d->updateRow(iTableStr, plainMap(iDataMap), TSqlLiteral::plain(iWhere), plainMap(iUpdatePolicy), iFields,
                         &failed);
 }
 
@@ -1359,6 +1676,33 @@ const QString kIndexKey = QStringLiteral("index");
 const QString kIdColumn = QStringLiteral("id");
 
 QStringList splitFieldText(const QString &iText) { return iText.split(QLatin1Char(','), Qt::SkipEmptyParts); }
+
+// Forgets what was looked up of the tables a schema operation changes, before
+// it runs and again when it is over: another thread may have looked them up
+// in between, from the tables as they were.
+class SchemaChangeScope
+{
+public:
+    SchemaChangeScope(TSqlQueryV2Private *iD, const QStringList &iTables)
+        : d(iD)
+        , tables(iTables)
+    {
+        forget();
+    }
+    ~SchemaChangeScope() { forget(); }
+    Q_DISABLE_COPY(SchemaChangeScope)
+
+private:
+    void forget() const
+    {
+        for (const QString &table : tables) {
+            d->forgetTableFacts(table);
+        }
+    }
+
+    TSqlQueryV2Private *const d;
+    const QStringList tables;
+};
 
 // The checks that adding and altering a field share; false with the
 // executor's error set when the request cannot be served.
@@ -1597,11 +1941,13 @@ QString TSqlQueryV2::getToday()
 
 bool TSqlQueryV2::createTable(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
 {
+    const SchemaChangeScope change(d.get(), {iTableStr});
     return d->createTableWith(iTableStr, plainMap(iTableStructVarMap));
 }
 
 bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldStructVarMap)
 {
+    const SchemaChangeScope change(d.get(), {iTableStr});
     const QVariantMap fieldMap = plainMap(iFieldStructVarMap);
     const TSqlFieldDef field {QVariant(fieldMap)};
     if (!readFieldRequest(this, d.get(), iTableStr, field)) {
@@ -1629,6 +1975,7 @@ bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldSt
 
 bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iFieldStructVarMap)
 {
+    const SchemaChangeScope change(d.get(), {iTableStr});
     const QVariantMap fieldMap = plainMap(iFieldStructVarMap);
     const TSqlFieldDef field {QVariant(fieldMap)};
     if (!readFieldRequest(this, d.get(), iTableStr, field)) {
@@ -1656,18 +2003,21 @@ bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iField
 
 bool TSqlQueryV2::renameTable(const QString &iSrctableStr, const QString &iDesttableStr)
 {
+    const SchemaChangeScope change(d.get(), {iSrctableStr, iDesttableStr});
     // An unknown driver gets no statement, which execSql refuses.
     return execSql(d->dialect ? d->dialect->renameTableSql(iSrctableStr, iDesttableStr) : QString());
 }
 
 bool TSqlQueryV2::dropTable(const QString &iTableStr)
 {
+    const SchemaChangeScope change(d.get(), {iTableStr});
     return execSql(d->dialect ? d->dialect->dropTableSql(iTableStr)
                               : QStringLiteral("DROP TABLE %1;").arg(d->quoteTableName(iTableStr)));
 }
 
 bool TSqlQueryV2::dropField(const QString &iTableStr, const QString &iFieldNameStr)
 {
+    const SchemaChangeScope change(d.get(), {iTableStr});
     // The column check below reads the table through the driver's catalogue.
     if (d->refuseName(iTableStr, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
         return false;
@@ -1693,6 +2043,7 @@ bool TSqlQueryV2::dropField(const QString &iTableStr, const QString &iFieldNameS
 
 bool TSqlQueryV2::replaceTableStruct(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
 {
+    const SchemaChangeScope change(d.get(), {iTableStr});
     const QVariantMap wanted = plainMap(iTableStructVarMap);
     if (!isTableExists(iTableStr)) {
         return createTable(iTableStr, wanted);

@@ -30,12 +30,22 @@ class TSqlUpdaterV2;
  * name. An executor is used from one thread at a time.
  *
  * A name that a statement writes as it stands (the table of a row write or
- * of a selector, a returned field, a where field, a select column or term,
- * a sequence) is a plain identifier (letters, digits, "_" and "$") or an
- * identifier between the dialect's quotes, optionally qualified; any other
- * is refused with the code "SQL_NAME_REFUSED" before anything is sent.
- * Names that the schema operations write between quotes may hold anything
- * but, where the driver reads its catalogue by a table name, a single quote.
+ * of a selector, a returned field, a where field or condition key, a select
+ * column or term, a sequence) is a plain identifier (letters, digits, "_"
+ * and "$") or an identifier between the dialect's quotes, optionally
+ * qualified; any other is refused with the code "SQL_NAME_REFUSED" before
+ * anything is sent. So is a bare word that the server reads as a value
+ * rather than a name (TRUE, NULL, CURRENT_USER, on PostgreSQL USER, on MySQL
+ * 0x1F or 1e5, ...): a condition on it would hold for every row or none.
+ * Between the dialect's quotes such a word is a name. Names that the schema
+ * operations write between quotes may hold anything but, where the driver
+ * reads its catalogue by a table name, a single quote.
+ *
+ * Condition values are written as literals of the connection's dialect, a
+ * boolean as the literal that a boolean or integer column reads as its true
+ * or false and a text column as the text a bound boolean stores there
+ * ('true' or 'false' on PostgreSQL, 1 or 0 on SQLite, '1' or '0' elsewhere);
+ * JSON values as their plain values; row values are bound.
  */
 class VEKSQL_EXPORT TSqlQueryV2 : public QObject
 {
@@ -104,8 +114,9 @@ public Q_SLOTS:
     //! The first column of the first row.
     QVariant selectValue(const TSqlSelectorV2 &iSqlSelector);
     //! The first column of the first row, the selector read from a map. The
-    //! map forms of the selects take their "where" field names and operators
-    //! as SQL text, unchanged: they must never come from untrusted input.
+    //! "where" field names of the map forms are checked names; an operator
+    //! given with a value ({"value": v, "operator": op}) is written as it
+    //! stands: operators must never come from untrusted input.
     QVariant selectValue(const QVariantMap &iDataMap);
     //! The first column of the first row; iParamMap binds ":name" placeholders.
     QVariant selectValue(const QString &iSqlStr, const QVariantMap &iFieldFormat,
@@ -156,7 +167,8 @@ public Q_SLOTS:
     //! means the first and the second column).
     QVariantMap selectMapValue(const QString &iSqlStr, const QString &iKeyField, const QString &iValueField,
                                const QVariantMap &iFieldFormat = QVariantMap(), QVariantMap iParamMap = QVariantMap());
-    //! The row count of the selector's statement, without paging.
+    //! The number of rows the selector's statement returns without paging:
+    //! of a grouped select the groups, of an aggregate select one.
     int selectCount(const TSqlSelectorV2 &iSqlSelector);
 
     // ------------------------------------------------------------------
@@ -165,8 +177,9 @@ public Q_SLOTS:
     //! Inserts one row; with iReturnLastInsertId gives back the new key
     //! (iReturnField through " RETURNING", else the driver's last insert id).
     //! On MySQL and MariaDB iReturnField is read through the table's
-    //! auto-increment column instead; a table without one is an error and
-    //! nothing is inserted.
+    //! auto-increment column instead, looked up once per table and
+    //! connection (a schema operation on the table forgets it); a table
+    //! without one is an error and nothing is inserted.
     QVariant insertRow(const QString &iTableStr, const QVariantMap &iDataMap, const QStringList &iFields,
                        bool iReturnLastInsertId = false, const QString &iReturnField = QString());
     //! Inserts one row described by a map (see TSqlInserterV2).
@@ -174,17 +187,21 @@ public Q_SLOTS:
     //! Inserts one row described by an inserter.
     QVariant insertRow(const TSqlInserterV2 &iSqlInserter);
     //! Inserts rows, maps keyed by column or lists in column order, with one
-    //! prepared statement.
+    //! prepared statement. All or nothing: when a row fails, none of the
+    //! batch's rows stay; inside a caller's transaction a savepoint takes
+    //! back the batch's rows alone.
     void batchInsert(const QString &iTableStr, const QStringList &iFields, const QVariantList &iDataList);
-    //! Deletes the rows matching the condition; an empty condition deletes
-    //! nothing. Returns the rows deleted, -1 when the statement failed (or a
-    //! value holding U+0000 was refused).
-    //! Keys (field names) and operators of a condition map are written into
-    //! the SQL unchanged; only values are quoted: they must never come from
-    //! untrusted input.
+    //! Deletes the rows matching the condition: a map {column: value} (a
+    //! list value gives IN, null gives IS NULL), a list of columns compared
+    //! with null, or SQL text, which is written as it stands and must never
+    //! come from untrusted input. An empty condition deletes nothing. The
+    //! keys of a map and the columns of a list are names, refused when they
+    //! are not (see above); values are literals. Returns the rows deleted, -1
+    //! when the statement failed or a name or a value holding U+0000 was
+    //! refused.
     int deleteRow(const QString &iTableStr, const QVariant &iWhere);
     //! Deletes rows described by a map (see TSqlDeleterV2); its "where"
-    //! field names and operators are SQL text, as above.
+    //! field names are checked names, its operators are written as they stand.
     int deleteRow(const QVariantMap &iDataMap);
     //! Deletes rows described by a deleter.
     int deleteRow(const TSqlDeleterV2 &iSqlDeleter);
@@ -197,18 +214,18 @@ public Q_SLOTS:
     QVariant replaceRow(const QVariantMap &iDataMap);
     //! Replaces a row described by an inserter.
     QVariant replaceRow(const TSqlInserterV2 &iSqlInserter);
-    //! Updates the rows matching iWhere (text, map or column list); an empty
-    //! condition updates nothing. Policies "JSON_MERGE" and "ARRAY_APPEND"
-    //! merge into a column. Returns the affected rows, -1 when it failed.
-    //! Keys (field names) and operators of a condition map are written into
-    //! the SQL unchanged; only values are quoted: they must never come from
-    //! untrusted input.
+    //! Updates the rows matching iWhere (text, map or column list, as for
+    //! deleteRow; a column of the list takes its value from iDataMap); an
+    //! empty condition updates nothing. Policies "JSON_MERGE" and
+    //! "ARRAY_APPEND" merge into a column. Returns the rows the condition
+    //! matched, also those that already held the values (on MySQL and
+    //! MariaDB through the pool's CLIENT_FOUND_ROWS), -1 when it failed.
     int updateRow(const QString &iTableStr, const QVariantMap &iDataMap, const QVariant &iWhere,
                   const QVariantMap &iUpdatePolicy = QVariantMap(), const QStringList &iFields = QStringList());
     //! Updates rows described by an updater.
     int updateRow(const TSqlUpdaterV2 &iSqlUpdater);
     //! Updates rows described by a map (see TSqlUpdaterV2); its "where"
-    //! field names and operators are SQL text, as for updateRow.
+    //! field names are checked names, its operators are written as they stand.
     int updateRow(const QVariantMap &iDataMap);
     //! SQL Server: switches explicit values for the identity column of a
     //! table ("ON"/"OFF"); true at once on PostgreSQL and SQLite, false elsewhere.

@@ -33,6 +33,19 @@ public:
     QString shownName(int iPosition) const;
 };
 
+// One insertRow call: what it writes and what it gives back.
+struct TSqlInsertPlan
+{
+    QString table;
+    QVariantMap data;
+    QStringList fields;
+    bool returnId = false;
+    QString returnField;
+    // The table's auto-increment column, when the returned field is read through it.
+    QString keyColumn;
+    QString sql;
+};
+
 class TSqlQueryV2Private
 {
     Q_DECLARE_PUBLIC(TSqlQueryV2)
@@ -49,6 +62,8 @@ public:
     // A name between identifier quotes, quote characters inside it doubled.
     QString quoteName(const QString &iName) const;
     QString quoteTableName(const QString &iName) const;
+    // A name or term as the dialect writes it in an expression (see TSqlDialect).
+    QString expressionText(const QString &iText) const;
     // Whether iTable is a plain "schema.table" that the driver's table list
     // leaves out, so that the catalogue is asked by schema instead.
     bool qualifiedElsewhere(const QString &iTable) const;
@@ -74,20 +89,57 @@ public:
     // The insert statement of one row of iFields, one placeholder a column.
     QString insertSql(const QString &iTableStr, const QStringList &iFields) const;
 
-    // The prepared statement for an insert text, reused while the connection
-    // stays the same: preparing costs a round trip per row otherwise.
-    // *oPrepared tells whether it was prepared just now.
+    // The prepared statement for an insert text, reused while the session
+    // lasts: preparing costs a round trip per row otherwise. *oPrepared
+    // tells whether it was prepared just now.
     QSqlQuery preparedInsert(const QString &iSqlStr, bool *oPrepared);
     void dropPreparedInserts();
+    // Drops the prepared inserts of another session than the connection's
+    // own now (a reconnect by another executor on the connection): the
+    // server knows none of them.
+    void dropStalePreparedInserts();
+
+    // insertRow in its steps: the checks before anything is sent, the
+    // statement (false, with the error set, when the returned field cannot
+    // be read), and the run with its result.
+    bool refuseInsert(const TSqlInsertPlan &iPlan);
+    bool planInsert(TSqlInsertPlan &ioPlan);
+    QVariant runInsert(const TSqlInsertPlan &iPlan);
+    // The returned field of the row just inserted through the plan's key
+    // column, given the driver's last insert id.
+    QVariant keyedResult(TSqlInsertPlan iPlan, const QVariant &iLastId);
+
+    // batchInsert's end when the batch failed: none of its rows stay. Inside
+    // a caller's transaction iSavepoint (empty when none could be set) takes
+    // back the batch's own rows and keeps the caller's.
+    void abandonBatch(bool iOutermost, const QString &iSavepoint);
+    // A savepoint set inside the caller's transaction; empty when there is none.
+    QString setSavepoint();
+    bool runSavepointStep(TSqlDialect::SavepointStep iStep, const QString &iName);
+    int savepointCount = 0;
 
     // Whether an insert's returned field is read through the table's
     // auto-increment column instead of a RETURNING clause: MySQL has no such
     // clause, and Qt's MySQL driver hands back no row from MariaDB's.
     bool returnsThroughKey() const;
-    // The table's auto-increment column, looked up before anything is sent;
-    // empty, with the error set, when the returned field cannot be read
-    // through it.
+    // The table's auto-increment column, looked up before anything is sent
+    // (once per table and connection); empty, with the error set, when the
+    // returned field cannot be read through it.
     QString insertKeyColumn(const QString &iTableStr, const QString &iReturnField);
+    // Forgets what was looked up of a table (of every table when iTable is
+    // empty): a schema operation may have changed it.
+    void forgetTableFacts(const QString &iTable);
+    // Forgets what was looked up of the tables of this connection.
+    void forgetConnectionFacts();
+    // Tells this connection from any other, also from a later one of the
+    // same name and from the same one moved to another server or database.
+    QString connectionKey() const;
+    // Tells the connection's session from any other: a reopen starts a new one.
+    QString sessionKey() const;
+    // After the connection was opened anew: counts the session on the
+    // driver, so that the other executors on the connection see it, and
+    // drops what this executor prepared or looked up in the old one.
+    void startSession();
     // The returned field of the row just inserted under iKey.
     QVariant insertedValue(const QString &iTableStr, const QString &iReturnField, const QString &iKeyColumn,
                            const QVariant &iKey);
@@ -143,6 +195,8 @@ public:
     // refused commit can be told from a commit with nothing to commit.
     bool transactionStarted = false;
     QHash<QString, QSqlQuery> insertCache;
+    // The session (see sessionKey) that insertCache was prepared in.
+    QString insertSession;
     TSqlQueryV2 *q_ptr;
 
     // Schema operations

@@ -9,7 +9,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,9 +109,93 @@ bool TSqlLiteral::isList(const QVariant &iValue)
     return type == QMetaType::QVariantList || type == QMetaType::QStringList;
 }
 
+namespace {
+
+bool isJsonType(int iType)
+{
+    return iType == QMetaType::QJsonValue || iType == QMetaType::QJsonArray || iType == QMetaType::QJsonObject;
+}
+
+// Whether a value holds a JSON value anywhere: most hold none, and walking
+// them read-only keeps their lists and maps shared.
+bool holdsJson(const QVariant &iValue, int iDepth)
+{
+    const int type = iValue.userType();
+    if (isJsonType(type)) {
+        return true;
+    }
+    if (iDepth > TScriptValue::DepthLimit) {
+        return false;
+    }
+    const auto holds = [iDepth](const QVariant &iChild) { return holdsJson(iChild, iDepth + 1); };
+    if (type == QMetaType::QVariantList) {
+        const QVariantList list = iValue.toList();
+        return std::any_of(list.cbegin(), list.cend(), holds);
+    }
+    if (type == QMetaType::QVariantMap) {
+        const QVariantMap map = iValue.toMap();
+        return std::any_of(map.cbegin(), map.cend(), holds);
+    }
+    return false;
+}
+
+QVariant fromJson(const QVariant &iValue, int iDepth)
+{
+    const int type = iValue.userType();
+    if (type == QMetaType::QJsonValue) {
+        const QJsonValue json = iValue.toJsonValue();
+        return json.isNull() || json.isUndefined() ? QVariant() : fromJson(json.toVariant(), iDepth);
+    }
+    if (type == QMetaType::QJsonArray) {
+        return fromJson(iValue.toJsonArray().toVariantList(), iDepth);
+    }
+    if (type == QMetaType::QJsonObject) {
+        return fromJson(iValue.toJsonObject().toVariantMap(), iDepth);
+    }
+    if (type == QMetaType::Nullptr) {
+        return QVariant(); // a JSON null inside an array or object
+    }
+    if (iDepth > TScriptValue::DepthLimit) {
+        return iValue;
+    }
+    if (type == QMetaType::QVariantList) {
+        QVariantList list = iValue.toList();
+        for (QVariant &element : list) {
+            element = fromJson(element, iDepth + 1);
+        }
+        return list;
+    }
+    if (type == QMetaType::QVariantMap) {
+        QVariantMap map = iValue.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            it.value() = fromJson(it.value(), iDepth + 1);
+        }
+        return map;
+    }
+    return iValue;
+}
+
+} // namespace
+
+QVariant TSqlLiteral::plain(const QVariant &iValue)
+{
+    const QVariant value = TScriptValue::toPlain(iValue);
+    return holdsJson(value, 1) ? fromJson(value, 1) : value;
+}
+
 QString TSqlLiteral::quote(const QVariant &iValue, const QString &iDatabaseType)
 {
-    return TSqlDataUtilV2::singleQuote(TSqlDataUtilV2::variantToSqlValue(iValue).toString(), iDatabaseType);
+    const QVariant value = TSqlDataUtilV2::variantToSqlValue(iValue);
+    if (value.userType() == QMetaType::Bool) {
+        // As text, 'true' is 0 to MySQL and no number to SQLite: a condition
+        // on a boolean column would match the other rows, or none.
+        const TSqlDialect *dialect = TSqlDialect::forLiteralType(iDatabaseType);
+        if (dialect) {
+            return dialect->booleanLiteral(value.toBool());
+        }
+        return value.toBool() ? QStringLiteral("'1'") : QStringLiteral("'0'");
+    }
+    return TSqlDataUtilV2::singleQuote(value.toString(), iDatabaseType);
 }
 
 QString TSqlDataUtilV2::doubleQuote(const QString &iStr)
@@ -134,7 +223,7 @@ QString TSqlDataUtilV2::singleQuote(const QString &iStr, const QString &iDatabas
 
 QVariant TSqlDataUtilV2::variantToSqlValue(const QVariant &iValue)
 {
-    const QVariant value = TScriptValue::toPlain(iValue);
+    const QVariant value = TSqlLiteral::plain(iValue);
     if (!value.isValid() || value.isNull())
         return QVariant(QMetaType::QString, nullptr);
 
@@ -255,7 +344,7 @@ QStringList TSqlDataUtilV2::sqlArrayToList(const QString &iStr)
 
 void TSqlDataUtilV2::fillWhere(TSqlWhereCompsiteV2 &oWhere, const QVariant &iCondition)
 {
-    const QVariant condition = TScriptValue::toPlain(iCondition);
+    const QVariant condition = TSqlLiteral::plain(iCondition);
     if (condition.userType() == QMetaType::QVariantMap) {
         appendMapConditions(oWhere, condition.toMap());
         return;
@@ -276,7 +365,9 @@ void TSqlDataUtilV2::fillWhere(TSqlWhereCompsiteV2 &oWhere, const QVariant &iCon
 QString TSqlDataUtilV2::variant2EqualWhere(const QString &iField, const QVariant &iValue, const QString &iQuote,
                                            bool iListAsIn, const QString &iDatabaseType)
 {
-    const QString field = iQuote + iField + iQuote;
+    const TSqlDialect *dialect = TSqlDialect::forLiteralType(iDatabaseType);
+    const QString quoted = iQuote + iField + iQuote;
+    const QString field = dialect ? dialect->expressionText(quoted) : quoted;
     if (!iValue.isValid() || iValue.isNull())
         return field + QLatin1String(" IS NULL");
     if (iListAsIn && TSqlLiteral::isList(iValue)) {
@@ -295,7 +386,7 @@ QString TSqlDataUtilV2::variant2EqualWhere(const QString &iField, const QVariant
 QString TSqlDataUtilV2::variant2AndWhere(const QVariant &iCondition, const QVariantMap &iValueMap,
                                          const QString &iQuote, const QString &iDatabaseType)
 {
-    const QVariant condition = TScriptValue::toPlain(iCondition);
+    const QVariant condition = TSqlLiteral::plain(iCondition);
     if (condition.userType() == QMetaType::QString)
         return condition.toString().trimmed();
 
@@ -305,7 +396,7 @@ QString TSqlDataUtilV2::variant2AndWhere(const QVariant &iCondition, const QVari
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             parts << variant2EqualWhere(it.key(), it.value(), iQuote, true, iDatabaseType);
     } else if (TSqlLiteral::isList(condition)) {
-        const QVariantMap values = TScriptValue::toPlain(iValueMap).toMap();
+        const QVariantMap values = TSqlLiteral::plain(iValueMap).toMap();
         const QVariantList names = condition.toList();
         for (const QVariant &name : names) {
             const QString field = name.toString();

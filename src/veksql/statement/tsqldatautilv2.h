@@ -18,8 +18,11 @@ class TSqlWhereCompsiteV2;
  * variants, and the "${name}" placeholders of statement texts.
  *
  * Functions that take a database type (a Qt driver name such as "QPSQL")
- * write literals that mean the same text on that server; an empty type
- * gives the dialect-neutral form.
+ * write literals that mean the same text on that server, and a boolean as
+ * the literal that a boolean or integer column reads as its true or false
+ * and a text column as the text a bound boolean stores there ('true' or
+ * 'false' on PostgreSQL, 1 or 0 on SQLite, '1' or '0' elsewhere); an empty
+ * type gives the dialect-neutral form ('1' or '0' for a boolean).
  */
 class VEKSQL_EXPORT TSqlDataUtilV2
 {

@@ -6,6 +6,8 @@
 #include "tsqlliteral_p.h"
 #include "tsqlstatementdata_p.h"
 
+#include <algorithm>
+
 void TSqlSelectorV2Private::readMap(const QVariantMap &iMap)
 {
     using TSqlStatementKeys::is;
@@ -50,19 +52,74 @@ QString TSqlSelectorV2Private::whereClause() const
     return sql.isEmpty() ? QString() : QLatin1String(" WHERE ") + sql;
 }
 
+const TSqlDialect *TSqlSelectorV2Private::termDialect() const
+{
+    const TSqlDialect *dialect = TSqlDialect::forLiteralType(databaseType);
+    return dialect ? dialect : TSqlDialect::forDriver(TSqlDialect::defaultDriverName());
+}
+
+QString TSqlSelectorV2Private::groupedCountSelect() const
+{
+    const TSqlDialect *dialect = termDialect();
+    QList<TSqlSelectItem> items;
+    for (const QString &item : field) {
+        items.append(dialect->readSelectItem(item));
+    }
+    QStringList kept;
+    QStringList terms;
+    for (const QString &term : group) {
+        bool isPosition = false;
+        const int position = term.trimmed().toInt(&isPosition);
+        if (isPosition) {
+            // A position into "*" is a column that only the server knows.
+            if (position < 1 || position > items.size() || items.at(position - 1).star) {
+                return plainSelect();
+            }
+            terms.append(items.at(position - 1).expression);
+            continue;
+        }
+        terms.append(term);
+        const QString name = dialect->termName(term);
+        for (int i = 0; i < items.size() && !name.isEmpty(); ++i) {
+            if (items.at(i).alias.compare(name, Qt::CaseInsensitive) == 0 && !kept.contains(field.at(i))) {
+                kept.append(field.at(i));
+            }
+        }
+    }
+    return QLatin1String("SELECT ")
+           + (kept.isEmpty() ? QStringLiteral("1 AS n") : expressions(kept).join(QLatin1Char(',')))
+           + QLatin1String(" FROM ") + table + whereClause() + QLatin1String(" GROUP BY ")
+           + expressions(terms).join(QLatin1Char(','));
+}
+
+QStringList TSqlSelectorV2Private::expressions(const QStringList &iTerms) const
+{
+    const TSqlDialect *dialect = TSqlDialect::forLiteralType(databaseType);
+    if (!dialect) {
+        return iTerms;
+    }
+    QStringList terms;
+    terms.reserve(iTerms.size());
+    for (const QString &term : iTerms) {
+        terms.append(dialect->expressionText(term));
+    }
+    return terms;
+}
+
 QString TSqlSelectorV2Private::orderClause() const
 {
-    return order.isEmpty() ? QString() : QLatin1String(" ORDER BY ") + order.join(QLatin1Char(','));
+    return order.isEmpty() ? QString() : QLatin1String(" ORDER BY ") + expressions(order).join(QLatin1Char(','));
 }
 
 QString TSqlSelectorV2Private::groupClause() const
 {
-    return group.isEmpty() ? QString() : QLatin1String(" GROUP BY ") + group.join(QLatin1Char(','));
+    return group.isEmpty() ? QString() : QLatin1String(" GROUP BY ") + expressions(group).join(QLatin1Char(','));
 }
 
 QString TSqlSelectorV2Private::plainSelect() const
 {
-    return QLatin1String("SELECT ") + (field.isEmpty() ? QStringLiteral("*") : field.join(QLatin1Char(',')))
+    return QLatin1String("SELECT ")
+           + (field.isEmpty() ? QStringLiteral("*") : expressions(field).join(QLatin1Char(',')))
            + QLatin1String(" FROM ") + table + whereClause() + groupClause();
 }
 
@@ -439,13 +496,29 @@ QString TSqlSelectorV2::toSql() const
     if (!dialect) {
         return TSqlDialect::limitOffsetSelect(d->plainSelect() + d->orderClause(), d->limit, d->offset);
     }
-    return dialect->pagedSelect(d->plainSelect(), d->orderClause(), d->order, d->limit, d->offset);
+    return dialect->pagedSelect(d->plainSelect(), d->orderClause(), d->expressions(d->order), d->limit, d->offset);
 }
 
 QString TSqlSelectorV2::toSelectCountSql() const
 {
     Q_D(const TSqlSelectorV2);
-    return QLatin1String("SELECT COUNT(*) FROM ") + d->table + d->whereClause() + d->groupClause();
+    // Grouped, the select returns a row per group; with an aggregate and no
+    // group, one row whatever the table holds, but the table and the where
+    // tree still have to be there. Its own list stays out of the derived
+    // table, where two columns of one name (a, t.a) would be refused.
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ");
+    if (!d->group.isEmpty()) {
+        return count + QLatin1Char('(') + d->groupedCountSelect() + QLatin1String(") count__rows");
+    }
+    const TSqlDialect *dialect = d->termDialect();
+    const bool aggregate = std::any_of(d->field.cbegin(), d->field.cend(), [dialect](const QString &iField) {
+        return dialect->readSelectItem(iField).aggregate;
+    });
+    if (aggregate) {
+        return count + QLatin1String("(SELECT COUNT(*) AS n FROM ") + d->table + d->whereClause()
+               + QLatin1String(") count__rows");
+    }
+    return count + d->table + d->whereClause();
 }
 
 QString TSqlSelectorV2::sortOrderToString(Qt::SortOrder iOrder)

@@ -16,8 +16,11 @@ class TSqlSelectorV2Private;
  * Describes one SELECT: table, columns, where tree, grouping, ordering and
  * paging, plus the options the select operations read while they turn rows
  * into results. toSql() writes the paging in the dialect of databaseType()
- * ("QPSQL" by default); toSelectCountSql() the matching SELECT COUNT(*).
- * Names and order terms are written unchanged: the builder quotes nothing.
+ * ("QPSQL" by default); toSelectCountSql() counts the rows that toSql()
+ * returns without its paging.
+ * Names and order terms are written unchanged: the builder quotes nothing,
+ * except that for SQLite a name between double quotes goes between
+ * backticks, where a name that matches no column is no string.
  * The executor runs a selector only when its table, columns, terms and
  * where fields are names (plain or quoted identifiers, optionally
  * qualified), so that none of them carries SQL of its own.
@@ -120,7 +123,11 @@ public:
 
     //! The SELECT statement, paged in the dialect of databaseType().
     QString toSql() const;
-    //! SELECT COUNT(*) with the same table, where tree and grouping.
+    //! The number of rows toSql() returns without paging: SELECT COUNT(*)
+    //! with the same table and where tree; for a grouped select, of the
+    //! groups (a select over the same where tree and group terms, without
+    //! its own list but the items a group term names by alias); for an
+    //! aggregate without a group, one row.
     QString toSelectCountSql() const;
 
     static QString sortOrderToString(Qt::SortOrder iOrder);

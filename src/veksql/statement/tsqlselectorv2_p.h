@@ -39,6 +39,15 @@ public:
     QString whereClause() const;
     QString groupClause() const;
     QString orderClause() const;
+    // Select items, group or order terms as the dialect writes them in an expression.
+    QStringList expressions(const QStringList &iTerms) const;
+    // The dialect that reads the select items and terms: the statement's,
+    // PostgreSQL's for a type none knows.
+    const TSqlDialect *termDialect() const;
+    // The grouped select whose rows a count counts: the group terms as they
+    // stand, a position replaced by the item it points at, and of the select
+    // list only the items that a group term names by their alias.
+    QString groupedCountSelect() const;
 
     TSqlSelectorV2 *q_ptr;
 };

@@ -1,7 +1,7 @@
 #ifndef TSQLSTATEMENTDATA_P_H
 #define TSQLSTATEMENTDATA_P_H
 
-#include "tscriptvalue.h"
+#include "tsqlliteral_p.h"
 #include "tsqlwherecompsitev2.h"
 
 #include <QStringList>
@@ -26,7 +26,7 @@ bool readCommon(const QString &iKey, const QVariant &iValue, QString &oConnectio
 template<typename Visit>
 void forEach(const QVariantMap &iMap, Visit iVisit)
 {
-    const QVariantMap map = TScriptValue::toPlain(iMap).toMap();
+    const QVariantMap map = TSqlLiteral::plain(iMap).toMap();
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         iVisit(it.key().toUpper(), it.value());
 }

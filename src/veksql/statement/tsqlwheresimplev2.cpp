@@ -1,7 +1,6 @@
 #include "tsqlwheresimplev2.h"
 #include "tsqlwheresimplev2_p.h"
 
-#include "tscriptvalue.h"
 #include "tsqldatautilv2.h"
 #include "tsqldialect_p.h"
 #include "tsqlliteral_p.h"
@@ -68,7 +67,7 @@ TSqlWhereSimpleV2 &TSqlWhereSimpleV2::setValue(const QVariant &iValue)
 {
     Q_D(TSqlWhereSimpleV2);
     // A script array must count as a list when the node renders.
-    d->value = TScriptValue::toPlain(iValue);
+    d->value = TSqlLiteral::plain(iValue);
     return *this;
 }
 
@@ -97,7 +96,8 @@ QString TSqlWhereSimpleV2::toSql(const QString &iDatabaseType) const
     if (dialect.isNull())
         dialect = iDatabaseType.isEmpty() ? TSqlDialect::defaultDriverName() : iDatabaseType;
 
-    const QString &f = d->field;
+    const TSqlDialect *literals = TSqlDialect::forLiteralType(dialect);
+    const QString f = literals ? literals->expressionText(d->field) : d->field;
     const QVariant &value = d->value;
     const QString op = d->op.toUpper();
     const bool isList = TSqlLiteral::isList(value);
@@ -126,7 +126,6 @@ QString TSqlWhereSimpleV2::toSql(const QString &iDatabaseType) const
         return f + QLatin1String(" NOT IN (") + eachElement(QString()).join(QLatin1Char(',')) + QLatin1Char(')');
     }
     if (op == QLatin1String("LIKE")) {
-        const TSqlDialect *literals = TSqlDialect::forLiteralType(dialect);
         const QString like = literals ? literals->likeOperator() : QStringLiteral(" LIKE ");
         if (!isList)
             return f + like + TSqlLiteral::quote(value, dialect);

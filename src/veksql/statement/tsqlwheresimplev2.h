@@ -11,8 +11,12 @@ class TSqlWhereSimpleV2Private;
  * One column compared with one value, or with a list of values: "=", "==",
  * "!=", "LIKE", "NOT LIKE" (also written "NOTLIKE") or any other operator,
  * which is written between column and value as given. Values are always
- * written as quoted literals; the column is written unchanged, and the
- * executor runs a tree only when every such column is a name.
+ * written as quoted literals, a boolean as the literal that a boolean column
+ * reads as its true or false ('true' or 'false' on PostgreSQL, 1 or 0 on
+ * SQLite, '1' or '0' elsewhere). The column is written unchanged, except
+ * that on SQLite a name between double quotes goes between backticks, where
+ * a name that matches no column is an error and not a string; the executor
+ * runs a tree only when every such column is a name.
  *
  * The database type picks the dialect: PostgreSQL ("QPSQL", the default)
  * matches LIKE case-insensitively with ILIKE. A node given no type of its own

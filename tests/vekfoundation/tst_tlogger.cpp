@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+#include <sys/resource.h>
+
 class tst_TLogger : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,7 @@ private Q_SLOTS:
     void linesBeforeLogDirAreNotWritten();
     void unopenableFileIsReported();
     void failedWriteIsReported();
+    void failedLineLeavesNoFragment();
     void concurrentWritersLoseNothing();
     void positionMacro();
     void funcName_data();
@@ -381,6 +385,36 @@ void tst_TLogger::failedWriteIsReported()
     QTest::ignoreMessage(QtDebugMsg, "TLogger::writeLog Error: writeLog to /dev/full error!");
     QVERIFY(!logger()->writeLog("disk full", "error", "t", "p", 0));
     QCOMPARE(logger()->currentLogFileName(), QStringLiteral("/dev/full"));
+}
+
+void tst_TLogger::failedLineLeavesNoFragment()
+{
+    logger()->setLogDir(m_dir->path());
+    const QString stamp = QStringLiteral("2026-12-09 08:00:00");
+    QVERIFY(logger()->writeLog("first", "info", stamp, "p", 0));
+    const QString file = logger()->currentLogFileName();
+    const qint64 size = QFileInfo(file).size();
+
+    // The disk fills up in the middle of the next line: files may not grow
+    // past 20 more bytes (the kernel's signal for that ignored).
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit old;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const struct rlimit full = {rlim_t(size + 20), old.rlim_max};
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable(QStringLiteral("TLogger::writeLog Error: writeLog to %1 error!").arg(file)));
+    const bool written = logger()->writeLog(QString(200, 'x'), "error", stamp, "p", 0);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY(!written);
+    QCOMPARE(QFileInfo(file).size(), size);
+
+    // With room again, the next line starts a line of its own in the same file.
+    QVERIFY(logger()->writeLog("third", "info", stamp, "p", 0));
+    QCOMPARE(logger()->currentLogFileName(), file);
+    QCOMPARE(readAll(file), QStringLiteral("%1 [INFO] \tfirst  [SRC:p] [LEVEL:0]\n"
+                                           "%1 [INFO] \tthird  [SRC:p] [LEVEL:0]\n")
+                                    .arg(stamp));
 }
 
 void tst_TLogger::concurrentWritersLoseNothing()

@@ -10,6 +10,7 @@
 #include "thttputil.h"
 #include "timageviewer.h"
 #include "tnetworkfileio.h"
+#include "vekfulldisk.h"
 #include "veklogcapture.h"
 #include "vektestfiles.h"
 
@@ -22,15 +23,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
+#include <cmath>
 
-#include <csignal>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -39,68 +37,14 @@ using VekTest::md5Of;
 using VekTest::readFile;
 using VekTest::writeFile;
 
-// Files may not grow past iLimit bytes while it lives, in this process and
-// in the programs it starts meanwhile: a disk that fills up at that size.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 iLimit)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &mOld);
-        const struct rlimit limit = {rlim_t(iLimit), mOld.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &mOld); }
-
-private:
-    struct rlimit mOld;
-};
+using VekTest::FileSizeLimit;
+using VekTest::inChild;
 
 struct Outcome
 {
     bool ok = false;
     QString text; // the failure as the writer reports it
 };
-
-// Runs iAct in a child process; as root, the child is "nobody" first. It
-// hands back whether iAct succeeded and its text.
-Outcome inChild(const std::function<bool(QString *)> &iAct, qint64 iSizeLimit = -1)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {false, QStringLiteral("no pipe")};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        bool changed = true;
-        if (::geteuid() == 0) {
-            const struct passwd *nobody = ::getpwnam("nobody");
-            changed = nobody && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0
-                      && ::setuid(nobody->pw_uid) == 0;
-        }
-        if (iSizeLimit >= 0) {
-            const struct rlimit limit = {rlim_t(iSizeLimit), rlim_t(iSizeLimit)};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        QString text = QStringLiteral("cannot become nobody");
-        const bool ok = changed && iAct(&text);
-        const QByteArray out = QByteArray(ok ? "1" : "0") + text.toUtf8();
-        [[maybe_unused]] const ssize_t n = ::write(fds[1], out.constData(), size_t(out.size()));
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray got;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        got.append(buffer, int(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.isEmpty())
-        return {false, QStringLiteral("the child ended with status %1").arg(status)};
-    return {got.startsWith('1'), QString::fromUtf8(got.mid(1))};
-}
 
 struct stat statOf(const QString &iPath)
 {
@@ -181,9 +125,6 @@ private:
 
 void tst_TFileWriter::initTestCase()
 {
-    // Past a size limit the kernel sends SIGXFSZ; ignored, the write fails
-    // with EFBIG. The runner started under a limit inherits this.
-    ::signal(SIGXFSZ, SIG_IGN);
     QString why;
     QVERIFY2(mPeer.start(&why), qPrintable(why));
 }
@@ -430,37 +371,29 @@ void tst_TFileWriter::foldersWithoutCreateRightAreWrittenInPlace()
     const ino_t inode = statOf(file).st_ino;
 
     // Contents to be checked first never go in place.
-    Outcome refused = inChild([&](QString *oText) {
-        TFileWriter writer;
-        const bool ok = writer.open(file, TFileWriter::NoInPlaceFallback);
-        *oText = writer.errorString();
-        return ok;
-    });
+    const VekTest::ChildOutcome refused = inChild(
+            [&](TError *oErr) {
+                TFileWriter writer;
+                const bool ok = writer.open(file, TFileWriter::NoInPlaceFallback);
+                oErr->setError(writer.errorString());
+                return ok;
+            },
+            -1, true);
     QVERIFY(!refused.ok);
     QCOMPARE(refused.text, qt_error_string(EACCES));
     QCOMPARE(readFile(file), old);
 
     // A size limit refuses the new contents before an old byte is touched.
     const QByteArray bigger = QByteArray(old.size() + 10, 'b');
-    Outcome limited = inChild(
-            [&](QString *oText) {
-                TError err;
-                const bool ok = TFileIo::writeFileByteArray(bigger, file, &err);
-                *oText = err.text();
-                return ok;
-            },
-            old.size() + 5);
+    const VekTest::ChildOutcome limited = inChild(
+            [&](TError *oErr) { return TFileIo::writeFileByteArray(bigger, file, oErr); }, old.size() + 5, true);
     QVERIFY(!limited.ok);
     QCOMPARE(limited.text, QStringLiteral("write file %1 failed, error : File too large").arg(file));
     QCOMPARE(readFile(file), old);
 
     // Shorter contents replace the old ones whole, in the same file.
-    Outcome written = inChild([&](QString *oText) {
-        TError err;
-        const bool ok = TFileIo::writeFileString("short", file, "UTF-8", false, &err);
-        *oText = err.text();
-        return ok;
-    });
+    const VekTest::ChildOutcome written = inChild(
+            [&](TError *oErr) { return TFileIo::writeFileString("short", file, "UTF-8", false, oErr); }, -1, true);
     QVERIFY2(written.ok, qPrintable(written.text));
     QCOMPARE(readFile(file), QByteArray("short"));
     QCOMPARE(statOf(file).st_ino, inode);
@@ -485,12 +418,8 @@ void tst_TFileWriter::readOnlyFilesAndFoldersAreRefused()
         QCOMPARE(::chown(QFile::encodeName(file).constData(), nobody->pw_uid, nobody->pw_gid), 0);
     }
     QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0444), 0);
-    Outcome refused = inChild([&](QString *oText) {
-        TError err;
-        const bool ok = TFileIo::writeFileByteArray("thawed", file, &err);
-        *oText = err.text();
-        return ok;
-    });
+    const VekTest::ChildOutcome refused
+            = inChild([&](TError *oErr) { return TFileIo::writeFileByteArray("thawed", file, oErr); }, -1, true);
     QVERIFY(!refused.ok);
     QCOMPARE(refused.text, QStringLiteral("open file %1 failed, error : %2").arg(file, qt_error_string(EACCES)));
     QCOMPARE(readFile(file), QByteArray("frozen"));

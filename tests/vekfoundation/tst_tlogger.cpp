@@ -1,5 +1,6 @@
 #include "tlogger.h"
 #include "tlogitem.h"
+#include "vekfulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,6 @@
 
 #include <memory>
 #include <vector>
-
-#include <csignal>
-#include <sys/resource.h>
 
 class tst_TLogger : public QObject
 {
@@ -395,17 +393,14 @@ void tst_TLogger::failedLineLeavesNoFragment()
     const QString file = logger()->currentLogFileName();
     const qint64 size = QFileInfo(file).size();
 
-    // The disk fills up in the middle of the next line: files may not grow
-    // past 20 more bytes (the kernel's signal for that ignored).
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit old;
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const struct rlimit full = {rlim_t(size + 20), old.rlim_max};
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &full), 0);
-    QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("TLogger::writeLog Error: writeLog to %1 error!").arg(file)));
-    const bool written = logger()->writeLog(QString(200, 'x'), "error", stamp, "p", 0);
-    ::setrlimit(RLIMIT_FSIZE, &old);
+    // The disk fills up in the middle of the next line.
+    bool written;
+    {
+        VekTest::FileSizeLimit full(size + 20);
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("TLogger::writeLog Error: writeLog to %1 error!").arg(file)));
+        written = logger()->writeLog(QString(200, 'x'), "error", stamp, "p", 0);
+    }
     QVERIFY(!written);
     QCOMPARE(QFileInfo(file).size(), size);
 

@@ -7,6 +7,7 @@
 #include "tmessagebox.h"
 #include "tscreenshotwidget.h"
 #include "tshape.h"
+#include "vekfulldisk.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -27,9 +28,6 @@
 #include <QtTest>
 
 #include <functional>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using capturetest::click;
 using capturetest::drag;
@@ -533,13 +531,10 @@ void tst_TScreenShotWidget::failedSaveKeepsCapture()
         whenModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
         chooseFile(dialog, existing);
     });
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit unlimited;
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
-    const struct rlimit full = {100, unlimited.rlim_max};
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &full), 0);
-    capture->slotSave();
-    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    {
+        VekTest::FileSizeLimit full(100);
+        capture->slotSave();
+    }
     QVERIFY2(message.contains(existing) && message.contains(QLatin1String("File too large")), qPrintable(message));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), oldBytes);

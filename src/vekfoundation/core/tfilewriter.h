@@ -14,18 +14,22 @@ class TFileWriterPrivate;
 
 /*!
  * Replaces a file's contents with a complete new copy, or leaves it as it
- * was. The bytes go to a temporary file beside the target, each write
- * checked, unbuffered; commit() syncs it to the disk, gives it the target's
- * owner (when the process may), group and whole mode, and only then renames
- * it over the target. A short or failed write, a failed sync or close
- * leaves the old file byte for byte and names the cause ("No space left on
- * device", "File too large").
+ * was. The bytes go to a temporary file beside the target, unnamed until
+ * the rename (a writer that dies leaves nothing), each write checked,
+ * unbuffered; commit() syncs it to the disk, gives it the target's owner,
+ * group, whole mode and extended attributes (its access control list among
+ * them), and only then renames it over the target. A short or failed write,
+ * a failed sync or close leaves the old file byte for byte and names the
+ * cause ("No space left on device", "File too large").
  *
- * A symbolic link stays a link: the file it points at is replaced. Where no
- * rename is possible, the target is written in place, as a plain open would:
- * a target that is no regular file (a device, a pipe, a kernel file), and a
- * file in a folder that does not let the process create files. A read-only
- * target is refused, as opening it for writing would be.
+ * A symbolic link stays a link: the file it points at is replaced. Where a
+ * replacement would change what the file is, the target is written in
+ * place, as a plain open would: a target that is no regular file (a device,
+ * a pipe, a kernel file, a descriptor's name such as /dev/stdout), a file
+ * with more names than one, a file whose owner, group or attributes the
+ * writer cannot give a new file, a file in a folder that does not let the
+ * process create or rename files. A read-only target is refused, as opening
+ * it for writing would be.
  *
  * Not thread-safe; one writer per replacement.
  */
@@ -34,9 +38,11 @@ class VEKFOUNDATIONCORE_EXPORT TFileWriter
 public:
     enum Option {
         NoOptions = 0x0,
-        //! A regular file is never overwritten in place: where no temporary
-        //! file can be made beside it, open() fails. For contents that are
-        //! still to be checked when the last byte is written.
+        //! A regular file is never overwritten before commit(): the contents
+        //! go to a temporary file, also where commit() then copies them in
+        //! place, and where no temporary file can be made beside the target,
+        //! open() fails. For contents that are still to be checked when the
+        //! last byte is written.
         NoInPlaceFallback = 0x1,
     };
     Q_DECLARE_FLAGS(Options, Option)
@@ -48,7 +54,8 @@ public:
     //! Prepares the replacement of iPath; false with errorString() when it cannot be written.
     bool open(const QString &iPath, Options iOptions = NoOptions);
     //! When writing in place, makes sure iSize bytes fit (size limit, free space) before the
-    //! first old byte is overwritten; true at once otherwise.
+    //! first old byte is overwritten, and allocates them; a failure gives the space back.
+    //! True at once otherwise.
     bool reserve(qint64 iSize);
     //! Appends to the new contents; after a failure every later write and commit() fail.
     bool write(const char *iData, qint64 iSize);

@@ -122,11 +122,13 @@ THttpReply THttpUtil::downloadFile(const QString &iServerDir, const QString &iMd
     TDownloadSink sink;
     if (!sink.open(iLocalFile)) {
         reply->abort();
-        if (sink.targetExists())
+        if (sink.targetExists()) {
             return THttpReply(QNetworkReply::ContentAccessDenied,
-                              QStringLiteral("file %1 alrealy exists and can not be replaced!").arg(iLocalFile));
+                              QStringLiteral("file %1 alrealy exists and can not be replaced! %2")
+                                      .arg(iLocalFile, sink.errorString()));
+        }
         return THttpReply(QNetworkReply::ContentAccessDenied,
-                          QStringLiteral("can not write file %1 !").arg(iLocalFile));
+                          QStringLiteral("can not write file %1 ! %2").arg(iLocalFile, sink.errorString()));
     }
 
     bool writeFailed = false;

@@ -33,6 +33,9 @@ VEK_TEST_PACKAGES=(
     # network and mail
     python3-aiosmtpd
 
+    # file writes on a full disk: an ext4 image made and mounted
+    e2fsprogs mount
+
     # the web view: the engine, its helper process and its resources
     libqt5webengine5 libqt5webengine-data
 

@@ -48,6 +48,10 @@ bool writePrivateFile(const QString &iPath, const QByteArray &iData, int iMode, 
         data += written;
         left -= written;
     }
+    // On disk before it counts as written: a file renamed over an older one
+    // must not turn out empty after a crash.
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
         error = errno;
     if (error != 0) {

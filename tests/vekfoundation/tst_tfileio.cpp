@@ -1,16 +1,10 @@
 #include "terror.h"
 #include "tfileio.h"
+#include "vekfulldisk.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
-
-#include <functional>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 class tst_TFileIo : public QObject
 {
@@ -226,47 +220,6 @@ void tst_TFileIo::failedWriteIsReported()
     QCOMPARE(err.type(), QStringLiteral("Error"));
 }
 
-namespace {
-struct LimitedWrite
-{
-    bool ok = true;
-    QString text;
-};
-
-// Runs iWrite in a child process whose files may not grow past iLimit bytes:
-// the disk is full for it, and the write fails with EFBIG.
-LimitedWrite writeWithSizeLimit(rlim_t iLimit, const std::function<bool(TError *)> &iWrite)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {true, QStringLiteral("no pipe")};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::signal(SIGXFSZ, SIG_IGN);
-        const struct rlimit limit = {iLimit, iLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        TError err;
-        const bool ok = iWrite(&err);
-        const QByteArray out = QByteArray(ok ? "1" : "0") + err.text().toUtf8();
-        ::write(fds[1], out.constData(), size_t(out.size()));
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray got;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        got.append(buffer, int(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {true, QStringLiteral("the writer ended with status %1").arg(status)};
-    return {got.startsWith('1'), QString::fromUtf8(got.mid(1))};
-}
-} // namespace
-
 void tst_TFileIo::fullDiskKeepsOldFile_data()
 {
     QTest::addColumn<int>("which");
@@ -294,7 +247,8 @@ void tst_TFileIo::fullDiskKeepsOldFile()
         }
     };
 
-    const LimitedWrite full = writeWithSizeLimit(64 * 1024, write);
+    // Files may not grow past 64 KiB for the writer: the disk is full for it.
+    const VekTest::ChildOutcome full = VekTest::inChild(write, 64 * 1024);
     QVERIFY(!full.ok);
     QCOMPARE(full.text, QStringLiteral("write file %1 failed, error : File too large").arg(target));
     QCOMPARE(get("config.ini"), old);

@@ -380,7 +380,8 @@ void tst_THttpUtil::downloadIntoUnwritablePlace()
     QVERIFY(QDir().mkpath(folder));
     THttpReply reply = util.downloadFile("d", md5, folder);
     QCOMPARE(reply.errorCode(), QNetworkReply::ContentAccessDenied);
-    QCOMPARE(reply.errorString(), QStringLiteral("file %1 alrealy exists and can not be replaced!").arg(folder));
+    QCOMPARE(reply.errorString(),
+             QStringLiteral("file %1 alrealy exists and can not be replaced! Is a directory").arg(folder));
     QVERIFY(QFileInfo(folder).isDir());
 
     // A parent that is a plain file cannot hold the new file.
@@ -389,7 +390,7 @@ void tst_THttpUtil::downloadIntoUnwritablePlace()
     const QString below = plain + QStringLiteral("/x.bin");
     reply = util.downloadFile("d", md5, below);
     QCOMPARE(reply.errorCode(), QNetworkReply::ContentAccessDenied);
-    QCOMPARE(reply.errorString(), QStringLiteral("can not write file %1 !").arg(below));
+    QCOMPARE(reply.errorString(), QStringLiteral("can not write file %1 ! can not create folder %2").arg(below, plain));
     QCOMPARE(readFile(plain), QByteArray("p"));
 }
 

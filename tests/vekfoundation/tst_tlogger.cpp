@@ -1,5 +1,6 @@
 #include "tlogger.h"
 #include "tlogitem.h"
+#include "vekfulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void linesBeforeLogDirAreNotWritten();
     void unopenableFileIsReported();
     void failedWriteIsReported();
+    void failedLineLeavesNoFragment();
     void concurrentWritersLoseNothing();
     void positionMacro();
     void funcName_data();
@@ -381,6 +383,33 @@ void tst_TLogger::failedWriteIsReported()
     QTest::ignoreMessage(QtDebugMsg, "TLogger::writeLog Error: writeLog to /dev/full error!");
     QVERIFY(!logger()->writeLog("disk full", "error", "t", "p", 0));
     QCOMPARE(logger()->currentLogFileName(), QStringLiteral("/dev/full"));
+}
+
+void tst_TLogger::failedLineLeavesNoFragment()
+{
+    logger()->setLogDir(m_dir->path());
+    const QString stamp = QStringLiteral("2026-12-09 08:00:00");
+    QVERIFY(logger()->writeLog("first", "info", stamp, "p", 0));
+    const QString file = logger()->currentLogFileName();
+    const qint64 size = QFileInfo(file).size();
+
+    // The disk fills up in the middle of the next line.
+    bool written;
+    {
+        VekTest::FileSizeLimit full(size + 20);
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("TLogger::writeLog Error: writeLog to %1 error!").arg(file)));
+        written = logger()->writeLog(QString(200, 'x'), "error", stamp, "p", 0);
+    }
+    QVERIFY(!written);
+    QCOMPARE(QFileInfo(file).size(), size);
+
+    // With room again, the next line starts a line of its own in the same file.
+    QVERIFY(logger()->writeLog("third", "info", stamp, "p", 0));
+    QCOMPARE(logger()->currentLogFileName(), file);
+    QCOMPARE(readAll(file), QStringLiteral("%1 [INFO] \tfirst  [SRC:p] [LEVEL:0]\n"
+                                           "%1 [INFO] \tthird  [SRC:p] [LEVEL:0]\n")
+                                    .arg(stamp));
 }
 
 void tst_TLogger::concurrentWritersLoseNothing()

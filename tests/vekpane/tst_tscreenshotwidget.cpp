@@ -7,6 +7,7 @@
 #include "tmessagebox.h"
 #include "tscreenshotwidget.h"
 #include "tshape.h"
+#include "vekfulldisk.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -508,6 +510,35 @@ void tst_TScreenShotWidget::failedSaveKeepsCapture()
     // Cancelling the dialog keeps it too.
     whenModal<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
     capture->slotSave();
+    QTest::qWait(50);
+    QVERIFY(!capture.isNull());
+
+    // A disk that fills up (files may not grow past 100 bytes) during a save
+    // over an existing image keeps that image, and the message names the cause.
+    const QString existing = dir.filePath(QStringLiteral("existing.png"));
+    QVERIFY(QImage(QSize(8, 8), QImage::Format_RGB32).save(existing));
+    QFile old(existing);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = old.readAll();
+    old.close();
+    message.clear();
+    whenModal<QFileDialog>([existing, &message](QFileDialog *dialog) {
+        whenModal<TMessageBox>([&message](TMessageBox *box) {
+            message = box->text();
+            box->findChild<QPushButton *>(QStringLiteral("Ok"))->click();
+        });
+        // Asked whether to replace the file: yes.
+        whenModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+        chooseFile(dialog, existing);
+    });
+    {
+        VekTest::FileSizeLimit full(100);
+        capture->slotSave();
+    }
+    QVERIFY2(message.contains(existing) && message.contains(QLatin1String("File too large")), qPrintable(message));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), oldBytes);
+    QCOMPARE(QDir(dir.path()).entryList({"*existing*"}, QDir::Files | QDir::Hidden), QStringList {"existing.png"});
     QTest::qWait(50);
     QVERIFY(!capture.isNull());
 }

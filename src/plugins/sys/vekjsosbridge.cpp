@@ -1,6 +1,7 @@
 #include "vekjsosbridge.h"
 #include "terror.h"
 #include "tfileio.h"
+#include "tfilewriter.h"
 #include "tlogger.h"
 
 #include <QFile>
@@ -131,35 +132,25 @@ bool VekJsOsBridge::removeFile(const QString &iFile) { return QFile::remove(iFil
 bool VekJsOsBridge::writeFile(const QString &iFilePath, const QString &iFileContent, const QString &iMode,
                               const QString &iCodec, bool iWithBom)
 {
-    if (iMode.toUpper() == QLatin1String("APPEND")) {
-        QFile file(iFilePath);
-        if (!file.open(QIODevice::Append))
-            return false;
-        QTextStream out(&file);
-        applyCodec(out, iCodec);
-        // A mark in the middle of a file would turn up as a stray character.
-        out.setGenerateByteOrderMark(iWithBom && file.size() == 0);
-        out << iFileContent;
-        out.flush();
-        const bool written = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
-        file.close();
-        return written && file.error() == QFileDevice::NoError;
-    }
-    // Overwriting takes the framework's whole-file write, which replaces the
-    // old contents only once the new ones are all on disk. The text is
-    // encoded first, as the stream would have encoded it.
+    const bool append = iMode.toUpper() == QLatin1String("APPEND");
+    // The text is encoded first, as a stream on the file would have encoded
+    // it. A mark in the middle of a file would turn up as a stray character.
     QByteArray bytes;
     {
         QTextStream out(&bytes, QIODevice::WriteOnly);
         applyCodec(out, iCodec);
-        out.setGenerateByteOrderMark(iWithBom);
+        out.setGenerateByteOrderMark(iWithBom && (!append || QFileInfo(iFilePath).size() == 0));
         out << iFileContent;
         out.flush();
     }
+    // Overwriting replaces the old contents only once the new ones are all
+    // on disk; an append goes in whole or not at all.
     TError error;
-    if (TFileIo::writeFileByteArray(bytes, iFilePath, &error))
+    QString cause;
+    if (append ? TFileWriter::append(iFilePath, bytes, &cause) : TFileIo::writeFileByteArray(bytes, iFilePath, &error))
         return true;
-    VEK_LOG(error.text(), "error", 0);
+    VEK_LOG(append ? QStringLiteral("append to file %1 failed, error : %2").arg(iFilePath, cause) : error.text(),
+            "error", 0);
     return false;
 }
 

@@ -1,7 +1,8 @@
 #include "tfileio.h"
-#include "tfileio_p.h"
 #include "tdataparse.h"
 #include "terror.h"
+#include "tfileio_p.h"
+#include "tfilewriter.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextCodec>
 #include <QTextStream>
@@ -36,56 +36,21 @@ bool openOrReport(QFile *ioFile, QIODevice::OpenMode iMode, TError *iErr)
     return false;
 }
 
-// A device or a pipe is written in place: it has no contents to lose and
-// cannot be replaced by a renamed file.
-bool writeBytesInPlace(const QByteArray &iData, const QString &iFilePath, TError *iErr)
-{
-    QFile file(iFilePath);
-    if (!openOrReport(&file, QIODevice::WriteOnly, iErr))
-        return false;
-    bool ok = file.write(iData) == iData.size() && file.flush();
-    if (ok) {
-        file.close();
-        ok = file.error() == QFileDevice::NoError;
-    }
-    if (!ok) {
-        report(iErr, QStringLiteral("write file %1 failed, error : %2").arg(iFilePath, file.errorString()),
-               QStringLiteral("Error"));
-    }
-    return ok;
-}
-
-// The one write path of every writer: a short write, a failed flush or a
-// failed close is a failure, so that a truncated file is never taken for a
-// good one. The bytes go to a temporary file that replaces the old one only
-// once all of them are on disk, so a full disk leaves the old contents; the
-// temporary file takes the old file's mode before the first byte is written.
+// Every whole-file write: the new contents replace the old only once all of
+// them are on disk; a failure leaves the old file and names the cause.
 bool writeBytes(const QByteArray &iData, const QString &iFilePath, TError *iErr)
 {
-    const QFileInfo target(iFilePath);
-    if (target.exists() && !target.isFile() && !target.isDir())
-        return writeBytesInPlace(iData, iFilePath, iErr);
-    QSaveFile file(iFilePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        report(iErr, QStringLiteral("open file %1 failed, error : %2").arg(iFilePath, file.errorString()),
+    TFileWriter writer;
+    if (!writer.open(iFilePath)) {
+        report(iErr, QStringLiteral("open file %1 failed, error : %2").arg(iFilePath, writer.errorString()),
                QStringLiteral("Error"));
         return false;
     }
-    // A short write sets no error; the next attempt fails and names the cause
-    // (a full disk, a size limit).
-    qint64 done = 0;
-    while (done < iData.size()) {
-        const qint64 written = file.write(iData.constData() + done, iData.size() - done);
-        if (written <= 0)
-            break;
-        done += written;
-    }
-    const bool ok = done == iData.size() && file.commit();
-    if (!ok) {
-        report(iErr, QStringLiteral("write file %1 failed, error : %2").arg(iFilePath, file.errorString()),
-               QStringLiteral("Error"));
-    }
-    return ok;
+    if (writer.reserve(iData.size()) && writer.write(iData) && writer.commit())
+        return true;
+    report(iErr, QStringLiteral("write file %1 failed, error : %2").arg(iFilePath, writer.errorString()),
+           QStringLiteral("Error"));
+    return false;
 }
 
 QString stamp(const QDateTime &iTime) { return iTime.toLocalTime().toString(kStampFormat); }

@@ -16,7 +16,9 @@ class TError;
  * folders, file facts and folder trees as variant records, MD5 and UUIDs.
  *
  * Failures return a neutral value (false, empty) and fill the optional
- * trailing TError; nothing is logged.
+ * trailing TError; nothing is logged. The writers replace a file only with
+ * its complete new contents on disk (see TFileWriter): a failed write leaves
+ * the old file as it was and names the cause.
  */
 class VEKFOUNDATIONCORE_EXPORT TFileIo
 {

@@ -1,4 +1,5 @@
 #include "tlogger.h"
+#include "tfilewriter.h"
 #include "tlogger_p.h"
 
 #include <QDate>
@@ -295,8 +296,18 @@ bool TLogger::writeLog(const QString &iTextStr, const QString &iTypeStr, const Q
             if (!d->logDir.isEmpty()) {
                 if ((!d->currentFile || d->currentSize > d->maxFileSize) && !d->openNextFile(&openMessage))
                     throw LogFailure {QStringLiteral("setCurrentLogFile error!")};
-                if (d->currentFile->write(lineBytes) != lineBytes.size())
-                    throw LogFailure {QStringLiteral("writeLog to %1 error!").arg(d->currentFile->fileName())};
+                // A line goes in whole or not at all: a fragment would glue
+                // the next line to it.
+                if (!TFileWriter::append(d->currentFile, lineBytes)) {
+                    const QString name = d->currentFile->fileName();
+                    // A fragment that could not be cut off ends the file: the
+                    // next line starts a new one.
+                    if (d->currentFile->size() > d->currentSize) {
+                        delete d->currentFile;
+                        d->currentFile = nullptr;
+                    }
+                    throw LogFailure {QStringLiteral("writeLog to %1 error!").arg(name)};
+                }
                 d->currentSize += lineBytes.size();
             }
         } catch (const LogFailure &logFailure) {

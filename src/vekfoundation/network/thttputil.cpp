@@ -122,11 +122,13 @@ THttpReply THttpUtil::downloadFile(const QString &iServerDir, const QString &iMd
     TDownloadSink sink;
     if (!sink.open(iLocalFile)) {
         reply->abort();
-        if (sink.targetExists())
+        if (sink.targetExists()) {
             return THttpReply(QNetworkReply::ContentAccessDenied,
-                              QStringLiteral("file %1 alrealy exists and can not be replaced!").arg(iLocalFile));
+                              QStringLiteral("file %1 alrealy exists and can not be replaced! %2")
+                                      .arg(iLocalFile, sink.errorString()));
+        }
         return THttpReply(QNetworkReply::ContentAccessDenied,
-                          QStringLiteral("can not write file %1 !").arg(iLocalFile));
+                          QStringLiteral("can not write file %1 ! %2").arg(iLocalFile, sink.errorString()));
     }
 
     bool writeFailed = false;
@@ -142,7 +144,7 @@ THttpReply THttpUtil::downloadFile(const QString &iServerDir, const QString &iMd
 
     if (writeFailed)
         return THttpReply(QNetworkReply::ContentAccessDenied,
-                          QStringLiteral("can not write file %1 !").arg(iLocalFile));
+                          QStringLiteral("can not write file %1 ! %2").arg(iLocalFile, sink.errorString()));
     if (reply->error() != QNetworkReply::NoError)
         return THttpReply(reply->error(), reply->errorString());
     const QString rejection = sink.rejection(reply.get(), iMd5);
@@ -150,7 +152,8 @@ THttpReply THttpUtil::downloadFile(const QString &iServerDir, const QString &iMd
         return THttpReply(QNetworkReply::UnknownContentError, rejection);
     if (!sink.commit()) {
         return THttpReply(QNetworkReply::ContentAccessDenied,
-                          QStringLiteral("file %1 alrealy exists and can not be replaced!").arg(iLocalFile));
+                          QStringLiteral("file %1 alrealy exists and can not be replaced! %2")
+                                  .arg(iLocalFile, sink.errorString()));
     }
     return THttpReply();
 }

@@ -60,13 +60,14 @@ bool TDownloadSink::open(const QString &iPath)
 {
     mError.clear();
     mHash.reset();
-    mFile.setFileName(iPath);
+    mPath = iPath;
     const QFileInfo info(iPath);
     if (!QDir().mkpath(info.absolutePath())) {
         mError = QStringLiteral("can not create folder %1").arg(info.absolutePath());
         return false;
     }
-    if (!mFile.open(QIODevice::WriteOnly)) {
+    // Never in place: the old file must outlast a download whose digest is wrong.
+    if (!mFile.open(iPath, TFileWriter::NoInPlaceFallback)) {
         mError = mFile.errorString();
         return false;
     }
@@ -77,7 +78,7 @@ bool TDownloadSink::write(const QByteArray &iBytes)
 {
     if (iBytes.isEmpty())
         return true;
-    if (mFile.write(iBytes) != iBytes.size()) {
+    if (!mFile.write(iBytes)) {
         mError = mFile.errorString();
         return false;
     }
@@ -98,14 +99,7 @@ bool TDownloadSink::commit()
     return true;
 }
 
-void TDownloadSink::discard()
-{
-    if (!mFile.isOpen())
-        return;
-    // Committing a cancelled save file removes the temporary file and leaves the target alone.
-    mFile.cancelWriting();
-    mFile.commit();
-}
+void TDownloadSink::discard() { mFile.discard(); }
 
 QString TDownloadSink::rejection(QNetworkReply *iReply, const QString &iMd5) const
 {
@@ -123,8 +117,8 @@ QString TDownloadSink::rejection(QNetworkReply *iReply, const QString &iMd5) con
     return QString();
 }
 
-bool TDownloadSink::targetExists() const { return QFileInfo::exists(mFile.fileName()); }
+bool TDownloadSink::targetExists() const { return QFileInfo::exists(mPath); }
 
-QString TDownloadSink::path() const { return mFile.fileName(); }
+QString TDownloadSink::path() const { return mPath; }
 
 QString TDownloadSink::errorString() const { return mError; }

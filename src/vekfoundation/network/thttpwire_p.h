@@ -4,11 +4,12 @@
 // Code shared by the HTTP client and the file transfer: query encoding, the
 // wait on one reply, and the temporary file a download is written to.
 
+#include "tfilewriter.h"
+
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QList>
 #include <QPair>
-#include <QSaveFile>
 #include <QString>
 #include <QUrl>
 
@@ -44,8 +45,9 @@ QString limitText(qint64 iMaxSize);
 } // namespace THttpWire
 
 /*!
- * Where a download goes: a temporary file beside the target, hashed while it
- * is written. The target is replaced only by commit(); otherwise the old file
+ * Where a download goes: a temporary file beside the target. The digest
+ * covers the bytes that reached the file, each write checked. The target is
+ * replaced only by commit(), once the file is on disk; otherwise the old file
  * stays and the temporary one is removed.
  */
 class TDownloadSink
@@ -72,7 +74,8 @@ public:
 
 private:
     Q_DISABLE_COPY(TDownloadSink)
-    QSaveFile mFile;
+    TFileWriter mFile;
+    QString mPath;
     QCryptographicHash mHash {QCryptographicHash::Md5};
     QString mError;
 };

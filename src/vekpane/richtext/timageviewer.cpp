@@ -2,6 +2,8 @@
 #include "timageviewer_p.h"
 
 #include "timagebudget.h"
+#include "timagesave_p.h"
+#include "tlogger.h"
 #include "tresource.h"
 #include "tscreenshotwidget.h"
 #include "tuiwrapper_p.h"
@@ -148,8 +150,13 @@ bool TImageViewer::loadFile(const QString &iFileName)
 
 bool TImageViewer::replaceImg(const QPixmap &iImage)
 {
-    if (iImage.isNull() || d->imageName.isEmpty() || !iImage.save(d->imageName))
+    if (iImage.isNull() || d->imageName.isEmpty())
         return false;
+    QString cause;
+    if (!TImageSave::toFile(iImage.toImage(), d->imageName, &cause)) {
+        VEK_LOG(QStringLiteral("save image %1 failed, error : %2").arg(d->imageName, cause), "error", 0);
+        return false;
+    }
     d->image = iImage;
     d->pixelSize = iImage.size();
     d->imageLabel->setPixmap(d->image);

@@ -6,6 +6,7 @@
 #include "selectrect.h"
 #include "tbasecolorwidget.h"
 #include "timageeditwidget.h"
+#include "timagesave_p.h"
 #include "tmessagebox.h"
 #include "tresource.h"
 
@@ -618,8 +619,9 @@ void TScreenShotWidget::slotSave()
         const QString suffix = star >= 0 ? filter.mid(star + 2).remove(QLatin1Char(')')) : QStringLiteral("jpg");
         name += QLatin1Char('.') + suffix;
     }
-    if (!result.save(name)) {
-        TMessageBox::msgbox(this, tr("The image could not be saved to %1.").arg(name), QString(),
+    QString cause;
+    if (!TImageSave::toFile(result.toImage(), name, &cause)) {
+        TMessageBox::msgbox(this, tr("The image could not be saved to %1: %2").arg(name, cause), QString(),
                             QStringLiteral("Critical"), tr("Save Image"), {QStringLiteral("Ok")}, QString());
         return;
     }

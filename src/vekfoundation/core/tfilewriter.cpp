@@ -1,0 +1,654 @@
+#include "tfilewriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+
+#ifdef Q_OS_UNIX
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/xattr.h>
+#endif
+#else
+#include <QSaveFile>
+#endif
+
+class TFileWriterPrivate
+{
+public:
+    QString path;
+    QString error;
+    bool failed = false;
+    qint64 written = 0;
+#ifdef Q_OS_UNIX
+    // The regular file the path ends at, links followed; the path itself
+    // where it names anything else.
+    QByteArray target;
+    QByteArray temp; // the temporary file's name, once it has one
+    int fd = -1;     // the temporary file, or the target when written in place
+    bool inPlace = false;
+    // Written to a temporary file all the same, and copied in place only by
+    // commit(): for contents that are still to be checked.
+    bool deferred = false;
+    qint64 reserved = 0; // bytes allocated ahead in place
+    bool hadTarget = false;
+    struct stat old = {};
+
+    bool fail(int iErrno)
+    {
+        error = qt_error_string(iErrno);
+        failed = true;
+        return false;
+    }
+    bool openTemp(bool *oRefused);
+    bool nameTemp();
+    bool openInPlace();
+    bool reserve(qint64 iSize);
+    void giveBackReserve();
+    bool finishInPlace();
+    bool finishTemp();
+    bool copyInPlace();
+    void drop();
+#else
+    std::unique_ptr<QSaveFile> file;
+#endif
+};
+
+#ifdef Q_OS_UNIX
+namespace {
+
+const int kMaxLinks = 40;
+
+QByteArray folderOf(const QByteArray &iPath)
+{
+    const int slash = iPath.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : iPath.left(slash);
+}
+
+// A free-looking name beside iTarget: ".NAME.XXXXXX", within a name's 255 bytes.
+QByteArray tempNameFor(const QByteArray &iTarget)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = folderOf(iTarget) + "/." + iTarget.mid(iTarget.lastIndexOf('/') + 1).left(200) + '.';
+    for (int i = 0; i < 6; ++i)
+        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    return name;
+}
+
+// Tries free-looking names beside iTarget until iClaim takes one; false,
+// with errno telling why, when none could be taken.
+template<typename Claim>
+bool claimTempName(const QByteArray &iTarget, QByteArray *oName, const Claim &iClaim)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = tempNameFor(iTarget);
+        if (iClaim(name)) {
+            *oName = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// The file a path ends at: every link in its last part followed, also one
+// that points at a file that does not exist yet (which is then created).
+bool followLinks(QByteArray *ioPath)
+{
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat st;
+        if (::lstat(ioPath->constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        QByteArray link(int(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t length = ::readlink(ioPath->constData(), link.data(), size_t(link.size()));
+        if (length < 0 || length >= link.size()) {
+            errno = length < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        link.truncate(int(length));
+        *ioPath = link.startsWith('/') ? link : folderOf(*ioPath) + '/' + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Moves iSize bytes in steps: iStep(done, left) moves some and tells how
+// many; an interrupted step is repeated, one that moves nothing fails.
+template<typename Step>
+bool moveAll(qint64 iSize, const Step &iStep)
+{
+    for (qint64 done = 0; done < iSize;) {
+        const ssize_t n = iStep(done, iSize - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool writeAll(int iFd, const char *iData, qint64 iSize)
+{
+    return moveAll(iSize, [=](qint64 iDone, qint64 iLeft) { return ::write(iFd, iData + iDone, size_t(iLeft)); });
+}
+
+// The first iSize bytes of iFrom to the current position of iTo.
+bool copyAll(int iFrom, int iTo, qint64 iSize)
+{
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    return moveAll(iSize, [&](qint64 iDone, qint64 iLeft) {
+        const ssize_t n = ::pread(iFrom, buffer.data(), size_t(qMin<qint64>(buffer.size(), iLeft)), off_t(iDone));
+        return n > 0 && !writeAll(iTo, buffer.constData(), n) ? ssize_t(-1) : n;
+    });
+}
+
+// A file system that has nothing to sync (a kernel file) answers EINVAL.
+bool syncFile(int iFd) { return ::fsync(iFd) == 0 || errno == EINVAL; }
+
+int openRetrying(const char *iPath, int iFlags, mode_t iMode = 0)
+{
+    int fd;
+    do {
+        fd = ::open(iPath, iFlags, iMode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+#ifdef Q_OS_LINUX
+QList<QByteArray> attributeNames(ssize_t (*iList)(const void *, char *, size_t), const void *iFile, bool *oOk)
+{
+    *oOk = true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = iList(iFile, nullptr, 0);
+        if (size < 0) {
+            // A file system without attributes has none to lose.
+            *oOk = errno == EOPNOTSUPP;
+            return {};
+        }
+        QByteArray names(int(size), '\0');
+        const ssize_t got = size > 0 ? iList(iFile, names.data(), size_t(size)) : 0;
+        if (got < 0 && errno == ERANGE)
+            continue; // one came meanwhile
+        if (got < 0)
+            break;
+        names.truncate(int(got));
+        if (names.endsWith('\0'))
+            names.chop(1);
+        return names.isEmpty() ? QList<QByteArray>() : names.split('\0');
+    }
+    *oOk = false;
+    return {};
+}
+
+ssize_t listOfPath(const void *iFile, char *oNames, size_t iSize)
+{
+    return ::listxattr(static_cast<const char *>(iFile), oNames, iSize);
+}
+
+ssize_t listOfFd(const void *iFile, char *oNames, size_t iSize)
+{
+    return ::flistxattr(*static_cast<const int *>(iFile), oNames, iSize);
+}
+
+QByteArray attributeOf(const char *iPath, const char *iName, bool *oOk)
+{
+    *oOk = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::getxattr(iPath, iName, nullptr, 0);
+        if (size < 0)
+            return {};
+        QByteArray value(int(size), '\0');
+        const ssize_t got = size > 0 ? ::getxattr(iPath, iName, value.data(), size_t(size)) : 0;
+        if (got >= 0) {
+            value.truncate(int(got));
+            *oOk = true;
+            return value;
+        }
+        if (errno != ERANGE)
+            return {};
+    }
+    return {};
+}
+
+// Gives the new file iTo exactly the extended attributes of iFrom, its
+// access control list among them; false where one cannot be set or taken
+// away (a security attribute only an administrator may set).
+bool copyAttributes(const QByteArray &iFrom, int iTo)
+{
+    bool ok;
+    const QList<QByteArray> names = attributeNames(listOfPath, iFrom.constData(), &ok);
+    if (!ok)
+        return false;
+    for (const QByteArray &name : names) {
+        const QByteArray value = attributeOf(iFrom.constData(), name.constData(), &ok);
+        if (!ok)
+            return false;
+        // The new file may have it already (a label its folder gave it).
+        QByteArray have(value.size() + 1, '\0');
+        const ssize_t got = ::fgetxattr(iTo, name.constData(), have.data(), size_t(have.size()));
+        if (got == value.size() && have.left(int(got)) == value)
+            continue;
+        if (::fsetxattr(iTo, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    // What the new file got from its folder (an inherited access list) and
+    // the old one lacks goes again.
+    const QList<QByteArray> given = attributeNames(listOfFd, &iTo, &ok);
+    if (!ok)
+        return false;
+    for (const QByteArray &name : given) {
+        if (!names.contains(name) && ::fremovexattr(iTo, name.constData()) != 0)
+            return false;
+    }
+    return true;
+}
+#else
+bool copyAttributes(const QByteArray &, int) { return true; }
+#endif
+
+void syncFolderOf(const QByteArray &iPath)
+{
+    const int folder = openRetrying(folderOf(iPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+} // namespace
+
+// The temporary file is made with the target's permission bits, so a
+// private file is private from its first byte. It has no name until
+// commit() gives it one right before the rename: a writer that dies
+// half-way leaves nothing behind. oRefused tells a folder that does not let
+// us create files from any other failure.
+bool TFileWriterPrivate::openTemp(bool *oRefused)
+{
+    *oRefused = false;
+    const mode_t mode = hadTarget ? (old.st_mode & 0777) : 0666;
+#ifdef O_TMPFILE
+    // The name is given through /proc; without it, or on a file system
+    // without unnamed files, a named one is made instead, which also tells a
+    // refusal.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        fd = openRetrying(folderOf(target).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return true;
+    }
+#endif
+    const auto create = [this, mode](const QByteArray &iName) {
+        fd = openRetrying(iName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        return fd >= 0;
+    };
+    if (claimTempName(target, &temp, create))
+        return true;
+    // A kernel file system answers ENOENT.
+    *oRefused = errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOENT;
+    return fail(errno);
+}
+
+bool TFileWriterPrivate::nameTemp()
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const auto link = [&self](const QByteArray &iName) {
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, iName.constData(), AT_SYMLINK_FOLLOW) == 0;
+    };
+    return claimTempName(target, &temp, link) || fail(errno);
+}
+
+bool TFileWriterPrivate::openInPlace()
+{
+    // Not truncated here: a reservation may still refuse the new contents.
+    fd = openRetrying(target.constData(), O_WRONLY | O_CLOEXEC);
+    inPlace = fd >= 0;
+    return inPlace || fail(errno);
+}
+
+bool TFileWriterPrivate::reserve(qint64 iSize)
+{
+    if (!inPlace || failed || !S_ISREG(old.st_mode))
+        return !failed;
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(iSize) > limit.rlim_cur)
+        return fail(EFBIG);
+#ifdef Q_OS_LINUX
+    // Allocates the blocks without changing the file; a file system that
+    // cannot do it is written all the same. A refusal may leave part of the
+    // space allocated: giveBackReserve() frees it.
+    if (iSize > 0) {
+        reserved = qMax(reserved, iSize);
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(iSize)) != 0
+            && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+            return fail(errno);
+        }
+    }
+#endif
+    return true;
+}
+
+// Frees what was allocated ahead past the end of the file: ext4 frees it on
+// a truncation to the size the file has, tmpfs on a punched hole.
+void TFileWriterPrivate::giveBackReserve()
+{
+    struct stat now;
+    if (reserved <= 0 || fd < 0 || ::fstat(fd, &now) != 0) {
+        reserved = 0;
+        return;
+    }
+    if (::ftruncate(fd, now.st_size) == 0 && reserved > now.st_size) {
+#ifdef Q_OS_LINUX
+        ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, now.st_size, off_t(reserved - now.st_size));
+#endif
+    }
+    reserved = 0;
+}
+
+bool TFileWriterPrivate::finishInPlace()
+{
+    struct stat now;
+    const bool regular = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode);
+    if (regular && (now.st_size > written || reserved > 0) && ::ftruncate(fd, off_t(written)) != 0)
+        return fail(errno);
+    giveBackReserve();
+    if (regular && !syncFile(fd))
+        return fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    return closed == 0 || errno == EINTR || fail(errno);
+}
+
+// Puts the complete temporary file, which fd holds, into the target's own
+// blocks, for a target a replacement would change.
+bool TFileWriterPrivate::copyInPlace()
+{
+    const int source = fd;
+    fd = -1;
+    if (!temp.isEmpty())
+        ::unlink(temp.constData());
+    temp.clear();
+    const bool ok
+            = openInPlace() && reserve(written) && (copyAll(source, fd, written) || fail(errno)) && finishInPlace();
+    ::close(source);
+    return ok;
+}
+
+bool TFileWriterPrivate::finishTemp()
+{
+    if (hadTarget && !deferred) {
+        // Attributes and mode come after the writes, which would clear a
+        // file capability or a set-user-ID bit. The umask may have taken bits
+        // away; the mode never grows past the target's.
+        if (copyAttributes(target, fd))
+            ::fchmod(fd, old.st_mode & 07777);
+        else
+            deferred = true;
+    }
+    if (deferred)
+        return copyInPlace();
+    if (!syncFile(fd))
+        return fail(errno);
+    if (temp.isEmpty() && !nameTemp())
+        return false;
+    // The close is checked before the rename; a second descriptor keeps the
+    // contents at hand in case the rename is refused.
+    const int source = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (source < 0)
+        return fail(errno);
+    const int closed = ::close(fd);
+    fd = source;
+    if (closed != 0 && errno != EINTR)
+        return fail(errno);
+    if (::rename(temp.constData(), target.constData()) == 0) {
+        temp.clear();
+        // The rename itself reaches the disk with the folder.
+        syncFolderOf(target);
+        return true;
+    }
+    // A folder that lets the file be written but not replaced: a sticky
+    // folder, a file mounted over another.
+    if (errno == EPERM || errno == EBUSY || errno == EXDEV || errno == EACCES)
+        return copyInPlace();
+    return fail(errno);
+}
+
+void TFileWriterPrivate::drop()
+{
+    if (fd >= 0) {
+        if (inPlace)
+            giveBackReserve();
+        ::close(fd);
+    }
+    fd = -1;
+    if (!temp.isEmpty())
+        ::unlink(temp.constData());
+    temp.clear();
+    inPlace = false;
+    deferred = false;
+    reserved = 0;
+}
+#endif
+
+TFileWriter::TFileWriter()
+    : d(new TFileWriterPrivate)
+{}
+
+TFileWriter::~TFileWriter() { discard(); }
+
+bool TFileWriter::open(const QString &iPath, Options iOptions)
+{
+    discard();
+    d->path = iPath;
+    d->error.clear();
+    d->failed = false;
+    d->written = 0;
+#ifdef Q_OS_UNIX
+    if (iPath.isEmpty()) {
+        d->error = QStringLiteral("No file name specified");
+        return false;
+    }
+    d->target = QFile::encodeName(iPath);
+    d->hadTarget = ::stat(d->target.constData(), &d->old) == 0;
+    if (!d->hadTarget) {
+        if (errno != ENOENT)
+            return d->fail(errno);
+        // A link to a file not made yet makes it where the link points.
+        if (!followLinks(&d->target))
+            return d->fail(errno);
+    } else if (S_ISDIR(d->old.st_mode)) {
+        return d->fail(EISDIR);
+    } else if (!S_ISREG(d->old.st_mode)) {
+        // A device, a pipe or a socket has no contents to keep; it is
+        // written through the path as given, also where that is a name the
+        // kernel gives a descriptor (/dev/stdout in a pipeline).
+        return d->openInPlace();
+    } else {
+        // Links are followed only to find the folder the file lives in. A
+        // link that names no such file (an open file that was deleted) is
+        // written through.
+        QByteArray resolved = d->target;
+        struct stat st;
+        if (!followLinks(&resolved) || ::lstat(resolved.constData(), &st) != 0 || st.st_dev != d->old.st_dev
+            || st.st_ino != d->old.st_ino) {
+            return d->openInPlace();
+        }
+        d->target = resolved;
+    }
+    // A file the process may not write is not replaced behind its back.
+    if (d->hadTarget && ::faccessat(AT_FDCWD, d->target.constData(), W_OK, AT_EACCESS) != 0)
+        return d->fail(errno);
+    // A replacement would split the file from its other names, or give it
+    // to the writer: such a file keeps its own blocks. Only root may give a
+    // file away; anybody may keep a group he belongs to.
+    const bool mayDefer = iOptions & NoInPlaceFallback;
+    bool stays = d->hadTarget && (d->old.st_nlink > 1 || (::geteuid() != 0 && d->old.st_uid != ::geteuid()));
+    if (stays && !mayDefer)
+        return d->openInPlace();
+    bool refused = false;
+    if (!d->openTemp(&refused)) {
+        if (!refused || !d->hadTarget || mayDefer)
+            return false;
+        d->error.clear();
+        d->failed = false;
+        return d->openInPlace();
+    }
+    if (d->hadTarget && !stays && ::fchown(d->fd, ::geteuid() == 0 ? d->old.st_uid : uid_t(-1), d->old.st_gid) != 0) {
+        stays = true;
+        if (!mayDefer) {
+            d->drop();
+            return d->openInPlace();
+        }
+    }
+    d->deferred = stays;
+    return true;
+#else
+    d->file.reset(new QSaveFile(iPath));
+    d->file->setDirectWriteFallback(!(iOptions & NoInPlaceFallback));
+    if (d->file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return true;
+    d->error = d->file->errorString();
+    d->file.reset();
+    return false;
+#endif
+}
+
+bool TFileWriter::reserve(qint64 iSize)
+{
+#ifdef Q_OS_UNIX
+    return d->reserve(iSize);
+#else
+    Q_UNUSED(iSize)
+    return !d->failed;
+#endif
+}
+
+bool TFileWriter::write(const char *iData, qint64 iSize)
+{
+    if (!isOpen() || d->failed)
+        return false;
+#ifdef Q_OS_UNIX
+    if (!writeAll(d->fd, iData, iSize))
+        return d->fail(errno);
+#else
+    if (d->file->write(iData, iSize) != iSize) {
+        d->error = d->file->errorString();
+        d->failed = true;
+        return false;
+    }
+#endif
+    d->written += iSize;
+    return true;
+}
+
+bool TFileWriter::write(const QByteArray &iData) { return write(iData.constData(), iData.size()); }
+
+bool TFileWriter::commit()
+{
+    if (!isOpen())
+        return false;
+    if (d->failed) {
+        discard();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    const bool ok = d->inPlace ? d->finishInPlace() : d->finishTemp();
+    discard();
+    return ok;
+#else
+    const bool ok = d->file->commit();
+    if (!ok)
+        d->error = d->file->errorString();
+    d->file.reset();
+    return ok;
+#endif
+}
+
+void TFileWriter::discard()
+{
+#ifdef Q_OS_UNIX
+    d->drop();
+#else
+    if (d->file)
+        d->file->cancelWriting();
+    d->file.reset();
+#endif
+}
+
+bool TFileWriter::isOpen() const
+{
+#ifdef Q_OS_UNIX
+    return d->fd >= 0;
+#else
+    return bool(d->file);
+#endif
+}
+
+bool TFileWriter::isInPlace() const
+{
+#ifdef Q_OS_UNIX
+    return d->fd >= 0 && d->inPlace;
+#else
+    return false;
+#endif
+}
+
+QString TFileWriter::fileName() const { return d->path; }
+
+QString TFileWriter::errorString() const { return d->error; }
+
+bool TFileWriter::replace(const QString &iPath, const QByteArray &iData, QString *oError)
+{
+    TFileWriter writer;
+    if (writer.open(iPath) && writer.reserve(iData.size()) && writer.write(iData) && writer.commit())
+        return true;
+    if (oError)
+        *oError = writer.errorString();
+    return false;
+}
+
+bool TFileWriter::append(const QString &iPath, const QByteArray &iData, QString *oError)
+{
+    const bool existed = QFileInfo::exists(iPath);
+    QFile file(iPath);
+    if (!file.open(QIODevice::Append | QIODevice::Unbuffered)) {
+        if (oError)
+            *oError = file.errorString();
+        return false;
+    }
+    if (append(&file, iData, oError))
+        return true;
+    if (!existed && file.size() == 0)
+        file.remove();
+    return false;
+}
+
+bool TFileWriter::append(QFileDevice *ioFile, const QByteArray &iData, QString *oError)
+{
+    qint64 done = 0;
+    while (done < iData.size()) {
+        const qint64 n = ioFile->write(iData.constData() + done, iData.size() - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done == iData.size())
+        return true;
+    if (oError)
+        *oError = ioFile->errorString();
+    // The end moved by exactly what this call wrote.
+    if (done > 0)
+        ioFile->resize(ioFile->size() - done);
+    return false;
+}

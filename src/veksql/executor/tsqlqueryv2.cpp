@@ -1941,13 +1941,13 @@ QString TSqlQueryV2::getToday()
 
 bool TSqlQueryV2::createTable(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
 {
-    const SchemaChangeScope change(d.get(), {iTableStr});
+    const SchemaChangeScope forgetting(d.get(), {iTableStr});
     return d->createTableWith(iTableStr, plainMap(iTableStructVarMap));
 }
 
 bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldStructVarMap)
 {
-    const SchemaChangeScope change(d.get(), {iTableStr});
+    const SchemaChangeScope forgetting(d.get(), {iTableStr});
     const QVariantMap fieldMap = plainMap(iFieldStructVarMap);
     const TSqlFieldDef field {QVariant(fieldMap)};
     if (!readFieldRequest(this, d.get(), iTableStr, field)) {
@@ -1975,7 +1975,7 @@ bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldSt
 
 bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iFieldStructVarMap)
 {
-    const SchemaChangeScope change(d.get(), {iTableStr});
+    const SchemaChangeScope forgetting(d.get(), {iTableStr});
     const QVariantMap fieldMap = plainMap(iFieldStructVarMap);
     const TSqlFieldDef field {QVariant(fieldMap)};
     if (!readFieldRequest(this, d.get(), iTableStr, field)) {
@@ -2003,21 +2003,21 @@ bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iField
 
 bool TSqlQueryV2::renameTable(const QString &iSrctableStr, const QString &iDesttableStr)
 {
-    const SchemaChangeScope change(d.get(), {iSrctableStr, iDesttableStr});
+    const SchemaChangeScope forgetting(d.get(), {iSrctableStr, iDesttableStr});
     // An unknown driver gets no statement, which execSql refuses.
     return execSql(d->dialect ? d->dialect->renameTableSql(iSrctableStr, iDesttableStr) : QString());
 }
 
 bool TSqlQueryV2::dropTable(const QString &iTableStr)
 {
-    const SchemaChangeScope change(d.get(), {iTableStr});
+    const SchemaChangeScope forgetting(d.get(), {iTableStr});
     return execSql(d->dialect ? d->dialect->dropTableSql(iTableStr)
                               : QStringLiteral("DROP TABLE %1;").arg(d->quoteTableName(iTableStr)));
 }
 
 bool TSqlQueryV2::dropField(const QString &iTableStr, const QString &iFieldNameStr)
 {
-    const SchemaChangeScope change(d.get(), {iTableStr});
+    const SchemaChangeScope forgetting(d.get(), {iTableStr});
     // The column check below reads the table through the driver's catalogue.
     if (d->refuseName(iTableStr, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
         return false;
@@ -2043,7 +2043,7 @@ bool TSqlQueryV2::dropField(const QString &iTableStr, const QString &iFieldNameS
 
 bool TSqlQueryV2::replaceTableStruct(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
 {
-    const SchemaChangeScope change(d.get(), {iTableStr});
+    const SchemaChangeScope forgetting(d.get(), {iTableStr});
     const QVariantMap wanted = plainMap(iTableStructVarMap);
     if (!isTableExists(iTableStr)) {
         return createTable(iTableStr, wanted);

@@ -390,10 +390,9 @@ bool TFileWriterPrivate::finishTemp()
     if (hadTarget && !deferred) {
         // Attributes and mode come after the writes, which would clear a
         // file capability or a set-user-ID bit. The umask may have taken bits
-        // away; the mode never grows past the target's.
-        if (copyAttributes(target, fd))
-            ::fchmod(fd, old.st_mode & 07777);
-        else
+        // away; the mode never grows past the target's. What the new file
+        // cannot be given, the old one keeps: it is written in place.
+        if (!copyAttributes(target, fd) || ::fchmod(fd, old.st_mode & 07777) != 0)
             deferred = true;
     }
     if (deferred)
@@ -627,11 +626,22 @@ bool TFileWriter::append(const QString &iPath, const QByteArray &iData, QString 
             *oError = file.errorString();
         return false;
     }
-    if (append(&file, iData, oError))
-        return true;
-    if (!existed && file.size() == 0)
-        file.remove();
-    return false;
+    const qint64 before = file.size();
+    bool ok = append(&file, iData, oError);
+    if (ok) {
+        // A file system that reports a failed write only at the close (a
+        // network share) did not take the append either.
+        file.close();
+        if (file.error() != QFileDevice::NoError) {
+            if (oError)
+                *oError = file.errorString();
+            QFile::resize(iPath, before);
+            ok = false;
+        }
+    }
+    if (!ok && !existed && QFileInfo(iPath).size() == 0)
+        QFile::remove(iPath);
+    return ok;
 }
 
 bool TFileWriter::append(QFileDevice *ioFile, const QByteArray &iData, QString *oError)

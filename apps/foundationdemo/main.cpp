@@ -78,8 +78,10 @@ int main(int argc, char *argv[])
         << "\n";
     config.insert(QStringLiteral("run_id"), TDataParse::getUuid());
     const QString jsonPath = root + QStringLiteral("/config.json");
-    TFileIo::writeFileString(TDataParse::variant2JsonStr(config), jsonPath, QStringLiteral("UTF-8"), false, &err);
-    out << "written: " << jsonPath << " (md5 " << TFileIo::getFileMd5(jsonPath) << ")\n";
+    if (TFileIo::writeFileString(TDataParse::variant2JsonStr(config), jsonPath, QStringLiteral("UTF-8"), false, &err))
+        out << "written: " << jsonPath << " (md5 " << TFileIo::getFileMd5(jsonPath) << ")\n";
+    else
+        out << "not written -> " << err.text() << "\n";
     out << "compact: "
         << TDataParse::variant2JsonStr(
                    TDataParse::fetchVariantMapField(config, QStringLiteral("service_name, debug_mode")), true)

@@ -582,21 +582,30 @@ void tst_TFileWriter::descriptorNamesAreWrittenThrough_data()
                                              << "deleted";
     QTest::newRow("script's /dev/stdout in a pipeline") << "/dev/stdout"
                                                         << "script";
+    QTest::newRow("script's /dev/stdout appended to a file") << "/dev/stdout"
+                                                             << "script to file";
 }
 
 void tst_TFileWriter::descriptorNamesAreWrittenThrough()
 {
     QFETCH(QString, name);
     QFETCH(QString, kind);
-    if (kind == "script") {
+    if (kind.startsWith("script")) {
         QVERIFY(writeFile(path("main.js"),
                           "var sys = __package__.import('sys');"
                           "var ok = sys.writeFile('/dev/stdout', 'ABCDE', 'overwrite', 'UTF-8', false);"
                           "sys.stdoutWrite('|' + ok);"));
-        QProcess runner; // its output is a pipe
+        QProcess runner; // its output is a pipe, or a file it appends to
+        const bool toFile = kind == "script to file";
+        if (toFile) {
+            QVERIFY(writeFile(path("out.txt"), "earlier run\n"));
+            runner.setStandardOutputFile(path("out.txt"), QIODevice::Append);
+        }
         runner.start(QStringLiteral(VEK_BIN_DIR "/vekjs"), {path("main.js")});
         QVERIFY(runner.waitForFinished(60000));
-        QCOMPARE(runner.readAllStandardOutput(), QByteArray("ABCDE|true"));
+        // What the script writes after it replaced its output goes on into
+        // the same file.
+        QCOMPARE(toFile ? readFile(path("out.txt")) : runner.readAllStandardOutput(), QByteArray("ABCDE|true"));
         return;
     }
     int ends[2] = {-1, -1};
@@ -618,13 +627,12 @@ void tst_TFileWriter::descriptorNamesAreWrittenThrough()
     if (ends[1] != ends[0])
         ::close(ends[1]);
     QVERIFY2(ok, qPrintable(err.text()));
+    // The descriptor reads what was written: the file it stands for took
+    // the new contents in its own blocks.
+    QCOMPARE(QByteArray(got, int(n)), QByteArray("ABCDE"));
     if (kind == "file") {
-        // The file the descriptor names was replaced; the descriptor still
-        // holds the old one.
         QCOMPARE(readFile(path("data.bin")), QByteArray("ABCDE"));
         QCOMPARE(QDir(mDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"data.bin"});
-    } else {
-        QCOMPARE(QByteArray(got, int(n)), QByteArray("ABCDE"));
     }
 }
 

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #endif
 #else
@@ -100,14 +102,30 @@ bool claimTempName(const QByteArray &iTarget, QByteArray *oName, const Claim &iC
     return false;
 }
 
+// Whether the link iPath is one the kernel gives an open file
+// (/proc/self/fd/N, also reached as /dev/stdout or /dev/fd/N).
+bool isDescriptorLink(const QByteArray &iPath)
+{
+#ifdef Q_OS_LINUX
+    struct statfs fs;
+    return ::statfs(folderOf(iPath).constData(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+#else
+    Q_UNUSED(iPath)
+    return false;
+#endif
+}
+
 // The file a path ends at: every link in its last part followed, also one
 // that points at a file that does not exist yet (which is then created).
-bool followLinks(QByteArray *ioPath)
+// oDescriptor tells a path that went through a descriptor's name.
+bool followLinks(QByteArray *ioPath, bool *oDescriptor = nullptr)
 {
     for (int hops = 0; hops < kMaxLinks; ++hops) {
         struct stat st;
         if (::lstat(ioPath->constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return true;
+        if (oDescriptor && isDescriptorLink(*ioPath))
+            *oDescriptor = true;
         QByteArray link(int(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
         const ssize_t length = ::readlink(ioPath->constData(), link.data(), size_t(link.size()));
         if (length < 0 || length >= link.size()) {
@@ -460,6 +478,7 @@ bool TFileWriter::open(const QString &iPath, Options iOptions)
     }
     d->target = QFile::encodeName(iPath);
     d->hadTarget = ::stat(d->target.constData(), &d->old) == 0;
+    bool descriptor = false;
     if (!d->hadTarget) {
         if (errno != ENOENT)
             return d->fail(errno);
@@ -479,8 +498,8 @@ bool TFileWriter::open(const QString &iPath, Options iOptions)
         // written through.
         QByteArray resolved = d->target;
         struct stat st;
-        if (!followLinks(&resolved) || ::lstat(resolved.constData(), &st) != 0 || st.st_dev != d->old.st_dev
-            || st.st_ino != d->old.st_ino) {
+        if (!followLinks(&resolved, &descriptor) || ::lstat(resolved.constData(), &st) != 0
+            || st.st_dev != d->old.st_dev || st.st_ino != d->old.st_ino) {
             return d->openInPlace();
         }
         d->target = resolved;
@@ -488,11 +507,14 @@ bool TFileWriter::open(const QString &iPath, Options iOptions)
     // A file the process may not write is not replaced behind its back.
     if (d->hadTarget && ::faccessat(AT_FDCWD, d->target.constData(), W_OK, AT_EACCESS) != 0)
         return d->fail(errno);
-    // A replacement would split the file from its other names, or give it
-    // to the writer: such a file keeps its own blocks. Only root may give a
-    // file away; anybody may keep a group he belongs to.
+    // A replacement would split the file from its other names, from the
+    // descriptor a name like /dev/stdout stands for (whose later writes
+    // would go to the old file, lost), or give it to the writer: such a file
+    // keeps its own blocks. Only root may give a file away; anybody may keep
+    // a group he belongs to.
     const bool mayDefer = iOptions & NoInPlaceFallback;
-    bool stays = d->hadTarget && (d->old.st_nlink > 1 || (::geteuid() != 0 && d->old.st_uid != ::geteuid()));
+    bool stays
+            = d->hadTarget && (descriptor || d->old.st_nlink > 1 || (::geteuid() != 0 && d->old.st_uid != ::geteuid()));
     if (stays && !mayDefer)
         return d->openInPlace();
     bool refused = false;

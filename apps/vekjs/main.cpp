@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
@@ -162,10 +163,13 @@ QString packageFolder(const QFileInfo &iScript, const QStringList &iArgs)
     return !tempPath.isEmpty() && isSameFolder(tempPath, folder) ? QString() : folder;
 }
 
+// One line, also for a message with line breaks in it: the service logs the
+// last line a run wrote.
 int fail(const QString &iText, int iCode)
 {
+    static const QRegularExpression lineBreaks(QStringLiteral("\\r\\n|[\\n\\r\\x{2028}\\x{2029}]"));
     QTextStream err(stderr);
-    err << iText << '\n';
+    err << QString(iText).replace(lineBreaks, QStringLiteral(" ")) << '\n';
     return iCode;
 }
 

@@ -36,8 +36,8 @@ public:
     //! of settled promises, the adoption of thenables) until none is left,
     //! a job may post more; then reports through unhandledRejection() every
     //! rejection that no handler took. A running event loop runs the jobs
-    //! and reports by itself; a host without one calls this once its
-    //! program has run.
+    //! and reports by itself; a host without one calls this, on the engine's
+    //! thread, once its program has run.
     void runPendingJobs();
 
 Q_SIGNALS:

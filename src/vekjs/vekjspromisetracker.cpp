@@ -2,10 +2,12 @@
 #include "vekjsengine_p.h"
 #include "vekjspromisetracker_p.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QJSValue>
+#include <QThread>
 #include <QtCore/private/qobject_p.h>
 
 #include <private/qv4engine_p.h>
@@ -32,14 +34,14 @@ std::atomic<const VTable *> g_rejectType {nullptr};
 // unknown.
 std::atomic<int> g_thenableJob {0};
 
-// That job as Qt 5.15 posts it: the promise, the thenable and its then().
-struct ThenableJob : QEvent
+// The then() of that job. Qt 5.15 posts it as a QEvent followed by three
+// persistent values: the promise, the thenable and its then(). Reached by
+// its place, not by a cast to a type the event is not.
+PersistentValue *thenOfThenableJob(QEvent *iEvent)
 {
-    PersistentValue promise;
-    PersistentValue thenable;
-    PersistentValue then;
-};
-Q_STATIC_ASSERT(sizeof(ThenableJob) == sizeof(QEvent) + 3 * sizeof(void *));
+    Q_STATIC_ASSERT(sizeof(QEvent) % alignof(PersistentValue) == 0);
+    return reinterpret_cast<PersistentValue *>(reinterpret_cast<char *>(iEvent) + sizeof(QEvent)) + 2;
+}
 
 ReturnedValue probeThen(const FunctionObject *, const Value *, const Value *, int) { return Encode::undefined(); }
 
@@ -268,6 +270,7 @@ bool VekJsPromiseTracker::eventFilter(QObject *iWatched, QEvent *iEvent)
     if (iWatched != m_jobs)
         return false;
     const int type = iEvent->type();
+    ++m_jobsRun;
     if (m_probing) {
         // Learnt once per process; the types are the same in every engine.
         if (g_thenableJob == 0)
@@ -275,9 +278,9 @@ bool VekJsPromiseTracker::eventFilter(QObject *iWatched, QEvent *iEvent)
         return false;
     }
     if (type == g_thenableJob) {
-        auto *job = static_cast<ThenableJob *>(iEvent);
-        m_guardedThen = job->then;
-        job->then.set(m_engine->handle(), m_thenGuard.value());
+        PersistentValue *then = thenOfThenableJob(iEvent);
+        m_guardedThen = *then;
+        then->set(m_engine->handle(), m_thenGuard.value());
     }
     return false;
 }
@@ -286,17 +289,32 @@ bool VekJsPromiseTracker::hasJobs() const { return m_jobs && QObjectPrivate::get
 
 void VekJsPromiseTracker::runJobs()
 {
-    // As the event loop would run them, with everything else posted and the
-    // timers that are due. Delivering the jobs alone, by receiver, would
-    // leave the thread's queue uncompacted and each pass slower.
-    do {
-        do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        } while (hasJobs());
+    // The jobs are posted to the engine's thread: only there do they run.
+    if (!m_jobs || QThread::currentThread() != m_jobs->thread())
+        return;
+    for (;;) {
+        bool stuck = false;
+        while (hasJobs() && !stuck) {
+            // As the event loop would run them, with everything else posted
+            // and the timers that are due; without an event dispatcher (no
+            // application), what is posted only. Delivering the jobs alone,
+            // by receiver, would leave the thread's queue uncompacted and each
+            // pass slower.
+            const quint64 before = m_jobsRun;
+            if (QAbstractEventDispatcher::instance())
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (m_jobsRun == before)
+                QCoreApplication::sendPostedEvents();
+            // Jobs that cannot be delivered from where the host called end
+            // the wait instead of making it spin.
+            stuck = m_jobsRun == before;
+        }
         // The check posted last may not have come yet. Writing a value may
         // run script that posts jobs again.
         report();
-    } while (hasJobs());
+        if (stuck || !hasJobs())
+            return;
+    }
 }
 
 void VekJsPromiseTracker::postCheck()

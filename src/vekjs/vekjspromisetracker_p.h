@@ -96,6 +96,7 @@ private:
     // The then() of the thenable whose job is about to run, and its guard.
     QV4::PersistentValue m_guardedThen;
     QV4::PersistentValue m_thenGuard;
+    quint64 m_jobsRun = 0;
     bool m_probing = false;
     bool m_checkPosted = false;
     // Rejected with no handler waiting; the order of the rejections is kept.

@@ -48,6 +48,8 @@ void tst_VekJsPackage::runnerExit_data()
     QTest::newRow("throw in a function") << "function f() { throw 'deep'; }\nf();" + after << true << 1
                                          << "ERROR: Uncaught: deep\n"
                                          << "";
+    QTest::newRow("message of several lines") << "throw new Error('belt 3\\nstopped\\u2028at noon');" + after << true
+                                              << 1 << "ERROR: Line 1: Error: belt 3 stopped at noon\n" << "";
     QTest::newRow("ends on a text") << "let k = 'done';\nfunction g() {}\nk" << true << 0 << ""
                                     << "";
     QTest::newRow("caught text") << "try { throw 'x'; } catch (e) {}\n'x'" << true << 0 << ""

@@ -3,7 +3,12 @@
 // production service, see packageFolder). The service starts it for every
 // JavaScript task, so it does as little as it can before the script runs.
 // The event loop runs only when the script starts it (the package "tui"
-// does).
+// does); the jobs its promises posted run once the program has run.
+//
+// Every failure writes one line "ERROR: ..." to the error output, which the
+// service logs, and makes the exit status 1: a throw or a syntax error in
+// the program (nothing after it runs), a rejection no handler took, and a
+// throw in a function a signal called (the form keeps running).
 
 #include "vekjsengine.h"
 
@@ -15,9 +20,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -156,11 +163,62 @@ QString packageFolder(const QFileInfo &iScript, const QStringList &iArgs)
     return !tempPath.isEmpty() && isSameFolder(tempPath, folder) ? QString() : folder;
 }
 
+// One line, also for a message with line breaks in it: the service logs the
+// last line a run wrote.
 int fail(const QString &iText, int iCode)
 {
+    static const QRegularExpression lineBreaks(QStringLiteral("\\r\\n|[\\n\\r\\x{2028}\\x{2029}]"));
     QTextStream err(stderr);
-    err << iText << '\n';
+    err << QString(iText).replace(lineBreaks, QStringLiteral(" ")) << '\n';
     return iCode;
+}
+
+// Qt's engine takes a value that a script function called by a signal
+// throws, and writes it as a warning "<url>:<line>[:<column>]: <text>" whose
+// context holds the script's URL (as Latin-1) and line, and no function. The
+// text after the position is the value's; nothing else writes that form.
+bool signalHandlerError(QtMsgType iType, const QMessageLogContext &iContext, const QString &iMessage, QString *oText)
+{
+    if (iType != QtWarningMsg || iContext.function || !iContext.file || !iContext.category
+        || qstrcmp(iContext.category, "default") != 0)
+        return false;
+    // An empty URL is written as "<Unknown File>"; the context's URL went
+    // through Latin-1, so the message's is compared the same way.
+    const QByteArray url = *iContext.file ? QByteArray(iContext.file) : QByteArrayLiteral("<Unknown File>");
+    int at = url.size();
+    if (iMessage.left(at).toLatin1() != url)
+        return false;
+    if (iContext.line > 0) {
+        const QString line = QLatin1Char(':') + QString::number(iContext.line);
+        if (iMessage.midRef(at, line.size()) != line)
+            return false;
+        at += line.size();
+        // The column, when the engine knows it.
+        if (iMessage.midRef(at, 1) == QLatin1String(":") && at + 1 < iMessage.size() && iMessage.at(at + 1).isDigit()) {
+            ++at;
+            while (at < iMessage.size() && iMessage.at(at).isDigit())
+                ++at;
+        }
+    }
+    if (iMessage.midRef(at, 2) != QLatin1String(": "))
+        return false;
+    const QString text = iMessage.mid(at + 2);
+    *oText = iContext.line > 0 ? QStringLiteral("Line %1: %2").arg(iContext.line).arg(text) : text;
+    return true;
+}
+
+std::atomic<int> g_failures {0};
+QtMessageHandler g_qtHandler = nullptr;
+
+void onMessage(QtMsgType iType, const QMessageLogContext &iContext, const QString &iMessage)
+{
+    QString text;
+    if (signalHandlerError(iType, iContext, iMessage, &text)) {
+        ++g_failures;
+        fail(QStringLiteral("ERROR: ") + text, 1);
+        return;
+    }
+    g_qtHandler(iType, iContext, iMessage);
 }
 
 } // namespace
@@ -204,14 +262,28 @@ int runScript(int argc, char *argv[])
     const QString source = in.readAll();
     file.close();
 
+    g_qtHandler = qInstallMessageHandler(onMessage);
     int code = 0;
     {
         VekJsEngine engine;
         engine.setWorkingDir(packageFolder(script, args));
+        QObject::connect(&engine, &VekJsEngine::unhandledRejection, [](const QString &iText) {
+            ++g_failures;
+            fail(QStringLiteral("ERROR: ") + iText, 1);
+        });
         bool thrown = false;
         const QJSValue result = engine.evaluateProgram(source, script.absoluteFilePath(), &thrown);
-        if (thrown)
+        // A throw ends the script: the jobs it left do not run.
+        if (thrown) {
             code = fail(QStringLiteral("ERROR: ") + engine.thrownText(result), 1);
+        } else {
+            // A script whose jobs keep posting jobs runs on, as a loop that
+            // never ends does; the service ends such a run when it stops.
+            engine.runPendingJobs();
+        }
+        if (g_failures > 0)
+            code = 1;
     }
+    qInstallMessageHandler(g_qtHandler);
     return code;
 }

@@ -9,6 +9,8 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 VEK_BUILD_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qtbase5-dev qtbase5-private-dev qtdeclarative5-dev qttools5-dev qttools5-dev-tools
+    # the script engine's own state (a thrown value, its promise jobs) comes from its private headers
+    qtdeclarative5-private-dev
     libqt5svg5-dev libqt5sql5-sqlite libqt5sql5-psql libqt5sql5-mysql
     # resource bundles are checked with the compression libraries Qt unpacks them with
     zlib1g-dev libzstd-dev

@@ -1,9 +1,20 @@
 #include "vekjsengine.h"
 #include "vekjsengine_p.h"
 #include "vekjspackage.h"
+#include "vekjspromisetracker_p.h"
 
-#include <QCoreApplication>
+#include <QMetaMethod>
 #include <QQmlEngine>
+#include <QUrl>
+
+#include <private/qv4engine_p.h>
+#include <private/qv4script_p.h>
+
+VekJsEnginePrivate::VekJsEnginePrivate(VekJsEngine *iQ)
+    : q_ptr(iQ)
+{}
+
+VekJsEnginePrivate::~VekJsEnginePrivate() = default;
 
 VekJsEngine::VekJsEngine(QObject *iParent)
     : QJSEngine(iParent)
@@ -17,37 +28,62 @@ VekJsEngine::VekJsEngine(QObject *iParent)
     QQmlEngine::setObjectOwnership(d->package, QQmlEngine::CppOwnership);
     installExtensions(QJSEngine::AllExtensions);
     globalObject().setProperty(QStringLiteral("__package__"), newQObject(d->package));
+    d->tracker.reset(new VekJsPromiseTracker(this));
 }
 
 VekJsEngine::~VekJsEngine()
 {
-    // The loader's cache holds script values: release them while the
-    // engine they live in still exists.
+    // The loader's cache and the tracker hold script values: release them
+    // while the engine they live in still exists.
     delete d->package;
+    d->tracker.reset();
 }
 
 void VekJsEngine::setWorkingDir(const QString &iWorkingDir) { d->package->setWorkingDir(iWorkingDir); }
 
 QJSValue VekJsEngine::evaluateProgram(const QString &iProgram, const QString &iFileName, bool *oThrown)
 {
-    // Qt 5.15's evaluate() hands back a thrown value as if it were the
-    // result, so "throw 'text'" would look like a program ending on 'text'.
-    // A var statement appended on a line of its own runs only when the
-    // program reached its end, leaves the completion value alone (a
-    // declaration has none) and keeps the program's own lines and its
-    // top-level declarations global. The mark differs on every run: an
-    // import that ends while the program runs does not count for it.
-    const QString name = QStringLiteral("__vekjs_program_end__");
-    const QString mark = QStringLiteral("%1.%2").arg(QCoreApplication::applicationPid()).arg(++d->programCount);
-    const QJSValue result = evaluate(iProgram + QStringLiteral("\n;var %1 = \"%2\";").arg(name, mark), iFileName, 1);
-    const bool ended = globalObject().property(name).toString() == mark;
+    // What QJSEngine::evaluate() does, but the engine's exception state is
+    // read before the exception is taken: Qt 5.15's evaluate() hands back a
+    // thrown value as if it were the result, so "throw 'text'" would look
+    // like a program ending on 'text'.
+    QV4::ExecutionEngine *v4 = handle();
+    QV4::Scope scope(v4);
+    QV4::ScopedValue result(scope);
+
+    QUrl url;
+    if (iFileName.startsWith(QLatin1Char(':'))) {
+        url.setScheme(QStringLiteral("qrc"));
+        url.setPath(iFileName.mid(1));
+    } else {
+        url = QUrl::fromLocalFile(iFileName);
+    }
+    QV4::Script script(v4->rootContext(), QV4::Compiler::ContextType::Global, iProgram, url.toString(), 1);
+    // An import runs a package file inside the script that imports it.
+    if (v4->currentStackFrame)
+        script.strictMode = v4->currentStackFrame->v4Function->isStrict();
+    else if (v4->globalCode)
+        script.strictMode = v4->globalCode->isStrict();
+    script.inheritContext = true;
+    script.parse();
+    if (!v4->hasException)
+        result = script.run();
+    bool thrown = v4->hasException;
+    if (thrown)
+        result = v4->catchException();
+    if (v4->isInterrupted.loadAcquire()) {
+        result = v4->newErrorObject(QStringLiteral("Interrupted"));
+        thrown = true;
+    }
+    const QJSValue value(v4, result->asReturnedValue());
     if (oThrown)
-        *oThrown = !ended || result.isError();
-    return result;
+        *oThrown = thrown || value.isError();
+    return value;
 }
 
-QString VekJsEngine::thrownText(const QJSValue &iValue)
+QString VekJsEnginePrivate::valueText(const QJSValue &iValue)
 {
+    Q_Q(VekJsEngine);
     if (iValue.isError()) {
         return QStringLiteral("Line %1: %2")
                 .arg(iValue.property(QStringLiteral("lineNumber")).toInt())
@@ -55,14 +91,30 @@ QString VekJsEngine::thrownText(const QJSValue &iValue)
     }
     QString text;
     if (iValue.isObject() && !iValue.isCallable()) {
-        const QJSValue json = globalObject()
+        const QJSValue json = q->globalObject()
                                       .property(QStringLiteral("JSON"))
                                       .property(QStringLiteral("stringify"))
                                       .call(QJSValueList {iValue});
         if (json.isString())
             text = json.toString();
     }
-    if (text.isEmpty())
-        text = iValue.toString();
-    return QStringLiteral("Uncaught: ") + text;
+    return text.isEmpty() ? iValue.toString() : text;
 }
+
+QString VekJsEngine::thrownText(const QJSValue &iValue)
+{
+    const QString text = d->valueText(iValue);
+    return iValue.isError() ? text : QStringLiteral("Uncaught: ") + text;
+}
+
+void VekJsEnginePrivate::unhandledRejection(const QJSValue &iReason)
+{
+    Q_Q(VekJsEngine);
+    const QString text = QStringLiteral("Uncaught (in promise): ") + valueText(iReason);
+    if (q->isSignalConnected(QMetaMethod::fromSignal(&VekJsEngine::unhandledRejection)))
+        Q_EMIT q->unhandledRejection(text);
+    else
+        qWarning("%s", qPrintable(text));
+}
+
+void VekJsEngine::runPendingJobs() { d->tracker->runJobs(); }

@@ -21,16 +21,32 @@ public:
     explicit VekJsEngine(QObject *iParent = nullptr);
     ~VekJsEngine() override;
 
-    //! Evaluates a program like evaluate() and tells a throw from a normal
-    //! end: oThrown is set when the program did not run to its end (a thrown
-    //! value of any kind, a syntax error, an interruption) and, as always,
-    //! when its value is an Error. The result is the thrown value then, else
-    //! the program's completion value.
+    //! Evaluates a program like evaluate(), exactly as written, and tells a
+    //! throw from a normal end by the engine's own state: oThrown is set
+    //! when the program threw (a value of any kind, a syntax error, an
+    //! interruption) and, as always, when its value is an Error. The result
+    //! is the thrown value then, else the program's completion value.
     QJSValue evaluateProgram(const QString &iProgram, const QString &iFileName, bool *oThrown);
 
     //! The error line's text for a value a program threw: "Line N: text"
     //! for an Error, else "Uncaught: " and the value (an object as JSON).
     QString thrownText(const QJSValue &iValue);
+
+    //! Runs the jobs the engine has posted for its promises (the reactions
+    //! of settled promises, the adoption of thenables) until none is left,
+    //! a job may post more; then reports through unhandledRejection() every
+    //! rejection that no handler took. A running event loop runs the jobs
+    //! and reports by itself; a host without one calls this, on the engine's
+    //! thread, once its program has run.
+    void runPendingJobs();
+
+Q_SIGNALS:
+    //! A promise was rejected and no handler had taken the rejection once
+    //! the jobs posted by then had run. iText is "Uncaught (in promise): "
+    //! and the value as thrownText() writes an Error's ("Line N: text") or
+    //! another value. Without a receiver the text goes to Qt's warning
+    //! output.
+    void unhandledRejection(const QString &iText);
 
 public Q_SLOTS:
     //! Sets the folder searched first for a package's ".js" file; empty:

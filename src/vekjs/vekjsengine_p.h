@@ -3,18 +3,29 @@
 
 #include "vekjsengine.h"
 
+#include <memory>
+
 class VekJsPackage;
+class VekJsPromiseTracker;
 
 class VekJsEnginePrivate
 {
     Q_DECLARE_PUBLIC(VekJsEngine)
 public:
-    explicit VekJsEnginePrivate(VekJsEngine *iQ)
-        : q_ptr(iQ)
-    {}
+    explicit VekJsEnginePrivate(VekJsEngine *iQ);
+    ~VekJsEnginePrivate();
+
+    static VekJsEnginePrivate *get(VekJsEngine *iEngine) { return iEngine->d.get(); }
+
+    // "Line N: text" for an Error, else the value (an object as JSON).
+    QString valueText(const QJSValue &iValue);
+    // Tells the host of a rejection no handler took.
+    void unhandledRejection(const QJSValue &iReason);
 
     VekJsPackage *package = nullptr;
-    quint64 programCount = 0;
+    // Null while the engine goes: its redirected functions then run only
+    // the engine's own.
+    std::unique_ptr<VekJsPromiseTracker> tracker;
     VekJsEngine *q_ptr;
 };
 

@@ -9,6 +9,7 @@ class tst_VekJsEngine : public QObject
 private Q_SLOTS:
     void pluginRootOutlivesEngines();
     void workingDirAndExtensions();
+    void promiseJobsAndRejections();
 };
 
 void tst_VekJsEngine::pluginRootOutlivesEngines()
@@ -43,6 +44,47 @@ void tst_VekJsEngine::workingDirAndExtensions()
     const QJSValue v = engine.evaluate("typeof console.log + ',' + typeof gc + ',' +"
                                        "__package__.import('local').v");
     QCOMPARE(v.toString(), QStringLiteral("function,function,text"));
+}
+
+void tst_VekJsEngine::promiseJobsAndRejections()
+{
+    // A host without an event loop runs the jobs when the program has run;
+    // one with a loop gets them run and the rejections reported by it.
+    VekJsEngine engine;
+    QStringList rejections;
+    connect(&engine, &VekJsEngine::unhandledRejection, this,
+            [&rejections](const QString &iText) { rejections << iText; });
+    bool thrown = true;
+    engine.evaluateProgram(QStringLiteral("var done = [];\n"
+                                          "Promise.resolve(1).then(function (v) { done.push(v); });\n"
+                                          "var late = Promise.reject(new Error('late'));\n"
+                                          "Promise.resolve().then(function () { late.catch(function () {}); });\n"
+                                          "Promise.reject({code: 7});\n"
+                                          "Promise.resolve().then(function () { throw new Error('in then'); });"),
+                           QStringLiteral("jobs.js"), &thrown);
+    QVERIFY(!thrown);
+    QCOMPARE(engine.evaluate(QStringLiteral("done.length")).toInt(), 0);
+    QVERIFY(rejections.isEmpty());
+    engine.runPendingJobs();
+    QCOMPARE(engine.evaluate(QStringLiteral("done.join()")).toString(), QStringLiteral("1"));
+    QCOMPARE(rejections, (QStringList {QStringLiteral("Uncaught (in promise): {\"code\":7}"),
+                                       QStringLiteral("Uncaught (in promise): Line 6: Error: in then")}));
+
+    rejections.clear();
+    engine.evaluateProgram(QStringLiteral("Promise.resolve().then(function () { done.push(2); })"
+                                          "    .then(function () { return Promise.reject('in the loop'); });"),
+                           QStringLiteral("loop.js"), &thrown);
+    QTRY_COMPARE(rejections, QStringList {QStringLiteral("Uncaught (in promise): in the loop")});
+    QCOMPARE(engine.evaluate(QStringLiteral("done.join()")).toString(), QStringLiteral("1,2"));
+
+    // The program's text is its own: no name is added, a thrown value is
+    // told from a completion value.
+    engine.evaluateProgram(QStringLiteral("const __vekjs_program_end__ = 1; 'end'"), QStringLiteral("names.js"),
+                           &thrown);
+    QVERIFY(!thrown);
+    const QJSValue value = engine.evaluateProgram(QStringLiteral("throw 'end'"), QStringLiteral("throw.js"), &thrown);
+    QVERIFY(thrown);
+    QCOMPARE(value.toString(), QStringLiteral("end"));
 }
 
 QTEST_GUILESS_MAIN(tst_VekJsEngine)

@@ -20,26 +20,118 @@ void tst_VekJsPackage::runnerExit_data()
     QTest::addColumn<bool>("withScript");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("stderrHas");
+    QTest::addColumn<QString>("stdoutHas");
 
-    QTest::newRow("empty script") << "" << true << 0 << "";
+    QTest::newRow("empty script") << "" << true << 0 << ""
+                                  << "";
     QTest::newRow("top-level throw") << "var a = 1;\n\nthrow new Error('boom');\n"
-                                     << true << 1 << "ERROR: Line 3: Error: boom";
-    QTest::newRow("syntax error") << "var a = ;\n" << true << 1 << "ERROR: Line 1: SyntaxError";
+                                     << true << 1 << "ERROR: Line 3: Error: boom"
+                                     << "";
+    QTest::newRow("syntax error") << "var a = ;\n"
+                                  << true << 1 << "ERROR: Line 1: SyntaxError"
+                                  << "";
     // Any thrown value fails the run, not only an Error; the script stops
     // at the throw.
     const QString after = QStringLiteral("\nvar sys = __package__.import('sys'); sys.stdoutWrite('went on');\n");
     QTest::newRow("throw text") << "var a = 1;\nthrow 'database not reachable';" + after << true << 1
-                                << "ERROR: Uncaught: database not reachable\n";
-    QTest::newRow("throw number") << "throw 42;" + after << true << 1 << "ERROR: Uncaught: 42\n";
+                                << "ERROR: Uncaught: database not reachable\n"
+                                << "";
+    QTest::newRow("throw number") << "throw 42;" + after << true << 1 << "ERROR: Uncaught: 42\n"
+                                  << "";
     QTest::newRow("throw object") << "throw {message: 'x'};" + after << true << 1
-                                  << "ERROR: Uncaught: {\"message\":\"x\"}\n";
-    QTest::newRow("throw null") << "throw null;" + after << true << 1 << "ERROR: Uncaught: null\n";
-    QTest::newRow("throw undefined") << "throw undefined;" + after << true << 1 << "ERROR: Uncaught: undefined\n";
+                                  << "ERROR: Uncaught: {\"message\":\"x\"}\n"
+                                  << "";
+    QTest::newRow("throw null") << "throw null;" + after << true << 1 << "ERROR: Uncaught: null\n"
+                                << "";
+    QTest::newRow("throw undefined") << "throw undefined;" + after << true << 1 << "ERROR: Uncaught: undefined\n"
+                                     << "";
     QTest::newRow("throw in a function") << "function f() { throw 'deep'; }\nf();" + after << true << 1
-                                         << "ERROR: Uncaught: deep\n";
-    QTest::newRow("ends on a text") << "let k = 'done';\nfunction g() {}\nk" << true << 0 << "";
-    QTest::newRow("caught text") << "try { throw 'x'; } catch (e) {}\n'x'" << true << 0 << "";
-    QTest::newRow("missing script") << "" << false << 2 << "ERROR: cannot open script file [";
+                                         << "ERROR: Uncaught: deep\n"
+                                         << "";
+    QTest::newRow("message of several lines") << "throw new Error('belt 3\\nstopped\\u2028at noon');" + after << true
+                                              << 1 << "ERROR: Line 1: Error: belt 3 stopped at noon\n" << "";
+    QTest::newRow("ends on a text") << "let k = 'done';\nfunction g() {}\nk" << true << 0 << ""
+                                    << "";
+    QTest::newRow("caught text") << "try { throw 'x'; } catch (e) {}\n'x'" << true << 0 << ""
+                                 << "";
+    // The program runs exactly as written: a script cut short after a
+    // statement's head (a partly written file) is a syntax error, not a
+    // program completed by text the runner added; it does not run at all.
+    const QString before = QStringLiteral("__package__.import('sys').stdoutWrite('went on');\n");
+    QTest::newRow("cut short after if") << before + "if (x > 0)" << true << 1 << "ERROR: Line 2: SyntaxError: "
+                                        << "";
+    QTest::newRow("cut short after else")
+            << before + "if (x > 0) x = 1;\nelse" << true << 1 << "ERROR: Line 3: SyntaxError: "
+            << "";
+    QTest::newRow("cut short after while") << before + "while (n < 1)" << true << 1 << "ERROR: Line 2: SyntaxError: "
+                                           << "";
+    // No name is the runner's: a script declares what it likes, and what it
+    // sets tells the runner nothing.
+    const QString out = ScriptFixture::prelude();
+    QTest::newRow("let of a name the runner used")
+            << out + "let __vekjs_program_end__ = 1;\nout('ran to its end');" << true << 0 << ""
+            << "ran to its end";
+    QTest::newRow("const of a name the runner used")
+            << out + "const __vekjs_program_end__ = 'x';\nout('ran to its end');" << true << 0 << ""
+            << "ran to its end";
+    QTest::newRow("read-only global of a name the runner used")
+            << out
+                       + "Object.defineProperty(this, '__vekjs_program_end__', {value: 'mine', writable: false,"
+                         " configurable: false});\nout('ran to its end');"
+            << true << 0 << ""
+            << "ran to its end";
+    QTest::newRow("end mark set, then a throw")
+            << "var __vekjs_program_end__ = __package__.import('process').pid() + '.1';\nthrow 'after the mark';"
+                       + after
+            << true << 1 << "ERROR: Uncaught: after the mark\n"
+            << "";
+    // Promise jobs run once the program has run; a rejection no handler
+    // took by then fails the run.
+    QTest::newRow("then work done")
+            << out
+                       + "Promise.resolve(1).then(function (v) { return v + 1; })\n"
+                         "    .then(function (v) { out('then ran ' + v); });\nout('program ran');"
+            << true << 0 << ""
+            << "program ran\nthen ran 2\n";
+    QTest::newRow("Promise.reject") << out + "\nPromise.reject(new Error('bad'));" << true << 1
+                                    << "ERROR: Uncaught (in promise): Line 3: Error: bad\n"
+                                    << "";
+    QTest::newRow("Promise.reject of a text")
+            << out + "Promise.reject('no stock');" << true << 1 << "ERROR: Uncaught (in promise): no stock\n"
+            << "";
+    QTest::newRow("throw in then")
+            << out
+                       + "Promise.resolve().then(function () {\n    throw {lot: 7};\n}).then(function () {"
+                         " out('went on'); });"
+            << true << 1 << "ERROR: Uncaught (in promise): {\"lot\":7}\n"
+            << "";
+    QTest::newRow("rejection handled later in the same turn")
+            << out
+                       + "var p = Promise.reject(new Error('late'));\n"
+                         "Promise.resolve().then(function () { p.catch(function (e) { out('caught ' + e.message); }); "
+                         "});"
+            << true << 0 << ""
+            << "caught late";
+    // A package file follows the same rules: a rejection in it fails the run.
+    QTest::newRow("rejection in an imported package")
+            << out
+                       + "sys.writeFile(__package__.import('process').execFileDir() + '/rejecting.js',"
+                         " \"\\nPromise.reject(new Error('in package'));\\n'value'\", 'overwrite', 'UTF-8', false);\n"
+                         "out(__package__.import('rejecting'));"
+            << true << 1 << "ERROR: Uncaught (in promise): Line 2: Error: in package\n"
+            << "value";
+    // A throw in a function a widget's signal calls writes one error line
+    // and fails the run; the form keeps running.
+    QTest::newRow("throw in a tui handler")
+            << out
+                       + "var tui = __package__.import('tui');\nvar button = tui.newPushButton();\n"
+                         "button.clicked.connect(function () {\n    throw new Error('in handler');\n});\n"
+                         "Promise.resolve().then(function () { button.click(); out('clicked'); tui.exit(); });\n"
+                         "tui.exec();\nout('form ran on');"
+            << true << 1 << "ERROR: Line 5: Error: in handler\n"
+            << "clicked\nform ran on\n";
+    QTest::newRow("missing script") << "" << false << 2 << "ERROR: cannot open script file ["
+                                    << "";
 }
 
 void tst_VekJsPackage::runnerExit()
@@ -48,12 +140,20 @@ void tst_VekJsPackage::runnerExit()
     QFETCH(bool, withScript);
     QFETCH(int, exitCode);
     QFETCH(QString, stderrHas);
+    QFETCH(QString, stdoutHas);
+    // Widgets on the X display the tests have, not on the offscreen platform;
+    // the runner shows no window.
     ScriptFixture fx;
+    if (source.contains(QLatin1String("import('tui')"))) {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "no X display: run through scripts/test.sh");
+        fx.setEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
     const ScriptRun r = withScript ? fx.run(source) : fx.runRaw({fx.path("absent.js")});
     QVERIFY(!r.crashed);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(QString::fromUtf8(r.err).contains(stderrHas), r.err.constData());
     QVERIFY2(!r.out.contains("went on"), r.out.constData());
+    QVERIFY2(QString::fromUtf8(r.out).contains(stdoutHas), r.out.constData());
     if (exitCode == 1)
         QCOMPARE(r.err.count("ERROR: "), 1);
     // The tests run on the offscreen platform: the widget module must load.

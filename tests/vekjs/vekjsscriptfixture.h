@@ -44,6 +44,9 @@ public:
 
     QString path(const QString &iRelative = QString()) const { return m_root.path(iRelative); }
 
+    // Sets a variable in the environment the runner gets from now on.
+    void setEnv(const QString &iName, const QString &iValue) { m_env.insert(iName, iValue); }
+
     // Writes a file below the folder, creating its folders.
     void write(const QString &iRelative, const QByteArray &iContent) const
     {
@@ -74,6 +77,7 @@ public:
         ScriptRun result;
         QProcess process;
         process.setWorkingDirectory(path(QStringLiteral("cwd")));
+        process.setProcessEnvironment(m_env);
         process.start(iRunner.isEmpty() ? runner() : iRunner, iArgs);
         if (!process.waitForStarted()) {
             qWarning("cannot start the runner: %s", qPrintable(process.errorString()));
@@ -99,6 +103,7 @@ public:
 
 private:
     VekTest::TempRoot m_root;
+    QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
 };
 
 #endif // VEKJSSCRIPTFIXTURE_H

@@ -158,6 +158,118 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
+    // JavaScript tasks run exactly as written, with their promise work done,
+    // and every way a script fails is a failed run: one error line per run
+    // in the service log, with the runner's error line. Task N writes the
+    // files "N-*" when its work is done.
+    void scriptOutcomesInServiceLog()
+    {
+        struct Kind
+        {
+            QString name;
+            QString content;
+            QByteArray error; // empty: every run ends well and does its work
+        };
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("outcomes"), &why), qPrintable(why));
+        const QString touch = touchJs(plant.out);
+        const QString late = QString(touch)
+                                     .replace(QStringLiteral("sys.writeFile("),
+                                              QStringLiteral("p.catch(function () { sys.writeFile("))
+                                     .replace(QStringLiteral("false);\n"), QStringLiteral("false); });\n"));
+        const QList<Kind> kinds {
+                // Cut short after a statement's head: it does not run at all.
+                {QStringLiteral("cut.js"), touch + QStringLiteral("var n = 0;\nwhile (n < 1)"),
+                 "ERROR: Line 6: SyntaxError: "},
+                {QStringLiteral("names.js"), QStringLiteral("let __vekjs_program_end__ = 1;\n") + touch, QByteArray()},
+                {QStringLiteral("mark.js"),
+                 QStringLiteral("var __vekjs_program_end__ = __package__.import('process').pid() + '.1';\n"
+                                "throw 'after the mark';\n"),
+                 "ERROR: Uncaught: after the mark"},
+                {QStringLiteral("then.js"),
+                 QStringLiteral("Promise.resolve().then(function () {\n") + touch + QStringLiteral("});\n"),
+                 QByteArray()},
+                {QStringLiteral("reject.js"), QStringLiteral("Promise.reject(new Error('no stock'));\n"),
+                 "ERROR: Uncaught (in promise): Line 1: Error: no stock"},
+                {QStringLiteral("thenthrow.js"),
+                 QStringLiteral("Promise.resolve().then(function () {\n    throw new Error('in then');\n});\n"),
+                 "ERROR: Uncaught (in promise): Line 2: Error: in then"},
+                {QStringLiteral("late.js"),
+                 QStringLiteral("var p = Promise.reject(new Error('late'));\n"
+                                "Promise.resolve().then(function () {\n")
+                         + late + QStringLiteral("});\n"),
+                 QByteArray()},
+                {QStringLiteral("handler.js"),
+                 QStringLiteral("var tui = __package__.import('tui');\nvar button = tui.newPushButton();\n"
+                                "button.clicked.connect(function () {\n    throw new Error('in handler');\n});\n"
+                                "Promise.resolve().then(function () { button.click(); tui.exit(); });\n"
+                                "tui.exec();\n"),
+                 "ERROR: Line 4: Error: in handler"}};
+        const QString once = QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1, \"wait_process\": true}");
+        for (int i = 0; i < kinds.size(); ++i) {
+            QVERIFY2(addScript(plant, i + 1, kinds.at(i).name, QStringLiteral("JS"), kinds.at(i).content, &why),
+                     qPrintable(why));
+            QVERIFY2(addTask(plant, i + 1, kinds.at(i).name, QStringLiteral("crontab"), once, QString(), &why),
+                     qPrintable(why));
+        }
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+
+        // The form's runner needs a display; no window is shown.
+        QProcess server;
+        startServer(server, plant.root, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+        QVERIFY(server.waitForStarted());
+        const auto runsDone = [&] {
+            const QByteArray log = logText(plant.root);
+            for (int i = 0; i < kinds.size(); ++i) {
+                const int done = kinds.at(i).error.isEmpty()
+                                         ? filesIn(plant.out, QStringLiteral("%1-*").arg(i + 1)).size()
+                                         : log.count(kinds.at(i).error);
+                if (done < 2)
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(runsDone(), 60000);
+        QVERIFY(stopServer(server));
+
+        const QByteArray log = logText(plant.root);
+        for (int i = 0; i < kinds.size(); ++i) {
+            const Kind &kind = kinds.at(i);
+            const int runs = log.count(QStringLiteral("task %1 triggered").arg(i + 1).toUtf8());
+            const QByteArray failed = QStringLiteral("task %1 run of script [%2] ended with exit status 1; its last "
+                                                     "error output: ")
+                                              .arg(i + 1)
+                                              .arg(kind.name)
+                                              .toUtf8();
+            int errors = 0;
+            for (const QByteArray &line : log.split('\n')) {
+                if (line.contains(QStringLiteral("run of script [%1]").arg(kind.name).toUtf8())) {
+                    QVERIFY2(line.contains("[ERROR]") && line.contains(failed + kind.error), line.constData());
+                    ++errors;
+                }
+            }
+            const int work = filesIn(plant.out, QStringLiteral("%1-*").arg(i + 1)).size();
+            // The run under way at the stop may not have ended.
+            if (kind.error.isEmpty()) {
+                QVERIFY2(errors == 0 && work >= runs - 1 && work <= runs,
+                         qPrintable(QStringLiteral("%1: %2 runs, %3 done, %4 errors")
+                                            .arg(kind.name)
+                                            .arg(runs)
+                                            .arg(work)
+                                            .arg(errors)));
+            } else {
+                QVERIFY2(work == 0 && errors >= runs - 1 && errors <= runs,
+                         qPrintable(QStringLiteral("%1: %2 runs, %3 error lines, %4 done")
+                                            .arg(kind.name)
+                                            .arg(runs)
+                                            .arg(errors)
+                                            .arg(work)));
+            }
+        }
+        closePlant(plant);
+    }
+
     // Two released, active scripts of one name: the task is registered
     // once, with the newer script, runs once per trigger, and one warning
     // names the task, the script and the count.

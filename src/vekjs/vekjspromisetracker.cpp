@@ -1,0 +1,357 @@
+#include "vekjsengine.h"
+#include "vekjsengine_p.h"
+#include "vekjspromisetracker_p.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QJSValue>
+#include <QThread>
+#include <QtCore/private/qobject_p.h>
+
+#include <private/qv4engine_p.h>
+#include <private/qv4promiseobject_p.h>
+#include <private/qv4scopedvalue_p.h>
+
+#include <algorithm>
+#include <atomic>
+
+using namespace QV4;
+
+namespace {
+
+// The engine's own functions behind the redirected call pointers, and the
+// types of the resolve and reject functions it makes for a promise: the same
+// for every engine of the process.
+std::atomic<VTable::CallAsConstructor> g_construct {nullptr};
+std::atomic<VTable::Call> g_then {nullptr};
+std::atomic<VTable::Call> g_resolve {nullptr};
+std::atomic<VTable::Call> g_reject {nullptr};
+std::atomic<const VTable *> g_resolveType {nullptr};
+std::atomic<const VTable *> g_rejectType {nullptr};
+// The event type of the job that makes a promise follow a thenable; 0 while
+// unknown.
+std::atomic<int> g_thenableJob {0};
+
+// The then() of that job. Qt 5.15 posts it as a QEvent followed by three
+// persistent values: the promise, the thenable and its then(). Reached by
+// its place, not by a cast to a type the event is not.
+PersistentValue *thenOfThenableJob(QEvent *iEvent)
+{
+    Q_STATIC_ASSERT(sizeof(QEvent) % alignof(PersistentValue) == 0);
+    return reinterpret_cast<PersistentValue *>(reinterpret_cast<char *>(iEvent) + sizeof(QEvent)) + 2;
+}
+
+ReturnedValue probeThen(const FunctionObject *, const Value *, const Value *, int) { return Encode::undefined(); }
+
+// Resolves its promise with an object whose then() does nothing.
+ReturnedValue probeExecutor(const FunctionObject *iExecutor, const Value *, const Value *iArgv, int iArgc)
+{
+    Scope scope(iExecutor);
+    ScopedFunctionObject resolveFunction(scope, iArgc > 0 ? iArgv[0] : Value::undefinedValue());
+    ScopedObject thenable(scope, scope.engine->newObject());
+    ScopedString thenName(scope, scope.engine->newIdentifier(QStringLiteral("then")));
+    thenable->defineDefaultProperty(thenName, &probeThen, 2);
+    ScopedValue undefined(scope, Value::undefinedValue());
+    if (resolveFunction)
+        resolveFunction->call(undefined, thenable, 1);
+    return Encode::undefined();
+}
+
+constexpr QEvent::Type kCheck = QEvent::User;
+
+// A handler that was waiting when the promise was rejected. The engine
+// keeps the list of waiting reactions after it has run them.
+bool hasWaitingHandler(ExecutionEngine *iV4, Heap::PromiseObject *iPromise)
+{
+    Scope scope(iV4);
+    ScopedObject reactions(scope, iPromise->rejectReactions);
+    return reactions && reactions->getLength() > 0;
+}
+
+} // namespace
+
+VekJsPromiseTracker::VekJsPromiseTracker(VekJsEngine *iEngine)
+    : m_engine(iEngine)
+{
+    ExecutionEngine *v4 = iEngine->handle();
+    Scope scope(v4);
+    FunctionObject *ctor = v4->promiseCtor();
+    g_construct = ctor->d()->jsConstruct;
+    ctor->d()->jsConstruct = &VekJsPromiseTracker::construct;
+
+    ScopedObject prototype(scope, v4->promisePrototype());
+    ScopedString thenName(scope, v4->newIdentifier(QStringLiteral("then")));
+    ScopedFunctionObject thenFunction(scope, prototype->get(thenName));
+    if (thenFunction) {
+        g_then = thenFunction->d()->jsCall;
+        thenFunction->d()->jsCall = &VekJsPromiseTracker::then;
+    }
+
+    ScopedString noName(scope, v4->newString(QString()));
+    m_executorShim.set(v4, FunctionObject::createBuiltinFunction(v4, noName, &VekJsPromiseTracker::executor, 2));
+    m_thenGuard.set(v4, FunctionObject::createBuiltinFunction(v4, thenName, &VekJsPromiseTracker::thenableThen, 2));
+    probe();
+}
+
+void VekJsPromiseTracker::probe()
+{
+    ExecutionEngine *v4 = m_engine->handle();
+    Scope scope(v4);
+    ScopedString noName(scope, v4->newString(QString()));
+    ScopedFunctionObject executorFunction(scope, FunctionObject::createBuiltinFunction(v4, noName, &probeExecutor, 2));
+    ScopedValue promise(scope, v4->promiseCtor()->callAsConstructor(executorFunction, 1));
+    if (v4->hasException)
+        v4->catchException();
+    // The engine's first promise makes its job handler: the one job queued
+    // is the adoption.
+    m_jobs = v4->getPromiseReactionHandler();
+    if (!m_jobs)
+        return;
+    m_jobs->installEventFilter(this);
+    m_probing = true;
+    QCoreApplication::sendPostedEvents(m_jobs, 0);
+    m_probing = false;
+}
+
+// The redirected functions stay with the engine: without a tracker they
+// only run the engine's own.
+VekJsPromiseTracker::~VekJsPromiseTracker() = default;
+
+VekJsPromiseTracker *VekJsPromiseTracker::of(const FunctionObject *iFunction)
+{
+    // Only engines of this library have redirected functions.
+    auto *engine = static_cast<VekJsEngine *>(iFunction->engine()->jsEngine());
+    return engine ? VekJsEnginePrivate::get(engine)->tracker.get() : nullptr;
+}
+
+ReturnedValue VekJsPromiseTracker::construct(const FunctionObject *iCtor, const Value *iArgv, int iArgc,
+                                             const Value *iNewTarget)
+{
+    const VTable::CallAsConstructor original = g_construct;
+    VekJsPromiseTracker *tracker = of(iCtor);
+    if (!tracker || iArgc < 1 || !iArgv[0].as<FunctionObject>())
+        return original(iCtor, iArgv, iArgc, iNewTarget);
+
+    // The constructor calls the executor at once, with the promise's resolve
+    // and reject functions: the shim takes them, then calls the script's
+    // executor with them, as the constructor would have.
+    Scope scope(iCtor);
+    Value *args = scope.alloc(iArgc);
+    std::copy(iArgv, iArgv + iArgc, args);
+    ScopedValue given(scope, iArgv[0]);
+    args[0] = tracker->m_executorShim.value();
+    const Value *outer = tracker->m_givenExecutor;
+    tracker->m_givenExecutor = given.ptr;
+    ScopedValue promise(scope, original(iCtor, args, iArgc, iNewTarget));
+    tracker->m_givenExecutor = outer;
+    return promise->asReturnedValue();
+}
+
+ReturnedValue VekJsPromiseTracker::executor(const FunctionObject *iShim, const Value *iThis, const Value *iArgv,
+                                            int iArgc)
+{
+    VekJsPromiseTracker *tracker = of(iShim);
+    Scope scope(iShim);
+    ScopedFunctionObject given(scope, tracker && tracker->m_givenExecutor ? *tracker->m_givenExecutor
+                                                                          : Value::undefinedValue());
+    if (tracker)
+        tracker->m_givenExecutor = nullptr;
+    if (!given)
+        return scope.engine->throwTypeError();
+    if (iArgc >= 2) {
+        // Called only by the constructor, so these are the engine's own.
+        const FunctionObject *resolveFunction = iArgv[0].as<FunctionObject>();
+        const FunctionObject *rejectFunction = iArgv[1].as<FunctionObject>();
+        if (resolveFunction && rejectFunction && !g_rejectType) {
+            g_resolve = resolveFunction->d()->jsCall;
+            g_reject = rejectFunction->d()->jsCall;
+            g_resolveType = resolveFunction->vtable();
+            g_rejectType = rejectFunction->vtable();
+        }
+        watch(iArgv[0]);
+        watch(iArgv[1]);
+    }
+    return given->call(iThis, iArgv, iArgc);
+}
+
+void VekJsPromiseTracker::watch(const Value &iFunction)
+{
+    const FunctionObject *function = iFunction.as<FunctionObject>();
+    if (!function || !g_rejectType)
+        return;
+    Heap::FunctionObject *heap = function->d();
+    if (function->vtable() == g_resolveType && heap->jsCall == g_resolve)
+        heap->jsCall = &VekJsPromiseTracker::resolve;
+    else if (function->vtable() == g_rejectType && heap->jsCall == g_reject)
+        heap->jsCall = &VekJsPromiseTracker::reject;
+}
+
+ReturnedValue VekJsPromiseTracker::then(const FunctionObject *iThen, const Value *iThis, const Value *iArgv, int iArgc)
+{
+    // The job that makes a promise follow another promise hands then() the
+    // following promise's fresh resolve and reject functions.
+    for (int i = 0; i < qMin(iArgc, 2); ++i)
+        watch(iArgv[i]);
+    Scope scope(iThen);
+    ScopedValue result(scope, g_then.load()(iThen, iThis, iArgv, iArgc));
+    VekJsPromiseTracker *tracker = of(iThen);
+    if (tracker && !scope.hasException() && iThis) {
+        const PromiseObject *promise = iThis->as<PromiseObject>();
+        if (promise && promise->d()->state == Heap::PromiseObject::Rejected)
+            tracker->m_unhandled.remove(promise->d());
+    }
+    return result->asReturnedValue();
+}
+
+ReturnedValue VekJsPromiseTracker::resolve(const FunctionObject *iResolve, const Value *iThis, const Value *iArgv,
+                                           int iArgc)
+{
+    auto *wrapper = static_cast<Heap::ResolveWrapper *>(iResolve->d());
+    Heap::PromiseObject *promise = wrapper->promise;
+    const bool first = promise && !wrapper->alreadyResolved && promise->state == Heap::PromiseObject::Pending;
+    Scope scope(iResolve);
+    ScopedValue result(scope, g_resolve.load()(iResolve, iThis, iArgv, iArgc));
+    VekJsPromiseTracker *tracker = of(iResolve);
+    // Resolving with an object whose "then" cannot be read rejects at once.
+    if (tracker && first && promise->state == Heap::PromiseObject::Rejected)
+        tracker->rejected(promise);
+    return result->asReturnedValue();
+}
+
+ReturnedValue VekJsPromiseTracker::reject(const FunctionObject *iReject, const Value *iThis, const Value *iArgv,
+                                          int iArgc)
+{
+    Heap::PromiseObject *promise = static_cast<Heap::RejectWrapper *>(iReject->d())->promise;
+    const bool pending = promise && promise->state == Heap::PromiseObject::Pending;
+    Scope scope(iReject);
+    ScopedValue result(scope, g_reject.load()(iReject, iThis, iArgv, iArgc));
+    VekJsPromiseTracker *tracker = of(iReject);
+    if (tracker && pending && promise->state == Heap::PromiseObject::Rejected)
+        tracker->rejected(promise);
+    return result->asReturnedValue();
+}
+
+void VekJsPromiseTracker::rejected(Heap::PromiseObject *iPromise)
+{
+    ExecutionEngine *v4 = m_engine->handle();
+    if (hasWaitingHandler(v4, iPromise))
+        return;
+    m_unhandled.insert(iPromise, Rejection {++m_rejections, PersistentValue(v4, Value::fromHeapObject(iPromise))});
+    postCheck();
+}
+
+ReturnedValue VekJsPromiseTracker::thenableThen(const FunctionObject *iGuard, const Value *iThis, const Value *iArgv,
+                                                int iArgc)
+{
+    VekJsPromiseTracker *tracker = of(iGuard);
+    Scope scope(iGuard);
+    ScopedFunctionObject thenFunction(scope, tracker ? tracker->m_guardedThen.value() : Encode::undefined());
+    if (tracker)
+        tracker->m_guardedThen.clear();
+    for (int i = 0; i < qMin(iArgc, 2); ++i)
+        watch(iArgv[i]);
+    if (!thenFunction)
+        return Encode::undefined();
+    thenFunction->call(iThis, iArgv, iArgc);
+    if (scope.hasException()) {
+        ScopedValue thrown(scope, scope.engine->catchException());
+        ScopedFunctionObject rejectFunction(scope, iArgc >= 2 ? iArgv[1] : Value::undefinedValue());
+        ScopedValue undefined(scope, Value::undefinedValue());
+        if (rejectFunction)
+            rejectFunction->call(undefined, thrown, 1);
+    }
+    return Encode::undefined();
+}
+
+bool VekJsPromiseTracker::eventFilter(QObject *iWatched, QEvent *iEvent)
+{
+    if (iWatched != m_jobs)
+        return false;
+    const int type = iEvent->type();
+    ++m_jobsRun;
+    if (m_probing) {
+        // Learnt once per process; the types are the same in every engine.
+        if (g_thenableJob == 0)
+            g_thenableJob = type;
+        return false;
+    }
+    if (type == g_thenableJob) {
+        PersistentValue *then = thenOfThenableJob(iEvent);
+        m_guardedThen = *then;
+        then->set(m_engine->handle(), m_thenGuard.value());
+    }
+    return false;
+}
+
+bool VekJsPromiseTracker::hasJobs() const { return m_jobs && QObjectPrivate::get(m_jobs)->postedEvents > 0; }
+
+void VekJsPromiseTracker::runJobs()
+{
+    // The jobs are posted to the engine's thread: only there do they run.
+    if (!m_jobs || QThread::currentThread() != m_jobs->thread())
+        return;
+    for (;;) {
+        bool stuck = false;
+        while (hasJobs() && !stuck) {
+            // As the event loop would run them, with everything else posted
+            // and the timers that are due; without an event dispatcher (no
+            // application), what is posted only. Delivering the jobs alone,
+            // by receiver, would leave the thread's queue uncompacted and each
+            // pass slower.
+            const quint64 before = m_jobsRun;
+            if (QAbstractEventDispatcher::instance())
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (m_jobsRun == before)
+                QCoreApplication::sendPostedEvents();
+            // Jobs that cannot be delivered from where the host called end
+            // the wait instead of making it spin.
+            stuck = m_jobsRun == before;
+        }
+        // The check posted last may not have come yet. Writing a value may
+        // run script that posts jobs again.
+        report();
+        if (stuck || !hasJobs())
+            return;
+    }
+}
+
+void VekJsPromiseTracker::postCheck()
+{
+    if (m_checkPosted)
+        return;
+    m_checkPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(kCheck));
+}
+
+void VekJsPromiseTracker::customEvent(QEvent *iEvent)
+{
+    if (iEvent->type() != kCheck)
+        return;
+    m_checkPosted = false;
+    // Events posted meanwhile come after this one: the check waits for the
+    // jobs they are.
+    if (hasJobs())
+        postCheck();
+    else
+        report();
+}
+
+void VekJsPromiseTracker::report()
+{
+    ExecutionEngine *v4 = m_engine->handle();
+    Scope scope(v4);
+    // Taken out first: writing a value may run script that rejects again.
+    QVector<Rejection> found = m_unhandled.values().toVector();
+    m_unhandled.clear();
+    std::sort(found.begin(), found.end(), [](const Rejection &iA, const Rejection &iB) { return iA.order < iB.order; });
+    QVector<QJSValue> reasons;
+    for (const Rejection &rejection : qAsConst(found)) {
+        Scoped<PromiseObject> promise(scope, rejection.promise.value());
+        reasons.append(QJSValue(v4, promise->d()->resolution.asReturnedValue()));
+    }
+    found.clear();
+    for (const QJSValue &reason : qAsConst(reasons))
+        VekJsEnginePrivate::get(m_engine)->unhandledRejection(reason);
+}

@@ -4,6 +4,7 @@
 #include "tsqlqueryv2.h"
 #include "tsqlselectorv2.h"
 #include "tsqlupdaterv2.h"
+#include "tsqlwheresimplev2.h"
 #include "vekfakesqldriver.h"
 #include "vektestsql.h"
 
@@ -336,6 +337,14 @@ private Q_SLOTS:
         QCOMPARE(ids(true), trueIds);
         QCOMPARE(ids(false), falseIds);
         QCOMPARE(ids(QJsonValue(true)), trueIds);
+        // A node typed for another server still writes what this one reads.
+        const QString otherType
+                = driver == QLatin1String("QPSQL") ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+        QCOMPARE(q->selectArrayValue(TSqlSelectorV2(QStringLiteral("w_bool"))
+                                             .setField("id")
+                                             .addWhere(TSqlWhereSimpleV2("flag", true, "=").setDatabaseType(otherType))
+                                             .setOrder("id", Qt::AscendingOrder)),
+                 trueIds);
         QCOMPARE(q->selectCount(TSqlSelectorV2(QStringLiteral("w_bool")).setWhere("flag", true, "!=")),
                  total - trueIds.size());
         QCOMPARE(q->updateRow(QStringLiteral("w_bool"), QVariantMap {{"note", "open"}}, QVariantMap {{"flag", false}}),

@@ -293,8 +293,9 @@ bool TSqlQueryV2Private::refuseName(const QString &iName, TSqlNameUse iUse, cons
     case TSqlNameUse::GroupTerm:
     case TSqlNameUse::SelectItem:
         rule = QStringLiteral("a term is a name, a column position, a number, a string literal or a call of %1 on "
-                              "such terms (DISTINCT in an aggregate, \"*\" in COUNT), \"AS\" an alias after a "
-                              "select field, ASC or DESC after an order term; a name is %2")
+                              "such terms (DISTINCT in an aggregate or before the first select field, \"*\" in "
+                              "COUNT), \"AS\" an alias after a select field, ASC or DESC after an order term; a name "
+                              "is %2")
                        .arg(TSqlDialect::reportFunctions().join(QLatin1String(", ")), names);
         break;
     default:
@@ -362,8 +363,15 @@ bool TSqlQueryV2Private::refuseWhereNames(const TSqlWhereAbsV2 &iNode, int iDept
 
 bool TSqlQueryV2Private::refuseSelectorNames(const TSqlSelectorV2 &iSelector)
 {
+    // DISTINCT before the first item makes the whole select distinct; the
+    // item after it is checked like any other.
+    QStringList fields = iSelector.field();
+    const QString distinctItem = fields.isEmpty() ? QString() : TSqlDialect::withoutDistinct(fields.first());
+    if (!distinctItem.isNull()) {
+        fields.first() = distinctItem;
+    }
     return refuseName(iSelector.table(), TSqlNameUse::Table, QStringLiteral("table name"))
-           || refuseNames(iSelector.field(), TSqlNameUse::SelectItem, QStringLiteral("select field"))
+           || refuseNames(fields, TSqlNameUse::SelectItem, QStringLiteral("select field"))
            || refuseNames(iSelector.group(), TSqlNameUse::GroupTerm, QStringLiteral("group term"))
            || refuseNames(iSelector.order(), TSqlNameUse::OrderTerm, QStringLiteral("order term"))
            || refuseWhereNames(iSelector.where());

@@ -168,7 +168,8 @@ public Q_SLOTS:
     QVariantMap selectMapValue(const QString &iSqlStr, const QString &iKeyField, const QString &iValueField,
                                const QVariantMap &iFieldFormat = QVariantMap(), QVariantMap iParamMap = QVariantMap());
     //! The number of rows the selector's statement returns without paging:
-    //! of a grouped select the groups, of an aggregate select one.
+    //! of a grouped select the groups, of a DISTINCT select the distinct
+    //! rows, of an aggregate select one.
     int selectCount(const TSqlSelectorV2 &iSqlSelector);
 
     // ------------------------------------------------------------------

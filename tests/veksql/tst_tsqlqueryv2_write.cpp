@@ -642,6 +642,30 @@ private Q_SLOTS:
         QCOMPARE(nbe->selectValue(selector).toInt(), 3);
         QCOMPARE(nbe->deleteRow(QStringLiteral("w_nbe"), QVariantMap {{"b", value}}), 1);
         QVERIFY2(!nbe->lastError().isValid(), qPrintable(nbe->lastError().text()));
+
+        // The executor that ran the SET writes for the mode too. A session
+        // that reads a backslash as an escape again, set back by other means
+        // or made anew after the server ended the old one while it was idle,
+        // gets literals that escape it: a value that would end a literal
+        // early there matches nothing instead of every row.
+        nbe->insertRow(QStringLiteral("w_nbe"), QVariantMap {{"a", 4}, {"b", value}}, QStringList());
+        QCOMPARE(q->deleteRow(QStringLiteral("w_nbe"), QVariantMap {{"b", value}}), 1);
+        nbe->insertRow(QStringLiteral("w_nbe"), QVariantMap {{"a", 5}, {"b", "kept"}}, QStringList());
+        const QString breakout = QStringLiteral("\\' OR 1=1 -- ");
+        QSqlQuery(q->sqlDatabase()).exec(QStringLiteral("SET SESSION sql_mode = ''"));
+        QCOMPARE(q->deleteRow(QStringLiteral("w_nbe"), QVariantMap {{"b", breakout}}), 0);
+        QVERIFY(q->execSql(QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'")));
+        QCOMPARE(q->deleteRow(QStringLiteral("w_nbe"), QVariantMap {{"b", breakout}}), 0);
+        QSqlDatabase ender = QSqlDatabase::cloneDatabase(q->sqlDatabase(), QStringLiteral("w_nbe_ender"));
+        QVERIFY(ender.open());
+        QVERIFY(QSqlQuery(ender).exec(QStringLiteral("KILL %1").arg(
+                q->selectValue(QStringLiteral("SELECT CONNECTION_ID()"), QVariantMap()).toString())));
+        ender.close();
+        ender = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("w_nbe_ender"));
+        QCOMPARE(q->deleteRow(QStringLiteral("w_nbe"), QVariantMap {{"b", breakout}}), 0);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM w_nbe"), QVariantMap()).toInt(), 1);
         nbe->execSql(QStringLiteral("DROP TABLE w_nbe"));
     }
 

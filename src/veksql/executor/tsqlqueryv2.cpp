@@ -113,6 +113,9 @@ namespace {
 // Counts the sessions the executors opened on a connection, kept on its
 // driver so that every executor sharing the connection sees it.
 const char *const kSessionCount = "vekSessionCount";
+// Counts the SET statements run through the executors on a connection: one
+// may have changed how the session reads literals.
+const char *const kSettingCount = "vekSettingCount";
 
 // The address of the driver's native connection, 0 when it gives none.
 quintptr nativeHandle(const QSqlDriver *iDriver)
@@ -157,9 +160,17 @@ QString TSqlQueryV2Private::literalType() const
 {
     if (!dialect || !dialect->literalsDependOnSession() || !database.isOpen())
         return database.driverName();
-    const QString key = connectionKey();
-    if (key != literalTypeConnection) {
-        literalTypeConnection = key;
+    // Asked again in every new session and after every SET through an
+    // executor. A literal that takes a backslash as it stands ends early in a
+    // session that reads it as an escape, and runs the rest of the value as
+    // SQL: that mode is asked for every time, so that a session ended while
+    // idle, or a mode set by other means, never meets a stale answer (a dead
+    // connection answers nothing, which gives the escaping form).
+    const QSqlDriver *driver = database.driver();
+    const QString key
+            = sessionKey() + QLatin1Char('#') + (driver ? driver->property(kSettingCount).toString() : QString());
+    if (key != literalTypeSession || literalTypeCache != database.driverName()) {
+        literalTypeSession = key;
         literalTypeCache = dialect->sessionLiteralType(database);
     }
     return literalTypeCache;
@@ -1013,6 +1024,11 @@ bool TSqlQueryV2::execSql(const QString &iSqlStr)
     d->checkQueryError(query);
     if (changesSchema) {
         d->forgetTableFacts(QString());
+    }
+    static const QRegularExpression setting(QStringLiteral("^\\s*SET\\b"), QRegularExpression::CaseInsensitiveOption);
+    QSqlDriver *driver = d->database.driver();
+    if (driver && setting.match(iSqlStr).hasMatch()) {
+        driver->setProperty(kSettingCount, driver->property(kSettingCount).toULongLong() + 1);
     }
     commit();
     return ok;

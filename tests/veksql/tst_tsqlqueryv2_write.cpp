@@ -379,6 +379,18 @@ private Q_SLOTS:
         QCOMPARE(q->updateRow(QStringLiteral("w_same"), QVariantMap {{"b", "x"}}, QStringLiteral("a = 6")), 0);
         QCOMPARE(q->updateRow(TSqlUpdaterV2(QStringLiteral("w_same")).setData({{"b", "x"}}).setWhere("a", 5, "=")), 1);
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+
+        // A connection the caller made without the pool counts the same way
+        // once the executor has opened it.
+        {
+            QSqlDatabase own = QSqlDatabase::cloneDatabase(q->sqlDatabase(), QStringLiteral("w_same_own"));
+            own.setConnectOptions(QString());
+            TSqlQueryV2 mine(own);
+            QCOMPARE(mine.updateRow(QStringLiteral("w_same"), QVariantMap {{"b", "x"}}, QVariantMap {{"a", 5}}), 1);
+            QVERIFY2(!mine.lastError().isValid(), qPrintable(mine.lastError().text()));
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("w_same_own"));
         q->execSql(QStringLiteral("DROP TABLE w_same"));
     }
 

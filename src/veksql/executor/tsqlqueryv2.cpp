@@ -707,6 +707,17 @@ void TSqlQueryV2Private::setInsertError(const QString &iText)
                    QStringLiteral("SQL_QUERY_ERROR"), QString());
 }
 
+void TSqlQueryV2Private::applyConnectOptions()
+{
+    if (dialect) {
+        const QString options = database.connectOptions();
+        const QString needed = dialect->connectOptions(options);
+        if (needed != options) {
+            database.setConnectOptions(needed);
+        }
+    }
+}
+
 void TSqlQueryV2Private::setConnection(const QSqlDatabase &iDatabase)
 {
     database = iDatabase;
@@ -864,8 +875,10 @@ bool TSqlQueryV2::open(bool iCheckConnectionBol)
 {
     // A session opened here is a new one, also where the driver closed the
     // connection after losing it: nothing prepared or looked up in the old
-    // one holds.
+    // one holds. It gets the options the executor needs, as a pooled one
+    // does (MySQL's count of matched rows), also where the caller made it.
     if (!d->database.isOpen()) {
+        d->applyConnectOptions();
         if (d->database.open()) {
             d->startSession();
             return true;
@@ -875,6 +888,7 @@ bool TSqlQueryV2::open(bool iCheckConnectionBol)
     } else {
         d->database.close();
         qDebug() << "close table.....";
+        d->applyConnectOptions();
         if (d->database.open()) {
             d->startSession();
             return true;

@@ -177,6 +177,8 @@ public:
 
     // Takes the connection and the dialect of its driver.
     void setConnection(const QSqlDatabase &iDatabase);
+    // Adds the driver options the dialect needs to a connection about to open.
+    void applyConnectOptions();
     // begin(); iBeginSql, when given, opens the outermost level instead of
     // the driver's own begin, and its failure fails the call, where a
     // failed driver begin leaves each statement to commit on its own.

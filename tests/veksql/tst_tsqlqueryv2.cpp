@@ -254,6 +254,60 @@ private Q_SLOTS:
         QVERIFY(q->execSql(QStringLiteral("DROP TABLE tx_lost")));
     }
 
+    void sessionEndedInsideBatch_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("trigger"); // ends the session at the row a = 5
+        QTest::addColumn<bool>("inTransaction");
+        const QStringList postgres {
+                "CREATE OR REPLACE FUNCTION tx_batch_end() RETURNS trigger AS $$ BEGIN IF NEW.a = 5 THEN "
+                "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql",
+                "CREATE TRIGGER tx_batch_end BEFORE INSERT ON tx_batch FOR EACH ROW EXECUTE FUNCTION tx_batch_end()"};
+        const QStringList mariadb {"CREATE TRIGGER tx_batch_end BEFORE INSERT ON tx_batch FOR EACH ROW "
+                                   "BEGIN IF NEW.a = 5 THEN KILL CONNECTION_ID(); END IF; END"};
+        for (const bool inTransaction : {false, true}) {
+            const char *where = inTransaction ? "in a transaction" : "alone";
+            QTest::addRow("postgresql, %s", where) << "QPSQL" << postgres << inTransaction;
+            QTest::addRow("mariadb, %s", where) << "QMYSQL" << mariadb << inTransaction;
+        }
+    }
+
+    // The server ends the session in the middle of a batch: none of the
+    // batch's rows stay, the calls up to the caller's commit fail and say so,
+    // and the next call runs on a new session.
+    void sessionEndedInsideBatch()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, trigger);
+        QFETCH(bool, inTransaction);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS tx_batch")));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE tx_batch (a INTEGER)")));
+        for (const QString &statement : trigger) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        QVariantList rows;
+        for (int a = 1; a <= 8; ++a) {
+            rows.append(QVariant(QVariantList {a}));
+        }
+        if (inTransaction) {
+            QVERIFY(q->begin());
+            q->insertRow(QStringLiteral("tx_batch"), QVariantMap {{"a", 100}}, QStringList());
+        }
+        q->batchInsert(QStringLiteral("tx_batch"), QStringList {"a"}, rows);
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        if (inTransaction) {
+            q->insertRow(QStringLiteral("tx_batch"), QVariantMap {{"a", 101}}, QStringList());
+            QCOMPARE(q->commit(), 0);
+            QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        }
+        q->insertRow(QStringLiteral("tx_batch"), QVariantMap {{"a", 200}}, QStringList());
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QCOMPARE(q->selectArrayValue(QStringLiteral("SELECT a FROM tx_batch"), QStringLiteral("a")),
+                 QVariantList {200});
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE tx_batch")));
+    }
+
     void openFailure()
     {
         // Nothing listens on port 1 of the loopback.

@@ -241,9 +241,9 @@ private Q_SLOTS:
 
     void batchAllOrNothing_data() { addDrivers(); }
 
-    // A batch whose last row fails leaves none of its rows, alone and inside
-    // a caller's transaction, where the caller's own rows stay and its
-    // transaction goes on.
+    // A batch whose last or first row fails leaves none of its rows, alone
+    // and inside a caller's transaction, also a nested level of it, where the
+    // caller's own rows stay and its transaction goes on.
     void batchAllOrNothing()
     {
         QFETCH(QString, driver);
@@ -265,8 +265,14 @@ private Q_SLOTS:
                        QVariantList {QVariantList {11, 1}, QVariantList {12, 2}, QVariantList {10, 3}});
         QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
         q->batchInsert(QStringLiteral("w_all"), fields, QVariantList {QVariantList {13, 4}});
+        QVERIFY(q->begin());
+        q->batchInsert(QStringLiteral("w_all"), fields,
+                       QVariantList {QVariantList {13, 5}, QVariantList {14, 6}, QVariantList {15, 7}});
+        QCOMPARE(q->commit(), 1);
         q->insertRow(QStringLiteral("w_all"), QVariantMap {{"id", 20}, {"a", 0}}, QStringList());
         QCOMPARE(q->commit(), 0);
+        q->batchInsert(QStringLiteral("w_all"), fields, QVariantList {QVariantList {20, 1}, QVariantList {21, 2}});
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
         QCOMPARE(ids(), (QVariantList {10, 13, 20}));
         q->execSql(QStringLiteral("DROP TABLE w_all"));
     }

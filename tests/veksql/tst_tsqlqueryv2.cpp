@@ -308,6 +308,45 @@ private Q_SLOTS:
         QVERIFY(q->execSql(QStringLiteral("DROP TABLE tx_batch")));
     }
 
+    // A MariaDB connection whose options ask the client library to reconnect
+    // by itself: after the server ends the session inside a transaction, the
+    // calls up to the rollback fail instead of running on their own in a new
+    // session, where the rollback would not reach them.
+    void mariadbReconnectsBetweenTransactions()
+    {
+        QString why;
+        QVariantMap params = vekTestServerParams(QStringLiteral("QMYSQL"), &why);
+        QVERIFY2(!params.isEmpty(), qPrintable(why));
+        params.insert(QStringLiteral("database_options"), QStringLiteral("MYSQL_OPT_RECONNECT=1"));
+        TSqlConnectionPoolV2 *pool = TSqlConnectionPoolV2::instance();
+        pool->setConnectParameter(params, QStringLiteral("autoreconnect"));
+        const auto remove = qScopeGuard([pool] { pool->removeSqlDatabase(QStringLiteral("autoreconnect")); });
+        TSqlQueryV2 q(pool->getSqlDatabase(QStringLiteral("autoreconnect")));
+        QVERIFY(q.execSql(QStringLiteral("DROP TABLE IF EXISTS tx_auto")));
+        QVERIFY(q.execSql(QStringLiteral("CREATE TABLE tx_auto (a INTEGER)")));
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(q.sqlDatabase(), QStringLiteral("ender_auto"));
+        QVERIFY(other.open());
+        const auto drop = qScopeGuard([&other] {
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("ender_auto"));
+        });
+
+        QVERIFY(q.begin());
+        q.insertRow(QStringLiteral("tx_auto"), QVariantMap {{"a", 1}}, QStringList());
+        const QString id = q.selectValue(QStringLiteral("SELECT CONNECTION_ID()"), QVariantMap()).toString();
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("KILL %1").arg(id)));
+        for (int a = 2; a <= 3; ++a) {
+            q.insertRow(QStringLiteral("tx_auto"), QVariantMap {{"a", a}}, QStringList());
+            QCOMPARE(q.lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        }
+        QCOMPARE(q.rollback(), 0);
+        q.insertRow(QStringLiteral("tx_auto"), QVariantMap {{"a", 4}}, QStringList());
+        QVERIFY2(!q.lastError().isValid(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.selectArrayValue(QStringLiteral("SELECT a FROM tx_auto"), QStringLiteral("a")), QVariantList {4});
+        QVERIFY(q.execSql(QStringLiteral("DROP TABLE tx_auto")));
+    }
+
     void openFailure()
     {
         // Nothing listens on port 1 of the loopback.

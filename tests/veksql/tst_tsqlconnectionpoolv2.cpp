@@ -182,10 +182,13 @@ private Q_SLOTS:
                                            << "MYSQL_OPT_CONNECT_TIMEOUT=5;CLIENT_FOUND_ROWS";
         QTest::newRow("given already") << "CLIENT_COMPRESS; CLIENT_FOUND_ROWS=1"
                                        << "CLIENT_COMPRESS; CLIENT_FOUND_ROWS=1";
+        QTest::newRow("no reconnect by the client library") << "MYSQL_OPT_RECONNECT=1;MYSQL_OPT_CONNECT_TIMEOUT=5"
+                                                            << "MYSQL_OPT_CONNECT_TIMEOUT=5;CLIENT_FOUND_ROWS";
     }
 
     // A MariaDB connection counts the rows an update matched, as the other
-    // servers do, and keeps the caller's own options.
+    // servers do, and keeps the caller's own options but a reconnect by the
+    // client library, which would take statements out of their transaction.
     void mysqlCountsMatchedRows()
     {
         QFETCH(QString, options);

@@ -254,6 +254,99 @@ private Q_SLOTS:
         QVERIFY(q->execSql(QStringLiteral("DROP TABLE tx_lost")));
     }
 
+    void sessionEndedInsideBatch_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("trigger"); // ends the session at the row a = 5
+        QTest::addColumn<bool>("inTransaction");
+        const QStringList postgres {
+                "CREATE OR REPLACE FUNCTION tx_batch_end() RETURNS trigger AS $$ BEGIN IF NEW.a = 5 THEN "
+                "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql",
+                "CREATE TRIGGER tx_batch_end BEFORE INSERT ON tx_batch FOR EACH ROW EXECUTE FUNCTION tx_batch_end()"};
+        const QStringList mariadb {"CREATE TRIGGER tx_batch_end BEFORE INSERT ON tx_batch FOR EACH ROW "
+                                   "BEGIN IF NEW.a = 5 THEN KILL CONNECTION_ID(); END IF; END"};
+        for (const bool inTransaction : {false, true}) {
+            const char *where = inTransaction ? "in a transaction" : "alone";
+            QTest::addRow("postgresql, %s", where) << "QPSQL" << postgres << inTransaction;
+            QTest::addRow("mariadb, %s", where) << "QMYSQL" << mariadb << inTransaction;
+        }
+    }
+
+    // The server ends the session in the middle of a batch: none of the
+    // batch's rows stay, the calls up to the caller's commit fail and say so,
+    // and the next call runs on a new session.
+    void sessionEndedInsideBatch()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, trigger);
+        QFETCH(bool, inTransaction);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS tx_batch")));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE tx_batch (a INTEGER)")));
+        for (const QString &statement : trigger) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        QVariantList rows;
+        for (int a = 1; a <= 8; ++a) {
+            rows.append(QVariant(QVariantList {a}));
+        }
+        if (inTransaction) {
+            QVERIFY(q->begin());
+            q->insertRow(QStringLiteral("tx_batch"), QVariantMap {{"a", 100}}, QStringList());
+        }
+        q->batchInsert(QStringLiteral("tx_batch"), QStringList {"a"}, rows);
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        if (inTransaction) {
+            q->insertRow(QStringLiteral("tx_batch"), QVariantMap {{"a", 101}}, QStringList());
+            QCOMPARE(q->commit(), 0);
+            QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        }
+        q->insertRow(QStringLiteral("tx_batch"), QVariantMap {{"a", 200}}, QStringList());
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QCOMPARE(q->selectArrayValue(QStringLiteral("SELECT a FROM tx_batch"), QStringLiteral("a")),
+                 QVariantList {200});
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE tx_batch")));
+    }
+
+    // A MariaDB connection whose options ask the client library to reconnect
+    // by itself: after the server ends the session inside a transaction, the
+    // calls up to the rollback fail instead of running on their own in a new
+    // session, where the rollback would not reach them.
+    void mariadbReconnectsBetweenTransactions()
+    {
+        QString why;
+        QVariantMap params = vekTestServerParams(QStringLiteral("QMYSQL"), &why);
+        QVERIFY2(!params.isEmpty(), qPrintable(why));
+        params.insert(QStringLiteral("database_options"), QStringLiteral("MYSQL_OPT_RECONNECT=1"));
+        TSqlConnectionPoolV2 *pool = TSqlConnectionPoolV2::instance();
+        pool->setConnectParameter(params, QStringLiteral("autoreconnect"));
+        const auto remove = qScopeGuard([pool] { pool->removeSqlDatabase(QStringLiteral("autoreconnect")); });
+        TSqlQueryV2 q(pool->getSqlDatabase(QStringLiteral("autoreconnect")));
+        QVERIFY(q.execSql(QStringLiteral("DROP TABLE IF EXISTS tx_auto")));
+        QVERIFY(q.execSql(QStringLiteral("CREATE TABLE tx_auto (a INTEGER)")));
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(q.sqlDatabase(), QStringLiteral("ender_auto"));
+        QVERIFY(other.open());
+        const auto drop = qScopeGuard([&other] {
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("ender_auto"));
+        });
+
+        QVERIFY(q.begin());
+        q.insertRow(QStringLiteral("tx_auto"), QVariantMap {{"a", 1}}, QStringList());
+        const QString id = q.selectValue(QStringLiteral("SELECT CONNECTION_ID()"), QVariantMap()).toString();
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("KILL %1").arg(id)));
+        for (int a = 2; a <= 3; ++a) {
+            q.insertRow(QStringLiteral("tx_auto"), QVariantMap {{"a", a}}, QStringList());
+            QCOMPARE(q.lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        }
+        QCOMPARE(q.rollback(), 0);
+        q.insertRow(QStringLiteral("tx_auto"), QVariantMap {{"a", 4}}, QStringList());
+        QVERIFY2(!q.lastError().isValid(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.selectArrayValue(QStringLiteral("SELECT a FROM tx_auto"), QStringLiteral("a")), QVariantList {4});
+        QVERIFY(q.execSql(QStringLiteral("DROP TABLE tx_auto")));
+    }
+
     void openFailure()
     {
         // Nothing listens on port 1 of the loopback.

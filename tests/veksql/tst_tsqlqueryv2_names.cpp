@@ -883,14 +883,18 @@ private Q_SLOTS:
                 row(driver, word, true);
             }
         }
-        for (const char *word : {"current_user", "user", "session_user", "current_schema", "localtime"}) {
+        for (const char *word : {"current_user", "user", "session_user", "current_schema", "localtime",
+                                 "current_catalog", "localtimestamp"}) {
             row("QPSQL", word, true);
         }
-        for (const char *word : {"0x31", "0b1", "1e0", "2e9x", "current_user", "utc_date"}) {
+        // Numbers, literals and niladic functions of MariaDB; the forms with
+        // a quote, a backslash or a dot are no plain names at all.
+        for (const char *word : {"0x31", "0b1", "1e0", "1E5", "2e9x", "current_user", "utc_date", "current_time", "\\N",
+                                 "x'31'", "b'1'", "1.e0", ".5e1"}) {
             row("QMYSQL", word, true);
         }
         // Names on these servers, values on others.
-        for (const char *word : {"user", "0X31", "12abc"}) {
+        for (const char *word : {"user", "0X31", "12abc", "0x", "1e"}) {
             row("QMYSQL", word, false);
         }
         for (const char *word : {"user", "current_user"}) {

@@ -180,11 +180,18 @@ private Q_SLOTS:
             row("grouped by alias", {"UPPER(lot) AS big", "COUNT(*) AS n"}, {"big"}, -1, 3);
             row("grouped by position", {"lot", "COUNT(*) AS n"}, {"1"}, -1, 3);
             row("grouped by position of an expression", {"UPPER(lot)", "MAX(qty) AS m"}, {"1"}, 1, 3);
+            // DISTINCT before the first item: a row per distinct list.
+            row("distinct", {"DISTINCT qty"}, {}, -1, 5);
+            row("distinct with where", {"distinct lot"}, {}, 2, 2);
+            row("distinct with a qualified twin", {"DISTINCT lot", "s_lines.lot"}, {}, -1, 3);
+            row("distinct star", {"DISTINCT *"}, {}, -1, 8);
+            row("distinct grouped", {"DISTINCT MIN(qty) AS least"}, {"lot"}, -1, 2);
         }
     }
 
     // selectCount gives the number of rows the select returns without its
-    // paging, which a pager divides into pages: groups of 1, 2 and 5 lines.
+    // paging, which a pager divides into pages: groups of 1, 2 and 5 lines,
+    // distinct lists of items.
     void countMatchesRows()
     {
         QFETCH(QString, driver);

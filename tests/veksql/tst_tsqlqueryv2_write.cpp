@@ -4,6 +4,7 @@
 #include "tsqlqueryv2.h"
 #include "tsqlselectorv2.h"
 #include "tsqlupdaterv2.h"
+#include "tsqlwheresimplev2.h"
 #include "vekfakesqldriver.h"
 #include "vektestsql.h"
 
@@ -240,9 +241,9 @@ private Q_SLOTS:
 
     void batchAllOrNothing_data() { addDrivers(); }
 
-    // A batch whose last row fails leaves none of its rows, alone and inside
-    // a caller's transaction, where the caller's own rows stay and its
-    // transaction goes on.
+    // A batch whose last or first row fails leaves none of its rows, alone
+    // and inside a caller's transaction, also a nested level of it, where the
+    // caller's own rows stay and its transaction goes on.
     void batchAllOrNothing()
     {
         QFETCH(QString, driver);
@@ -264,8 +265,14 @@ private Q_SLOTS:
                        QVariantList {QVariantList {11, 1}, QVariantList {12, 2}, QVariantList {10, 3}});
         QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
         q->batchInsert(QStringLiteral("w_all"), fields, QVariantList {QVariantList {13, 4}});
+        QVERIFY(q->begin());
+        q->batchInsert(QStringLiteral("w_all"), fields,
+                       QVariantList {QVariantList {13, 5}, QVariantList {14, 6}, QVariantList {15, 7}});
+        QCOMPARE(q->commit(), 1);
         q->insertRow(QStringLiteral("w_all"), QVariantMap {{"id", 20}, {"a", 0}}, QStringList());
         QCOMPARE(q->commit(), 0);
+        q->batchInsert(QStringLiteral("w_all"), fields, QVariantList {QVariantList {20, 1}, QVariantList {21, 2}});
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
         QCOMPARE(ids(), (QVariantList {10, 13, 20}));
         q->execSql(QStringLiteral("DROP TABLE w_all"));
     }
@@ -336,6 +343,14 @@ private Q_SLOTS:
         QCOMPARE(ids(true), trueIds);
         QCOMPARE(ids(false), falseIds);
         QCOMPARE(ids(QJsonValue(true)), trueIds);
+        // A node typed for another server still writes what this one reads.
+        const QString otherType
+                = driver == QLatin1String("QPSQL") ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+        QCOMPARE(q->selectArrayValue(TSqlSelectorV2(QStringLiteral("w_bool"))
+                                             .setField("id")
+                                             .addWhere(TSqlWhereSimpleV2("flag", true, "=").setDatabaseType(otherType))
+                                             .setOrder("id", Qt::AscendingOrder)),
+                 trueIds);
         QCOMPARE(q->selectCount(TSqlSelectorV2(QStringLiteral("w_bool")).setWhere("flag", true, "!=")),
                  total - trueIds.size());
         QCOMPARE(q->updateRow(QStringLiteral("w_bool"), QVariantMap {{"note", "open"}}, QVariantMap {{"flag", false}}),
@@ -370,6 +385,18 @@ private Q_SLOTS:
         QCOMPARE(q->updateRow(QStringLiteral("w_same"), QVariantMap {{"b", "x"}}, QStringLiteral("a = 6")), 0);
         QCOMPARE(q->updateRow(TSqlUpdaterV2(QStringLiteral("w_same")).setData({{"b", "x"}}).setWhere("a", 5, "=")), 1);
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+
+        // A connection the caller made without the pool counts the same way
+        // once the executor has opened it.
+        {
+            QSqlDatabase own = QSqlDatabase::cloneDatabase(q->sqlDatabase(), QStringLiteral("w_same_own"));
+            own.setConnectOptions(QString());
+            TSqlQueryV2 mine(own);
+            QCOMPARE(mine.updateRow(QStringLiteral("w_same"), QVariantMap {{"b", "x"}}, QVariantMap {{"a", 5}}), 1);
+            QVERIFY2(!mine.lastError().isValid(), qPrintable(mine.lastError().text()));
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("w_same_own"));
         q->execSql(QStringLiteral("DROP TABLE w_same"));
     }
 
@@ -633,6 +660,30 @@ private Q_SLOTS:
         QCOMPARE(nbe->selectValue(selector).toInt(), 3);
         QCOMPARE(nbe->deleteRow(QStringLiteral("w_nbe"), QVariantMap {{"b", value}}), 1);
         QVERIFY2(!nbe->lastError().isValid(), qPrintable(nbe->lastError().text()));
+
+        // The executor that ran the SET writes for the mode too. A session
+        // that reads a backslash as an escape again, set back by other means
+        // or made anew after the server ended the old one while it was idle,
+        // gets literals that escape it: a value that would end a literal
+        // early there matches nothing instead of every row.
+        nbe->insertRow(QStringLiteral("w_nbe"), QVariantMap {{"a", 4}, {"b", value}}, QStringList());
+        QCOMPARE(q->deleteRow(QStringLiteral("w_nbe"), QVariantMap {{"b", value}}), 1);
+        nbe->insertRow(QStringLiteral("w_nbe"), QVariantMap {{"a", 5}, {"b", "kept"}}, QStringList());
+        const QString breakout = QStringLiteral("\\' OR 1=1 -- ");
+        QSqlQuery(q->sqlDatabase()).exec(QStringLiteral("SET SESSION sql_mode = ''"));
+        QCOMPARE(q->deleteRow(QStringLiteral("w_nbe"), QVariantMap {{"b", breakout}}), 0);
+        QVERIFY(q->execSql(QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'")));
+        QCOMPARE(q->deleteRow(QStringLiteral("w_nbe"), QVariantMap {{"b", breakout}}), 0);
+        QSqlDatabase ender = QSqlDatabase::cloneDatabase(q->sqlDatabase(), QStringLiteral("w_nbe_ender"));
+        QVERIFY(ender.open());
+        QVERIFY(QSqlQuery(ender).exec(QStringLiteral("KILL %1").arg(
+                q->selectValue(QStringLiteral("SELECT CONNECTION_ID()"), QVariantMap()).toString())));
+        ender.close();
+        ender = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("w_nbe_ender"));
+        QCOMPARE(q->deleteRow(QStringLiteral("w_nbe"), QVariantMap {{"b", breakout}}), 0);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM w_nbe"), QVariantMap()).toInt(), 1);
         nbe->execSql(QStringLiteral("DROP TABLE w_nbe"));
     }
 

@@ -130,6 +130,20 @@ void tst_TSqlSelectorV2::statements_data()
                        .setOrder("[n]", Qt::AscendingOrder)
             << "SELECT `a`,count(`b`) AS `n` FROM t WHERE ((`a` = '1')) GROUP BY `a` ORDER BY [n] ASC"
             << "SELECT COUNT(*) FROM (SELECT 1 AS n FROM t WHERE ((`a` = '1')) GROUP BY `a`) count__rows";
+    // DISTINCT before the first item: the count keeps the whole list, each
+    // item under a name of its own but those a group term names.
+    QTest::newRow("distinct")
+            << TSqlSelectorV2("t")
+                       .setField(QStringList {"DISTINCT lot", "t.lot", "lower(b) AS l"})
+                       .setWhere("a", 1, "=")
+            << "SELECT DISTINCT lot,t.lot,lower(b) AS l FROM t WHERE ((a = '1'))"
+            << "SELECT COUNT(*) FROM (SELECT DISTINCT lot AS count__c1,t.lot AS count__c2,lower(b) AS count__c3 FROM t "
+               "WHERE ((a = '1'))) count__rows";
+    QTest::newRow("distinct grouped")
+            << TSqlSelectorV2("t").setField(QStringList {"distinct min(c) AS m", "lower(b) AS l"}).setGroup({"l", "1"})
+            << "SELECT distinct min(c) AS m,lower(b) AS l FROM t GROUP BY l,1"
+            << "SELECT COUNT(*) FROM (SELECT DISTINCT min(c) AS count__c1,lower(b) AS l FROM t GROUP BY l,1) "
+               "count__rows";
     QTest::newRow("empty field from map")
             << TSqlSelectorV2(QVariantMap {{"TABLE", "t"}, {"FIELD", ""}, {"ORDER", ""}}) << "SELECT  FROM t"
             << "SELECT COUNT(*) FROM t";

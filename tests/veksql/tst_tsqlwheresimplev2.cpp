@@ -131,6 +131,16 @@ void tst_TSqlWhereSimpleV2::rendering_data()
                                    << "QPSQL"
                                    << "QMYSQL"
                                    << "n ILIKE 'a%'";
+    // Its own type picks only the LIKE word: literals and names are written
+    // for the server the statement goes to, which reads them.
+    QTest::newRow("own type, statement's literal") << "p" << QVariant("C:\\temp") << "LIKE"
+                                                   << "QPSQL"
+                                                   << "QMYSQL"
+                                                   << "p ILIKE 'C:\\\\temp'";
+    QTest::newRow("own type, statement's boolean") << "\"closed\"" << QVariant(true) << "="
+                                                   << "QPSQL"
+                                                   << "QSQLITE"
+                                                   << "`closed` = 1";
     QTest::newRow("pg backslash") << "p" << QVariant("C:\\temp") << "="
                                   << ""
                                   << ""

@@ -635,6 +635,14 @@ TSqlSelectItem TSqlDialect::readSelectItem(const QString &iItem) const
     return item;
 }
 
+QString TSqlDialect::withoutDistinct(const QString &iFirstItem)
+{
+    static const QRegularExpression distinct(QStringLiteral("^\\s*DISTINCT\\s+"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = distinct.match(iFirstItem);
+    return match.hasMatch() ? iFirstItem.mid(match.capturedEnd()) : QString();
+}
+
 QString TSqlDialect::termName(const QString &iTerm) const
 {
     QList<Token> tokens;

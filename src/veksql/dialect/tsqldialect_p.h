@@ -235,6 +235,9 @@ public:
     // A select item read as tokens of this dialect; an item that does not
     // read as such is its own expression, with no alias.
     TSqlSelectItem readSelectItem(const QString &iItem) const;
+    // The first select item after a leading DISTINCT, which makes the whole
+    // select distinct; a null string when the item has none.
+    static QString withoutDistinct(const QString &iFirstItem);
     // The name a group or order term stands for when it is one identifier,
     // without quotes; empty otherwise.
     QString termName(const QString &iTerm) const;

@@ -515,17 +515,27 @@ const QStringList &TSqlMySqlDialect::valueWords() const
 }
 
 // An update counts the rows it matched, as on the other servers, not only
-// the rows whose values it changed.
+// the rows whose values it changed. The client library does not reconnect
+// by itself: after a lost session it would run the next statements of the
+// caller's transaction on their own, where its rollback no longer reaches
+// them; the executor reconnects at the next outermost begin instead.
 QString TSqlMySqlDialect::connectOptions(const QString &iOptions) const
 {
     const QString flag = QStringLiteral("CLIENT_FOUND_ROWS");
-    const QStringList options = iOptions.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString &option : options) {
-        if (option.section(QLatin1Char('='), 0, 0).trimmed() == flag) {
-            return iOptions;
+    const QStringList given = iOptions.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList options;
+    bool found = false;
+    for (const QString &option : given) {
+        const QString name = option.section(QLatin1Char('='), 0, 0).trimmed();
+        if (name != QLatin1String("MYSQL_OPT_RECONNECT")) {
+            options.append(option);
         }
+        found = found || name == flag;
     }
-    return options.isEmpty() ? flag : iOptions + QLatin1Char(';') + flag;
+    if (!found) {
+        options.append(flag);
+    }
+    return found && options.size() == given.size() ? iOptions : options.join(QLatin1Char(';'));
 }
 
 bool TSqlMySqlDialect::literalsDependOnSession() const { return true; }

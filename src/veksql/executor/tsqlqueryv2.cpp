@@ -113,6 +113,9 @@ namespace {
 // Counts the sessions the executors opened on a connection, kept on its
 // driver so that every executor sharing the connection sees it.
 const char *const kSessionCount = "vekSessionCount";
+// Counts the SET statements run through the executors on a connection: one
+// may have changed how the session reads literals.
+const char *const kSettingCount = "vekSettingCount";
 
 // The address of the driver's native connection, 0 when it gives none.
 quintptr nativeHandle(const QSqlDriver *iDriver)
@@ -157,9 +160,17 @@ QString TSqlQueryV2Private::literalType() const
 {
     if (!dialect || !dialect->literalsDependOnSession() || !database.isOpen())
         return database.driverName();
-    const QString key = connectionKey();
-    if (key != literalTypeConnection) {
-        literalTypeConnection = key;
+    // Asked again in every new session and after every SET through an
+    // executor. A literal that takes a backslash as it stands ends early in a
+    // session that reads it as an escape, and runs the rest of the value as
+    // SQL: that mode is asked for every time, so that a session ended while
+    // idle, or a mode set by other means, never meets a stale answer (a dead
+    // connection answers nothing, which gives the escaping form).
+    const QSqlDriver *driver = database.driver();
+    const QString key
+            = sessionKey() + QLatin1Char('#') + (driver ? driver->property(kSettingCount).toString() : QString());
+    if (key != literalTypeSession || literalTypeCache != database.driverName()) {
+        literalTypeSession = key;
         literalTypeCache = dialect->sessionLiteralType(database);
     }
     return literalTypeCache;
@@ -293,8 +304,9 @@ bool TSqlQueryV2Private::refuseName(const QString &iName, TSqlNameUse iUse, cons
     case TSqlNameUse::GroupTerm:
     case TSqlNameUse::SelectItem:
         rule = QStringLiteral("a term is a name, a column position, a number, a string literal or a call of %1 on "
-                              "such terms (DISTINCT in an aggregate, \"*\" in COUNT), \"AS\" an alias after a "
-                              "select field, ASC or DESC after an order term; a name is %2")
+                              "such terms (DISTINCT in an aggregate or before the first select field, \"*\" in "
+                              "COUNT), \"AS\" an alias after a select field, ASC or DESC after an order term; a name "
+                              "is %2")
                        .arg(TSqlDialect::reportFunctions().join(QLatin1String(", ")), names);
         break;
     default:
@@ -362,8 +374,15 @@ bool TSqlQueryV2Private::refuseWhereNames(const TSqlWhereAbsV2 &iNode, int iDept
 
 bool TSqlQueryV2Private::refuseSelectorNames(const TSqlSelectorV2 &iSelector)
 {
+    // DISTINCT before the first item makes the whole select distinct; the
+    // item after it is checked like any other.
+    QStringList fields = iSelector.field();
+    const QString distinctItem = fields.isEmpty() ? QString() : TSqlDialect::withoutDistinct(fields.first());
+    if (!distinctItem.isNull()) {
+        fields.first() = distinctItem;
+    }
     return refuseName(iSelector.table(), TSqlNameUse::Table, QStringLiteral("table name"))
-           || refuseNames(iSelector.field(), TSqlNameUse::SelectItem, QStringLiteral("select field"))
+           || refuseNames(fields, TSqlNameUse::SelectItem, QStringLiteral("select field"))
            || refuseNames(iSelector.group(), TSqlNameUse::GroupTerm, QStringLiteral("group term"))
            || refuseNames(iSelector.order(), TSqlNameUse::OrderTerm, QStringLiteral("order term"))
            || refuseWhereNames(iSelector.where());
@@ -688,6 +707,17 @@ void TSqlQueryV2Private::setInsertError(const QString &iText)
                    QStringLiteral("SQL_QUERY_ERROR"), QString());
 }
 
+void TSqlQueryV2Private::applyConnectOptions()
+{
+    if (dialect) {
+        const QString options = database.connectOptions();
+        const QString needed = dialect->connectOptions(options);
+        if (needed != options) {
+            database.setConnectOptions(needed);
+        }
+    }
+}
+
 void TSqlQueryV2Private::setConnection(const QSqlDatabase &iDatabase)
 {
     database = iDatabase;
@@ -845,8 +875,10 @@ bool TSqlQueryV2::open(bool iCheckConnectionBol)
 {
     // A session opened here is a new one, also where the driver closed the
     // connection after losing it: nothing prepared or looked up in the old
-    // one holds.
+    // one holds. It gets the options the executor needs, as a pooled one
+    // does (MySQL's count of matched rows), also where the caller made it.
     if (!d->database.isOpen()) {
+        d->applyConnectOptions();
         if (d->database.open()) {
             d->startSession();
             return true;
@@ -856,6 +888,7 @@ bool TSqlQueryV2::open(bool iCheckConnectionBol)
     } else {
         d->database.close();
         qDebug() << "close table.....";
+        d->applyConnectOptions();
         if (d->database.open()) {
             d->startSession();
             return true;
@@ -1005,6 +1038,11 @@ bool TSqlQueryV2::execSql(const QString &iSqlStr)
     d->checkQueryError(query);
     if (changesSchema) {
         d->forgetTableFacts(QString());
+    }
+    static const QRegularExpression setting(QStringLiteral("^\\s*SET\\b"), QRegularExpression::CaseInsensitiveOption);
+    QSqlDriver *driver = d->database.driver();
+    if (driver && setting.match(iSqlStr).hasMatch()) {
+        driver->setProperty(kSettingCount, driver->property(kSettingCount).toULongLong() + 1);
     }
     commit();
     return ok;

@@ -168,7 +168,8 @@ public Q_SLOTS:
     QVariantMap selectMapValue(const QString &iSqlStr, const QString &iKeyField, const QString &iValueField,
                                const QVariantMap &iFieldFormat = QVariantMap(), QVariantMap iParamMap = QVariantMap());
     //! The number of rows the selector's statement returns without paging:
-    //! of a grouped select the groups, of an aggregate select one.
+    //! of a grouped select the groups, of a DISTINCT select the distinct
+    //! rows, of an aggregate select one.
     int selectCount(const TSqlSelectorV2 &iSqlSelector);
 
     // ------------------------------------------------------------------
@@ -219,7 +220,8 @@ public Q_SLOTS:
     //! empty condition updates nothing. Policies "JSON_MERGE" and
     //! "ARRAY_APPEND" merge into a column. Returns the rows the condition
     //! matched, also those that already held the values (on MySQL and
-    //! MariaDB through the pool's CLIENT_FOUND_ROWS), -1 when it failed.
+    //! MariaDB through the connect option CLIENT_FOUND_ROWS, which the pool
+    //! and the executor add to a connection they open), -1 when it failed.
     int updateRow(const QString &iTableStr, const QVariantMap &iDataMap, const QVariant &iWhere,
                   const QVariantMap &iUpdatePolicy = QVariantMap(), const QStringList &iFields = QStringList());
     //! Updates rows described by an updater.

@@ -148,9 +148,10 @@ public:
     // The database type under which literals are written for this
     // connection: the driver name, except for a MySQL or MariaDB session in
     // NO_BACKSLASH_ESCAPES mode, which the server is asked for once per
-    // connection.
+    // session, again after a SET through an executor, and every time while
+    // the session is in that mode.
     QString literalType() const;
-    mutable QString literalTypeConnection;
+    mutable QString literalTypeSession;
     mutable QString literalTypeCache;
 
     // U+0000 cuts a statement in the drivers and cannot be stored in
@@ -176,6 +177,8 @@ public:
 
     // Takes the connection and the dialect of its driver.
     void setConnection(const QSqlDatabase &iDatabase);
+    // Adds the driver options the dialect needs to a connection about to open.
+    void applyConnectOptions();
     // begin(); iBeginSql, when given, opens the outermost level instead of
     // the driver's own begin, and its failure fails the call, where a
     // failed driver begin leaves each statement to commit on its own.

@@ -92,6 +92,29 @@ QString TSqlSelectorV2Private::groupedCountSelect() const
            + expressions(terms).join(QLatin1Char(','));
 }
 
+QString TSqlSelectorV2Private::distinctCountSelect() const
+{
+    // Its rows depend on every item, so the list stays; two items of one name
+    // (lot, t.lot) would be refused in the derived table on MariaDB.
+    const TSqlDialect *dialect = termDialect();
+    QStringList groupNames;
+    for (const QString &term : group) {
+        groupNames.append(dialect->termName(term));
+    }
+    QStringList items;
+    for (int i = 0; i < field.size(); ++i) {
+        const QString item = i == 0 ? TSqlDialect::withoutDistinct(field.first()) : field.at(i);
+        const TSqlSelectItem read = dialect->readSelectItem(item);
+        if (read.star || (!read.alias.isEmpty() && groupNames.contains(read.alias, Qt::CaseInsensitive))) {
+            items.append(item);
+        } else {
+            items.append(read.expression + QStringLiteral(" AS count__c%1").arg(i + 1));
+        }
+    }
+    return QLatin1String("SELECT DISTINCT ") + expressions(items).join(QLatin1Char(',')) + QLatin1String(" FROM ")
+           + table + whereClause() + groupClause();
+}
+
 QStringList TSqlSelectorV2Private::expressions(const QStringList &iTerms) const
 {
     const TSqlDialect *dialect = TSqlDialect::forLiteralType(databaseType);
@@ -506,9 +529,12 @@ QString TSqlSelectorV2::toSelectCountSql() const
     // group, one row whatever the table holds, but the table and the where
     // tree still have to be there. Its own list stays out of the derived
     // table, where two columns of one name (a, t.a) would be refused.
+    // DISTINCT, the select returns a row per distinct list of its items.
     const QString count = QStringLiteral("SELECT COUNT(*) FROM ");
+    const bool distinct = !d->field.isEmpty() && !TSqlDialect::withoutDistinct(d->field.first()).isNull();
     if (!d->group.isEmpty()) {
-        return count + QLatin1Char('(') + d->groupedCountSelect() + QLatin1String(") count__rows");
+        return count + QLatin1Char('(') + (distinct ? d->distinctCountSelect() : d->groupedCountSelect())
+               + QLatin1String(") count__rows");
     }
     const TSqlDialect *dialect = d->termDialect();
     const bool aggregate = std::any_of(d->field.cbegin(), d->field.cend(), [dialect](const QString &iField) {
@@ -517,6 +543,9 @@ QString TSqlSelectorV2::toSelectCountSql() const
     if (aggregate) {
         return count + QLatin1String("(SELECT COUNT(*) AS n FROM ") + d->table + d->whereClause()
                + QLatin1String(") count__rows");
+    }
+    if (distinct) {
+        return count + QLatin1Char('(') + d->distinctCountSelect() + QLatin1String(") count__rows");
     }
     return count + d->table + d->whereClause();
 }

@@ -23,7 +23,8 @@ class TSqlSelectorV2Private;
  * backticks, where a name that matches no column is no string.
  * The executor runs a selector only when its table, columns, terms and
  * where fields are names (plain or quoted identifiers, optionally
- * qualified), so that none of them carries SQL of its own.
+ * qualified), so that none of them carries SQL of its own. DISTINCT before
+ * the first column makes the whole select distinct.
  *
  * The map constructor reads, matched after upper-casing: "TABLE", "FIELD",
  * "WHERE", "GROUP", "ORDER", "OFFSET", "LIMIT", "CASETYPE"/"CASE_TYPE",

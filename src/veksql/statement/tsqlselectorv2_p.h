@@ -48,6 +48,9 @@ public:
     // stand, a position replaced by the item it points at, and of the select
     // list only the items that a group term names by their alias.
     QString groupedCountSelect() const;
+    // The distinct select whose rows a count counts: its whole list, each
+    // item under a name of its own but those a group term names.
+    QString distinctCountSelect() const;
 
     TSqlSelectorV2 *q_ptr;
 };

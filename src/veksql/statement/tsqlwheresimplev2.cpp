@@ -92,11 +92,15 @@ QString TSqlWhereSimpleV2::toSql() const { return toSql(QString()); }
 QString TSqlWhereSimpleV2::toSql(const QString &iDatabaseType) const
 {
     Q_D(const TSqlWhereSimpleV2);
-    QString dialect = d->databaseType;
-    if (dialect.isNull())
-        dialect = iDatabaseType.isEmpty() ? TSqlDialect::defaultDriverName() : iDatabaseType;
+    // The node's own type picks the LIKE word. Literals and names are read by
+    // the server the statement goes to: written for another one, a boolean
+    // or a quoted name there could match other rows than it names.
+    const QString ownType = d->databaseType.isNull() ? iDatabaseType : d->databaseType;
+    const QString likeType = ownType.isEmpty() ? TSqlDialect::defaultDriverName() : ownType;
+    const QString dialect = iDatabaseType.isEmpty() ? likeType : iDatabaseType;
 
     const TSqlDialect *literals = TSqlDialect::forLiteralType(dialect);
+    const TSqlDialect *likeDialect = TSqlDialect::forLiteralType(likeType);
     const QString f = literals ? literals->expressionText(d->field) : d->field;
     const QVariant &value = d->value;
     const QString op = d->op.toUpper();
@@ -126,7 +130,7 @@ QString TSqlWhereSimpleV2::toSql(const QString &iDatabaseType) const
         return f + QLatin1String(" NOT IN (") + eachElement(QString()).join(QLatin1Char(',')) + QLatin1Char(')');
     }
     if (op == QLatin1String("LIKE")) {
-        const QString like = literals ? literals->likeOperator() : QStringLiteral(" LIKE ");
+        const QString like = likeDialect ? likeDialect->likeOperator() : QStringLiteral(" LIKE ");
         if (!isList)
             return f + like + TSqlLiteral::quote(value, dialect);
         if (elements.isEmpty())

@@ -18,9 +18,11 @@ class TSqlWhereSimpleV2Private;
  * a name that matches no column is an error and not a string; the executor
  * runs a tree only when every such column is a name.
  *
- * The database type picks the dialect: PostgreSQL ("QPSQL", the default)
+ * The database type picks the LIKE word: PostgreSQL ("QPSQL", the default)
  * matches LIKE case-insensitively with ILIKE. A node given no type of its own
- * renders for the dialect of the statement that renders it.
+ * renders for the dialect of the statement that renders it. Literals and
+ * names are always written for the statement's dialect, which is the server
+ * that reads them; rendered alone, a node writes them for its own type.
  */
 class VEKSQL_EXPORT TSqlWhereSimpleV2 : public TSqlWhereAbsV2
 {

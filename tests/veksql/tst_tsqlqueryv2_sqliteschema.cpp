@@ -896,23 +896,32 @@ void tst_TSqlQueryV2SqliteSchema::writeLock_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QVariant>("argument");
     QTest::addColumn<bool>("released"); // whether the other connection lets go while the change waits
+    QTest::addColumn<bool>("reads");    // whether it holds a read rather than the write lock
 
-    for (const bool released : {true, false}) {
-        const char *const how = released ? "released" : "held";
-        QTest::addRow("add, %s", how) << "add" << QVariant(fieldMap("extra", "INTEGER")) << released;
-        QTest::addRow("drop, %s", how) << "drop" << QVariant("note") << released;
-        QTest::addRow("alter, %s", how) << "alter" << QVariant(fieldMap("note", "VARCHAR", false, 40)) << released;
-        QTest::addRow("migrate, %s", how) << "migrate without unique keys" << QVariant() << released;
+    for (const bool reads : {false, true}) {
+        for (const bool released : {true, false}) {
+            const char *const how = released ? "released" : "held";
+            const char *const what = reads ? "read" : "write";
+            QTest::addRow("add, %s %s", what, how)
+                    << "add" << QVariant(fieldMap("extra", "INTEGER")) << released << reads;
+            QTest::addRow("drop, %s %s", what, how) << "drop" << QVariant("note") << released << reads;
+            QTest::addRow("alter, %s %s", what, how)
+                    << "alter" << QVariant(fieldMap("note", "VARCHAR", false, 40)) << released << reads;
+            QTest::addRow("migrate, %s %s", what, how)
+                    << "migrate without unique keys" << QVariant() << released << reads;
+        }
     }
 }
 
-// Another connection holds the write lock as the change starts: the change
-// waits for it within the busy timeout, or fails with everything as before.
+// Another connection holds the write lock as the change starts, or reads
+// the table until the change would commit: the change waits for it within
+// the busy timeout, or fails with everything as before.
 void tst_TSqlQueryV2SqliteSchema::writeLock()
 {
     QFETCH(QString, operation);
     QFETCH(QVariant, argument);
     QFETCH(bool, released);
+    QFETCH(bool, reads);
     setUp({"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT UNIQUE, note TEXT)",
            "INSERT INTO tf (code, note) VALUES ('a', 'x'), ('b', 'y')"});
     if (QTest::currentTestFailed()) {
@@ -934,11 +943,14 @@ void tst_TSqlQueryV2SqliteSchema::writeLock()
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(file);
             QSqlQuery lock(db);
-            holderOk = db.open() && lock.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            QSqlQuery read(db);
+            holderOk = db.open() && lock.exec(reads ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))
+                       && (!reads || (read.exec(QStringLiteral("SELECT code FROM tf")) && read.next()));
             held.release();
             // Released: about a second, well inside the busy timeout. Held:
             // until the change has given up.
             done.tryAcquire(1, released ? 1000 : 30000);
+            read.finish();
             holderOk = lock.exec(QStringLiteral("ROLLBACK")) && holderOk;
         }
         QSqlDatabase::removeDatabase(name);
@@ -964,6 +976,13 @@ void tst_TSqlQueryV2SqliteSchema::writeLock()
     }
     QVERIFY2(error.text().contains(QLatin1String("database is locked")), qPrintable(error.text()));
     compare(snapshot(columns), before);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    // No transaction or lock is left behind: once the other connection has
+    // let go, the same change goes through.
+    QVERIFY2(change(operation, argument), qPrintable(q->lastError().text()));
+    QVERIFY(column(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tf'")).value(0) != before.tableSql);
 }
 
 QTEST_GUILESS_MAIN(tst_TSqlQueryV2SqliteSchema)

@@ -1,7 +1,9 @@
 #include "tsqlqueryv2.h"
+#include "vekfulldisk.h"
 #include "veklogcapture.h"
 #include "vektestsql.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSqlError>
@@ -192,6 +194,8 @@ private Q_SLOTS:
     void migrateKeys();
     void writeLock_data();
     void writeLock();
+    void fullDisk_data();
+    void fullDisk();
 };
 
 namespace {
@@ -983,6 +987,45 @@ void tst_TSqlQueryV2SqliteSchema::writeLock()
     // let go, the same change goes through.
     QVERIFY2(change(operation, argument), qPrintable(q->lastError().text()));
     QVERIFY(column(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tf'")).value(0) != before.tableSql);
+}
+
+void tst_TSqlQueryV2SqliteSchema::fullDisk_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QVariant>("argument");
+    // Both rebuild the table, which holds it twice until the old one goes.
+    QTest::newRow("alter") << "alter" << QVariant(fieldMap("note", "VARCHAR", false, 400));
+    QTest::newRow("migrate") << "migrate with a field" << QVariant(fieldMap("note", "VARCHAR", false, 400));
+}
+
+// The file cannot grow as far as the change needs: it fails, says so, and
+// leaves the table, its rows and the connection as they were.
+void tst_TSqlQueryV2SqliteSchema::fullDisk()
+{
+    QFETCH(QString, operation);
+    QFETCH(QVariant, argument);
+    setUp({"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT, note TEXT)", "CREATE INDEX tf_note ON tf (note)",
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+           "INSERT INTO tf (code, note) SELECT 'c' || i, hex(randomblob(100)) FROM n"});
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    const QStringList columns = columnsOf(table);
+    const Snapshot before = snapshot(columns);
+    const qint64 size = QFileInfo(q->sqlDatabase().databaseName()).size();
+    bool changed = true;
+    TError error;
+    {
+        const VekTest::FileSizeLimit limit(size + 64 * 1024);
+        changed = change(operation, argument);
+        error = q->lastError();
+    }
+    QVERIFY(!changed);
+    QCOMPARE(error.code(), QStringLiteral("SQL_QUERY_ERROR"));
+    QVERIFY2(error.text().contains(QLatin1String("disk")), qPrintable(error.text()));
+    compare(snapshot(columns), before);
+    QVERIFY(column(QStringLiteral("PRAGMA integrity_check")) == QStringList {"ok"});
+    QVERIFY2(q->addField(table, fieldMap("extra", "INTEGER")), qPrintable(q->lastError().text()));
 }
 
 QTEST_GUILESS_MAIN(tst_TSqlQueryV2SqliteSchema)

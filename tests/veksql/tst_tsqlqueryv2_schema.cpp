@@ -614,6 +614,18 @@ private Q_SLOTS:
                                 "- index CREATE UNIQUE INDEX uq_lot_state ON public.s_lot USING btree (lot, state)",
                                 "- s_lot constraint uq_lot_state UNIQUE (lot, state)"}
                 << QString();
+        // A column of the key a foreign key uses: PostgreSQL widens it and
+        // keeps the keys; MariaDB refuses the whole migration, and says why.
+        QTest::newRow("mariadb, key columns widened") << "QMYSQL"
+                                                      << "widen key" << false << QStringList() << QString();
+        QTest::newRow("postgresql, key columns widened")
+                << "QPSQL"
+                << "widen key" << true
+                << QStringList {"+ s_lot column code character varying(20) not null",
+                                "+ s_lot column lot character varying(30) not null",
+                                "- s_lot column code character varying(12) not null",
+                                "- s_lot column lot character varying(20) not null"}
+                << QString();
         QTest::newRow("postgresql, refused") << "QPSQL"
                                              << "refused" << false << QStringList() << QString();
     }
@@ -655,6 +667,9 @@ private Q_SLOTS:
             // 'open' and 'done' do not fit: the other changes do not come either.
             wanted = withField(withField(wanted, field("state", "VARCHAR", true, 2)), field("extra", "INTEGER"));
         }
+        if (operation == QLatin1String("widen key")) {
+            wanted = withField(withField(read, field("code", "VARCHAR", true, 20)), field("lot", "VARCHAR", true, 30));
+        }
         const QVariantMap notNullTwice = field("twice", "INTEGER", true);
         if (operation == QLatin1String("generated")) {
             wanted = withField(withField(read, notNullTwice), field("extra", "INTEGER"));
@@ -683,6 +698,10 @@ private Q_SLOTS:
         QVERIFY2(ok == succeeds, qPrintable(q->lastError().text()));
         if (!succeeds) {
             QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        }
+        if (operation == QLatin1String("widen key") && maria) {
+            QVERIFY2(q->lastError().text().contains(QLatin1String("used in a foreign key constraint")),
+                     qPrintable(q->lastError().text()));
         }
         if (operation.endsWith(QLatin1String("generated"))) {
             QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));

@@ -1,7 +1,9 @@
 #include "tsqlqueryv2.h"
+#include "vekfulldisk.h"
 #include "veklogcapture.h"
 #include "vektestsql.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSqlError>
@@ -67,10 +69,10 @@ private:
                  column(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'view'").arg(schema))) {
                 QVERIFY(raw.exec(QStringLiteral("DROP VIEW %1.\"%2\"").arg(schema, view)));
             }
-            for (const QString &table : column(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = "
-                                                              "'table' AND name NOT LIKE 'sqlite%'")
-                                                       .arg(schema))) {
-                QVERIFY(raw.exec(QStringLiteral("DROP TABLE %1.\"%2\"").arg(schema, table)));
+            for (QString name : column(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = "
+                                                      "'table' AND name NOT LIKE 'sqlite%'")
+                                               .arg(schema))) {
+                QVERIFY(raw.exec(QStringLiteral("DROP TABLE %1.\"%2\"").arg(schema, name.replace('"', "\"\""))));
             }
         }
         QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys=ON")));
@@ -85,25 +87,36 @@ private:
         }
     }
 
+    // The changed table: "tf", unless a row names another.
+    QString table;
+    QString tableLiteral() const { return QString(table).replace('\'', QStringLiteral("''")); }
+    QString tableName() const
+    {
+        return QStringLiteral("\"%1\"").arg(QString(table).replace('"', QStringLiteral("\"\"")));
+    }
+
     Snapshot snapshot(const QStringList &iColumns) const
     {
         Snapshot result;
-        result.tableSql = column(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tf'")).value(0);
+        result.tableSql = column(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(tableLiteral()))
+                                  .value(0);
         result.master = column(QStringLiteral("SELECT type || '|' || name || '|' || tbl_name || '|' || IFNULL(sql, '') "
-                                              "FROM main.sqlite_master WHERE name <> 'tf' UNION ALL "
+                                              "FROM main.sqlite_master WHERE name <> '%1' UNION ALL "
                                               "SELECT 'temp ' || type || '|' || name || '|' || tbl_name || '|' || "
-                                              "IFNULL(sql, '') FROM temp.sqlite_master ORDER BY 1"));
+                                              "IFNULL(sql, '') FROM temp.sqlite_master ORDER BY 1")
+                                       .arg(tableLiteral()));
         QStringList values;
         for (const QString &name : iColumns) {
             values.append(QStringLiteral("typeof(%1) || ':' || quote(%1)")
                                   .arg(QStringLiteral("\"%1\"").arg(QString(name).replace('"', "\"\""))));
         }
         // A rebuild keeps the row ids too, where the table has them.
-        if (column(QStringLiteral("SELECT wr FROM pragma_table_list WHERE name = 'tf'")).value(0)
+        if (column(QStringLiteral("SELECT wr FROM pragma_table_list WHERE name = '%1'").arg(tableLiteral())).value(0)
             == QLatin1String("0")) {
             values.prepend(QStringLiteral("_rowid_"));
         }
-        result.rows = column(QStringLiteral("SELECT %1 FROM tf").arg(values.join(QStringLiteral(" || '|' || "))));
+        result.rows = column(
+                QStringLiteral("SELECT %1 FROM %2").arg(values.join(QStringLiteral(" || '|' || ")), tableName()));
         std::sort(result.rows.begin(), result.rows.end());
         if (!column(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'sqlite_sequence'")).isEmpty()) {
             result.sequence = column(QStringLiteral("SELECT name || '=' || seq FROM sqlite_sequence ORDER BY name"));
@@ -115,12 +128,12 @@ private:
 
     QStringList columnsOf(const QString &iTable) const
     {
-        return column(QStringLiteral("SELECT name FROM pragma_table_xinfo('%1') WHERE hidden = 0").arg(iTable));
+        return column(QStringLiteral("SELECT name FROM pragma_table_xinfo('%1') WHERE hidden = 0")
+                              .arg(QString(iTable).replace('\'', QStringLiteral("''"))));
     }
 
     bool change(const QString &iOperation, const QVariant &iArgument)
     {
-        const QString table = QStringLiteral("tf");
         if (iOperation == QLatin1String("alter")) {
             return q->alterField(table, iArgument.toMap());
         }
@@ -139,6 +152,9 @@ private:
                 }
             }
             wanted.insert(QStringLiteral("index"), keys);
+        }
+        if (iOperation == QLatin1String("migrate with a field")) {
+            wanted.insert(QStringLiteral("field"), wanted.value(QStringLiteral("field")).toList() << iArgument);
         }
         return q->replaceTableStruct(table, wanted);
     }
@@ -168,6 +184,7 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { q.reset(); }
+    void init() { table = QStringLiteral("tf"); }
 
     void tableForms_data();
     void tableForms();
@@ -177,6 +194,8 @@ private Q_SLOTS:
     void migrateKeys();
     void writeLock_data();
     void writeLock();
+    void fullDisk_data();
+    void fullDisk();
 };
 
 namespace {
@@ -206,6 +225,7 @@ struct Form
     QString drop = QStringLiteral("note");           // a column to drop
     QString dropped = QStringLiteral(", note TEXT"); // the text that SQLite's DROP COLUMN takes out
     QString addBefore = QStringLiteral("note TEXT"); // the text a new column goes right after
+    QString table = QStringLiteral("tf");            // the changed table's name
 };
 
 QList<Form> forms()
@@ -389,6 +409,111 @@ QList<Form> forms()
              {},
              "SELECT qty FROM tf_log ORDER BY rowid",
              "1,7"},
+            // SQLite's own grammar, as its documentation writes tables.
+            {"checks with nested parentheses, commas and quotes",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT NOT NULL CHECK (length(code) BETWEEN 1 AND 8 AND "
+              "(code NOT IN ('a,b', 'it''s', ')(') OR code = '(')), note TEXT CHECK (note IS NULL OR note <> '--'))",
+              "INSERT INTO tf (code, note) VALUES ('x', 'n'), ('(', NULL)"},
+             {"INSERT INTO tf (code) VALUES ('y')"},
+             {"INSERT INTO tf (code) VALUES ('it''s')", "INSERT INTO tf (code) VALUES ('a,b')",
+              "INSERT INTO tf (code) VALUES ('123456789')"},
+             "SELECT code FROM tf ORDER BY id",
+             "x,(,y",
+             fieldMap("code", "VARCHAR", true, 8),
+             "code TEXT NOT NULL CHECK",
+             "code VARCHAR(8) NOT NULL CHECK",
+             "note",
+             ", note TEXT CHECK (note IS NULL OR note <> '--')",
+             "note <> '--')"},
+            {"named column constraints in any order",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, qty INTEGER CONSTRAINT qty_default DEFAULT -1 "
+              "CONSTRAINT qty_set NOT NULL ON CONFLICT ABORT CONSTRAINT qty_range CHECK (qty <> 0) COLLATE BINARY, "
+              "code TEXT COLLATE NOCASE CONSTRAINT code_key UNIQUE DEFAULT ('c' || 'x') NOT NULL, "
+              "ratio REAL DEFAULT +2.5, note TEXT)",
+              "INSERT INTO tf (qty, code, note) VALUES (3, 'A', 'n')"},
+             {"INSERT INTO tf DEFAULT VALUES"},
+             {"INSERT INTO tf (code) VALUES ('a')", "INSERT INTO tf (qty, code) VALUES (0, 'b')"},
+             "SELECT qty || ':' || code || ':' || ratio FROM tf ORDER BY id",
+             "3:A:2.5,-1:cx:2.5",
+             fieldMap("qty", "INTEGER"),
+             " CONSTRAINT qty_set NOT NULL ON CONFLICT ABORT",
+             ""},
+            {"defaults of every kind",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, a INTEGER DEFAULT -5, b REAL DEFAULT +2.5e-1, "
+              "c TEXT DEFAULT 'it''s, (x)', d BLOB DEFAULT x'00FF', e TEXT DEFAULT CURRENT_DATE, "
+              "f INTEGER DEFAULT (abs(-7) + 1), g DEFAULT TRUE, note TEXT DEFAULT NULL)",
+              "INSERT INTO tf (note) VALUES ('n')"},
+             {"INSERT INTO tf DEFAULT VALUES"},
+             {},
+             "SELECT a || '|' || b || '|' || c || '|' || hex(d) || '|' || length(e) || '|' || f || '|' || g "
+             "FROM tf ORDER BY id",
+             "-5|0.25|it's, (x)|00FF|10|8|1,-5|0.25|it's, (x)|00FF|10|8|1",
+             fieldMap("a", "INTEGER", true),
+             "a INTEGER DEFAULT -5",
+             "a INTEGER NOT NULL DEFAULT -5",
+             "note",
+             ", note TEXT DEFAULT NULL",
+             "note TEXT DEFAULT NULL"},
+            {"columns without a type and types of several words",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, a, big UNSIGNED BIG INT, label VARYING CHARACTER(20), "
+              "amount DECIMAL(10, 5), d DOUBLE PRECISION, note)",
+              "INSERT INTO tf (a, big, label, amount, d, note) VALUES ('x', 1, 'l', 1.5, 2.5, 'n')"},
+             {"INSERT INTO tf (a, amount) VALUES (7, '3.25')"},
+             {},
+             "SELECT typeof(a) || typeof(amount) || typeof(d) FROM tf ORDER BY id",
+             "textrealreal,integerrealnull",
+             fieldMap("note", "VARCHAR", false, 40),
+             "note)",
+             "note VARCHAR(40))",
+             "note",
+             ", note",
+             "note"},
+            {"generated columns written short",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, a INTEGER, neg INTEGER AS (-a), "
+              "label TEXT AS ('lot ' || a) NOT NULL, note TEXT)",
+              "CREATE INDEX tf_neg ON tf (neg)", "INSERT INTO tf (a, note) VALUES (1, 'x')"},
+             {"INSERT INTO tf (a) VALUES (4)"},
+             {"INSERT INTO tf (a, neg) VALUES (1, 2)", "INSERT INTO tf (a) VALUES (NULL)"},
+             "SELECT neg || label FROM tf ORDER BY id",
+             "-1lot 1,-4lot 4",
+             fieldMap("a", "INTEGER", true),
+             "a INTEGER,",
+             "a INTEGER NOT NULL,"},
+            {"indexes with collations, orders and conditions",
+             {"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER, note TEXT)",
+              "CREATE UNIQUE INDEX tf_code ON tf (code COLLATE NOCASE DESC)",
+              "CREATE INDEX tf_qty ON tf (qty DESC, id ASC) WHERE qty > 0",
+              "CREATE UNIQUE INDEX tf_live ON tf (qty) WHERE code IS NOT NULL AND qty > 100",
+              "INSERT INTO tf (code, qty, note) VALUES ('a', 200, 'x'), (NULL, 200, 'y')"},
+             {"INSERT INTO tf (code, qty) VALUES (NULL, 200)", "INSERT INTO tf (code, qty) VALUES ('b', 50)"},
+             {"INSERT INTO tf (code) VALUES ('A')", "INSERT INTO tf (code, qty) VALUES ('c', 200)"},
+             "SELECT COUNT(*) FROM tf WHERE qty = 200",
+             "3"},
+            // Other tables name it: their texts stay as written, and work.
+            {"a name in quotes, with a view, a child and triggers",
+             {"CREATE TABLE \"Lot \"\"List\"\"\" (id INTEGER PRIMARY KEY, code TEXT UNIQUE, note TEXT)",
+              "CREATE TABLE tf_other (x TEXT)", "CREATE TABLE tf_log (x TEXT)",
+              "CREATE TRIGGER tf_other_copy AFTER INSERT ON tf_other BEGIN "
+              "INSERT INTO \"Lot \"\"List\"\"\" (code) VALUES (new.x); END",
+              "CREATE TRIGGER \"Lot \"\"gone\"\"\" AFTER DELETE ON \"Lot \"\"List\"\"\" BEGIN "
+              "INSERT INTO tf_log VALUES ('gone ' || old.code); END",
+              "CREATE VIEW tf_view AS SELECT code FROM \"Lot \"\"List\"\"\"",
+              "CREATE TABLE tf_child (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES \"Lot \"\"List\"\"\"(id) "
+              "ON DELETE CASCADE)",
+              "INSERT INTO \"Lot \"\"List\"\"\" (code, note) VALUES ('a', 'x'), ('b', 'y')",
+              "INSERT INTO tf_child (pid) VALUES (1), (2)"},
+             {"INSERT INTO tf_other VALUES ('c')", "DELETE FROM \"Lot \"\"List\"\"\" WHERE code = 'a'"},
+             {"INSERT INTO tf_other VALUES ('b')", "INSERT INTO tf_child (pid) VALUES (9)"},
+             "SELECT (SELECT group_concat(code) FROM tf_view) || '|' || (SELECT COUNT(*) FROM tf_child) || '|' || "
+             "(SELECT group_concat(x) FROM tf_log)",
+             "b,c|1|gone a",
+             fieldMap("note", "VARCHAR", false, 40),
+             "note TEXT",
+             "note VARCHAR(40)",
+             "note",
+             ", note TEXT",
+             "note TEXT",
+             "Lot \"List\""},
             {"table constraints",
              {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)", "INSERT INTO tf_owner VALUES (1), (2)",
               "CREATE TABLE tf (a INTEGER, b TEXT, lo INTEGER, hi INTEGER, note TEXT, "
@@ -408,6 +533,7 @@ QList<Form> forms()
 
 void tst_TSqlQueryV2SqliteSchema::tableForms_data()
 {
+    QTest::addColumn<QString>("changed"); // the table the change is made to
     QTest::addColumn<QStringList>("setup");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QVariant>("argument");
@@ -423,8 +549,11 @@ void tst_TSqlQueryV2SqliteSchema::tableForms_data()
     const QVariant nullable = fieldMap("extra", "INTEGER");
     const QVariant required = fieldMap("req", "INTEGER", true);
     for (const Form &form : forms()) {
-        const auto row
-                = [&](const char *iOperation) -> QTestData & { return QTest::addRow("%s: %s", form.name, iOperation); };
+        const auto row = [&](const char *iOperation) -> QTestData & {
+            return QTest::addRow("%s: %s", form.name, iOperation) << form.table;
+        };
+        const QString emptied
+                = QStringLiteral("DELETE FROM \"%1\"").arg(QString(form.table).replace('"', QStringLiteral("\"\"")));
         row("alter another column") << form.setup << "alter" << QVariant(form.alter) << true << form.alterFrom
                                     << form.alterTo << QString() << form.accepted << form.refused << form.verify
                                     << form.expected;
@@ -437,7 +566,7 @@ void tst_TSqlQueryV2SqliteSchema::tableForms_data()
         row("add a NOT NULL column") << form.setup << "add" << required << false << QString() << QString() << QString()
                                      << form.accepted << form.refused << form.verify << form.expected;
         row("add a NOT NULL column to an empty table")
-                << form.setup + QStringList {"DELETE FROM tf"} << "add" << required << true << form.addBefore
+                << form.setup + QStringList {emptied} << "add" << required << true << form.addBefore
                 << form.addBefore + ", \"req\" INTEGER NOT NULL" << QString() << QStringList() << QStringList()
                 << QString() << QString();
         row("no-op round trip") << form.setup << "round trip" << QVariant() << true << QString() << QString()
@@ -448,6 +577,8 @@ void tst_TSqlQueryV2SqliteSchema::tableForms_data()
 // sqlite_master and the rows before and after, then what the form is for.
 void tst_TSqlQueryV2SqliteSchema::tableForms()
 {
+    QFETCH(QString, changed);
+    table = changed;
     QFETCH(QStringList, setup);
     QFETCH(QString, operation);
     QFETCH(QVariant, argument);
@@ -463,7 +594,7 @@ void tst_TSqlQueryV2SqliteSchema::tableForms()
     if (QTest::currentTestFailed()) {
         return;
     }
-    QStringList kept = columnsOf(QStringLiteral("tf"));
+    QStringList kept = columnsOf(table);
     if (operation == QLatin1String("drop")) {
         kept.removeAll(argument.toString());
     }
@@ -535,6 +666,23 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
             << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, a INTEGER, twice INTEGER AS (a * 2))",
                             "INSERT INTO tf (a) VALUES (1)"}
             << "drop" << QVariant("a") << false << "after drop column";
+    // The driver's record of a table leaves generated columns out, and
+    // cannot read a name that ends in a double quote; the changes see them.
+    const QString generated = QStringLiteral("CREATE TABLE tf (id INTEGER PRIMARY KEY, a INTEGER, "
+                                             "twice INTEGER AS (a * 2) STORED, half REAL AS (a / 2.0), note TEXT)");
+    const QString generatedRows = QStringLiteral("INSERT INTO tf (a, note) VALUES (1, 'x'), (2, 'y')");
+    QTest::newRow("drop a generated column")
+            << QStringList {generated, generatedRows} << "drop" << QVariant("twice") << true
+            << "(id INTEGER PRIMARY KEY, a INTEGER, half REAL AS (a / 2.0), note TEXT)";
+    QTest::newRow("alter a generated column")
+            << QStringList {generated, generatedRows} << "alter" << QVariant(fieldMap("half", "DOUBLE", true)) << true
+            << "half DOUBLE NOT NULL AS (a / 2.0), note TEXT)";
+    QTest::newRow("migrate naming a generated column")
+            << QStringList {generated, generatedRows} << "migrate with a field"
+            << QVariant(fieldMap("half", "DOUBLE", true)) << true << "half DOUBLE NOT NULL AS (a / 2.0), note TEXT)";
+    QTest::newRow("add a column a generated one has the name of")
+            << QStringList {generated, generatedRows} << "add" << QVariant(fieldMap("half", "INTEGER")) << true
+            << "half REAL AS (a / 2.0), note TEXT)";
 
     // The key a child's foreign key needs: the check itself fails.
     QTest::newRow("migration drops the unique constraint a child's key needs")
@@ -694,13 +842,13 @@ void tst_TSqlQueryV2SqliteSchema::migrateKeys_data()
     QTest::addColumn<QStringList>("keys");   // the wanted index list, "TYPE:columns"
     QTest::addColumn<QString>("result");     // the table's text afterwards
 
-    const QString table = QStringLiteral("CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT NOT NULL, note TEXT, "
+    const QString keyed = QStringLiteral("CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT NOT NULL, note TEXT, "
                                          "CONSTRAINT tf_code UNIQUE (code) ON CONFLICT IGNORE)");
     QTest::newRow("a unique key moves")
-            << table << QVariantList() << QStringList {"PRIMARY:id", "UNIQUE:note"}
+            << keyed << QVariantList() << QStringList {"PRIMARY:id", "UNIQUE:note"}
             << "CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT NOT NULL, note TEXT, UNIQUE (\"note\"))";
     QTest::newRow("the primary key moves to two columns")
-            << table << QVariantList() << QStringList {"PRIMARY:code,note", "UNIQUE:code"}
+            << keyed << QVariantList() << QStringList {"PRIMARY:code,note", "UNIQUE:code"}
             << "CREATE TABLE tf (id INTEGER, code TEXT NOT NULL, note TEXT, CONSTRAINT tf_code UNIQUE (code) ON "
                "CONFLICT IGNORE, PRIMARY KEY (\"code\",\"note\"))";
     QTest::newRow("a unique key after a line comment")
@@ -709,7 +857,7 @@ void tst_TSqlQueryV2SqliteSchema::migrateKeys_data()
             << QVariantList() << QStringList {"PRIMARY:id"}
             << "CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT -- lot code\n DEFAULT 'none' CHECK (code <> ''), "
                "note TEXT)";
-    QTest::newRow("no key is wanted") << table << QVariantList() << QStringList()
+    QTest::newRow("no key is wanted") << keyed << QVariantList() << QStringList()
                                       << "CREATE TABLE tf (id INTEGER, code TEXT NOT NULL, note TEXT)";
     QTest::newRow("a new numbered key column")
             << "CREATE TABLE tf (code TEXT NOT NULL, note TEXT)" << QVariantList {fieldMap("nid", "SERIAL", true)}
@@ -752,23 +900,32 @@ void tst_TSqlQueryV2SqliteSchema::writeLock_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QVariant>("argument");
     QTest::addColumn<bool>("released"); // whether the other connection lets go while the change waits
+    QTest::addColumn<bool>("reads");    // whether it holds a read rather than the write lock
 
-    for (const bool released : {true, false}) {
-        const char *const how = released ? "released" : "held";
-        QTest::addRow("add, %s", how) << "add" << QVariant(fieldMap("extra", "INTEGER")) << released;
-        QTest::addRow("drop, %s", how) << "drop" << QVariant("note") << released;
-        QTest::addRow("alter, %s", how) << "alter" << QVariant(fieldMap("note", "VARCHAR", false, 40)) << released;
-        QTest::addRow("migrate, %s", how) << "migrate without unique keys" << QVariant() << released;
+    for (const bool reads : {false, true}) {
+        for (const bool released : {true, false}) {
+            const char *const how = released ? "released" : "held";
+            const char *const what = reads ? "read" : "write";
+            QTest::addRow("add, %s %s", what, how)
+                    << "add" << QVariant(fieldMap("extra", "INTEGER")) << released << reads;
+            QTest::addRow("drop, %s %s", what, how) << "drop" << QVariant("note") << released << reads;
+            QTest::addRow("alter, %s %s", what, how)
+                    << "alter" << QVariant(fieldMap("note", "VARCHAR", false, 40)) << released << reads;
+            QTest::addRow("migrate, %s %s", what, how)
+                    << "migrate without unique keys" << QVariant() << released << reads;
+        }
     }
 }
 
-// Another connection holds the write lock as the change starts: the change
-// waits for it within the busy timeout, or fails with everything as before.
+// Another connection holds the write lock as the change starts, or reads
+// the table until the change would commit: the change waits for it within
+// the busy timeout, or fails with everything as before.
 void tst_TSqlQueryV2SqliteSchema::writeLock()
 {
     QFETCH(QString, operation);
     QFETCH(QVariant, argument);
     QFETCH(bool, released);
+    QFETCH(bool, reads);
     setUp({"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT UNIQUE, note TEXT)",
            "INSERT INTO tf (code, note) VALUES ('a', 'x'), ('b', 'y')"});
     if (QTest::currentTestFailed()) {
@@ -790,11 +947,14 @@ void tst_TSqlQueryV2SqliteSchema::writeLock()
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(file);
             QSqlQuery lock(db);
-            holderOk = db.open() && lock.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            QSqlQuery read(db);
+            holderOk = db.open() && lock.exec(reads ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))
+                       && (!reads || (read.exec(QStringLiteral("SELECT code FROM tf")) && read.next()));
             held.release();
             // Released: about a second, well inside the busy timeout. Held:
             // until the change has given up.
             done.tryAcquire(1, released ? 1000 : 30000);
+            read.finish();
             holderOk = lock.exec(QStringLiteral("ROLLBACK")) && holderOk;
         }
         QSqlDatabase::removeDatabase(name);
@@ -820,6 +980,52 @@ void tst_TSqlQueryV2SqliteSchema::writeLock()
     }
     QVERIFY2(error.text().contains(QLatin1String("database is locked")), qPrintable(error.text()));
     compare(snapshot(columns), before);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    // No transaction or lock is left behind: once the other connection has
+    // let go, the same change goes through.
+    QVERIFY2(change(operation, argument), qPrintable(q->lastError().text()));
+    QVERIFY(column(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tf'")).value(0) != before.tableSql);
+}
+
+void tst_TSqlQueryV2SqliteSchema::fullDisk_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QVariant>("argument");
+    // Both rebuild the table, which holds it twice until the old one goes.
+    QTest::newRow("alter") << "alter" << QVariant(fieldMap("note", "VARCHAR", false, 400));
+    QTest::newRow("migrate") << "migrate with a field" << QVariant(fieldMap("note", "VARCHAR", false, 400));
+}
+
+// The file cannot grow as far as the change needs: it fails, says so, and
+// leaves the table, its rows and the connection as they were.
+void tst_TSqlQueryV2SqliteSchema::fullDisk()
+{
+    QFETCH(QString, operation);
+    QFETCH(QVariant, argument);
+    setUp({"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT, note TEXT)", "CREATE INDEX tf_note ON tf (note)",
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+           "INSERT INTO tf (code, note) SELECT 'c' || i, hex(randomblob(100)) FROM n"});
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    const QStringList columns = columnsOf(table);
+    const Snapshot before = snapshot(columns);
+    const qint64 size = QFileInfo(q->sqlDatabase().databaseName()).size();
+    bool changed = true;
+    TError error;
+    {
+        const VekTest::FileSizeLimit limit(size + 64 * 1024);
+        changed = change(operation, argument);
+        error = q->lastError();
+    }
+    QVERIFY(!changed);
+    QCOMPARE(error.code(), QStringLiteral("SQL_QUERY_ERROR"));
+    QVERIFY2(error.text().contains(QLatin1String("disk")), qPrintable(error.text()));
+    compare(snapshot(columns), before);
+    QVERIFY(column(QStringLiteral("PRAGMA integrity_check")) == QStringList {"ok"});
+    QVERIFY2(q->addField(table, fieldMap("extra", "INTEGER")), qPrintable(q->lastError().text()));
 }
 
 QTEST_GUILESS_MAIN(tst_TSqlQueryV2SqliteSchema)

@@ -854,6 +854,8 @@ TSqlStatementBatch TSqlDialect::createStatements(const TSqlCreatePlan &iPlan) co
 
 bool TSqlDialect::rebuildsTables() const { return false; }
 
+QString TSqlDialect::columnNamesSql(const QString &) const { return QString(); }
+
 bool TSqlDialect::changeTable(TSqlQueryV2 &, const QString &, const TSqlTableChange &, QString *) const
 {
     return false;

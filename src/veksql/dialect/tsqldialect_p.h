@@ -305,6 +305,10 @@ public:
     // the database's own ALTER TABLE cannot, instead of by statements that
     // alter it in place.
     virtual bool rebuildsTables() const;
+    // A statement whose rows name every column of an existing table in
+    // their first value, for a database whose driver record leaves some out
+    // or cannot read every table name; empty where the record names them all.
+    virtual QString columnNamesSql(const QString &iTable) const;
     // Adds, alters or drops a column, or migrates the table, on a database
     // that rebuilds tables. False with the cause in oCause, which stays empty
     // when the executor has recorded a statement's own error.

@@ -171,6 +171,15 @@ QString TSqlSqliteDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantMap
 
 bool TSqlSqliteDialect::rebuildsTables() const { return true; }
 
+// The driver's record leaves generated columns out, and takes a table name
+// that starts or ends with a double quote, or holds a dot, for quoted or
+// qualified; the pragma reads the name as given. Hidden columns of virtual
+// tables are not the table's own.
+QString TSqlSqliteDialect::columnNamesSql(const QString &iTable) const
+{
+    return QStringLiteral("SELECT name FROM pragma_table_xinfo('%1') WHERE hidden <> 1").arg(literalName(iTable));
+}
+
 bool TSqlSqliteDialect::changeTable(TSqlQueryV2 &iQuery, const QString &iTable, const TSqlTableChange &iChange,
                                     QString *oCause) const
 {

@@ -26,6 +26,7 @@ public:
                         QString *ioType) const override;
 
     bool rebuildsTables() const override;
+    QString columnNamesSql(const QString &iTable) const override;
     bool changeTable(TSqlQueryV2 &iQuery, const QString &iTable, const TSqlTableChange &iChange,
                      QString *oCause) const override;
 

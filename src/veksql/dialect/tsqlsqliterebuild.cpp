@@ -296,6 +296,9 @@ bool TSqlSqliteRebuild::planMigrate(const QVariantMap &iWanted, QString *oCause)
             }
         }
     }
+    if (!planGenerated(wanted, primary, oCause)) {
+        return false;
+    }
     QString primaryColumn;
     planKeys(iWanted.value(QStringLiteral("index")).toList(), wanted.keys(), &primaryColumn);
     // Only new columns that may start empty: SQLite adds them where the table stands.
@@ -312,6 +315,23 @@ bool TSqlSqliteRebuild::planMigrate(const QVariantMap &iWanted, QString *oCause)
         } else {
             mNew.addColumn(added);
         }
+    }
+    return true;
+}
+
+// The structure map leaves generated columns out; one that the wanted
+// structure names is the table's own, changed as alterField changes it.
+bool TSqlSqliteRebuild::planGenerated(QMap<QString, QVariant> &ioWanted, const QStringList &iPrimary, QString *oCause)
+{
+    for (auto it = ioWanted.begin(); it != ioWanted.end();) {
+        if (!mColumns.contains(it.key()) || mCopied.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (!planAlter(TSqlFieldDef(it.value()), iPrimary, oCause)) {
+            return false;
+        }
+        it = ioWanted.erase(it);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "tsqlsqlitetext_p.h"
 
 #include <QHash>
+#include <QMap>
 #include <QPair>
 #include <QVariant>
 
@@ -57,6 +58,7 @@ private:
     bool planAlter(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause);
     QStringList primaryColumns() const;
     bool planMigrate(const QVariantMap &iWanted, QString *oCause);
+    bool planGenerated(QMap<QString, QVariant> &ioWanted, const QStringList &iPrimary, QString *oCause);
     void planKeys(const QVariantList &iWanted, const QStringList &iAdded, QString *oPrimaryColumn);
     void removeUnwantedKeys(const QStringList &iPrimary, const QList<QStringList> &iUnique);
     bool isReported(const QStringList &iUniqueColumns) const;

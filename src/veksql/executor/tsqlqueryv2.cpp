@@ -1879,6 +1879,16 @@ bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVarian
     return runBatch(dialect->createStatements(plan));
 }
 
+bool TSqlQueryV2Private::hasColumn(const QString &iTableStr, const QString &iColumn)
+{
+    Q_Q(TSqlQueryV2);
+    const QString sql = dialect ? dialect->columnNamesSql(iTableStr) : QString();
+    if (sql.isEmpty()) {
+        return q->isFieldExists(iTableStr, iColumn);
+    }
+    return q->selectArrayValue(sql, QString(), QVariantMap(), QVariantMap()).contains(iColumn);
+}
+
 // The database applies the change itself; a cause of its own replaces the
 // statement errors that led to it.
 bool TSqlQueryV2Private::changeTable(const QString &iTableStr, const TSqlTableChange &iChange)
@@ -1991,7 +2001,7 @@ bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldSt
     if (!readFieldRequest(this, d.get(), iTableStr, field)) {
         return false;
     }
-    if (isFieldExists(iTableStr, field.name)) {
+    if (d->hasColumn(iTableStr, field.name)) {
         return true;
     }
     if (!d->dialect) {
@@ -2022,7 +2032,7 @@ bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iField
     if (field.name == kIdColumn) {
         return true;
     }
-    if (!isFieldExists(iTableStr, field.name)) {
+    if (!d->hasColumn(iTableStr, field.name)) {
         return addField(iTableStr, fieldMap);
     }
     if (!d->dialect) {
@@ -2064,7 +2074,7 @@ bool TSqlQueryV2::dropField(const QString &iTableStr, const QString &iFieldNameS
         d->setSchemaError(QStringLiteral("%1 not exists").arg(iTableStr), QStringLiteral("Table error"));
         return false;
     }
-    if (!isFieldExists(iTableStr, iFieldNameStr)) {
+    if (!d->hasColumn(iTableStr, iFieldNameStr)) {
         return true;
     }
     if (!d->dialect) {

@@ -213,6 +213,8 @@ public:
     bool runStatementList(const QStringList &iStatements, bool iDirect);
     bool createTableWith(const QString &iTableStr, const QVariantMap &iTableStructVarMap);
     void addCreateKeys(TSqlCreatePlan &ioPlan, const QVariantList &iIndexes) const;
+    // Whether the table has the column, as the changes of a table see it.
+    bool hasColumn(const QString &iTableStr, const QString &iColumn);
     // Hands a change to a dialect that applies it itself; false with the
     // cause recorded and logged.
     bool changeTable(const QString &iTableStr, const TSqlTableChange &iChange);

@@ -3,6 +3,7 @@
 #include "thttprequest.h"
 #include "thttputil.h"
 #include "tjsonapiresponse.h"
+#include "vekpeakmemory.h"
 #include "vektestfiles.h"
 
 #include <QJsonDocument>
@@ -12,6 +13,17 @@
 
 namespace {
 QVariantMap echoOf(const THttpReply &iReply) { return QJsonDocument::fromJson(iReply.byteData()).toVariant().toMap(); }
+
+// The peer's endpoint that a call of the rows below reaches.
+QString endpointOf(const QString &iCall)
+{
+    if (iCall == QLatin1String("upload"))
+        return QStringLiteral("uploadFile");
+    return iCall == QLatin1String("download") ? QStringLiteral("downloadFile") : QStringLiteral("echo");
+}
+
+// Unpacks to 128 MB of zeros from about 128 KB on the wire.
+const QString BombSize = QStringLiteral("134217728");
 
 using VekTest::md5Of;
 using VekTest::readFile;
@@ -40,6 +52,14 @@ private Q_SLOTS:
     void replyOverLimitIsCancelled_data();
     void replyOverLimitIsCancelled();
     void utilBuildsRequests();
+    void compressedRepliesAreRefused_data();
+    void compressedRepliesAreRefused();
+    void answersOutsideSuccessFail_data();
+    void answersOutsideSuccessFail();
+    void urlPasswordIsMasked_data();
+    void urlPasswordIsMasked();
+    void stalledTransferEnds_data();
+    void stalledTransferEnds();
 
     void downloadReplacesFileOnSuccess();
     void downloadFailureKeepsOldFile_data();
@@ -47,6 +67,7 @@ private Q_SLOTS:
     void downloadIntoUnwritablePlace();
     void uploadFileAndBytes();
     void uploadOfUnreadableFileSendsNothing();
+    void digestInCapitals();
 
 private:
     HttpPeer mPeer;
@@ -307,6 +328,235 @@ void tst_THttpUtil::utilBuildsRequests()
     QVERIFY(util.headers().isEmpty());
 }
 
+void tst_THttpUtil::compressedRepliesAreRefused_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("error");
+    const QString gzip = QStringLiteral("reply is encoded as gzip, which was not asked for");
+    QTest::newRow("gzip bomb") << "get"
+                               << "gzip:" + BombSize << gzip;
+    QTest::newRow("deflate bomb") << "get"
+                                  << "deflate:" + BombSize << "reply is encoded as deflate, which was not asked for";
+    QTest::newRow("chunked gzip bomb") << "get"
+                                       << "gzip-chunked:" + BombSize << gzip;
+    QTest::newRow("gzip bomb to a post") << "post"
+                                         << "gzip:" + BombSize << gzip;
+    QTest::newRow("gzip bomb answering an upload") << "upload"
+                                                   << "gzip:" + BombSize << gzip;
+    QTest::newRow("gzip bomb to a download") << "download"
+                                             << "gzip:" + BombSize << gzip;
+    QTest::newRow("chunked gzip bomb to a download") << "download"
+                                                     << "gzip-chunked:" + BombSize << gzip;
+    QTest::newRow("br") << "get"
+                        << "encoding:br"
+                        << "reply is encoded as br, which was not asked for";
+    QTest::newRow("unknown encoding") << "get"
+                                      << "encoding:x-vek, gzip"
+                                      << "reply is encoded as x-vek, gzip, which was not asked for";
+    QTest::newRow("identity is no encoding") << "get"
+                                             << "encoding:identity"
+                                             << "";
+    // Asked for, it comes as sent: still compressed, held within the limit.
+    QTest::newRow("gzip asked for by the caller") << "get gzip"
+                                                  << "gzip:" + BombSize << "";
+}
+
+void tst_THttpUtil::compressedRepliesAreRefused()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, mode);
+    QFETCH(QString, error);
+    const QString endpoint = endpointOf(call);
+    mPeer.control(QStringLiteral("hostile?endpoint=%1&mode=%2").arg(endpoint, mode));
+    const QString target = mLocal.path() + QStringLiteral("/bomb.bin");
+    QVERIFY(writeFile(target, "good copy"));
+    const qint64 limit = 1024 * 1024;
+    THttpUtil util;
+    util.setUrl(mPeer.baseUrl()).setMaxReplySize(limit);
+
+    const VekTest::PeakMemory peak;
+    QVERIFY(peak.isValid());
+    THttpReply reply;
+    if (call == QLatin1String("upload")) {
+        reply = util.uploadByteArray("bytes", QStringLiteral("up"));
+    } else if (call == QLatin1String("download")) {
+        reply = util.downloadFile(QStringLiteral("d"), md5Of("anything"), target);
+    } else {
+        THttpRequest request = util.httpRequest(QStringLiteral("/echo"));
+        if (call == QLatin1String("get gzip"))
+            request.addHeader(QStringLiteral("accept-encoding"), QStringLiteral("gzip"));
+        reply = call == QLatin1String("post") ? request.httpPost(QStringLiteral("json")) : request.httpGet();
+    }
+    // Nothing was inflated: the process never grew by much more than the limit.
+    QVERIFY2(!peak.isExact() || peak.growth() < 16 * limit, qPrintable(QString::number(peak.growth())));
+
+    if (error.isEmpty()) {
+        QCOMPARE(reply.errorCode(), QNetworkReply::NoError);
+        if (call == QLatin1String("get gzip"))
+            QVERIFY(reply.byteData().startsWith("\x1f\x8b") && reply.byteData().size() < limit);
+        else
+            QCOMPARE(reply.byteData(), QByteArray(1000, 'x'));
+        return;
+    }
+    QCOMPARE(reply.errorCode(), QNetworkReply::UnknownContentError);
+    QCOMPARE(reply.errorString(), error);
+    QVERIFY(reply.byteData().isEmpty());
+    QCOMPARE(readFile(target), QByteArray("good copy"));
+    QCOMPARE(QDir(mLocal.path()).entryList({"bomb*"}, QDir::Files), QStringList {"bomb.bin"});
+}
+
+void tst_THttpUtil::answersOutsideSuccessFail_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("301 to an upload") << "upload bytes" << 301 << "HTTP status 301 Moved Permanently";
+    QTest::newRow("302 to an upload") << "upload bytes" << 302 << "HTTP status 302 Found";
+    QTest::newRow("303 to an upload") << "upload bytes" << 303 << "HTTP status 303 See Other";
+    QTest::newRow("307 to an upload") << "upload bytes" << 307 << "HTTP status 307 Temporary Redirect";
+    QTest::newRow("308 to an upload") << "upload bytes" << 308 << "HTTP status 308 Permanent Redirect";
+    QTest::newRow("302 to a file upload") << "upload file" << 302 << "HTTP status 302 Found";
+    QTest::newRow("302 to a get") << "get" << 302 << "HTTP status 302 Found";
+    QTest::newRow("307 to a post") << "post" << 307 << "HTTP status 307 Temporary Redirect";
+}
+
+void tst_THttpUtil::answersOutsideSuccessFail()
+{
+    QFETCH(QString, call);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    const bool upload = call.startsWith(QLatin1String("upload"));
+    mPeer.control(QStringLiteral("hostile?endpoint=%1&mode=redirect:%2")
+                          .arg(upload ? QLatin1String("uploadFile") : QLatin1String("echo"))
+                          .arg(status));
+    const QString path = mLocal.path() + QStringLiteral("/redirected.bin");
+    QVERIFY(writeFile(path, "redirected"));
+    THttpUtil util;
+    util.setUrl(mPeer.baseUrl());
+    THttpReply reply;
+    if (call == QLatin1String("upload bytes"))
+        reply = util.uploadByteArray("redirected", QStringLiteral("up"));
+    else if (call == QLatin1String("upload file"))
+        reply = util.uploadFile(path, QStringLiteral("up"));
+    else if (call == QLatin1String("get"))
+        reply = util.httpRequest(QStringLiteral("/echo")).httpGet();
+    else
+        reply = util.httpRequest(QStringLiteral("/echo")).httpPost(QStringLiteral("json"));
+    QCOMPARE(reply.errorCode(), QNetworkReply::UnknownContentError);
+    QCOMPARE(reply.errorString(), text);
+    QVERIFY(reply.byteData().isEmpty());
+    // The redirect was not followed and the file never reached the service.
+    QCOMPARE(mPeer.requestLog().size(), 1);
+    QVERIFY(!QFile::exists(mPeer.storePath() + "/up/" + md5Of("redirected")));
+}
+
+void tst_THttpUtil::urlPasswordIsMasked_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("written");
+    const auto encoded = [](const QString &iText) { return QString::fromLatin1(QUrl::toPercentEncoding(iText)); };
+    QTest::newRow("reserved characters") << "p@ss:w0rd"
+                                         << "p%40ss%3Aw0rd";
+    QTest::newRow("lower-case hex") << "p@ss:w0rd"
+                                    << "p%40ss%3aw0rd";
+    QTest::newRow("percent, slash, at, colon") << "50%/a@b:c" << encoded("50%/a@b:c");
+    const QString nonAscii = QString::fromUtf8("pä:ß@€/x%");
+    QTest::newRow("non-ASCII encoded") << nonAscii << encoded(nonAscii);
+    QTest::newRow("non-ASCII as typed") << QString::fromUtf8("pässwörd€") << QString::fromUtf8("pässwörd€");
+    QTest::newRow("plain") << "TopSecret99"
+                           << "TopSecret99";
+}
+
+void tst_THttpUtil::urlPasswordIsMasked()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, written);
+    mPeer.control(QStringLiteral("fail?endpoint=uploadFile&status=500"));
+    THttpUtil util;
+    util.setUrl(QString(mPeer.baseUrl()).replace("http://", "http://alice:" + written + "@"));
+    QCOMPARE(QUrl(util.url()).password(), password);
+    const QByteArray utf8 = password.toUtf8();
+    const QStringList forms {password,
+                             written,
+                             QString::fromLatin1(QUrl::toPercentEncoding(password)),
+                             QString::fromLatin1(QUrl::toPercentEncoding(password).toLower()),
+                             QUrl(util.url()).password(QUrl::FullyEncoded),
+                             QUrl(util.url()).password(QUrl::PrettyDecoded)};
+
+    const QList<THttpReply> replies {
+            util.httpRequest(QStringLiteral("/status/404")).httpGet(),
+            util.downloadFile(QStringLiteral("d"), md5Of("missing"), mLocal.path() + QStringLiteral("/never.bin")),
+            util.uploadByteArray("bytes", QStringLiteral("up"))};
+    for (const THttpReply &reply : replies) {
+        QVERIFY(reply.errorCode() != QNetworkReply::NoError);
+        // The network layer names the URL; its password is masked, whatever its spelling.
+        QVERIFY2(reply.errorString().contains(QStringLiteral("alice:******@")), qPrintable(reply.errorString()));
+        for (const QString &form : forms)
+            QVERIFY2(!reply.errorString().contains(form), qPrintable(form + " in " + reply.errorString()));
+    }
+}
+
+void tst_THttpUtil::stalledTransferEnds_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("stalls");
+    QTest::newRow("body stops half-way") << "get"
+                                         << "stall" << true;
+    QTest::newRow("no answer at all") << "get"
+                                      << "silent" << true;
+    QTest::newRow("upload answer never comes") << "upload"
+                                               << "silent" << true;
+    QTest::newRow("download stops half-way") << "download"
+                                             << "stall" << true;
+    // Twenty pauses of a tenth of the time-out: slow, but never still for long.
+    QTest::newRow("slow body that keeps moving") << "get slow"
+                                                 << "" << false;
+}
+
+void tst_THttpUtil::stalledTransferEnds()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, mode);
+    QFETCH(bool, stalls);
+    const QString endpoint = endpointOf(call);
+    if (!mode.isEmpty())
+        mPeer.control(QStringLiteral("hostile?endpoint=%1&mode=%2").arg(endpoint, mode));
+    const QString target = mLocal.path() + QStringLiteral("/stalled.bin");
+    QVERIFY(writeFile(target, "good copy"));
+    THttpUtil util;
+    util.setUrl(mPeer.baseUrl()).setTransferTimeout(1000);
+    const THttpUtil copy(util);
+    QCOMPARE(copy.transferTimeout(), 1000);
+    QCOMPARE(util.httpRequest(QStringLiteral("/echo")).transferTimeout(), 1000);
+
+    QElapsedTimer timer;
+    timer.start();
+    THttpReply reply;
+    if (call == QLatin1String("upload")) {
+        reply = THttpUtil(copy).uploadByteArray("bytes", QStringLiteral("up"));
+    } else if (call == QLatin1String("download")) {
+        reply = util.downloadFile(QStringLiteral("d"), mPeer.storeFile("d", "new"), target);
+    } else {
+        THttpRequest request = util.httpRequest(QStringLiteral("/echo"));
+        if (call == QLatin1String("get slow"))
+            request.setPath(QStringLiteral("/slow"))
+                    .setQueryParam({{"size", "20480"}, {"chunk", "1024"}, {"delay", "100"}});
+        reply = request.httpGet();
+    }
+    if (!stalls) {
+        QCOMPARE(reply.errorCode(), QNetworkReply::NoError);
+        QCOMPARE(reply.byteData(), QByteArray(20480, 'x'));
+        return;
+    }
+    QCOMPARE(reply.errorCode(), QNetworkReply::TimeoutError);
+    QCOMPARE(reply.errorString(), QStringLiteral("the transfer made no progress for 1000 ms"));
+    QVERIFY(reply.byteData().isEmpty());
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(readFile(target), QByteArray("good copy"));
+}
+
 void tst_THttpUtil::downloadReplacesFileOnSuccess()
 {
     const QByteArray content = QByteArray("panel data ").repeated(5000);
@@ -426,6 +676,18 @@ void tst_THttpUtil::uploadOfUnreadableFileSendsNothing()
     QCOMPARE(reply.errorCode(), QNetworkReply::ContentNotFoundError);
     QVERIFY(reply.errorString().startsWith(QStringLiteral("open file %1 failed, error : ").arg(missing)));
     QVERIFY(mPeer.requestLog().isEmpty());
+}
+
+void tst_THttpUtil::digestInCapitals()
+{
+    const QByteArray content("capital digest");
+    const QString upper = md5Of(content).toUpper();
+    const QString target = mLocal.path() + QStringLiteral("/capital.bin");
+    THttpUtil util;
+    util.setUrl(mPeer.baseUrl());
+    const THttpReply reply = util.downloadFile(QStringLiteral("d"), mPeer.storeFile("d", content, upper), target);
+    QVERIFY2(reply.errorCode() == QNetworkReply::NoError, qPrintable(reply.errorString()));
+    QCOMPARE(readFile(target), content);
 }
 
 QTEST_GUILESS_MAIN(tst_THttpUtil)

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void positionMacro();
     void funcName_data();
     void funcName();
+    void maskPasswordInEveryForm_data();
+    void maskPasswordInEveryForm();
 
     void logItemFieldsAndJson();
     void logItemCopies();
@@ -495,6 +497,45 @@ void tst_TLogger::funcName()
     QFETCH(QString, info);
     QFETCH(QString, name);
     QCOMPARE(TLogger::funcName(info.toLatin1().constData()), name);
+}
+
+void tst_TLogger::maskPasswordInEveryForm_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("as written, every time") << "a pw b pw"
+                                            << "pw"
+                                            << "a ****** b ******";
+    QTest::newRow("encoded") << "http://u:p%40ss%3Aw0rd@h/"
+                             << "p@ss:w0rd"
+                             << "http://u:******@h/";
+    QTest::newRow("lower-case hex") << "http://u:p%40ss%3aw0rd@h/"
+                                    << "p@ss:w0rd"
+                                    << "http://u:******@h/";
+    QTest::newRow("partly encoded") << "http://u:p@ss%3Aw0rd@h/"
+                                    << "p@ss:w0rd"
+                                    << "http://u:******@h/";
+    QTest::newRow("ends in a percent sign") << "u:50%25@h 50%"
+                                            << "50%"
+                                            << "u:******@h ******";
+    QTest::newRow("non-ASCII as UTF-8") << "u:p%C3%A4%E2%82%AC@h" << QString::fromUtf8("pä€") << "u:******@h";
+    QTest::newRow("letters keep their case") << "u:PW@h pw"
+                                             << "pw"
+                                             << "u:PW@h ******";
+    QTest::newRow("no password") << "u:%41@h"
+                                 << ""
+                                 << "u:%41@h";
+    const QString lone = QStringLiteral("a") + QChar(0xD800);
+    QTest::newRow("lone surrogate") << "u:" + lone + "@h %41" << lone << "u:******@h %41";
+}
+
+void tst_TLogger::maskPasswordInEveryForm()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, password);
+    QFETCH(QString, masked);
+    QCOMPARE(TLogger::maskPassword(text, password), masked);
 }
 
 void tst_TLogger::logItemFieldsAndJson()

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void silentServer_data();
     void silentServer();
     void refusedConnection();
+    void quitAnswerWithoutEnd();
     void startTlsRejectsInjectedReplies();
     void lineBreakInAddressSendsNothing_data();
     void lineBreakInAddressSendsNothing();
@@ -232,6 +233,19 @@ void tst_TMail::replies_data()
             << QByteArray(R"([["send","220 hi\r\n"],["expect"],["send","250-"],["flood",5000],["send","\r\n"],)"
                           R"(["silent"]])")
             << false << 220 << "220 hi\r\n" << tooLong;
+    QTest::newRow("slow lines, whole reply in time")
+            << QByteArray(R"([["drip","220-a\r\n",3,150],["send","220 b\r\n"],["expect"],["send","250 ok\r\n"],)"
+                          R"(["silent"]])")
+            << true << 250 << "250 ok\r\n"
+            << QStringList();
+    QTest::newRow("a thousand lines") << QByteArray(R"([["send","220-x\r\n",999],["send","220 end\r\n"],["expect"],)"
+                                                    R"(["send","250 ok\r\n"],["silent"]])")
+                                      << true << 250 << "250 ok\r\n"
+                                      << QStringList();
+    QTest::newRow("more than a thousand lines")
+            << QByteArray(R"([["send","220-x\r\n",1000],["send","220 end\r\n"],["silent"]])") << false << 220
+            << "220-x\r\n"
+            << QStringList {"Server reply has more than 1000 lines!"};
     QTest::newRow("UTF-8 reply text") << QByteArray(
             R"([["send","220 Grüße\r\n"],["expect"],["send","250 ok\r\n"],["silent"]])")
                                       << true << 250 << "250 ok\r\n"
@@ -268,6 +282,9 @@ void tst_TMail::silentServer_data()
     QTest::newRow("reply never ends") << QByteArray(
             R"([["send","220 hi\r\n"],["expect"],["send","250-more to come\r\n"],["silent"]])")
                                       << int(TMail::Tcp) << "Response Timeout!";
+    // One line at a time, each well within the time-out, for half a minute.
+    QTest::newRow("continuation lines without end")
+            << QByteArray(R"([["drip","220-still here\r\n",100,300]])") << int(TMail::Tcp) << "Response Timeout!";
     QTest::newRow("no handshake after STARTTLS")
             << QByteArray(R"([["send","220 hi\r\n"],["expect"],["send","250 STARTTLS\r\n"],["expect"],)"
                           R"(["send","220 go ahead\r\n"],["silent"]])")
@@ -311,6 +328,24 @@ void tst_TMail::refusedConnection()
     QVERIFY(!mail.connectToHost());
     QCOMPARE(mail.lastError().code(), QString("ConnectionTimeout"));
     QCOMPARE(errorTexts(spy), QStringList({"Connection Timeout"}));
+}
+
+void tst_TMail::quitAnswerWithoutEnd()
+{
+    SmtpPeer peer;
+    QString error;
+    QVERIFY2(peer.startScripted(R"([["send","220 hi\r\n"],["expect"],["send","250 ok\r\n"],["expect"],)"
+                                R"(["drip","221-bye\r\n",100,200]])",
+                                &error),
+             qPrintable(error));
+    TMail mail("127.0.0.1", peer.port(), TMail::Tcp);
+    setTimeouts(mail);
+    QVERIFY(mail.connectToHost());
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(mail.quit());
+    // A last word gets two seconds, however the server spins it out (twenty here).
+    QVERIFY2(timer.elapsed() < 12000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void tst_TMail::startTlsRejectsInjectedReplies()

@@ -1,8 +1,9 @@
 #include "httppeer.h"
-#include "tlogger.h"
-#include "veklogcapture.h"
 #include "terror.h"
+#include "tlogger.h"
 #include "tnetworkfileio.h"
+#include "veklogcapture.h"
+#include "vekpeakmemory.h"
 #include "vektestfiles.h"
 
 #include <QJsonDocument>
@@ -13,6 +14,10 @@ namespace {
 using VekTest::md5Of;
 using VekTest::readFile;
 using VekTest::writeFile;
+
+// Unpacks to 128 MB of zeros from about 128 KB on the wire.
+const QString Bomb = QStringLiteral("134217728");
+const qint64 Limit = 1024 * 1024;
 
 struct Progress
 {
@@ -45,8 +50,12 @@ private Q_SLOTS:
     void specialNamesReachTheRightFile();
     void uploadsWhatTheServiceLacks();
     void uploadReportsExactlyTheFailures();
+    void uploadAnswersThatAreNoSuccess_data();
+    void uploadAnswersThatAreNoSuccess();
     void callsWithoutServerOrFilesFail();
+    void urlPasswordStaysOutOfLog_data();
     void urlPasswordStaysOutOfLog();
+    void digestsInCapitals();
 
 private:
     TNetworkFileIo *newClient(QObject *iOwner, const QString &iDir = QStringLiteral("plant/cam"));
@@ -176,6 +185,10 @@ void tst_TNetworkFileIo::badDownloadKeepsOldFile_data()
     QTest::newRow("redirect page") << "hostile?endpoint=downloadFile&mode=redirect";
     QTest::newRow("empty success") << "hostile?endpoint=downloadFile&mode=empty";
     QTest::newRow("cut short without length") << "hostile?endpoint=downloadFile&mode=truncated";
+    QTest::newRow("307 redirect") << "hostile?endpoint=downloadFile&mode=redirect:307";
+    QTest::newRow("gzip bomb") << "hostile?endpoint=downloadFile&mode=gzip:" + Bomb;
+    QTest::newRow("deflate bomb") << "hostile?endpoint=downloadFile&mode=deflate:" + Bomb;
+    QTest::newRow("body stops half-way") << "hostile?endpoint=downloadFile&mode=stall";
 }
 
 void tst_TNetworkFileIo::badDownloadKeepsOldFile()
@@ -190,9 +203,15 @@ void tst_TNetworkFileIo::badDownloadKeepsOldFile()
 
     QObject owner;
     TNetworkFileIo *io = newClient(&owner);
+    // A second is short on a loaded machine: only the row that stalls gets it.
+    io->setTransferTimeout(control.contains("stall") ? 1000 : 60000);
     QSignalSpy ends(io, &TNetworkFileIo::eventloopStoped);
     TError error;
+    const VekTest::PeakMemory peak;
+    QVERIFY(peak.isValid());
     const QStringList result = io->downloadFiles({{"job.tgz", md5}, {"other.txt", md5Other}}, dir, &error);
+    // A compressed body is not inflated on its way to the disk either.
+    QVERIFY2(!peak.isExact() || peak.growth() < 16 * Limit, qPrintable(QString::number(peak.growth())));
     QCOMPARE(ends.count(), 3);
     // The failed file is left out and reported; the walk goes on with the next one.
     QCOMPARE(result, QStringList {dir + "other.txt"});
@@ -257,14 +276,31 @@ void tst_TNetworkFileIo::namesLeavingTheFolderAreRefused()
 void tst_TNetworkFileIo::failedQueryListsOnlyGoodCopies_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::newRow("query fails") << "fail?endpoint=getFileExists&status=503";
-    QTest::newRow("answer is not json") << "garbage?endpoint=getFileExists";
-    QTest::newRow("answer over the limit") << "hostile?endpoint=getFileExists&mode=big:3145728";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("query fails") << "fail?endpoint=getFileExists&status=503"
+                                 << "";
+    QTest::newRow("answer is not json") << "garbage?endpoint=getFileExists"
+                                        << "unexpected answer";
+    QTest::newRow("answer over the limit") << "hostile?endpoint=getFileExists&mode=big:3145728"
+                                           << "reply is larger than the limit of 1048576 bytes";
+    QTest::newRow("redirect") << "hostile?endpoint=getFileExists&mode=redirect:302"
+                              << "HTTP status 302 Found";
+    QTest::newRow("gzip bomb") << "hostile?endpoint=getFileExists&mode=gzip:" + Bomb
+                               << "reply is encoded as gzip, which was not asked for";
+    QTest::newRow("chunked gzip bomb") << "hostile?endpoint=getFileExists&mode=gzip-chunked:" + Bomb
+                                       << "reply is encoded as gzip, which was not asked for";
+    QTest::newRow("deflate bomb") << "hostile?endpoint=getFileExists&mode=deflate:" + Bomb
+                                  << "reply is encoded as deflate, which was not asked for";
+    QTest::newRow("answer stops half-way") << "hostile?endpoint=getFileExists&mode=stall"
+                                           << "the transfer made no progress for 1000 ms";
+    QTest::newRow("no answer at all") << "hostile?endpoint=getFileExists&mode=silent"
+                                      << "the transfer made no progress for 1000 ms";
 }
 
 void tst_TNetworkFileIo::failedQueryListsOnlyGoodCopies()
 {
     QFETCH(QString, control);
+    QFETCH(QString, reason);
     const QString dir = localDir("query");
     QVERIFY(writeFile(dir + "good.txt", "good"));
     const QString md5 = mPeer.storeFile("plant/cam", "fresh");
@@ -272,13 +308,17 @@ void tst_TNetworkFileIo::failedQueryListsOnlyGoodCopies()
 
     QObject owner;
     TNetworkFileIo *io = newClient(&owner);
-    io->setMaxReplySize(1024 * 1024);
+    io->setMaxReplySize(Limit);
+    io->setTransferTimeout(reason.contains("no progress") ? 1000 : 60000);
     TError error;
+    const VekTest::PeakMemory peak;
+    QVERIFY(peak.isValid());
     const QStringList result = io->downloadFiles({{"good.txt", md5Of("good")}, {"fresh.txt", md5}}, dir, &error);
+    QVERIFY2(!peak.isExact() || peak.growth() < 16 * Limit, qPrintable(QString::number(peak.growth())));
     QCOMPARE(result, QStringList {dir + "good.txt"});
     QVERIFY(error.isValid());
-    if (control.contains("big"))
-        QCOMPARE(error.text(), QStringLiteral("check files on server failed: reply is larger than the limit of 1048576 bytes"));
+    if (!reason.isEmpty())
+        QCOMPARE(error.text(), "check files on server failed: " + reason);
     QVERIFY(requestsTo("downloadFile").isEmpty());
     QVERIFY(!QFile::exists(dir + "fresh.txt"));
 }
@@ -413,6 +453,53 @@ void tst_TNetworkFileIo::uploadReportsExactlyTheFailures()
     QCOMPARE(requestsTo("uploadFile").size(), 2);
 }
 
+void tst_TNetworkFileIo::uploadAnswersThatAreNoSuccess_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("301") << "redirect:301"
+                         << "HTTP status 301 Moved Permanently";
+    QTest::newRow("302, a login page") << "redirect"
+                                       << "HTTP status 302 Found";
+    QTest::newRow("303") << "redirect:303"
+                         << "HTTP status 303 See Other";
+    QTest::newRow("307") << "redirect:307"
+                         << "HTTP status 307 Temporary Redirect";
+    QTest::newRow("answer over the limit") << "big:67108864"
+                                           << "reply is larger than the limit of 1048576 bytes";
+    QTest::newRow("gzip bomb") << "gzip:" + Bomb << "reply is encoded as gzip, which was not asked for";
+    QTest::newRow("answer never comes") << "silent"
+                                        << "the transfer made no progress for 1000 ms";
+}
+
+void tst_TNetworkFileIo::uploadAnswersThatAreNoSuccess()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, reason);
+    const QString dir = localDir("upanswer");
+    QVERIFY(writeFile(dir + "first.txt", "first"));
+    QVERIFY(writeFile(dir + "second.txt", "second"));
+    mPeer.control("hostile?endpoint=uploadFile&mode=" + mode);
+    const QString serverDir = QStringLiteral("answers/") + QTest::currentDataTag();
+
+    QObject owner;
+    TNetworkFileIo *io = newClient(&owner, serverDir);
+    io->setMaxReplySize(Limit);
+    io->setTransferTimeout(reason.contains("no progress") ? 1000 : 60000);
+    QSignalSpy ends(io, &TNetworkFileIo::eventloopStoped);
+    TError error;
+    const VekTest::PeakMemory peak;
+    QVERIFY(peak.isValid());
+    const QStringList failed = io->uploadFiles({dir + "first.txt", dir + "second.txt"}, QString(), &error);
+    QVERIFY2(!peak.isExact() || peak.growth() < 16 * Limit, qPrintable(QString::number(peak.growth())));
+    QCOMPARE(ends.count(), 3);
+    // The answer to the first upload was no success: that file is reported, the second is sent.
+    QCOMPARE(failed, QStringList {dir + "first.txt"});
+    QCOMPARE(error.text(), QStringLiteral("upload failed: [%1] %2").arg(dir + "first.txt", reason));
+    QVERIFY(!QFile::exists(mPeer.storePath() + "/" + serverDir + "/" + md5Of("first")));
+    QCOMPARE(readFile(mPeer.storePath() + "/" + serverDir + "/" + md5Of("second")), QByteArray("second"));
+}
+
 void tst_TNetworkFileIo::callsWithoutServerOrFilesFail()
 {
     TNetworkFileIo io;
@@ -435,27 +522,79 @@ void tst_TNetworkFileIo::callsWithoutServerOrFilesFail()
     QVERIFY(mPeer.requestLog().isEmpty());
 }
 
+void tst_TNetworkFileIo::urlPasswordStaysOutOfLog_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("failing");
+    const QString tricky = QString::fromUtf8("50%/ä@b:c€");
+    QTest::newRow("plain, a download fails") << "TopSecret99"
+                                             << "TopSecret99"
+                                             << "fail?endpoint=downloadFile&status=500";
+    QTest::newRow("encoded, the query finds nothing") << "p@ss:w0rd"
+                                                      << "p%40ss%3Aw0rd"
+                                                      << "fail?endpoint=getFileExists&status=404";
+    QTest::newRow("lower-case hex, a download fails") << "p@ss:w0rd"
+                                                      << "p%40ss%3aw0rd"
+                                                      << "fail?endpoint=downloadFile&status=500";
+    QTest::newRow("every delimiter and non-ASCII, an upload fails")
+            << tricky << QString::fromLatin1(QUrl::toPercentEncoding(tricky)) << "fail?endpoint=uploadFile&status=500";
+}
+
 void tst_TNetworkFileIo::urlPasswordStaysOutOfLog()
 {
+    QFETCH(QString, password);
+    QFETCH(QString, written);
+    QFETCH(QString, failing);
     const QString dir = localDir("secret");
+    // Content of its own, so that every row's upload is sent.
+    QVERIFY(writeFile(dir + "up.txt", QTest::currentDataTag()));
     const QString md5 = mPeer.storeFile("plant/cam", "fetched");
     const QString md5Failing = mPeer.storeFile("plant/cam", "fails");
-    mPeer.control("fail?endpoint=downloadFile&status=500");
+    mPeer.control(failing);
     VekLogCapture log;
     QObject owner;
     auto *io = new TNetworkFileIo(&owner);
-    io->setConnectParameter(QString(mPeer.baseUrl()).replace("http://", "http://alice:TopSecret99@"));
+    io->setConnectParameter(QString(mPeer.baseUrl()).replace("http://", "http://alice:" + written + "@"));
     io->setServerDir("plant/cam");
     TError error;
     io->downloadFiles({{"a.txt", md5Failing}, {"b.txt", md5}}, dir, &error);
-    QCOMPARE(readFile(dir + "b.txt"), QByteArray("fetched"));
+    TError upError;
+    io->uploadFiles({dir + "up.txt"}, QString(), &upError);
+    if (!failing.contains("getFileExists"))
+        QCOMPARE(readFile(dir + "b.txt"), QByteArray("fetched"));
 
-    // Every request and the failure were logged, none with the password.
+    // Every request and the failure were logged, none with the password in any spelling.
     const QStringList texts = log.texts();
     QVERIFY(texts.filter("alice:******@").size() >= 3);
-    QVERIFY2(texts.filter("TopSecret99").isEmpty(), qPrintable(texts.filter("TopSecret99").join('\n')));
-    QVERIFY2(!error.text().contains("TopSecret99"), qPrintable(error.text()));
+    const QString failure = error.isValid() ? error.text() : upError.text();
+    QVERIFY2(failure.contains("alice:******@"), qPrintable(failure));
+    const QStringList forms {password, written, QString::fromLatin1(QUrl::toPercentEncoding(password)),
+                             QString::fromLatin1(QUrl::toPercentEncoding(password).toLower())};
+    for (const QString &form : forms) {
+        QVERIFY2(texts.filter(form).isEmpty(), qPrintable(texts.filter(form).join('\n')));
+        QVERIFY2(!error.text().contains(form) && !upError.text().contains(form), qPrintable(failure));
+    }
     QCOMPARE(TLogger::maskUrl(QUrl("http://u:p%40ss@h/x")), QStringLiteral("http://u:******@h/x"));
+}
+
+void tst_TNetworkFileIo::digestsInCapitals()
+{
+    const QString dir = localDir("capitals");
+    QVERIFY(writeFile(dir + "here.txt", "here"));
+    const QString upper = md5Of("fetched in capitals").toUpper();
+    mPeer.storeFile("plant/cam", "fetched in capitals", upper);
+
+    QObject owner;
+    TNetworkFileIo *io = newClient(&owner);
+    TError error;
+    const QStringList result
+            = io->downloadFiles({{"here.txt", md5Of("here").toUpper()}, {"new.txt", upper}}, dir, &error);
+    QVERIFY2(!error.isValid(), qPrintable(error.text()));
+    QCOMPARE(result, QStringList({dir + "here.txt", dir + "new.txt"}));
+    QCOMPARE(readFile(dir + "new.txt"), QByteArray("fetched in capitals"));
+    // The copy in step is not fetched again for the case of its digest.
+    QCOMPARE(requestsTo("downloadFile").size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_TNetworkFileIo)

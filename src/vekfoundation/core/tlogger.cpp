@@ -9,12 +9,14 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QReadLocker>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QWriteLocker>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -150,16 +152,49 @@ TLogger *TLogger::instance()
 
 QString TLogger::maskPassword(QString iText, const QString &iPassword)
 {
-    if (!iPassword.isEmpty())
-        iText.replace(iPassword, QStringLiteral("******"));
-    return iText;
+    if (iPassword.isEmpty())
+        return iText;
+    const QString mask = QStringLiteral("******");
+    if (!iText.contains(QLatin1Char('%')))
+        return iText.replace(iPassword, mask);
+    // A URL may spell any character percent-encoded, in whichever case the
+    // writer chose for the hex digits, and mix both forms in one password.
+    QString pattern;
+    const QVector<uint> points = iPassword.toUcs4();
+    for (const uint point : points) {
+        // The encoded form first: a password that ends in "%" is then masked
+        // with the "25" that follows it.
+        const QString character = QString::fromUcs4(&point, 1);
+        pattern += QLatin1String("(?:");
+        const QString hex = QString::fromLatin1(character.toUtf8().toHex());
+        for (int i = 0; i < hex.size(); ++i) {
+            const QChar digit = hex.at(i);
+            if (i % 2 == 0)
+                pattern += QLatin1Char('%');
+            if (digit.isLetter())
+                pattern += QLatin1Char('[') + digit + digit.toUpper() + QLatin1Char(']');
+            else
+                pattern += digit;
+        }
+        pattern += QLatin1Char('|') + QRegularExpression::escape(character) + QLatin1Char(')');
+    }
+    const QRegularExpression spelled(pattern);
+    if (spelled.isValid())
+        iText.replace(spelled, mask);
+    // Last, so that it cannot cut an encoded form short: the password as it
+    // stands, for text the pattern cannot take (a lone surrogate).
+    return iText.replace(iPassword, mask);
 }
 
-QString TLogger::maskUrl(const QUrl &iUrl)
+QString TLogger::maskUrlPassword(QString iText, const QUrl &iUrl)
 {
-    // Both encoded alike, so that a password with reserved characters is found.
-    return maskPassword(iUrl.toString(QUrl::FullyEncoded), iUrl.password(QUrl::FullyEncoded));
+    // The decoded password covers every spelling of it; a password that is not
+    // valid UTF-8 once decoded only exists in its encoded form.
+    iText = maskPassword(std::move(iText), iUrl.password(QUrl::FullyDecoded));
+    return maskPassword(std::move(iText), iUrl.password(QUrl::FullyEncoded));
 }
+
+QString TLogger::maskUrl(const QUrl &iUrl) { return maskUrlPassword(iUrl.toString(QUrl::FullyEncoded), iUrl); }
 
 QString TLogger::funcName(const char *iFuncInfo)
 {

@@ -47,7 +47,11 @@ public:
     static QString funcName(const char *iFuncInfo);
     //! iText with every occurrence of iPassword replaced by "******", for a log
     //! line that may repeat a secret (a driver's text, a connection string, a URL).
+    //! Each character is found written as itself or percent-encoded (as UTF-8,
+    //! hex digits in either case), so a password a URL has encoded is masked too.
     static QString maskPassword(QString iText, const QString &iPassword);
+    //! iText with the password of iUrl masked in every form the URL can spell it.
+    static QString maskUrlPassword(QString iText, const QUrl &iUrl);
     //! The URL as a log line shows it: encoded, its password masked.
     static QString maskUrl(const QUrl &iUrl);
 

@@ -139,6 +139,18 @@ qint64 THttpRequest::maxReplySize() const
     return d->maxReplySize;
 }
 
+THttpRequest &THttpRequest::setTransferTimeout(int iMsec)
+{
+    Q_D(THttpRequest);
+    d->transferTimeout = iMsec;
+    return *this;
+}
+int THttpRequest::transferTimeout() const
+{
+    Q_D(const THttpRequest);
+    return d->transferTimeout;
+}
+
 QNetworkRequest THttpRequest::buildRequest() const
 {
     Q_D(const THttpRequest);
@@ -152,44 +164,35 @@ QNetworkRequest THttpRequest::buildRequest() const
     QNetworkRequest request(url);
     for (auto it = d->headers.cbegin(); it != d->headers.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toString().toUtf8());
+    THttpWire::askForIdentity(request);
     return request;
 }
 
-THttpReply THttpRequest::getReplyData(QNetworkReply *iReply, qint64 iMaxSize)
+THttpReply THttpRequest::getReplyData(QNetworkReply *iReply, qint64 iMaxSize, int iTransferTimeout)
 {
     if (!iReply)
         return THttpReply(QNetworkReply::UnknownNetworkError, QStringLiteral("no network reply"));
-    // The network layer's own buffer is capped too, so that unread bytes never
-    // pile up far past the limit between two batches.
-    if (iMaxSize >= 0)
-        iReply->setReadBufferSize(THttpWire::kReadBufferSize);
-    QByteArray buffer;
-    bool tooLarge = false;
+    const TStallWatch stall(iReply, iTransferTimeout);
+    TReplyBuffer buffer(iReply, iMaxSize);
     THttpWire::waitForReply(
-            iReply,
-            [&]() {
-                if (tooLarge)
-                    return;
-                if (THttpWire::exceedsLimit(iReply, buffer.size(), iMaxSize)) {
-                    tooLarge = true;
-                    iReply->abort();
-                    return;
-                }
-                buffer.append(iReply->readAll());
-            },
-            QEventLoop::ExcludeUserInputEvents);
-    if (tooLarge)
-        return THttpReply(QNetworkReply::UnknownContentError, THttpWire::limitText(iMaxSize));
+            iReply, [&buffer]() { buffer.take(); }, QEventLoop::ExcludeUserInputEvents);
+    if (stall.fired())
+        return THttpReply(QNetworkReply::TimeoutError, stall.text());
+    if (!buffer.refusal().isEmpty())
+        return THttpReply(QNetworkReply::UnknownContentError, buffer.refusal());
     if (iReply->error() != QNetworkReply::NoError)
-        return THttpReply(iReply->error(), iReply->errorString());
-    return THttpReply(buffer);
+        return THttpReply(iReply->error(), THttpWire::errorText(iReply));
+    const QString status = THttpWire::statusRefusal(iReply);
+    if (!status.isEmpty())
+        return THttpReply(QNetworkReply::UnknownContentError, status);
+    return THttpReply(buffer.bytes());
 }
 
 THttpReply THttpRequest::httpGet() const
 {
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.get(buildRequest()));
-    return getReplyData(reply.get(), d_ptr->maxReplySize);
+    return getReplyData(reply.get(), d_ptr->maxReplySize, d_ptr->transferTimeout);
 }
 
 THttpReply THttpRequest::httpPost(const QString &iFormat)
@@ -209,5 +212,5 @@ THttpReply THttpRequest::httpPost(const QString &iFormat)
     }
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.post(buildRequest(), body));
-    return getReplyData(reply.get(), d->maxReplySize);
+    return getReplyData(reply.get(), d->maxReplySize, d->transferTimeout);
 }

@@ -19,6 +19,7 @@ public:
         headers = iOther.headers;
         bodyParams = iOther.bodyParams;
         maxReplySize = iOther.maxReplySize;
+        transferTimeout = iOther.transferTimeout;
     }
 
     QString url;
@@ -27,6 +28,7 @@ public:
     QVariantMap headers;
     QVariantMap bodyParams;
     qint64 maxReplySize = THttpRequest::DefaultMaxReplySize;
+    int transferTimeout = THttpRequest::DefaultTransferTimeout;
     THttpRequest *q_ptr;
 };
 

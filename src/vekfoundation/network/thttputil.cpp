@@ -85,12 +85,28 @@ qint64 THttpUtil::maxReplySize() const
     return d->maxReplySize;
 }
 
+THttpUtil &THttpUtil::setTransferTimeout(int iMsec)
+{
+    Q_D(THttpUtil);
+    d->transferTimeout = iMsec;
+    return *this;
+}
+int THttpUtil::transferTimeout() const
+{
+    Q_D(const THttpUtil);
+    return d->transferTimeout;
+}
+
 THttpRequest THttpUtil::httpRequest(const QString &iPath, const QVariantMap &iBodyParams) const
 {
     Q_D(const THttpUtil);
     THttpRequest request;
-    request.setUrl(d->url).setHeaders(d->headers).setPath(iPath).setBodyParam(iBodyParams).setMaxReplySize(
-            d->maxReplySize);
+    request.setUrl(d->url)
+            .setHeaders(d->headers)
+            .setPath(iPath)
+            .setBodyParam(iBodyParams)
+            .setMaxReplySize(d->maxReplySize)
+            .setTransferTimeout(d->transferTimeout);
     return request;
 }
 
@@ -131,11 +147,18 @@ THttpReply THttpUtil::downloadFile(const QString &iServerDir, const QString &iMd
                           QStringLiteral("can not write file %1 ! %2").arg(iLocalFile, sink.errorString()));
     }
 
+    const TStallWatch stall(reply.get(), d->transferTimeout);
     bool writeFailed = false;
+    QString refusal;
     THttpWire::waitForReply(
             reply.get(),
             [&]() {
-                if (!writeFailed && !sink.write(reply->readAll())) {
+                if (writeFailed || !refusal.isEmpty() || !reply->isOpen())
+                    return;
+                refusal = THttpWire::encodingRefusal(reply.get());
+                if (!refusal.isEmpty()) {
+                    reply->abort();
+                } else if (!sink.write(reply->readAll())) {
                     writeFailed = true;
                     reply->abort();
                 }
@@ -145,8 +168,12 @@ THttpReply THttpUtil::downloadFile(const QString &iServerDir, const QString &iMd
     if (writeFailed)
         return THttpReply(QNetworkReply::ContentAccessDenied,
                           QStringLiteral("can not write file %1 ! %2").arg(iLocalFile, sink.errorString()));
+    if (stall.fired())
+        return THttpReply(QNetworkReply::TimeoutError, stall.text());
+    if (!refusal.isEmpty())
+        return THttpReply(QNetworkReply::UnknownContentError, refusal);
     if (reply->error() != QNetworkReply::NoError)
-        return THttpReply(reply->error(), reply->errorString());
+        return THttpReply(reply->error(), THttpWire::errorText(reply.get()));
     const QString rejection = sink.rejection(reply.get(), iMd5);
     if (!rejection.isEmpty())
         return THttpReply(QNetworkReply::UnknownContentError, rejection);
@@ -175,7 +202,7 @@ THttpReply THttpUtil::uploadFile(const QString &iLocalFile, const QString &iServ
     const THttpRequest request = d->uploadRequest(iServerDir, QString::fromLatin1(hash.result().toHex()));
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.post(request.buildRequest(), &file));
-    return THttpRequest::getReplyData(reply.get(), d->maxReplySize);
+    return THttpRequest::getReplyData(reply.get(), d->maxReplySize, d->transferTimeout);
 }
 
 THttpReply THttpUtil::uploadByteArray(const QByteArray &iBytes, const QString &iServerDir)
@@ -185,5 +212,5 @@ THttpReply THttpUtil::uploadByteArray(const QByteArray &iBytes, const QString &i
     const THttpRequest request = d->uploadRequest(iServerDir, md5);
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.post(request.buildRequest(), iBytes));
-    return THttpRequest::getReplyData(reply.get(), d->maxReplySize);
+    return THttpRequest::getReplyData(reply.get(), d->maxReplySize, d->transferTimeout);
 }

@@ -41,13 +41,21 @@ public:
     THttpUtil &setMaxReplySize(qint64 iBytes);
     qint64 maxReplySize() const;
 
+    //! Milliseconds a download, an upload or a request made here may go
+    //! without receiving or sending anything before it is cancelled and
+    //! reported as a time-out (default five minutes); 0 or less waits without limit.
+    THttpUtil &setTransferTimeout(int iMsec);
+    int transferTimeout() const;
+
     //! A request on the base URL with this client's headers, the given path and body parameters.
     THttpRequest httpRequest(const QString &iPath, const QVariantMap &iBodyParams = QVariantMap()) const;
 
     //! Fetches a file of the service into iLocalFile. The old file is replaced
-    //! only when the whole body has arrived; on success the reply holds no bytes.
+    //! only when the whole body has arrived with a 2xx status and its MD5 is
+    //! iMd5 (in either case); on success the reply holds no bytes.
     THttpReply downloadFile(const QString &iServerDir, const QString &iMd5, const QString &iLocalFile);
-    //! Posts the content of a local file, streamed from disk, under its MD5 digest.
+    //! Posts the content of a local file, streamed from disk, under its MD5
+    //! digest. Any answer outside 2xx, a redirect included, is an error.
     THttpReply uploadFile(const QString &iLocalFile, const QString &iServerDir);
     //! Posts the bytes under their MD5 digest.
     THttpReply uploadByteArray(const QByteArray &iBytes, const QString &iServerDir);

@@ -16,6 +16,7 @@ public:
         url = iOther.url;
         headers = iOther.headers;
         maxReplySize = iOther.maxReplySize;
+        transferTimeout = iOther.transferTimeout;
     }
 
     THttpRequest uploadRequest(const QString &iServerDir, const QString &iMd5) const;
@@ -23,6 +24,7 @@ public:
     QString url;
     QVariantMap headers;
     qint64 maxReplySize = THttpRequest::DefaultMaxReplySize;
+    int transferTimeout = THttpRequest::DefaultTransferTimeout;
     THttpUtil *q_ptr;
 };
 

@@ -54,6 +54,122 @@ QString THttpWire::limitText(qint64 iMaxSize)
     return QStringLiteral("reply is larger than the limit of %1 bytes").arg(iMaxSize);
 }
 
+namespace {
+// The codings a header lists, lower-case and without parameters; one the
+// asker gave a quality of zero is refused by it and left out.
+QList<QByteArray> codings(const QByteArray &iHeader)
+{
+    QList<QByteArray> result;
+    for (const QByteArray &item : iHeader.split(',')) {
+        const QList<QByteArray> parts = item.split(';');
+        const QByteArray name = parts.first().trimmed().toLower();
+        bool refused = false;
+        for (int i = 1; i < parts.size(); ++i) {
+            const QByteArray parameter = parts.at(i).trimmed().toLower();
+            if (parameter.startsWith("q=") && parameter.mid(2).trimmed().toDouble() <= 0)
+                refused = true;
+        }
+        if (!name.isEmpty() && !refused)
+            result.append(name);
+    }
+    return result;
+}
+} // namespace
+
+void THttpWire::askForIdentity(QNetworkRequest &ioRequest)
+{
+    if (!ioRequest.hasRawHeader("Accept-Encoding"))
+        ioRequest.setRawHeader("Accept-Encoding", "identity");
+}
+
+QString THttpWire::encodingRefusal(QNetworkReply *iReply)
+{
+    const QByteArray header = iReply->rawHeader("Content-Encoding");
+    const QList<QByteArray> asked = codings(iReply->request().rawHeader("Accept-Encoding"));
+    const QList<QByteArray> used = codings(header);
+    for (const QByteArray &coding : used) {
+        if (coding != "identity" && !asked.contains(coding) && !asked.contains("*")) {
+            return QStringLiteral("reply is encoded as %1, which was not asked for")
+                    .arg(QString::fromLatin1(header.trimmed()));
+        }
+    }
+    return QString();
+}
+
+QString THttpWire::statusText(QNetworkReply *iReply)
+{
+    return QStringLiteral("HTTP status %1 %2")
+            .arg(iReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
+            .arg(iReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+            .trimmed();
+}
+
+QString THttpWire::statusRefusal(QNetworkReply *iReply)
+{
+    const QVariant status = iReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() / 100 == 2 || iReply->error() != QNetworkReply::NoError)
+        return QString();
+    return statusText(iReply);
+}
+
+QString THttpWire::errorText(QNetworkReply *iReply)
+{
+    return TLogger::maskUrlPassword(iReply->errorString(), iReply->url());
+}
+
+TStallWatch::TStallWatch(QNetworkReply *iReply, int iMsec)
+    : mReply(iReply)
+    , mMsec(iMsec)
+{
+    if (!iReply || iMsec <= 0 || iReply->isFinished())
+        return;
+    mTimer.setSingleShot(true);
+    mTimer.setInterval(iMsec);
+    const auto restart = [this]() { mTimer.start(); };
+    QObject::connect(iReply, &QNetworkReply::metaDataChanged, &mTimer, restart);
+    QObject::connect(iReply, &QNetworkReply::readyRead, &mTimer, restart);
+    QObject::connect(iReply, &QNetworkReply::downloadProgress, &mTimer, restart);
+    QObject::connect(iReply, &QNetworkReply::uploadProgress, &mTimer, restart);
+    QObject::connect(iReply, &QNetworkReply::finished, &mTimer, &QTimer::stop);
+    // Nothing is touched after the abort, whose notices may end the owner.
+    QObject::connect(&mTimer, &QTimer::timeout, &mTimer, [this]() {
+        mFired = true;
+        if (mReply)
+            mReply->abort();
+    });
+    mTimer.start();
+}
+
+QString TStallWatch::text() const { return QStringLiteral("the transfer made no progress for %1 ms").arg(mMsec); }
+
+TReplyBuffer::TReplyBuffer(QNetworkReply *iReply, qint64 iMaxSize)
+    : mReply(iReply)
+    , mMaxSize(iMaxSize)
+{
+    // The network layer's own buffer is capped too, so that unread bytes never
+    // pile up far past the limit between two batches.
+    if (iReply && iMaxSize >= 0)
+        iReply->setReadBufferSize(THttpWire::kReadBufferSize);
+}
+
+void TReplyBuffer::take()
+{
+    // A reply that was aborted (stopped, or ended for a stall) has nothing more to give.
+    if (!mReply || !mReply->isOpen() || !mRefusal.isEmpty())
+        return;
+    mRefusal = THttpWire::encodingRefusal(mReply);
+    if (mRefusal.isEmpty() && THttpWire::exceedsLimit(mReply, mBytes.size(), mMaxSize))
+        mRefusal = THttpWire::limitText(mMaxSize);
+    if (mRefusal.isEmpty()) {
+        mBytes.append(mReply->readAll());
+        return;
+    }
+    // Set before the abort, whose error notice is sent at once and asks why;
+    // nothing is touched after it, since that notice may end the owner.
+    mBytes.clear();
+    mReply->abort();
+}
+
 TDownloadSink::~TDownloadSink() { discard(); }
 
 bool TDownloadSink::open(const QString &iPath)
@@ -104,15 +220,14 @@ void TDownloadSink::discard() { mFile.discard(); }
 QString TDownloadSink::rejection(QNetworkReply *iReply, const QString &iMd5) const
 {
     if (iReply->error() != QNetworkReply::NoError)
-        return TLogger::maskPassword(iReply->errorString(), iReply->url().password());
+        return THttpWire::errorText(iReply);
+    const QString encoding = THttpWire::encodingRefusal(iReply);
+    if (!encoding.isEmpty())
+        return encoding;
     const int status = iReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status / 100 != 2) {
-        return QStringLiteral("HTTP status %1 %2")
-                .arg(status)
-                .arg(iReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
-                .trimmed();
-    }
-    if (md5() != iMd5)
+    if (status / 100 != 2)
+        return THttpWire::statusText(iReply);
+    if (md5().compare(iMd5, Qt::CaseInsensitive) != 0)
         return QStringLiteral("received content has md5 %1, expected %2").arg(md5(), iMd5);
     return QString();
 }

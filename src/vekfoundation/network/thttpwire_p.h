@@ -2,7 +2,8 @@
 #define THTTPWIRE_P_H
 
 // Code shared by the HTTP client and the file transfer: query encoding, the
-// wait on one reply, and the temporary file a download is written to.
+// wait on one reply, how a reply is judged and watched, and the temporary
+// file a download is written to.
 
 #include "tfilewriter.h"
 
@@ -10,12 +11,16 @@
 #include <QEventLoop>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
+#include <utility>
 
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace THttpWire {
 
@@ -42,7 +47,71 @@ bool exceedsLimit(QNetworkReply *iReply, qint64 iHeld, qint64 iMaxSize);
 //! The error text of a reply cancelled for its size.
 QString limitText(qint64 iMaxSize);
 
+//! Asks for the body as it is ("Accept-Encoding: identity") unless the caller
+//! has chosen encodings. Without the header the network layer asks for gzip
+//! and deflate itself and inflates each read whole, which no limit can bound.
+void askForIdentity(QNetworkRequest &ioRequest);
+//! Why the reply's body must not be read: a Content-Encoding its request did
+//! not ask for (the network layer may be inflating it without bound); empty
+//! when the encoding was asked for or there is none.
+QString encodingRefusal(QNetworkReply *iReply);
+//! "HTTP status <code> <reason>" of the reply.
+QString statusText(QNetworkReply *iReply);
+//! The status text of an HTTP answer outside 2xx that the network layer does
+//! not count as an error (a redirect); empty for any other reply.
+QString statusRefusal(QNetworkReply *iReply);
+//! The reply's error text without the URL's password, which the network layer repeats.
+QString errorText(QNetworkReply *iReply);
+
 } // namespace THttpWire
+
+/*!
+ * Ends a reply that makes no progress: once nothing has been received or
+ * sent for the given time, the reply is aborted and fired() is true. A time
+ * of 0 or less watches nothing.
+ */
+class TStallWatch
+{
+public:
+    TStallWatch(QNetworkReply *iReply, int iMsec);
+
+    bool fired() const { return mFired; }
+    //! The error text of a reply that was ended for making no progress.
+    QString text() const;
+
+private:
+    Q_DISABLE_COPY(TStallWatch)
+    QTimer mTimer;
+    QPointer<QNetworkReply> mReply;
+    int mMsec;
+    bool mFired = false;
+};
+
+/*!
+ * Gathers a reply that is held in memory as it arrives. The reply is
+ * cancelled, and what it held dropped, as soon as it goes past the limit
+ * (negative: none) or turns out to carry an encoding that was not asked for.
+ */
+class TReplyBuffer
+{
+public:
+    TReplyBuffer(QNetworkReply *iReply, qint64 iMaxSize);
+
+    //! Takes what has arrived; called for every batch and once at the end.
+    void take();
+    const QByteArray &bytes() const { return mBytes; }
+    //! The bytes gathered so far, leaving none behind.
+    QByteArray takeBytes() { return std::exchange(mBytes, QByteArray()); }
+    //! Why the reply was cancelled; empty when it was not.
+    QString refusal() const { return mRefusal; }
+
+private:
+    Q_DISABLE_COPY(TReplyBuffer)
+    QPointer<QNetworkReply> mReply;
+    qint64 mMaxSize;
+    QByteArray mBytes;
+    QString mRefusal;
+};
 
 /*!
  * Where a download goes: a temporary file beside the target. The digest
@@ -64,8 +133,9 @@ public:
     void discard();
 
     //! Why the download must not replace the target, or an empty text: a
-    //! failed reply, a status outside 2xx (a redirect page or an error page is
-    //! not the file), or content whose MD5 is not iMd5.
+    //! failed reply, an encoding that was not asked for, a status outside 2xx
+    //! (a redirect page or an error page is not the file), or content whose
+    //! MD5 is not iMd5 (compared without regard to case).
     QString rejection(QNetworkReply *iReply, const QString &iMd5) const;
 
     bool targetExists() const;

@@ -13,6 +13,7 @@
 #include "tmimepart_p.h"
 #include "tquotedprintable.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -227,6 +228,15 @@ bool TMailPrivate::readBufferedReply(bool iRaiseErrors)
             if (iRaiseErrors) {
                 raiseError(QStringLiteral("ResponseTooLong"),
                            QStringLiteral("Server reply line is longer than %1 bytes!").arg(MaxReplyLine));
+            }
+            socket->abort();
+            return false;
+        }
+        if (++replyLines > MaxReplyLines) {
+            replyTooLong = true;
+            if (iRaiseErrors) {
+                raiseError(QStringLiteral("ResponseTooLong"),
+                           QStringLiteral("Server reply has more than %1 lines!").arg(MaxReplyLines));
             }
             socket->abort();
             return false;
@@ -540,11 +550,15 @@ bool TMail::quit()
     if (!d->requireConnection())
         return false;
     sendMessage(QStringLiteral("QUIT"));
-    const int wait = qMin(d->responseTimeout, QuitWaitMsec);
-    d->socket->waitForBytesWritten(wait);
+    const QDeadlineTimer deadline(qMin(d->responseTimeout, QuitWaitMsec));
+    d->socket->waitForBytesWritten(int(deadline.remainingTime()));
     // The answer (221) or the server's close, whichever comes first; neither
-    // changes the outcome, so no error is raised here.
-    while (!d->readBufferedReply(false) && d->socket->waitForReadyRead(wait)) {
+    // changes the outcome, so no error is raised here. A server that drips
+    // out continuation lines is not waited for past the deadline either.
+    d->replyTooLong = false;
+    d->replyLines = 0;
+    while (!d->readBufferedReply(false) && !d->replyTooLong && !deadline.hasExpired()
+           && d->socket->waitForReadyRead(int(deadline.remainingTime()))) {
     }
     d->socket->disconnectFromHost();
     if (d->socket->state() != QAbstractSocket::UnconnectedState)
@@ -652,10 +666,15 @@ bool TMail::waitForResponse()
     if (!d->flushWrites())
         return false;
     d->replyTooLong = false;
+    d->replyLines = 0;
+    // The time-out bounds the whole reply: each line that arrives must not
+    // start it over, or a server could hold the client for ever one
+    // continuation line at a time.
+    const QDeadlineTimer deadline(d->responseTimeout);
     while (!d->readBufferedReply(true)) {
         if (d->replyTooLong)
             return false;
-        if (!d->socket->waitForReadyRead(d->responseTimeout)) {
+        if (deadline.hasExpired() || !d->socket->waitForReadyRead(int(deadline.remainingTime()))) {
             d->raiseError(QStringLiteral("ResponseTimeout"), QStringLiteral("Response Timeout!"));
             return false;
         }

@@ -116,9 +116,12 @@ public Q_SLOTS:
     int connectionTimeout() const;
     /*! Sets the time-out of connecting and of the encryption handshake, in milliseconds. */
     void setConnectionTimeout(int iMsecInt);
-    /*! The longest silence allowed while waiting for a reply or writing, in milliseconds. */
+    /*! The longest wait for one whole reply, and the longest silence allowed while writing, in milliseconds. */
     int responseTimeout() const;
-    /*! Sets the longest silence allowed while waiting for a reply or writing, in milliseconds. */
+    /*!
+     * Sets the longest wait for one whole reply (all its lines, which may be
+     * at most 1000), and the longest silence allowed while writing, in milliseconds.
+     */
     void setResponseTimeout(int iMsecInt);
     /*! The current socket, or null. */
     QTcpSocket *socket() const;

@@ -13,6 +13,9 @@ class TMailPrivate
     // A reply line may hold 512 octets; a few KB are accepted, beyond that the
     // peer is not speaking SMTP and its bytes are not gathered any further.
     static constexpr int MaxReplyLine = 4096;
+    // Replies run to a few dozen lines; a server that goes on far longer is
+    // not answering.
+    static constexpr int MaxReplyLines = 1000;
 
     Q_DECLARE_PUBLIC(TMail)
 public:
@@ -30,7 +33,8 @@ public:
     bool serverStep(const QString &iLine, int iExpectedCode);
     bool checkAddresses(const TMimeMessage &iMessage);
     //! Reads the buffered lines of one reply; true once its last line is read.
-    //! A line longer than MaxReplyLine ends the session (replyTooLong is set).
+    //! A line longer than MaxReplyLine, or a line past MaxReplyLines since
+    //! replyLines was reset, ends the session (replyTooLong is set).
     bool readBufferedReply(bool iRaiseErrors);
     bool authExchange(const QList<QByteArray> &iLines, int iFinalCode);
 
@@ -45,6 +49,7 @@ public:
     int responseTimeout {60000};
     QString responseText;
     bool replyTooLong {false};
+    int replyLines {0};
     int responseCode {0};
     QString subject;
     QString content;

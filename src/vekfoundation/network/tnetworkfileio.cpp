@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,9 +64,37 @@ bool TNetworkFileIoPrivate::isCurrent(QNetworkReply *iReply) const
     return iReply && (iReply == downloadReply || iReply == uploadReply);
 }
 
-QString TNetworkFileIoPrivate::replyError(QNetworkReply *iReply)
+QString TNetworkFileIoPrivate::failureOf(QNetworkReply *iReply) const
 {
-    return TLogger::maskPassword(iReply->errorString(), iReply->url().password());
+    if (stall && stall->fired())
+        return stall->text();
+    if (answer && !answer->refusal().isEmpty())
+        return answer->refusal();
+    return THttpWire::errorText(iReply);
+}
+
+QString TNetworkFileIoPrivate::finishAnswer(QNetworkReply *iReply)
+{
+    if (answer)
+        answer->take();
+    if (iReply->error() != QNetworkReply::NoError || (answer && !answer->refusal().isEmpty()))
+        return failureOf(iReply);
+    // A redirect is no error to the network layer, and no answer of the service either.
+    return THttpWire::statusRefusal(iReply);
+}
+
+void TNetworkFileIoPrivate::watch(QNetworkReply *iReply, bool iKeepAnswer)
+{
+    Q_Q(TNetworkFileIo);
+    stall.reset(new TStallWatch(iReply, transferTimeout));
+    answer.reset(iKeepAnswer ? new TReplyBuffer(iReply, maxReplySize) : nullptr);
+    if (!iKeepAnswer)
+        return;
+    // The answer is gathered as it arrives so that its size is known before it is held.
+    QObject::connect(iReply, &QNetworkReply::readyRead, q, [this, iReply]() {
+        if (answer && (iReply == queryReply || iReply == uploadReply))
+            answer->take();
+    });
 }
 
 TNetworkFileIo::TNetworkFileIo(QObject *iParent)
@@ -249,6 +278,8 @@ QStringList TNetworkFileIo::uploadFiles(const QStringList &iFileList, const QStr
 
 void TNetworkFileIo::setMaxReplySize(qint64 iBytes) { d->maxReplySize = iBytes; }
 
+void TNetworkFileIo::setTransferTimeout(int iMsec) { d->transferTimeout = iMsec; }
+
 void TNetworkFileIo::stop()
 {
     d->stopped = true;
@@ -263,7 +294,7 @@ void TNetworkFileIo::stop()
 void TNetworkFileIo::localMd5Check()
 {
     for (TNetworkFileRecord &record : d->files)
-        record.upToDate = TFileIo::getFileMd5(d->localDir + record.name) == record.md5;
+        record.upToDate = TFileIo::getFileMd5(d->localDir + record.name).compare(record.md5, Qt::CaseInsensitive) == 0;
 }
 
 void TNetworkFileIo::serverMd5Check()
@@ -282,24 +313,11 @@ void TNetworkFileIo::serverMd5Check()
     VEK_LOG(TLogger::maskUrl(url), "debug", 5);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json;charset=utf8"));
+    THttpWire::askForIdentity(request);
     d->beginStep();
-    d->queryAnswer.clear();
-    d->queryTooLarge = false;
     QNetworkReply *reply = d->manager->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     d->queryReply = reply;
-    if (d->maxReplySize >= 0)
-        reply->setReadBufferSize(THttpWire::kReadBufferSize);
-    // The answer is gathered as it arrives so that its size is known before it is held.
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply]() {
-        if (reply != d->queryReply || d->queryTooLarge)
-            return;
-        if (THttpWire::exceedsLimit(reply, d->queryAnswer.size(), d->maxReplySize)) {
-            d->queryTooLarge = true;
-            reply->abort();
-            return;
-        }
-        d->queryAnswer.append(reply->readAll());
-    });
+    d->watch(reply, true);
 }
 
 void TNetworkFileIo::onFinished(QNetworkReply *iReply)
@@ -310,31 +328,27 @@ void TNetworkFileIo::onFinished(QNetworkReply *iReply)
     d->queryReply = nullptr;
     iReply->deleteLater();
 
-    if (!d->queryTooLarge && iReply->error() == QNetworkReply::NoError
-        && THttpWire::exceedsLimit(iReply, d->queryAnswer.size(), d->maxReplySize)) {
-        d->queryTooLarge = true;
-    }
-    if (d->queryTooLarge) {
-        d->queryError = QStringLiteral("check files on server failed: %1").arg(THttpWire::limitText(d->maxReplySize));
-        VEK_LOG(d->queryError, "error", 0);
-    } else if (iReply->error() != QNetworkReply::NoError) {
-        const QString reason = TNetworkFileIoPrivate::replyError(iReply);
-        VEK_LOG(reason, "error", 0);
+    const QString reason = d->finishAnswer(iReply);
+    const QByteArray bytes = d->answer ? d->answer->takeBytes() : QByteArray();
+    if (!reason.isEmpty()) {
         d->queryError = QStringLiteral("check files on server failed: %1").arg(reason);
+        VEK_LOG(d->queryError, "error", 0);
     } else if (d->phase == TNetworkFileIoPrivate::Checking) {
-        d->queryAnswer.append(iReply->readAll());
-        const QVariant answer = TDataParse::jsonStr2Variant(QString::fromUtf8(d->queryAnswer));
-        d->queryAnswer.clear();
-        const QVariant data = answer.toMap().value(QStringLiteral("data"));
-        if (answer.type() != QVariant::Map || data.type() != QVariant::Map) {
+        const QVariant parsed = TDataParse::jsonStr2Variant(QString::fromUtf8(bytes));
+        const QVariant data = parsed.toMap().value(QStringLiteral("data"));
+        if (parsed.type() != QVariant::Map || data.type() != QVariant::Map) {
             d->queryError = QStringLiteral("check files on server failed: unexpected answer");
         } else {
+            // The service may spell a digest in either case.
             const QVariantMap present = data.toMap();
+            QHash<QString, bool> held;
+            for (auto it = present.cbegin(); it != present.cend(); ++it)
+                held.insert(it.key().toLower(), it.value().toBool());
             // Every record with a digest the service holds is marked, not only the first.
             for (TNetworkFileRecord &record : d->files) {
-                auto it = present.constFind(record.md5);
-                if (it != present.cend())
-                    record.onServer = it.value().toBool();
+                auto it = held.constFind(record.md5.toLower());
+                if (it != held.cend())
+                    record.onServer = it.value();
             }
         }
     }
@@ -356,9 +370,12 @@ void TNetworkFileIo::downloadFile(const QString &iName, const QString &iMd5)
         return;
     }
 
-    QNetworkReply *reply = d->manager->get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    THttpWire::askForIdentity(request);
+    QNetworkReply *reply = d->manager->get(request);
     reply->setReadBufferSize(THttpWire::kReadBufferSize);
     d->downloadReply = reply;
+    d->watch(reply, false);
     d->beginStep();
     connect(reply, &QNetworkReply::downloadProgress, this, &TNetworkFileIo::onProcess);
     connect(reply, &QNetworkReply::readyRead, this, &TNetworkFileIo::onReadyRead);
@@ -373,6 +390,7 @@ void TNetworkFileIo::uploadFile(const QString &iPath, const QString &iMd5)
                                    {{QStringLiteral("dir"), d->uploadDir}, {QStringLiteral("md5"), iMd5}});
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+    THttpWire::askForIdentity(request);
     VEK_LOG(TLogger::maskUrl(url), "debug", 5);
 
     auto *file = new QFile(iPath);
@@ -388,6 +406,7 @@ void TNetworkFileIo::uploadFile(const QString &iPath, const QString &iMd5)
     QNetworkReply *reply = d->manager->post(request, file);
     file->setParent(reply);
     d->uploadReply = reply;
+    d->watch(reply, true);
     d->beginStep();
     connect(reply, &QNetworkReply::errorOccurred, this, &TNetworkFileIo::onReplyError);
     connect(reply, &QNetworkReply::uploadProgress, this, &TNetworkFileIo::onProcess);
@@ -399,6 +418,13 @@ void TNetworkFileIo::onReadyRead()
     auto *reply = qobject_cast<QNetworkReply *>(sender());
     if (!reply || reply != d->downloadReply || !d->sink)
         return;
+    // An encoding that was not asked for may be inflating without bound; not a byte of it is kept.
+    const QString refusal = THttpWire::encodingRefusal(reply);
+    if (!refusal.isEmpty()) {
+        d->failCurrent(refusal);
+        reply->abort();
+        return;
+    }
     if (!d->sink->write(reply->readAll())) {
         d->failCurrent(QStringLiteral("can not write file %1 ! %2").arg(d->sink->path(), d->sink->errorString()));
         reply->abort();
@@ -429,11 +455,12 @@ void TNetworkFileIo::onDownFinished()
         d->sink.reset();
     } else {
         d->uploadReply = nullptr;
-        const QByteArray answer = reply->readAll();
+        const QString failure = d->finishAnswer(reply);
+        const QByteArray answer = d->answer ? d->answer->takeBytes() : QByteArray();
         if (!answer.isEmpty())
             VEK_LOG(QString::fromUtf8(answer), "debug", 5);
-        if (reply->error() != QNetworkReply::NoError)
-            d->failCurrent(TNetworkFileIoPrivate::replyError(reply));
+        if (!failure.isEmpty())
+            d->failCurrent(failure);
     }
     reply->deleteLater();
     d->endStep();
@@ -446,8 +473,9 @@ void TNetworkFileIo::onReplyError(QNetworkReply::NetworkError iCode)
     if (!d->isCurrent(reply))
         return;
     VEK_LOG(QStringLiteral("onReplyError"), "error", 0);
-    VEK_LOG(TNetworkFileIoPrivate::replyError(reply), "debug", 5);
-    d->failCurrent(TNetworkFileIoPrivate::replyError(reply));
+    const QString failure = d->failureOf(reply);
+    VEK_LOG(failure, "debug", 5);
+    d->failCurrent(failure);
 }
 
 void TNetworkFileIo::onSslErrors(QNetworkReply *iReply, const QList<QSslError> &iErrors)
@@ -455,7 +483,7 @@ void TNetworkFileIo::onSslErrors(QNetworkReply *iReply, const QList<QSslError> &
     Q_UNUSED(iErrors)
     // Not ignored: the request fails and its finish notice ends the wait.
     if (iReply)
-        VEK_LOG(TNetworkFileIoPrivate::replyError(iReply), "debug", 5);
+        VEK_LOG(THttpWire::errorText(iReply), "debug", 5);
 }
 
 void TNetworkFileIo::onProcess(qint64 iBytesDone, qint64 iBytesTotal)

@@ -45,9 +45,13 @@ public:
     //! directory. Returns the paths that could not be uploaded.
     QStringList uploadFiles(const QStringList &iFileList, const QString &iDir = QString(), TError *oErr = nullptr);
 
-    //! Bytes of the service's existence answer held at most (default 256 MB,
-    //! negative: no limit); a longer answer is cancelled and reported.
+    //! Bytes of the service's existence answer or upload answer held at most
+    //! (default 256 MB, negative: no limit); a longer answer is cancelled and reported.
     void setMaxReplySize(qint64 iBytes);
+    //! Milliseconds a request may go without receiving or sending anything
+    //! before it is cancelled and reported as a failure (default five
+    //! minutes); 0 or less waits without limit.
+    void setTransferTimeout(int iMsec);
 
     //! Aborts the request in flight and ends the transfer call.
     void stop();

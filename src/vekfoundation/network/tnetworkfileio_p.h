@@ -39,8 +39,15 @@ public:
     void resetTransfer();
     void failCurrent(const QString &iText);
     bool isCurrent(QNetworkReply *iReply) const;
-    //! The reply's error text without the URL's password, which the network layer repeats.
-    static QString replyError(QNetworkReply *iReply);
+    //! Why the reply failed: no progress for too long, an answer refused while
+    //! it arrived, or the network layer's error (without the URL's password).
+    QString failureOf(QNetworkReply *iReply) const;
+    //! Takes the last bytes of a finished existence query or upload; why its
+    //! answer is of no use, or an empty text.
+    QString finishAnswer(QNetworkReply *iReply);
+    //! Watches a request that has just been sent; its answer is gathered in
+    //! memory when iKeepAnswer is set.
+    void watch(QNetworkReply *iReply, bool iKeepAnswer);
 
     QNetworkAccessManager *manager = nullptr;
     QPointer<QNetworkReply> downloadReply;
@@ -61,9 +68,12 @@ public:
     QPointer<QNetworkReply> queryReply;
     QString queryDir;     // the directory the existence query names
     QString queryError;   // why the last existence query gave no usable answer
-    QByteArray queryAnswer;
-    bool queryTooLarge = false;
     qint64 maxReplySize = THttpRequest::DefaultMaxReplySize;
+    int transferTimeout = THttpRequest::DefaultTransferTimeout;
+    // Of the last request sent; replaced by the next one, never from within a
+    // notice of the reply they watch (their own abort sends such notices).
+    std::unique_ptr<TStallWatch> stall;
+    std::unique_ptr<TReplyBuffer> answer; // of an existence query or an upload
     QStringList failures; // one text per failed transfer of the running call
     std::unique_ptr<TDownloadSink> sink;
     bool stepDone = true;

@@ -14,9 +14,12 @@ import base64
 import hashlib
 import json
 import os
+import select
+import struct
 import sys
 import threading
 import time
+import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
@@ -30,6 +33,36 @@ class State:
     garbage = set()         # endpoints answering text that is not JSON
     corrupt = {}            # endpoint -> remaining answers whose first byte is flipped
     hostile = {}            # endpoint -> [mode, remaining count]: a wrong answer in place of the right one
+    bombs = {}              # (encoding, size) -> compressed body of size zero bytes
+
+
+def bomb(encoding, size):
+    """size zero bytes (whole MiB) compressed as gzip or as HTTP's deflate (the
+    zlib format). After a full flush every MiB of zeros packs to the same
+    bytes, so only two are packed and the rest repeated; the trailer's check
+    value and length are then written for the whole."""
+    key = (encoding, size)
+    with State.lock:
+        if key in State.bombs:
+            return State.bombs[key]
+    block = bytes(1 << 20)
+    count = max(1, size // len(block))
+    gzip = encoding == "gzip"
+    packer = zlib.compressobj(9, zlib.DEFLATED, 31 if gzip else 15)
+    first = packer.compress(block) + packer.flush(zlib.Z_FULL_FLUSH)
+    again = packer.compress(block) + packer.flush(zlib.Z_FULL_FLUSH)
+    tail = packer.flush()
+    check = zlib.crc32(b"") if gzip else zlib.adler32(b"")
+    for _ in range(count):
+        check = zlib.crc32(block, check) if gzip else zlib.adler32(block, check)
+    if gzip:
+        tail = tail[:-8] + struct.pack("<II", check, (count * len(block)) & 0xFFFFFFFF)
+    else:
+        tail = tail[:-4] + struct.pack(">I", check)
+    body = first + again * (count - 1) + tail
+    with State.lock:
+        State.bombs[key] = body
+    return body
 
 
 def endpoint_of(path):
@@ -231,11 +264,16 @@ class Handler(BaseHTTPRequestHandler):
             return entry[0]
 
     def send_hostile(self, mode, endpoint):
-        """Answers a peer on the path could give: a redirect page, an empty
-        success, a body cut short by a close, an answer without end."""
-        if mode == "redirect":
-            body = b"<html>302 moved</html>"
-            self.send_response(302)
+        """Answers a peer on the path could give: a redirect page (302 or the
+        status after "redirect:"), an empty success, a body cut short by a
+        close, an answer without end, a compressed body that unpacks to
+        "gzip:<n>", "deflate:<n>" or "gzip-chunked:<n>" zero bytes, a body in
+        the encoding after "encoding:", a body that stalls half-way, or no
+        answer at all ("silent")."""
+        if mode == "redirect" or mode.startswith("redirect:"):
+            status = int(mode[9:] or 302)
+            body = b"<html>%d moved</html>" % status
+            self.send_response(status)
             self.send_header("Location", "http://127.0.0.1:1/elsewhere")
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
@@ -252,8 +290,57 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
         elif mode.startswith("big:"):
             self.send_big(int(mode[4:]), False)
+        elif mode.split(":")[0] in ("gzip", "deflate", "gzip-chunked"):
+            # A small body that unpacks to a huge one.
+            kind, size = mode.split(":")
+            self.send_encoded(kind.split("-")[0], bomb(kind.split("-")[0], int(size)), kind.endswith("chunked"))
+        elif mode.startswith("encoding:"):
+            self.send_encoded(mode[9:], b"x" * 1000, False)
+        elif mode == "stall":
+            # Part of an announced body, then nothing until the client gives up.
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"s" * 1000)
+            self.wfile.flush()
+            self.wait_for_close()
+        elif mode == "silent":
+            self.wait_for_close()
         else:
             self.send_api_error(400, "unknown hostile mode")
+
+    def send_encoded(self, encoding, body, chunked):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Encoding", encoding)
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        try:
+            if not chunked:
+                self.wfile.write(body)
+                return
+            for at in range(0, len(body), 16384):
+                part = body[at:at + 16384]
+                self.wfile.write(b"%x\r\n" % len(part) + part + b"\r\n")
+            self.wfile.write(b"0\r\n\r\n")
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+    def wait_for_close(self):
+        """Says nothing more until the client closes, a minute at most."""
+        self.close_connection = True
+        deadline = time.monotonic() + 60
+        try:
+            while time.monotonic() < deadline:
+                ready, _, _ = select.select([self.connection], [], [], 1)
+                if ready and not self.connection.recv(65536):
+                    return
+        except OSError:
+            pass
 
     def send_big(self, size, announce):
         """size bytes of JSON-looking text, with or without a Content-Length."""

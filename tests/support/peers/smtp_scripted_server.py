@@ -4,7 +4,9 @@
 Usage: smtp_scripted_server.py '<json script>'
 
 The script is a list of steps run for every connection:
-  ["send", text]     write text as UTF-8 (line ends are part of the text)
+  ["send", text]     write text as UTF-8 (line ends are part of the text);
+                     ["send", text, n] writes it n times at once
+  ["drip", text, n, ms]  write text n times, one every ms milliseconds
   ["expect"]         read one line from the client
   ["silent"]         say nothing until the client goes away
   ["flood", n]       write n bytes of one line that never ends
@@ -92,7 +94,11 @@ def run(conn, script):
     for step in script:
         op = step[0]
         if op == "send":
-            conn.send(step[1])
+            conn.send(step[1] * (step[2] if len(step) > 2 else 1))
+        elif op == "drip":
+            for _ in range(step[2]):
+                conn.send(step[1])
+                time.sleep(step[3] / 1000.0)
         elif op == "expect":
             if conn.line() is None:
                 return

@@ -5,9 +5,15 @@
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QList>
 #include <QMap>
+#include <QMutex>
+#include <QSemaphore>
 #include <QSet>
 #include <QVariantMap>
+
+class QSqlDatabase;
+class QTimer;
 
 class VekPdtServerCrontab;
 class VekPdtServerProcess;
@@ -35,12 +41,26 @@ public:
     void finishRun(VekPdtServerProcess *iProcess);
     //! The id of the tooling request the run was started for, if any.
     static QVariant claimedRequest(const QVariantMap &iArgv);
-    //! Ends process group iGroup of a run left by a stopped service (TERM,
-    //! then KILL), when it is still that run's.
-    void endOrphanGroup(qint64 iGroup, qint64 iLeaderStart, int iTaskId);
-    //! Marks request iRequestId untaken again (service_flag 1); false when
-    //! the statement failed or was not tried.
-    bool giveBackRequest(const QVariant &iRequestId, int iTaskId);
+    //! Marks request iRequestId untaken again (service_flag 1), iWhy saying
+    //! why in the log; false when the statement failed or was not tried.
+    bool giveBackRequest(const QVariant &iRequestId, int iTaskId, const QString &iWhy);
+    //! Keeps request iRequestId to be given back later: noted in the run
+    //! record iRecord (made when empty), so that it is not lost when this
+    //! service ends first, and tried again while the service runs.
+    void keepForGiveBack(const QVariant &iRequestId, int iTaskId, const QString &iRecord, const QString &iWhy);
+    //! Tries the requests kept for a give-back again.
+    void retryGiveBacks();
+    //! Removes a run record with the run's end mark.
+    static void removeRunRecord(const QString &iRecord);
+    //! Bounds the waits for locks, and the time, of the statements the
+    //! service runs next on iDatabase: a few seconds, and at stop no more
+    //! than what is left of stopDeadline.
+    void boundStatements(const QSqlDatabase &iDatabase);
+    //! The lock clause that makes the claim pass over requests other
+    //! sessions have locked, where the server has one; empty elsewhere.
+    QString claimLockClause(const QSqlDatabase &iDatabase);
+    //! Accounts for the runs whose threads have ended, at stop.
+    void settleEndedRuns(bool iEndedByService);
 
     QString tempPath;
     QVariantMap config;
@@ -56,11 +76,24 @@ public:
     QHash<VekPdtServerProcess *, QString> runRecords;
     //! Runs the service ended at shutdown.
     QSet<VekPdtServerProcess *> forcedRuns;
-    //! Tasks whose ticks, queued while their last trigger was handled at
-    //! length, are being let go.
-    QSet<int> staleTicks;
+    //! Runs whose threads have ended (told from those threads), each once
+    //! on runEnded: the stop waits on it, not on one thread after another.
+    QMutex endedMutex;
+    QSet<VekPdtServerProcess *> endedRuns;
+    QSemaphore runEnded;
+    //! Requests whose give-back failed, with their run records.
+    struct KeptRequest
+    {
+        QVariant requestId;
+        int taskId = 0;
+        QString record;
+    };
+    QList<KeptRequest> keptRequests;
+    QTimer *giveBackTimer = nullptr;
     //! Set when the service stops: its own statements give up then.
     QDeadlineTimer stopDeadline {QDeadlineTimer::Forever};
+    //! Whether the server can pass over locked rows (-1: not known yet).
+    int serverSkipsLocked = -1;
     //! When this process started, telling its run records from those of an
     //! earlier process with the same number.
     qint64 serviceStartTime = 0;

@@ -17,6 +17,7 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <atomic>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
@@ -61,6 +62,9 @@ void removeIfExists(const QString &iPath)
 
 // The longest part of a run's last error line that goes into the log.
 constexpr int maxErrorLine = 1000;
+
+// A missing keeper is said once, not at every run.
+std::atomic<bool> keeperMissingLogged {false};
 
 #ifdef Q_OS_UNIX
 // A pipe whose ends are close-on-exec from their creation: no other
@@ -215,10 +219,26 @@ void VekPdtServerProcessPrivate::reportFailedEnd(const QString &iHow) const
 void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringList &iArguments)
 {
 #ifdef Q_OS_UNIX
+    // A run the service keeps a record of is started through the keeper,
+    // which outlives a killed service and notes beside the record whether
+    // the run ended by itself. Without the keeper the run goes on all the
+    // same, but a service started after this one was killed cannot tell.
+    const QString keeper = argText(argv, "app_bin_path") + QStringLiteral("/vekpdtkeeper");
+    const bool kept = !runRecordPath.isEmpty() && ::access(QFile::encodeName(keeper).constData(), X_OK) == 0;
+    if (!runRecordPath.isEmpty() && !kept && !keeperMissingLogged.exchange(true)) {
+        VEK_LOG(QStringLiteral("run keeper [%1] cannot be started: a run that ends while no service watches it is "
+                               "taken for one the service ended")
+                        .arg(keeper),
+                "error", 0);
+    }
+
     // posix_spawn shares the service's memory until the exec instead of
     // copying its page tables as fork does: with many runs starting at once
     // in a service of many threads, that copying is what the starts wait for.
-    QList<QByteArray> args {QFile::encodeName(iProgram)};
+    QList<QByteArray> args;
+    if (kept)
+        args << QFile::encodeName(keeper) << QFile::encodeName(endMarkPath());
+    args << QFile::encodeName(iProgram);
     for (const QString &argument : iArguments)
         args << QFile::encodeName(argument);
     std::vector<char *> spawnArgv;
@@ -236,6 +256,17 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
                         .arg(threadId(), qt_error_string(reason)),
                 "error", 0);
     }
+    // The keeper says on its descriptor 3 whether the program started.
+    int startPipe[2] = {-1, -1};
+    if (kept && !openErrorPipe(startPipe)) {
+        const int reason = errno;
+        if (captureErrors) {
+            ::close(errorPipe[0]);
+            ::close(errorPipe[1]);
+        }
+        reportFailedStart(iProgram, qt_error_string(reason));
+        return;
+    }
 
     // The task gets descriptors 0-2 and nothing else of the service, whether
     // or not the library that opened a descriptor asked for close-on-exec;
@@ -250,8 +281,10 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     ::posix_spawnattr_init(&attributes);
     if (captureErrors)
         ::posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
+    if (kept)
+        ::posix_spawn_file_actions_adddup2(&actions, startPipe[1], 3);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, kept ? 4 : 3);
 #endif
     sigset_t noSignals;
     sigemptyset(&noSignals);
@@ -267,25 +300,59 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     bool refused = false;
     {
         QMutexLocker locker(&programMutex);
-        if (endRequested) {
+        // Once the service stops, no run starts.
+        if (endRequested || VekPdtServerUtil::isStopRequested()) {
             refused = true;
         } else {
             error = ::posix_spawn(&pid, spawnArgv.front(), &actions, &attributes, spawnArgv.data(), environ);
             if (error == 0) {
                 programPid = pid;
                 programGroup = pid;
-                programStarted = true;
+                programStarted = !kept;
             }
         }
     }
     if (captureErrors)
         ::close(errorPipe[1]);
+    if (kept)
+        ::close(startPipe[1]);
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
+    if (!refused && error == 0 && kept) {
+        // The program's own start: a reason, or nothing when the keeper
+        // ended before it tried (a stop signal came first).
+        int startError = 0;
+        qint64 got = 0;
+        while (got < qint64(sizeof startError)) {
+            const ssize_t n = ::read(startPipe[0], reinterpret_cast<char *>(&startError) + got,
+                                     sizeof startError - size_t(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got != qint64(sizeof startError))
+            startError = ECANCELED;
+        if (startError != 0) {
+            // The keeper ends at once: reaped here, it names nobody else's process.
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            QMutexLocker locker(&programMutex);
+            programPid = 0;
+            error = startError;
+        } else {
+            QMutexLocker locker(&programMutex);
+            programStarted = true;
+        }
+    }
+    if (kept)
+        ::close(startPipe[0]);
     if (refused || error != 0) {
         if (captureErrors)
             ::close(errorPipe[0]);
-        if (refused)
+        if (refused || error == ECANCELED)
             VEK_LOG(QStringLiteral("thread %1 not started: the service is stopping").arg(threadId()), "error", 0);
         else
             reportFailedStart(iProgram, qt_error_string(error));

@@ -3,6 +3,8 @@
 
 #include "vekpdtserverprocess.h"
 
+#include "vekpdtserverutil_p.h"
+
 #include <QMutex>
 
 class QProcess;
@@ -56,6 +58,11 @@ public:
     void updateRunRecord();
 
     QString runRecordPath;
+    //! Where the keeper notes that the run ended by itself.
+    QString endMarkPath() const
+    {
+        return runRecordPath.isEmpty() ? QString() : VekPdtServerUtil::runEndMark(runRecordPath);
+    }
     QVariantMap argv;
     QString argvFilePath;
     QString batFilePath;

@@ -76,6 +76,10 @@ const int kEndGraceMs = 5000;
 // service's one thread runs every task's triggers and its stop.
 const qint64 kLockWaitMs = 5000;
 const qint64 kStatementMs = 10000;
+// How long a request's first give-back waits for a lock: one request held
+// by another session must not keep the others from going back. Later tries
+// wait as long as any statement.
+const qint64 kFirstGiveBackWaitMs = 1000;
 // How often requests whose give-back failed are tried again.
 const int kGiveBackRetryMs = 10000;
 // How long the runs left by a killed service get to end on SIGTERM, all
@@ -361,7 +365,8 @@ QVariant VekPdtServerCorePrivate::claimedRequest(const QVariantMap &iArgv)
     return request.isValid() ? request.toMap().value(QStringLiteral("id")) : QVariant();
 }
 
-bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iTaskId, const QString &iWhy)
+bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iTaskId, const QString &iWhy,
+                                              qint64 iLockWaitMs)
 {
     // At stop (and at start) a locked database must not hold the service
     // past its bound: what is left of it bounds the wait for the lock, and a
@@ -375,7 +380,7 @@ bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iT
     }
     // Only a request still marked taken goes back, and only once.
     const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
-    boundStatements(database);
+    boundStatements(database, iLockWaitMs);
     TSqlQueryV2 query(database);
     bool isNumber = false;
     const qlonglong number = iRequestId.toLongLong(&isNumber);
@@ -422,7 +427,7 @@ void VekPdtServerCorePrivate::keepForGiveBack(const QVariant &iRequestId, int iT
                 "error", 0);
     }
     QFile::remove(VekPdtServerUtil::runEndMark(record));
-    keptRequests.append({iRequestId, iTaskId, record});
+    keptRequests.append({iRequestId, iTaskId, record, iWhy});
     if (!giveBackTimer) {
         giveBackTimer = new QTimer(q);
         giveBackTimer->setSingleShot(true);
@@ -438,7 +443,7 @@ void VekPdtServerCorePrivate::retryGiveBacks()
     const QList<KeptRequest> kept = keptRequests;
     keptRequests.clear();
     for (const KeptRequest &request : kept) {
-        if (giveBackRequest(request.requestId, request.taskId, QStringLiteral("its give-back failed before")))
+        if (giveBackRequest(request.requestId, request.taskId, request.why, kLockWaitMs))
             removeRunRecord(request.record);
         else
             keptRequests.append(request);
@@ -457,13 +462,15 @@ void VekPdtServerCorePrivate::removeRunRecord(const QString &iRecord)
         QFile::remove(path);
 }
 
-void VekPdtServerCorePrivate::boundStatements(const QSqlDatabase &iDatabase)
+void VekPdtServerCorePrivate::boundStatements(const QSqlDatabase &iDatabase, qint64 iLockWaitMs)
 {
     if (!iDatabase.isOpen())
         return;
     const QString driver = iDatabase.driverName();
     // SQLite keeps the busy time-out the configuration chose.
     qint64 lockMs = driver == QLatin1String("QSQLITE") ? sqliteBusyTimeout(config) : kLockWaitMs;
+    if (iLockWaitMs >= 0)
+        lockMs = qMin(lockMs, iLockWaitMs);
     qint64 statementMs = kStatementMs;
     if (!stopDeadline.isForever()) {
         const qint64 left = qMax<qint64>(1, stopDeadline.remainingTime());
@@ -535,7 +542,7 @@ void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
     if (requestId.isValid() && (forced || !iProcess->isProgramStarted())) {
         const QString why = !iProcess->isProgramStarted() ? QStringLiteral("its run never started")
                                                           : QStringLiteral("its run was ended by the service");
-        if (!giveBackRequest(requestId, taskId, why)) {
+        if (!giveBackRequest(requestId, taskId, why, kFirstGiveBackWaitMs)) {
             keepForGiveBack(requestId, taskId, record, why);
             return;
         }
@@ -704,6 +711,10 @@ void VekPdtServerCore::appAboutToQuit()
         d->giveBackTimer->stop();
     d->dropCrontab();
     waitRunningProcesses();
+    // Requests whose give-back failed get one more try; what still fails
+    // stays in its run record for the next start.
+    if (!d->keptRequests.isEmpty())
+        d->retryGiveBacks();
 }
 
 void VekPdtServerCore::requestStop() { VekPdtServerUtil::setStopRequested(); }
@@ -1058,7 +1069,7 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
                 if (stopping) {
                     const QVariant requestId = d->claimedRequest(argv);
                     const QString why = QStringLiteral("the service stops before its run started");
-                    if (!d->giveBackRequest(requestId, taskId, why))
+                    if (!d->giveBackRequest(requestId, taskId, why, kFirstGiveBackWaitMs))
                         d->keepForGiveBack(requestId, taskId, QString(), why);
                     continue;
                 }
@@ -1197,7 +1208,7 @@ void VekPdtServerCore::recoverLeftRuns()
         }
         const QVariant requestId = run.content.value(QStringLiteral("request_id"));
         if (requestId.isValid() && !run.why.isEmpty()) {
-            if (!d->giveBackRequest(requestId, taskId, run.why)) {
+            if (!d->giveBackRequest(requestId, taskId, run.why, kFirstGiveBackWaitMs)) {
                 d->keepForGiveBack(requestId, taskId, run.record, run.why);
                 continue;
             }
@@ -1284,12 +1295,9 @@ void VekPdtServerCore::waitRunningProcesses()
         ++phase;
         phaseEnd = QDeadlineTimer(kEndGraceMs);
     }
-    // Requests whose give-back failed meanwhile get one more try, after
-    // SIGKILL in what is left of its period.
-    if (!d->keptRequests.isEmpty()) {
-        d->stopDeadline = phase == 2 ? phaseEnd : QDeadlineTimer(kEndGraceMs);
-        d->retryGiveBacks();
-    }
+    // What is left for the give-backs that failed meanwhile: after SIGKILL
+    // the rest of its period.
+    d->stopDeadline = phase == 2 ? phaseEnd : QDeadlineTimer(kEndGraceMs);
 }
 
 VekPdtServerCore::~VekPdtServerCore()

@@ -42,8 +42,9 @@ public:
     //! The id of the tooling request the run was started for, if any.
     static QVariant claimedRequest(const QVariantMap &iArgv);
     //! Marks request iRequestId untaken again (service_flag 1), iWhy saying
-    //! why in the log; false when the statement failed or was not tried.
-    bool giveBackRequest(const QVariant &iRequestId, int iTaskId, const QString &iWhy);
+    //! why in the log, waiting at most iLockWaitMs for a lock; false when the
+    //! statement failed or was not tried.
+    bool giveBackRequest(const QVariant &iRequestId, int iTaskId, const QString &iWhy, qint64 iLockWaitMs);
     //! Keeps request iRequestId to be given back later: noted in the run
     //! record iRecord (made when empty), so that it is not lost when this
     //! service ends first, and tried again while the service runs.
@@ -53,9 +54,10 @@ public:
     //! Removes a run record with the run's end mark.
     static void removeRunRecord(const QString &iRecord);
     //! Bounds the waits for locks, and the time, of the statements the
-    //! service runs next on iDatabase: a few seconds, and at stop no more
-    //! than what is left of stopDeadline.
-    void boundStatements(const QSqlDatabase &iDatabase);
+    //! service runs next on iDatabase: a few seconds (iLockWaitMs at most
+    //! for locks, when not negative), and at stop or start no more than what
+    //! is left of stopDeadline.
+    void boundStatements(const QSqlDatabase &iDatabase, qint64 iLockWaitMs = -1);
     //! The lock clause that makes the claim pass over requests other
     //! sessions have locked, where the server has one; empty elsewhere.
     QString claimLockClause(const QSqlDatabase &iDatabase);
@@ -87,6 +89,7 @@ public:
         QVariant requestId;
         int taskId = 0;
         QString record;
+        QString why;
     };
     QList<KeptRequest> keptRequests;
     QTimer *giveBackTimer = nullptr;

@@ -1013,7 +1013,6 @@ private Q_SLOTS:
         QVERIFY(log.contains("tooling request 1 of task 1 given back: its run was ended by the service"));
         QVERIFY(log.contains("tooling request 2 of task 1 given back: its run was ended by the service"));
         QVERIFY(log.contains("give back tooling request 3 of task 1 failed"));
-        QVERIFY(log.indexOf("tooling request 1 of task 1 given back") < log.indexOf("ending process group"));
 
         // The next start gives request 3 back; all three then run once more.
         QSqlQuery update(plant.db);

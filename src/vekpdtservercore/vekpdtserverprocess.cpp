@@ -353,7 +353,10 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
         if (captureErrors)
             ::close(errorPipe[0]);
         if (refused || error == ECANCELED)
-            VEK_LOG(QStringLiteral("thread %1 not started: the service is stopping").arg(threadId()), "error", 0);
+            VEK_LOG(QStringLiteral("thread %1 did not start task %2 script [%3]: the service stops")
+                            .arg(threadId(), argText(argv, "task_id"),
+                                 VekPdtServerUtil::printableName(argText(argv, "script_name"))),
+                    "error", 0);
         else
             reportFailedStart(iProgram, qt_error_string(error));
         return;

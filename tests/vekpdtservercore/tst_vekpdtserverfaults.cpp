@@ -55,6 +55,25 @@ private:
                 .arg(iOut, iWhat, iThen);
     }
 
+    // Perl that leaves one file "tick-<pid>" in iOut.
+    static QString tickPerl(const QString &iOut)
+    {
+        return QStringLiteral("open(my $o, '>', '%1/tick-' . $$) or die; close $o;\n").arg(iOut);
+    }
+
+    // Task 1 claims the requests of kind 'k' once a second and marks each
+    // "ran-<id>-<pid>"; task 2 leaves a "tick-<pid>" once a second.
+    static bool addClaimAndTickTasks(Plant &ioPlant, QString *oWhy)
+    {
+        const QString interval = QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}");
+        return addScript(ioPlant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"),
+                         requestMark(ioPlant.out, QStringLiteral("ran")), oWhy)
+               && addScript(ioPlant, 2, QStringLiteral("tick.pl"), QStringLiteral("PERL"), tickPerl(ioPlant.out), oWhy)
+               && addTask(ioPlant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"), interval,
+                          QStringLiteral("{\"request_filter_sql\": \"kind = 'k'\"}"), oWhy)
+               && addTask(ioPlant, 2, QStringLiteral("tick.pl"), QStringLiteral("crontab"), interval, QString(), oWhy);
+    }
+
     static int serviceFlag(QSqlDatabase iDb, int iRequest)
     {
         QSqlQuery query(iDb);
@@ -190,10 +209,11 @@ private Q_SLOTS:
             if (line.contains(" run of script ["))
                 QVERIFY2(line.contains("[ERROR]") && !line.contains("[good.js]"), line.constData());
         }
-        // One line per run: a waiting trigger fires again once its run has ended.
-        QCOMPARE(log.count(thrown), log.count("task 1 triggered"));
-        QCOMPARE(log.count(exited), log.count("task 3 triggered"));
-        QCOMPARE(log.count(thrownText), log.count("task 6 triggered"));
+        // One line per run: a waiting trigger fires again once its run has
+        // ended (a run the stop came before did not start).
+        QCOMPARE(log.count(thrown), log.count("task 1 triggered") - log.count("did not start task 1 script"));
+        QCOMPARE(log.count(exited), log.count("task 3 triggered") - log.count("did not start task 3 script"));
+        QCOMPARE(log.count(thrownText), log.count("task 6 triggered") - log.count("did not start task 6 script"));
         closePlant(plant);
     }
 
@@ -226,8 +246,10 @@ private Q_SLOTS:
         QCOMPARE(log.count("register task [1]"), 1);
         QCOMPARE(log.count("task 1: 2 released, active scripts are named [touch.js]; script 2 is taken"), 1);
         QVERIFY2(!log.contains("old version"), log.constData());
-        // The trigger waits for its run: one run (one argument file) each.
-        QCOMPARE(filesIn(plant.out, QStringLiteral("1-*")).size(), log.count("task 1 triggered"));
+        // The trigger waits for its run: one run (one argument file) each,
+        // but for one whose program was still to start when the stop came.
+        QCOMPARE(filesIn(plant.out, QStringLiteral("1-*")).size(),
+                 log.count("task 1 triggered") - log.count("did not start task 1 script"));
         closePlant(plant);
     }
 
@@ -835,19 +857,7 @@ private Q_SLOTS:
         Plant plant;
         QString why;
         QVERIFY2(makePostgresPlant(plant, QStringLiteral("skiplocked"), &why), qPrintable(why));
-        QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"),
-                           requestMark(plant.out, QStringLiteral("ran")), &why),
-                 qPrintable(why));
-        QVERIFY2(addScript(plant, 2, QStringLiteral("tick.pl"), QStringLiteral("PERL"),
-                           QStringLiteral("open(my $o, '>', '%1/tick-' . $$) or die; close $o;\n").arg(plant.out),
-                           &why),
-                 qPrintable(why));
-        const QString interval = QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}");
-        QVERIFY2(addTask(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"), interval,
-                         QStringLiteral("{\"request_filter_sql\": \"kind = 'k'\"}"), &why),
-                 qPrintable(why));
-        QVERIFY2(addTask(plant, 2, QStringLiteral("tick.pl"), QStringLiteral("crontab"), interval, QString(), &why),
-                 qPrintable(why));
+        QVERIFY2(addClaimAndTickTasks(plant, &why), qPrintable(why));
         QVERIFY2(exec(plant.db,
                       QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES"
                                      " (1, 1, 'k'), (2, 1, 'k')"),
@@ -897,19 +907,7 @@ private Q_SLOTS:
         Plant plant;
         QString why;
         QVERIFY2(makePlant(plant, QStringLiteral("termclaim"), &why), qPrintable(why));
-        QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"),
-                           requestMark(plant.out, QStringLiteral("ran")), &why),
-                 qPrintable(why));
-        QVERIFY2(addScript(plant, 2, QStringLiteral("tick.pl"), QStringLiteral("PERL"),
-                           QStringLiteral("open(my $o, '>', '%1/tick-' . $$) or die; close $o;\n").arg(plant.out),
-                           &why),
-                 qPrintable(why));
-        const QString interval = QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}");
-        QVERIFY2(addTask(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"), interval,
-                         QStringLiteral("{\"request_filter_sql\": \"kind = 'k'\"}"), &why),
-                 qPrintable(why));
-        QVERIFY2(addTask(plant, 2, QStringLiteral("tick.pl"), QStringLiteral("crontab"), interval, QString(), &why),
-                 qPrintable(why));
+        QVERIFY2(addClaimAndTickTasks(plant, &why), qPrintable(why));
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
 
         QProcess server;
@@ -1040,9 +1038,7 @@ private Q_SLOTS:
         Plant plant;
         QString why;
         QVERIFY2(makePlant(plant, QStringLiteral("clocksteps"), &why), qPrintable(why));
-        QVERIFY2(addScript(plant, 1, QStringLiteral("tick.pl"), QStringLiteral("PERL"),
-                           QStringLiteral("open(my $o, '>', '%1/tick-' . $$) or die; close $o;\n").arg(plant.out),
-                           &why),
+        QVERIFY2(addScript(plant, 1, QStringLiteral("tick.pl"), QStringLiteral("PERL"), tickPerl(plant.out), &why),
                  qPrintable(why));
         QVERIFY2(addTask(plant, 1, QStringLiteral("tick.pl"), QStringLiteral("crontab"),
                          QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 2}"), QString(), &why),

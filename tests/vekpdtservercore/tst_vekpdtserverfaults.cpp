@@ -1113,8 +1113,9 @@ private Q_SLOTS:
                            QStringLiteral("open(my $o, '>', '%1/daily-' . $$) or die; close $o;\n").arg(plant.out),
                            &why),
                  qPrintable(why));
-        // Due 19 s from now: the left runs must be over 10 s before that.
-        const QDateTime due = QDateTime::currentDateTime().addSecs(19);
+        // Due 22 s from now: the left runs must be over 10 s before that
+        // (one after the other they would take 15 s).
+        const QDateTime due = QDateTime::currentDateTime().addSecs(22);
         QVERIFY2(addTask(plant, 4, QStringLiteral("daily.pl"), QStringLiteral("crontab"),
                          QStringLiteral("{\"trigger_type\": \"EACH_DAY\", \"value\": \"%1\"}")
                                  .arg(due.toString(QStringLiteral("HH:mm:ss"))),

@@ -12,16 +12,23 @@
 // learns from END_MARK that a run ended by itself while no service watched
 // it. An empty END_MARK writes nothing.
 //
-// Descriptor 3, when open, is the service's: the keeper writes there one int,
-// 0 when PROGRAM started and the reason (an errno value) when it did not, and
-// closes it. PROGRAM gets descriptors 0, 1 and 2 only, every signal at its
-// default action and none blocked.
+// Descriptor 3, when open, is the service's socket. The keeper starts PROGRAM
+// only once the service has sent one byte there (the service has noted the
+// run's process group by then, so a service killed meanwhile leaves nothing
+// running that its successor cannot find); when the service is gone first,
+// PROGRAM never starts. Then it writes there one int, 0 when PROGRAM started
+// and the reason (an errno value) when it did not, and closes it. PROGRAM
+// gets descriptors 0, 1 and 2 only, every signal at its default action and
+// none blocked.
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -51,13 +58,32 @@ bool writeAll(int iFd, const char *iData, size_t iSize)
     return true;
 }
 
+bool hasServiceSocket() { return ::fcntl(3, F_GETFD) >= 0; }
+
 // Tells the service whether the program started; the descriptor is closed.
 void reportStart(int iError)
 {
-    if (::fcntl(3, F_GETFD) < 0)
+    if (!hasServiceSocket())
         return;
     writeAll(3, reinterpret_cast<const char *>(&iError), sizeof iError);
     ::close(3);
+}
+
+// Whether the service said to go on; false when it is gone or a stop
+// signal came first.
+bool awaitGoAhead()
+{
+    if (!hasServiceSocket())
+        return true;
+    char go = 0;
+    for (;;) {
+        const ssize_t got = ::read(3, &go, 1);
+        if (got == 1)
+            return true;
+        if (got < 0 && errno == EINTR && !stopSignalled)
+            continue;
+        return false;
+    }
 }
 
 // Whole or not at all: written beside, on disk, then renamed into place.
@@ -96,7 +122,10 @@ int main(int argc, char *argv[])
     sigemptyset(&action.sa_mask);
     for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(stopSignal, &action, nullptr);
-    if (stopSignalled) {
+    // A service that is gone must not end the keeper on its report: the
+    // program goes on, and its end is still to be noted.
+    ::signal(SIGPIPE, SIG_IGN);
+    if (!awaitGoAhead() || stopSignalled) {
         reportStart(ECANCELED);
         return 127;
     }
@@ -128,10 +157,14 @@ int main(int argc, char *argv[])
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     // The same signal, so that the service reads the run's own end; the
-    // program already left its core dump, if any.
+    // program already left its core dump, if any, and the keeper leaves
+    // none (a core handler that pipes dumps ignores the size limit).
     const int endSignal = WTERMSIG(status);
     const rlimit noCore = {0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+#ifdef __linux__
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
     ::signal(endSignal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);

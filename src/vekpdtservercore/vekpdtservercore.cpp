@@ -318,16 +318,11 @@ void VekPdtServerCorePrivate::lendCamInterface(const QString &iUser, QVariantMap
               {"cam_dir", "cam_dir"}});
 }
 
-void VekPdtServerCorePrivate::startProcess(const QVariantMap &iArgv)
+QString VekPdtServerCorePrivate::writeRunRecord(const QVariantMap &iArgv, const QVariant &iClaimXid)
 {
-    Q_Q(VekPdtServerCore);
-    auto *process = new VekPdtServerProcess(q);
-    runningProcesses.insert(process, true);
-    process->setProcessArgv(iArgv);
-
-    // Written before the run starts, right after its request was claimed:
-    // whatever happens to this service from here on, the next one to start
-    // on this folder learns of the run and of its claim.
+    // Written before the run starts, before its request's claim is
+    // committed: whatever happens to this service from here on, the next one
+    // to start on this folder learns of the run and of its claim.
     QVariantMap record;
     record.insert(QStringLiteral("service_pid"), QCoreApplication::applicationPid());
     record.insert(QStringLiteral("service_start"), serviceStartTime);
@@ -335,14 +330,53 @@ void VekPdtServerCorePrivate::startProcess(const QVariantMap &iArgv)
     const QVariant requestId = claimedRequest(iArgv);
     if (requestId.isValid())
         record.insert(QStringLiteral("request_id"), requestId);
+    if (iClaimXid.isValid())
+        record.insert(QStringLiteral("claim_xid"), iClaimXid);
     const QString recordPath = iArgv.value(QStringLiteral("app_temp_path")).toString() + QLatin1Char('/')
                                + TDataParse::getUuid() + QLatin1String(kRunRecordSuffix);
     QString reason;
-    if (VekPdtServerUtil::replaceJsonFile(recordPath, record, &reason)) {
-        runRecords.insert(process, recordPath);
-        process->setRunRecordFile(recordPath);
-    } else {
-        VEK_LOG(QStringLiteral("write run record [%1] failed: %2").arg(recordPath, reason), "error", 0);
+    if (VekPdtServerUtil::replaceJsonFile(recordPath, record, &reason))
+        return recordPath;
+    VEK_LOG(QStringLiteral("write run record [%1] failed: %2").arg(recordPath, reason), "error", 0);
+    return QString();
+}
+
+QVariant VekPdtServerCorePrivate::transactionId(const QSqlDatabase &iDatabase)
+{
+    if (iDatabase.driverName() != QLatin1String("QPSQL"))
+        return QVariant();
+    QSqlQuery query(iDatabase);
+    if (!query.exec(QStringLiteral("SELECT txid_current()")) || !query.next())
+        return QVariant();
+    return query.value(0).toLongLong();
+}
+
+bool VekPdtServerCorePrivate::isClaimCommitted(const QVariant &iClaimXid)
+{
+    // Unknown (a server without the function, an id too old to tell): taken
+    // for committed, the claim's own give-back touches only a taken request.
+    const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
+    if (!iClaimXid.isValid() || database.driverName() != QLatin1String("QPSQL"))
+        return true;
+    boundStatements(database);
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("SELECT txid_status(%1)").arg(iClaimXid.toLongLong())) || !query.next()
+        || query.isNull(0))
+        return true;
+    // "in progress" is the transaction of a session whose service is gone:
+    // nobody is left to commit it.
+    return query.value(0).toString() == QLatin1String("committed");
+}
+
+void VekPdtServerCorePrivate::startProcess(const QVariantMap &iArgv, const QString &iRecord)
+{
+    Q_Q(VekPdtServerCore);
+    auto *process = new VekPdtServerProcess(q);
+    runningProcesses.insert(process, true);
+    process->setProcessArgv(iArgv);
+    if (!iRecord.isEmpty()) {
+        runRecords.insert(process, iRecord);
+        process->setRunRecordFile(iRecord);
     }
     // On the run's own thread, as it ends: a stop that waits for the runs
     // learns of each end at once.
@@ -440,15 +474,28 @@ void VekPdtServerCorePrivate::keepForGiveBack(const QVariant &iRequestId, int iT
 
 void VekPdtServerCorePrivate::retryGiveBacks()
 {
+    // While the service runs, a pass waits for locks about as long as one
+    // first give-back, however many requests other sessions hold: the tasks
+    // go on meanwhile, and the requests not tried come first next time. At
+    // stop every request is tried, within what is left of the stop.
+    const bool stopping = VekPdtServerUtil::isStopRequested();
+    const QDeadlineTimer budget(kFirstGiveBackWaitMs);
     const QList<KeptRequest> kept = keptRequests;
     keptRequests.clear();
+    QList<KeptRequest> failed;
     for (const KeptRequest &request : kept) {
-        if (giveBackRequest(request.requestId, request.taskId, request.why, kLockWaitMs))
+        if (!stopping && budget.hasExpired()) {
+            keptRequests.append(request);
+            continue;
+        }
+        const qint64 lockWaitMs = stopping ? kLockWaitMs : qMax<qint64>(1, budget.remainingTime());
+        if (giveBackRequest(request.requestId, request.taskId, request.why, lockWaitMs))
             removeRunRecord(request.record);
         else
-            keptRequests.append(request);
+            failed.append(request);
     }
-    if (!keptRequests.isEmpty() && giveBackTimer && !VekPdtServerUtil::isStopRequested())
+    keptRequests += failed;
+    if (!keptRequests.isEmpty() && giveBackTimer && !stopping)
         giveBackTimer->start();
 }
 
@@ -535,8 +582,9 @@ void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
         }
     }
     // A claim is spent when its run ends by itself; a run that never
-    // started, or that the service had to end, did not do the work.
-    const bool forced = forcedRuns.remove(iProcess);
+    // started, or that the service had to end, did not do the work. A run
+    // that ended by itself just as its grace period ran out did it.
+    const bool forced = forcedRuns.remove(iProcess) && iProcess->isEndedByService();
     const QVariant requestId = claimedRequest(argv);
     const QString record = runRecords.take(iProcess);
     if (requestId.isValid() && (forced || !iProcess->isProgramStarted())) {
@@ -550,7 +598,7 @@ void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
     removeRunRecord(record);
 }
 
-void VekPdtServerCorePrivate::settleEndedRuns(bool iEndedByService)
+void VekPdtServerCorePrivate::settleEndedRuns()
 {
     QList<VekPdtServerProcess *> ended;
     {
@@ -564,7 +612,7 @@ void VekPdtServerCorePrivate::settleEndedRuns(bool iEndedByService)
         // Told from the thread as it ends: what is left of it is quick.
         process->wait();
         const QString id = QString::number(quintptr(process), 16);
-        if (iEndedByService) {
+        if (process->isEndedByService()) {
             VEK_LOG(QStringLiteral("process thread %1 of task %2 ended by the service")
                             .arg(id, process->processArgv().value(QStringLiteral("task_id")).toString()),
                     "error", 0);
@@ -1035,6 +1083,7 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
         }
         if (limit > 0) {
             QVariantList claimed;
+            QStringList records;
             {
                 const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
                 d->boundStatements(database);
@@ -1048,7 +1097,26 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
                 const QString sql = QString::fromLatin1(kClaimStatement)
                                             .arg(condition, QString::number(limit), d->claimLockClause(database));
                 TSqlQueryV2 query(database);
+                // The claim commits only once the records of its runs are on
+                // disk: a service killed in between leaves either no claim
+                // or records that name it (with the transaction, so that the
+                // next start can tell whether it was committed).
+                query.begin();
                 claimed = query.selectArrayMap(sql, claimFieldFormat(), QVariantMap());
+                // A stop asked for while the claim waited: what it took goes
+                // back unrun.
+                const bool stopping = VekPdtServerUtil::isStopRequested();
+                if (!query.lastError().isValid() && !stopping) {
+                    const QVariant xid = claimed.isEmpty() ? QVariant() : d->transactionId(database);
+                    for (const QVariant &request : qAsConst(claimed)) {
+                        QVariantMap argv = base;
+                        argv.insert(QStringLiteral("tooling_request_data"), request.toMap());
+                        records << d->writeRunRecord(argv, xid);
+                    }
+                    query.commit();
+                } else {
+                    query.rollback();
+                }
                 // The rows come back before the commit: a refused commit
                 // leaves them unclaimed, and running them would run them
                 // again on the next claim.
@@ -1058,24 +1126,25 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
                                     .arg(query.lastError().text()),
                             "error", 0);
                     claimed.clear();
+                    for (const QString &record : qAsConst(records))
+                        VekPdtServerCorePrivate::removeRunRecord(record);
+                } else if (stopping) {
+                    for (const QVariant &request : qAsConst(claimed)) {
+                        VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: the service stops before "
+                                               "its run started")
+                                        .arg(request.toMap().value(QStringLiteral("id")).toString())
+                                        .arg(taskId),
+                                "info", 1);
+                    }
+                    claimed.clear();
                 }
             }
-            // A stop asked for while the claim waited: what it took goes back
-            // unrun.
-            const bool stopping = VekPdtServerUtil::isStopRequested();
-            for (const QVariant &request : qAsConst(claimed)) {
+            for (int i = 0; i < claimed.size(); ++i) {
                 QVariantMap argv = base;
-                argv.insert(QStringLiteral("tooling_request_data"), request.toMap());
-                if (stopping) {
-                    const QVariant requestId = d->claimedRequest(argv);
-                    const QString why = QStringLiteral("the service stops before its run started");
-                    if (!d->giveBackRequest(requestId, taskId, why, kFirstGiveBackWaitMs))
-                        d->keepForGiveBack(requestId, taskId, QString(), why);
-                    continue;
-                }
+                argv.insert(QStringLiteral("tooling_request_data"), claimed.at(i).toMap());
                 if (linkCam)
                     d->lendCamInterface(free.takeFirst(), argv);
-                d->startProcess(argv);
+                d->startProcess(argv, records.value(i));
             }
         }
     } else if (kind == QLatin1String("crontab")) {
@@ -1088,7 +1157,7 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
                 d->lendCamInterface(free.first(), argv);
         }
         if (start)
-            d->startProcess(argv);
+            d->startProcess(argv, d->writeRunRecord(argv));
     }
 }
 
@@ -1105,7 +1174,6 @@ void VekPdtServerCore::recoverLeftRuns()
         QVariantMap content;
         qint64 group = 0;
         bool wasRunning = false;
-        QString why; // why its request goes back; empty: it stays taken
     };
     QList<LeftRun> left;
     // A record half replaced when its service died is read like the record,
@@ -1134,15 +1202,6 @@ void VekPdtServerCore::recoverLeftRuns()
         const int taskId = run.content.value(QStringLiteral("task_id")).toInt();
         VEK_LOG(QStringLiteral("run of task %1 left by a stopped service (%2): cleaning up").arg(taskId).arg(name),
                 "info", 1);
-        // How the run ended is read before anything is done to it: the
-        // keeper notes a run that ended by itself, and only such a run keeps
-        // its request.
-        if (run.content.contains(QStringLiteral("give_back")))
-            run.why = run.content.value(QStringLiteral("give_back")).toString();
-        else if (!run.content.contains(QStringLiteral("group")))
-            run.why = QStringLiteral("its run never started");
-        else if (!QFileInfo::exists(VekPdtServerUtil::runEndMark(record)))
-            run.why = QStringLiteral("its run did not end by itself");
         // The group is the run's when its first process is still the one
         // recorded, or when that process is gone and the group lives on (its
         // number is not handed out again while the group exists).
@@ -1192,24 +1251,45 @@ void VekPdtServerCore::recoverLeftRuns()
     // At most one bound for all the give-backs; what fails is tried again
     // while the service runs.
     d->stopDeadline = QDeadlineTimer(kLockWaitMs);
-    for (LeftRun &run : left) {
+    for (const LeftRun &run : qAsConst(left)) {
         const int taskId = run.content.value(QStringLiteral("task_id")).toInt();
         const QString mark = VekPdtServerUtil::runEndMark(run.record);
-        // A run that ended by itself just before it was to be ended: the
-        // keeper wrote its mark, having seen no signal.
-        if (run.wasRunning && !run.content.contains(QStringLiteral("give_back")) && QFileInfo::exists(mark))
-            run.why.clear();
-        else if (run.wasRunning && run.why.isEmpty())
-            run.why = QStringLiteral("its run was ended by the service");
+        // How each run ended is read once every group is over: the keeper
+        // notes a run that ended by itself (also just before it was to be
+        // ended, or while it was looked at), and only such a run keeps its
+        // request. Empty: the request stays taken.
+        const QVariant requestId = run.content.value(QStringLiteral("request_id"));
+        QString why;
+        if (run.content.contains(QStringLiteral("give_back"))) {
+            why = run.content.value(QStringLiteral("give_back")).toString();
+        } else if (requestId.isValid() && !run.content.contains(QStringLiteral("group"))
+                   && !d->isClaimCommitted(run.content.value(QStringLiteral("claim_xid")))) {
+            // Killed before its claim was committed: the request was never
+            // this service's (another may have taken it since).
+            VEK_LOG(QStringLiteral("tooling request %1 of task %2 was not claimed: the claim of the stopped service "
+                                   "was not committed")
+                            .arg(requestId.toString())
+                            .arg(taskId),
+                    "info", 1);
+            d->removeRunRecord(run.record);
+            continue;
+        } else if (QFileInfo::exists(mark)) {
+            // ended by itself: why stays empty
+        } else if (!run.content.contains(QStringLiteral("group"))) {
+            why = QStringLiteral("its run never started");
+        } else if (run.wasRunning) {
+            why = QStringLiteral("its run was ended by the service");
+        } else {
+            why = QStringLiteral("its run did not end by itself");
+        }
         for (const QString &file : run.content.value(QStringLiteral("files")).toStringList()) {
             const QFileInfo info(file);
             if (info.absolutePath() == folder.absolutePath() && VekPdtServerUtil::isSafePathPart(info.fileName()))
                 QFile::remove(file);
         }
-        const QVariant requestId = run.content.value(QStringLiteral("request_id"));
-        if (requestId.isValid() && !run.why.isEmpty()) {
-            if (!d->giveBackRequest(requestId, taskId, run.why, kFirstGiveBackWaitMs)) {
-                d->keepForGiveBack(requestId, taskId, run.record, run.why);
+        if (requestId.isValid() && !why.isEmpty()) {
+            if (!d->giveBackRequest(requestId, taskId, why, kFirstGiveBackWaitMs)) {
+                d->keepForGiveBack(requestId, taskId, run.record, why);
                 continue;
             }
         } else if (requestId.isValid()) {
@@ -1226,6 +1306,10 @@ void VekPdtServerCore::recoverLeftRuns()
         d->removeRunRecord(run.record);
     }
     d->stopDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    // The tasks are loaded next, with the usual bounds, not with what was
+    // left of this one.
+    if (!left.isEmpty())
+        d->boundStatements(TSqlConnectionPoolV2::instance()->getSqlDatabase(QString()));
 
     // End marks whose records are gone (a service killed while it removed them).
     const QStringList marks = folder.entryList({QStringLiteral("*") + QLatin1String(kRunRecordSuffix)
@@ -1263,7 +1347,7 @@ void VekPdtServerCore::waitRunningProcesses()
     int phase = 0;
     for (;;) {
         d->stopDeadline = phaseEnd;
-        d->settleEndedRuns(phase > 0);
+        d->settleEndedRuns();
         if (d->runningProcesses.isEmpty())
             break;
         if (!phaseEnd.hasExpired()) {

@@ -31,8 +31,18 @@ public:
     QVariantMap baseProcessArgv(const QVariantMap &iTask);
     //! Marks iUser busy and adds its seven cam keys to ioArgv.
     void lendCamInterface(const QString &iUser, QVariantMap &ioArgv);
-    //! Starts one task-run thread with iArgv.
-    void startProcess(const QVariantMap &iArgv);
+    //! Writes the record of a run of iArgv (with the transaction iClaimXid
+    //! of its claim, when known); its path, empty when it could not be written.
+    QString writeRunRecord(const QVariantMap &iArgv, const QVariant &iClaimXid = QVariant());
+    //! The server's id of the transaction open on iDatabase, where it has
+    //! one to ask about later (PostgreSQL); invalid elsewhere.
+    static QVariant transactionId(const QSqlDatabase &iDatabase);
+    //! Whether the claim made in transaction iClaimXid was committed; true
+    //! when that cannot be told.
+    bool isClaimCommitted(const QVariant &iClaimXid);
+    //! Starts one task-run thread with iArgv, and its run record iRecord
+    //! (none when empty).
+    void startProcess(const QVariantMap &iArgv, const QString &iRecord);
     //! Whether a run of task iTaskId is still going.
     bool isTaskRunning(int iTaskId) const;
     //! The run's bookkeeping once its thread ended: forgets it, gives its CAM
@@ -62,7 +72,7 @@ public:
     //! sessions have locked, where the server has one; empty elsewhere.
     QString claimLockClause(const QSqlDatabase &iDatabase);
     //! Accounts for the runs whose threads have ended, at stop.
-    void settleEndedRuns(bool iEndedByService);
+    void settleEndedRuns();
 
     QString tempPath;
     QVariantMap config;

@@ -27,6 +27,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,9 +257,10 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
                         .arg(threadId(), qt_error_string(reason)),
                 "error", 0);
     }
-    // The keeper says on its descriptor 3 whether the program started.
-    int startPipe[2] = {-1, -1};
-    if (kept && !openErrorPipe(startPipe)) {
+    // The keeper's descriptor 3: it waits there for the service to have
+    // noted the run's group, and says there whether the program started.
+    int startSocket[2] = {-1, -1};
+    if (kept && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, startSocket) != 0) {
         const int reason = errno;
         if (captureErrors) {
             ::close(errorPipe[0]);
@@ -282,7 +284,7 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     if (captureErrors)
         ::posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
     if (kept)
-        ::posix_spawn_file_actions_adddup2(&actions, startPipe[1], 3);
+        ::posix_spawn_file_actions_adddup2(&actions, startSocket[1], 3);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     ::posix_spawn_file_actions_addclosefrom_np(&actions, kept ? 4 : 3);
 #endif
@@ -315,16 +317,23 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     if (captureErrors)
         ::close(errorPipe[1]);
     if (kept)
-        ::close(startPipe[1]);
+        ::close(startSocket[1]);
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
     if (!refused && error == 0 && kept) {
+        // The group is on disk before the program may start: a service
+        // killed from here on leaves a run that the next one finds and ends,
+        // never one it takes for unstarted while it goes on.
+        updateRunRecord();
+        const char go = 1;
+        while (::send(startSocket[0], &go, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+        }
         // The program's own start: a reason, or nothing when the keeper
         // ended before it tried (a stop signal came first).
         int startError = 0;
         qint64 got = 0;
         while (got < qint64(sizeof startError)) {
-            const ssize_t n = ::read(startPipe[0], reinterpret_cast<char *>(&startError) + got,
+            const ssize_t n = ::read(startSocket[0], reinterpret_cast<char *>(&startError) + got,
                                      sizeof startError - size_t(got));
             if (n < 0 && errno == EINTR)
                 continue;
@@ -348,7 +357,7 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
         }
     }
     if (kept)
-        ::close(startPipe[0]);
+        ::close(startSocket[0]);
     if (refused || error != 0) {
         if (captureErrors)
             ::close(errorPipe[0]);
@@ -361,7 +370,7 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
             reportFailedStart(iProgram, qt_error_string(error));
         return;
     }
-    if (!runRecordPath.isEmpty())
+    if (!runRecordPath.isEmpty() && !kept)
         updateRunRecord();
     if (captureErrors) {
         readErrorOutput(pid, errorPipe[0]);
@@ -380,11 +389,12 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
             break;
         }
     }
-    bool endedByService = false;
+    bool byService = false;
     {
         QMutexLocker locker(&programMutex);
         programPid = 0;
-        endedByService = endRequested;
+        byService = endRequested;
+        endedByService = byService;
     }
     int status = 0;
     if (waitError != ECHILD) {
@@ -397,7 +407,7 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
         }
     }
     // A run the service ended at shutdown is named by the service itself.
-    if (endedByService)
+    if (byService)
         return;
     // Without its status a failed run would pass for a good one.
     if (waitError != 0) {
@@ -436,13 +446,14 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     }
     const QByteArray rest = process.readAllStandardError();
     takeErrorOutput(rest.constData(), rest.size());
-    bool endedByService = false;
+    bool byService = false;
     {
         QMutexLocker locker(&programMutex);
         runningProcess = nullptr;
-        endedByService = endRequested;
+        byService = endRequested;
+        endedByService = byService;
     }
-    if (endedByService)
+    if (byService)
         return;
     if (process.exitStatus() == QProcess::CrashExit)
         reportFailedEnd(QStringLiteral("crashed"));
@@ -528,6 +539,12 @@ bool VekPdtServerProcess::isProgramStarted() const
 {
     QMutexLocker locker(&d->programMutex);
     return d->programStarted;
+}
+
+bool VekPdtServerProcess::isEndedByService() const
+{
+    QMutexLocker locker(&d->programMutex);
+    return d->endedByService;
 }
 
 qint64 VekPdtServerProcess::programGroup() const

@@ -50,6 +50,9 @@ public:
     //! The process group of the started program (its first process's id),
     //! 0 before the start; kept after the program ended.
     qint64 programGroup() const;
+    //! Whether the program, once started, ended only after endProgram()
+    //! (a run that ended by itself just before is not one the service ended).
+    bool isEndedByService() const;
     //! Sends the program's process group SIGTERM, or SIGKILL when iKill;
     //! a program not started yet will not start any more. Safe from any thread.
     void endProgram(bool iKill);

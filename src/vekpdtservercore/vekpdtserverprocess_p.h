@@ -53,6 +53,8 @@ public:
     qint64 programGroup = 0;
     QProcess *runningProcess = nullptr;
     bool endRequested = false;
+    //! Set when the program ended after endProgram() was asked for.
+    bool endedByService = false;
 
     //! Adds the generated files and the program's process group to the run record.
     void updateRunRecord();

@@ -849,6 +849,133 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
+    // kill -9 while a run starts, before the service has noted its process
+    // group (the keeper in its place kills the service, then starts the
+    // real keeper): the program must not start behind the back of the next
+    // service, which takes the run for unstarted and gives its request back.
+    void serviceKilledAsRunStartsRunsItOnce()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("killstart"), &why), qPrintable(why));
+        const QString work
+                = QStringLiteral("sleep 1;\nopen(my $d, '>', \"%1/done-$id-$$\") or die; close $d;\n").arg(plant.out);
+        QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"),
+                           requestMark(plant.out, QStringLiteral("started"), work), &why),
+                 qPrintable(why));
+        QVERIFY2(addTask(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"),
+                         QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}"),
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'k'\"}"), &why),
+                 qPrintable(why));
+        QVERIFY2(
+                exec(plant.db,
+                     QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (1, 1, 'k')"),
+                     &why),
+                qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        const QString keeper = plant.root + QStringLiteral("/linux/bin/vekpdtkeeper");
+        QVERIFY(QFile::rename(keeper, keeper + QStringLiteral(".real")));
+        {
+            QFile killer(keeper);
+            QVERIFY(killer.open(QIODevice::WriteOnly));
+            killer.write(QStringLiteral("#!/bin/sh\nkill -9 $PPID\nsleep 0.2\nexec '%1.real' \"$@\"\n")
+                                 .arg(keeper)
+                                 .toUtf8());
+            killer.close();
+            QVERIFY(killer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QVERIFY(server.waitForFinished(30000));
+            QCOMPARE(server.exitStatus(), QProcess::CrashExit);
+        }
+        // What the killed service left has had time to start, if it were to.
+        QTest::qWait(1500);
+        QVERIFY(QFile::remove(keeper));
+        QVERIFY(QFile::rename(keeper + QStringLiteral(".real"), keeper));
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("done-1-*")).isEmpty(), 30000);
+        // Time for a second run to finish, if there were one.
+        QTest::qWait(2500);
+        QVERIFY(stopServer(again));
+        // (A run the next service ended may have started; only one did the work.)
+        QCOMPARE(filesIn(plant.out, QStringLiteral("done-1-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
+    // A restart after kill -9 while another session holds the left runs'
+    // requests locked on PostgreSQL: their give-backs fail and are tried
+    // again while the service runs, without holding another task up for
+    // long; once the lock is gone they go back and run.
+    void lockedGiveBacksKeepOtherTasksGoing()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePostgresPlant(plant, QStringLiteral("lockedback"), &why), qPrintable(why));
+        QVERIFY2(addClaimAndTickTasks(plant, &why), qPrintable(why));
+        QVERIFY2(exec(plant.db, QStringLiteral("UPDATE mes_pdt_service_script SET status = 'inactive' WHERE id = 2"),
+                      &why),
+                 qPrintable(why));
+        QSqlQuery update(plant.db);
+        QVERIFY(update.prepare(QStringLiteral("UPDATE mes_pdt_script SET content = ? WHERE id = 1")));
+        update.addBindValue(requestMark(plant.out, QStringLiteral("hung"), QStringLiteral("sleep 1000 while 1;\n")));
+        QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES"
+                                     " (1, 1, 'k'), (2, 1, 'k'), (3, 1, 'k'), (4, 1, 'k')"),
+                      &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("hung-*")).size() == 4, 30000);
+            server.kill();
+            QVERIFY(server.waitForFinished());
+        }
+        // The next runs end at once; the tick task is on.
+        QVERIFY(update.prepare(QStringLiteral("UPDATE mes_pdt_script SET content = ? WHERE id = 1")));
+        update.addBindValue(requestMark(plant.out, QStringLiteral("ran")));
+        QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
+        QVERIFY2(exec(plant.db, QStringLiteral("UPDATE mes_pdt_service_script SET status = 'active'"), &why),
+                 qPrintable(why));
+        {
+            QSqlDatabase locker = otherSession(plant, QStringLiteral("locker"));
+            QVERIFY(locker.isOpen());
+            QSqlQuery lock(locker);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+            QVERIFY(lock.exec(QStringLiteral("SELECT id FROM mes_prod_tooling_request FOR UPDATE")));
+
+            QProcess again;
+            startServer(again, plant.root);
+            QVERIFY(again.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("tick-*")).isEmpty(), 30000);
+            const int ticks = filesIn(plant.out, QStringLiteral("tick-*")).size();
+            // A try of the give-backs falls in this time.
+            QTest::qWait(12000);
+            const int later = filesIn(plant.out, QStringLiteral("tick-*")).size() - ticks;
+            QVERIFY2(later >= 9, qPrintable(QStringLiteral("%1 runs in 12 s").arg(later)));
+            QVERIFY(logText(plant.root).contains("give back tooling request"));
+            QVERIFY(filesIn(plant.out, QStringLiteral("ran-*")).isEmpty());
+
+            QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+            QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("ran-*")).size(), 4, 20000);
+            QVERIFY(stopServer(again));
+            lock = QSqlQuery();
+            locker.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        for (const char *request : {"ran-1-*", "ran-2-*", "ran-3-*", "ran-4-*"})
+            QCOMPARE(filesIn(plant.out, QLatin1String(request)).size(), 1);
+        closePlant(plant);
+    }
+
     // On PostgreSQL another session holds a request locked: the claim
     // passes over it and takes the others, and another task keeps its pace
     // meanwhile; once the lock is gone the request runs.

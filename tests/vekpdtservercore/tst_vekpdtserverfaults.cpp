@@ -91,6 +91,17 @@ private:
         return other;
     }
 
+    // The environment that preloads iLibrary into the service. A sanitizer
+    // runtime would want to come first; the library only stands in for a
+    // few calls.
+    static QVariantMap preloaded(const QString &iLibrary)
+    {
+        const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+        return {{QStringLiteral("LD_PRELOAD"), iLibrary},
+                {QStringLiteral("ASAN_OPTIONS"), QString((asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
+                                                         + QStringLiteral("verify_asan_link_order=0"))}};
+    }
+
     // Debian's libfaketime: fakes the wall clock of the programs it is
     // preloaded into, and only that when asked.
     static QString libFaketime()
@@ -479,14 +490,9 @@ private Q_SLOTS:
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
 
         const QString trace = plant.dir.filePath(QStringLiteral("opentrace.txt"));
-        QVariantMap env {{QStringLiteral("LD_PRELOAD"), QStringLiteral(VEK_BIN_DIR "/../tests/libvekopentrace.so")},
-                         {QStringLiteral("VEK_OPENTRACE_OUT"), trace},
-                         {QStringLiteral("VEK_FAKECAM_OUT"), plant.out}};
-        // A sanitizer runtime would want to come first; the tracer only
-        // forwards calls.
-        const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QString((asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
-                                                           + QStringLiteral("verify_asan_link_order=0")));
+        QVariantMap env = preloaded(QStringLiteral(VEK_BIN_DIR "/../tests/libvekopentrace.so"));
+        env.insert(QStringLiteral("VEK_OPENTRACE_OUT"), trace);
+        env.insert(QStringLiteral("VEK_FAKECAM_OUT"), plant.out);
         // The widest mask there is: whatever is private is so by its own mode.
         const mode_t oldMask = ::umask(0);
         QProcess server;
@@ -1178,12 +1184,12 @@ private Q_SLOTS:
         };
         QVERIFY(setOffset("+0"));
 
+        QVariantMap env = preloaded(faketime);
+        env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), offset);
+        env.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
         QProcess server;
-        startServer(server, plant.root,
-                    {{QStringLiteral("LD_PRELOAD"), faketime},
-                     {QStringLiteral("FAKETIME_TIMESTAMP_FILE"), offset},
-                     {QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1")},
-                     {QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1")}});
+        startServer(server, plant.root, env);
         QVERIFY(server.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("tick-*")).size() >= 2, 30000);
         auto runsIn = [&plant](int iMs) {

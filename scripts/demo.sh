@@ -26,7 +26,7 @@ rm -rf "$root" "$out" "$demo_dir/plant.db" "$demo_dir/foundation" "$demo_dir/for
 mkdir -p "$root/linux/bin" "$root/linux/vekperl/bin" "$root/config" "$out"
 # The service finds its folders from its own path: the programs are copied,
 # the libraries come from the build folder.
-cp "$bin/vekpdtserver" "$bin/vekjs" "$root/linux/bin/"
+cp "$bin/vekpdtserver" "$bin/vekpdtkeeper" "$bin/vekjs" "$root/linux/bin/"
 cp "$bin/vekperl" "$root/linux/vekperl/bin/"
 ln -s "$bin/vekjslib" "$root/linux/bin/vekjslib"
 ln -s "$bin/libvekjsgui.so" "$root/linux/bin/libvekjsgui.so"

@@ -27,8 +27,11 @@ int signalFds[2] = {-1, -1};
 
 void onSignal(int iSignal)
 {
+    // Only async-signal-safe calls here; the event loop does the rest. The
+    // service learns of the stop at once: ticks that queued up while it was
+    // busy come before the event loop reads the byte, and start nothing.
+    VekPdtServerCore::requestStop();
     const char byte = char(iSignal);
-    // Only async-signal-safe calls here; the event loop does the rest.
     [[maybe_unused]] const ssize_t written = ::write(signalFds[0], &byte, 1);
 }
 

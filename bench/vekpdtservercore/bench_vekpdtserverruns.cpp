@@ -64,8 +64,10 @@ int main(int argc, char *argv[])
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
     }
-    QFile::remove(bin + QStringLiteral("/vekjs"));
-    QFile::copy(QStringLiteral(VEK_BIN_DIR "/vekjs"), bin + QStringLiteral("/vekjs"));
+    for (const char *program : {"vekjs", "vekpdtkeeper"}) {
+        QFile::remove(bin + QLatin1Char('/') + QLatin1String(program));
+        QFile::copy(QStringLiteral(VEK_BIN_DIR "/") + QLatin1String(program), bin + QLatin1Char('/') + QLatin1String(program));
+    }
     for (const char *entry : {"vekjslib", "libvekjsgui.so"}) {
         QFile::remove(bin + QLatin1Char('/') + QLatin1String(entry));
         QFile::link(QStringLiteral(VEK_BIN_DIR "/") + QLatin1String(entry),

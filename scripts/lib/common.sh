@@ -38,6 +38,9 @@ VEK_TEST_PACKAGES=(
     # file writes on a full disk: an ext4 image made and mounted
     e2fsprogs mount
 
+    # the production service under a wall-clock step (its monotonic clock left alone)
+    libfaketime
+
     # the web view: the engine, its helper process and its resources
     libqt5webengine5 libqt5webengine-data
 

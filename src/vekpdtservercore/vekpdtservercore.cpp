@@ -17,10 +17,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QMutexLocker>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QVersionNumber>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -37,6 +40,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #endif
@@ -51,10 +56,11 @@ const char kTaskStatement[]
           "ON SS.script_name = S.sname WHERE SS.status = 'active'";
 
 // The outer condition repeats "service_flag = 1": a row another service has
-// just taken is re-checked after its lock and left out.
+// just taken is re-checked after its lock and left out. %3 is the lock
+// clause that passes over rows other sessions hold, where the server has one.
 const char kClaimStatement[]
         = "UPDATE mes_prod_tooling_request SET service_flag = 0 WHERE service_flag = 1 AND id IN "
-          "(SELECT id FROM mes_prod_tooling_request WHERE %1 ORDER BY id ASC limit %2) RETURNING *";
+          "(SELECT id FROM mes_prod_tooling_request WHERE %1 ORDER BY id ASC limit %2%3) RETURNING *";
 
 const int kClaimLimitWithoutCam = 4;
 
@@ -64,9 +70,22 @@ const int kClaimLimitWithoutCam = 4;
 const int kShutdownGraceMs = 30000;
 const int kEndGraceMs = 5000;
 
-// The longest wait for a lock on an SQLite database: Qt's driver default,
-// restated where the service bounds its waits at stop.
+// The longest wait of a statement of the service for a lock (on SQLite:
+// Qt's driver default, unless the configuration sets another), and the
+// longest time a statement may take on servers that can bound it: the
+// service's one thread runs every task's triggers and its stop.
 const qint64 kLockWaitMs = 5000;
+const qint64 kStatementMs = 10000;
+// How long a request's first give-back waits for a lock: one request held
+// by another session must not keep the others from going back. Later tries
+// wait as long as any statement.
+const qint64 kFirstGiveBackWaitMs = 1000;
+// How often requests whose give-back failed are tried again.
+const int kGiveBackRetryMs = 10000;
+// How long the runs left by a killed service get to end on SIGTERM, all
+// together, and then how long after SIGKILL.
+const int kLeftRunTermMs = 5000;
+const int kLeftRunKillMs = 2000;
 
 // The service's record of one run, beside the run's generated files.
 const char kRunRecordSuffix[] = ".run";
@@ -217,6 +236,21 @@ void copyKeys(QVariantMap &ioTo, const QVariantMap &iFrom,
 
 QString envPathSeparator() { return QString(QDir::listSeparator()); }
 
+// The busy time-out the configuration sets for SQLite ("QSQLITE_BUSY_TIMEOUT"
+// in database_options), else the driver's default.
+qint64 sqliteBusyTimeout(const QVariantMap &iConfig)
+{
+    const QStringList options = iConfig.value(QStringLiteral("database_options")).toString().split(QLatin1Char(';'));
+    for (const QString &option : options) {
+        const QString name = option.section(QLatin1Char('='), 0, 0).trimmed();
+        bool isNumber = false;
+        const qint64 value = option.section(QLatin1Char('='), 1).trimmed().toLongLong(&isNumber);
+        if (name == QLatin1String("QSQLITE_BUSY_TIMEOUT") && isNumber && value >= 0)
+            return value;
+    }
+    return kLockWaitMs;
+}
+
 } // namespace
 
 // ----------------------------------------------------------------------
@@ -284,16 +318,11 @@ void VekPdtServerCorePrivate::lendCamInterface(const QString &iUser, QVariantMap
               {"cam_dir", "cam_dir"}});
 }
 
-void VekPdtServerCorePrivate::startProcess(const QVariantMap &iArgv)
+QString VekPdtServerCorePrivate::writeRunRecord(const QVariantMap &iArgv, const QVariant &iClaimXid)
 {
-    Q_Q(VekPdtServerCore);
-    auto *process = new VekPdtServerProcess(q);
-    runningProcesses.insert(process, true);
-    process->setProcessArgv(iArgv);
-
-    // Written before the run starts, right after its request was claimed:
-    // whatever happens to this service from here on, the next one to start
-    // on this folder learns of the run and of its claim.
+    // Written before the run starts, before its request's claim is
+    // committed: whatever happens to this service from here on, the next one
+    // to start on this folder learns of the run and of its claim.
     QVariantMap record;
     record.insert(QStringLiteral("service_pid"), QCoreApplication::applicationPid());
     record.insert(QStringLiteral("service_start"), serviceStartTime);
@@ -301,15 +330,64 @@ void VekPdtServerCorePrivate::startProcess(const QVariantMap &iArgv)
     const QVariant requestId = claimedRequest(iArgv);
     if (requestId.isValid())
         record.insert(QStringLiteral("request_id"), requestId);
+    if (iClaimXid.isValid())
+        record.insert(QStringLiteral("claim_xid"), iClaimXid);
     const QString recordPath = iArgv.value(QStringLiteral("app_temp_path")).toString() + QLatin1Char('/')
                                + TDataParse::getUuid() + QLatin1String(kRunRecordSuffix);
     QString reason;
-    if (VekPdtServerUtil::replaceJsonFile(recordPath, record, &reason)) {
-        runRecords.insert(process, recordPath);
-        process->setRunRecordFile(recordPath);
-    } else {
-        VEK_LOG(QStringLiteral("write run record [%1] failed: %2").arg(recordPath, reason), "error", 0);
+    if (VekPdtServerUtil::replaceJsonFile(recordPath, record, &reason))
+        return recordPath;
+    VEK_LOG(QStringLiteral("write run record [%1] failed: %2").arg(recordPath, reason), "error", 0);
+    return QString();
+}
+
+QVariant VekPdtServerCorePrivate::transactionId(const QSqlDatabase &iDatabase)
+{
+    if (iDatabase.driverName() != QLatin1String("QPSQL"))
+        return QVariant();
+    QSqlQuery query(iDatabase);
+    if (!query.exec(QStringLiteral("SELECT txid_current()")) || !query.next())
+        return QVariant();
+    return query.value(0).toLongLong();
+}
+
+bool VekPdtServerCorePrivate::isClaimCommitted(const QVariant &iClaimXid)
+{
+    // Unknown (a server without the function, an id too old to tell): taken
+    // for committed, the claim's own give-back touches only a taken request.
+    const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
+    if (!iClaimXid.isValid() || database.driverName() != QLatin1String("QPSQL"))
+        return true;
+    boundStatements(database);
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("SELECT txid_status(%1)").arg(iClaimXid.toLongLong())) || !query.next()
+        || query.isNull(0))
+        return true;
+    // "in progress" is the transaction of a session whose service is gone:
+    // nobody is left to commit it.
+    return query.value(0).toString() == QLatin1String("committed");
+}
+
+void VekPdtServerCorePrivate::startProcess(const QVariantMap &iArgv, const QString &iRecord)
+{
+    Q_Q(VekPdtServerCore);
+    auto *process = new VekPdtServerProcess(q);
+    runningProcesses.insert(process, true);
+    process->setProcessArgv(iArgv);
+    if (!iRecord.isEmpty()) {
+        runRecords.insert(process, iRecord);
+        process->setRunRecordFile(iRecord);
     }
+    // On the run's own thread, as it ends: a stop that waits for the runs
+    // learns of each end at once.
+    QObject::connect(
+            process, &QThread::finished, process,
+            [this, process]() {
+                QMutexLocker locker(&endedMutex);
+                endedRuns.insert(process);
+                runEnded.release();
+            },
+            Qt::DirectConnection);
     QObject::connect(process, &QThread::finished, q, &VekPdtServerCore::onProcessFinished);
     QObject::connect(process, &QThread::finished, process, &QObject::deleteLater);
     process->start(QThread::InheritPriority);
@@ -321,15 +399,14 @@ QVariant VekPdtServerCorePrivate::claimedRequest(const QVariantMap &iArgv)
     return request.isValid() ? request.toMap().value(QStringLiteral("id")) : QVariant();
 }
 
-bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iTaskId)
+bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iTaskId, const QString &iWhy,
+                                              qint64 iLockWaitMs)
 {
-    // At stop a locked database must not hold the service past its grace
-    // period: what is left of it bounds the wait for the lock, and a request
-    // that cannot go back is named (its run record stays for the next start).
-    const qint64 left = stopDeadline.remainingTime();
-    if (left == 0) {
-        VEK_LOG(QStringLiteral("give back tooling request %1 of task %2 failed: the service stops past its grace "
-                               "period")
+    // At stop (and at start) a locked database must not hold the service
+    // past its bound: what is left of it bounds the wait for the lock, and a
+    // request that cannot go back is named (its run record keeps it).
+    if (stopDeadline.hasExpired()) {
+        VEK_LOG(QStringLiteral("give back tooling request %1 of task %2 failed: no time is left for it")
                         .arg(iRequestId.toString())
                         .arg(iTaskId),
                 "error", 0);
@@ -337,9 +414,8 @@ bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iT
     }
     // Only a request still marked taken goes back, and only once.
     const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
+    boundStatements(database, iLockWaitMs);
     TSqlQueryV2 query(database);
-    if (left > 0 && database.driverName() == QLatin1String("QSQLITE"))
-        QSqlQuery(database).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMin<qint64>(left, kLockWaitMs)));
     bool isNumber = false;
     const qlonglong number = iRequestId.toLongLong(&isNumber);
     const QString id = isNumber ? QString::number(number)
@@ -355,16 +431,144 @@ bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iT
                 "error", 0);
         return false;
     }
-    VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: its run did not end by itself")
-                    .arg(iRequestId.toString())
-                    .arg(iTaskId),
+    VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: %3").arg(iRequestId.toString()).arg(iTaskId).arg(iWhy),
             "info", 1);
     return true;
+}
+
+void VekPdtServerCorePrivate::keepForGiveBack(const QVariant &iRequestId, int iTaskId, const QString &iRecord,
+                                              const QString &iWhy)
+{
+    Q_Q(VekPdtServerCore);
+    // The record says what this service owes: a service that starts after
+    // this one ended gives the request back without asking how its run ended.
+    QString record = iRecord;
+    if (record.isEmpty()) {
+        record = q->appTempPath() + QLatin1Char('/') + TDataParse::getUuid() + QLatin1String(kRunRecordSuffix);
+    }
+    QVariantMap content;
+    content.insert(QStringLiteral("service_pid"), QCoreApplication::applicationPid());
+    content.insert(QStringLiteral("service_start"), serviceStartTime);
+    content.insert(QStringLiteral("task_id"), iTaskId);
+    content.insert(QStringLiteral("request_id"), iRequestId);
+    content.insert(QStringLiteral("give_back"), iWhy);
+    QString reason;
+    if (!VekPdtServerUtil::replaceJsonFile(record, content, &reason)) {
+        VEK_LOG(QStringLiteral("write run record [%1] failed: %2; tooling request %3 of task %4 stays taken if this "
+                               "service ends before it is given back")
+                        .arg(record, reason, iRequestId.toString())
+                        .arg(iTaskId),
+                "error", 0);
+    }
+    QFile::remove(VekPdtServerUtil::runEndMark(record));
+    keptRequests.append({iRequestId, iTaskId, record, iWhy});
+    if (!giveBackTimer) {
+        giveBackTimer = new QTimer(q);
+        giveBackTimer->setSingleShot(true);
+        giveBackTimer->setInterval(kGiveBackRetryMs);
+        QObject::connect(giveBackTimer, &QTimer::timeout, q, [this]() { retryGiveBacks(); });
+    }
+    if (!VekPdtServerUtil::isStopRequested() && !giveBackTimer->isActive())
+        giveBackTimer->start();
+}
+
+void VekPdtServerCorePrivate::retryGiveBacks()
+{
+    // While the service runs, a pass waits for locks about as long as one
+    // first give-back, however many requests other sessions hold: the tasks
+    // go on meanwhile, and the requests not tried come first next time. At
+    // stop every request is tried, within what is left of the stop.
+    const bool stopping = VekPdtServerUtil::isStopRequested();
+    const QDeadlineTimer budget(kFirstGiveBackWaitMs);
+    const QList<KeptRequest> kept = keptRequests;
+    keptRequests.clear();
+    QList<KeptRequest> failed;
+    for (const KeptRequest &request : kept) {
+        if (!stopping && budget.hasExpired()) {
+            keptRequests.append(request);
+            continue;
+        }
+        const qint64 lockWaitMs = stopping ? kLockWaitMs : qMax<qint64>(1, budget.remainingTime());
+        if (giveBackRequest(request.requestId, request.taskId, request.why, lockWaitMs))
+            removeRunRecord(request.record);
+        else
+            failed.append(request);
+    }
+    keptRequests += failed;
+    if (!keptRequests.isEmpty() && giveBackTimer && !stopping)
+        giveBackTimer->start();
+}
+
+void VekPdtServerCorePrivate::removeRunRecord(const QString &iRecord)
+{
+    if (iRecord.isEmpty())
+        return;
+    const QString mark = VekPdtServerUtil::runEndMark(iRecord);
+    for (const QString &path :
+         QStringList {iRecord, iRecord + QStringLiteral(".new"), mark, mark + QStringLiteral(".new")})
+        QFile::remove(path);
+}
+
+void VekPdtServerCorePrivate::boundStatements(const QSqlDatabase &iDatabase, qint64 iLockWaitMs)
+{
+    if (!iDatabase.isOpen())
+        return;
+    const QString driver = iDatabase.driverName();
+    // SQLite keeps the busy time-out the configuration chose.
+    qint64 lockMs = driver == QLatin1String("QSQLITE") ? sqliteBusyTimeout(config) : kLockWaitMs;
+    if (iLockWaitMs >= 0)
+        lockMs = qMin(lockMs, iLockWaitMs);
+    qint64 statementMs = kStatementMs;
+    if (!stopDeadline.isForever()) {
+        const qint64 left = qMax<qint64>(1, stopDeadline.remainingTime());
+        lockMs = qMin(lockMs, left);
+        statementMs = qMin(statementMs, left);
+    }
+    QSqlQuery query(iDatabase);
+    if (driver == QLatin1String("QPSQL")) {
+        query.exec(QStringLiteral("SET lock_timeout = %1").arg(lockMs));
+        query.exec(QStringLiteral("SET statement_timeout = %1").arg(statementMs));
+    } else if (driver == QLatin1String("QMYSQL")) {
+        // InnoDB counts whole seconds; MariaDB bounds any statement, MySQL
+        // only selects.
+        query.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(qMax<qint64>(1, (lockMs + 999) / 1000)));
+        if (!query.exec(QStringLiteral("SET SESSION max_statement_time = %1").arg(double(statementMs) / 1000.0)))
+            query.exec(QStringLiteral("SET SESSION max_execution_time = %1").arg(statementMs));
+    } else if (driver == QLatin1String("QSQLITE")) {
+        query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(lockMs));
+    }
+}
+
+QString VekPdtServerCorePrivate::claimLockClause(const QSqlDatabase &iDatabase)
+{
+    if (serverSkipsLocked < 0 && iDatabase.isOpen()) {
+        QSqlQuery query(iDatabase);
+        const QString driver = iDatabase.driverName();
+        if (driver == QLatin1String("QPSQL")) {
+            if (query.exec(QStringLiteral("SHOW server_version_num")) && query.next())
+                serverSkipsLocked = query.value(0).toInt() >= 90500 ? 1 : 0;
+        } else if (driver == QLatin1String("QMYSQL")) {
+            if (query.exec(QStringLiteral("SELECT VERSION()")) && query.next()) {
+                const QString text = query.value(0).toString();
+                const QVersionNumber version = QVersionNumber::fromString(text);
+                serverSkipsLocked = text.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
+                                            ? version >= QVersionNumber(10, 6)
+                                            : version >= QVersionNumber(8, 0, 1);
+            }
+        } else {
+            serverSkipsLocked = 0;
+        }
+    }
+    return serverSkipsLocked > 0 ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString();
 }
 
 void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
 {
     runningProcesses.remove(iProcess);
+    {
+        QMutexLocker locker(&endedMutex);
+        endedRuns.remove(iProcess);
+    }
     const QVariantMap argv = iProcess->processArgv();
     const int taskId = argv.value(QStringLiteral("task_id")).toInt();
     VEK_LOG(QStringLiteral("process 0x%1 of task %2 finished!")
@@ -378,48 +582,45 @@ void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
         }
     }
     // A claim is spent when its run ends by itself; a run that never
-    // started, or that the service had to end, did not do the work.
-    const bool forced = forcedRuns.remove(iProcess);
+    // started, or that the service had to end, did not do the work. A run
+    // that ended by itself just as its grace period ran out did it.
+    const bool forced = forcedRuns.remove(iProcess) && iProcess->isEndedByService();
     const QVariant requestId = claimedRequest(argv);
-    // A request that could not go back keeps its run record: the next
-    // start gives it back.
-    bool keepRecord = false;
-    if (requestId.isValid() && (forced || !iProcess->isProgramStarted()))
-        keepRecord = !giveBackRequest(requestId, taskId);
     const QString record = runRecords.take(iProcess);
-    if (!record.isEmpty() && !keepRecord)
-        QFile::remove(record);
+    if (requestId.isValid() && (forced || !iProcess->isProgramStarted())) {
+        const QString why = !iProcess->isProgramStarted() ? QStringLiteral("its run never started")
+                                                          : QStringLiteral("its run was ended by the service");
+        if (!giveBackRequest(requestId, taskId, why, kFirstGiveBackWaitMs)) {
+            keepForGiveBack(requestId, taskId, record, why);
+            return;
+        }
+    }
+    removeRunRecord(record);
 }
 
-void VekPdtServerCorePrivate::endOrphanGroup(qint64 iGroup, qint64 iLeaderStart, int iTaskId)
+void VekPdtServerCorePrivate::settleEndedRuns()
 {
-#ifdef Q_OS_UNIX
-    if (iGroup <= 0)
-        return;
-    // The group is the run's when its first process is still the one
-    // recorded, or when that process is gone and the group lives on (its
-    // number is not handed out again while the group exists).
-    const qint64 leaderStart = VekPdtServerUtil::processStartTime(iGroup);
-    const bool ours = leaderStart == 0 ? VekPdtServerUtil::isGroupAlive(iGroup) : leaderStart == iLeaderStart;
-    if (!ours || !VekPdtServerUtil::isGroupAlive(iGroup))
-        return;
-    VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: ending process group %2")
-                    .arg(iTaskId)
-                    .arg(iGroup),
-            "error", 0);
-    for (const int signal : {SIGTERM, SIGKILL}) {
-        ::kill(-pid_t(iGroup), signal);
-        const QDeadlineTimer deadline(kEndGraceMs);
-        while (VekPdtServerUtil::isGroupAlive(iGroup) && !deadline.hasExpired())
-            QThread::msleep(20);
-        if (!VekPdtServerUtil::isGroupAlive(iGroup))
-            break;
+    QList<VekPdtServerProcess *> ended;
+    {
+        QMutexLocker locker(&endedMutex);
+        for (VekPdtServerProcess *process : qAsConst(endedRuns)) {
+            if (runningProcesses.contains(process))
+                ended << process;
+        }
     }
-#else
-    Q_UNUSED(iGroup)
-    Q_UNUSED(iLeaderStart)
-    Q_UNUSED(iTaskId)
-#endif
+    for (VekPdtServerProcess *process : qAsConst(ended)) {
+        // Told from the thread as it ends: what is left of it is quick.
+        process->wait();
+        const QString id = QString::number(quintptr(process), 16);
+        if (process->isEndedByService()) {
+            VEK_LOG(QStringLiteral("process thread %1 of task %2 ended by the service")
+                            .arg(id, process->processArgv().value(QStringLiteral("task_id")).toString()),
+                    "error", 0);
+        } else {
+            VEK_LOG(QStringLiteral("wait process thread %1 finish").arg(id), "info", 1);
+        }
+        finishRun(process);
+    }
 }
 
 bool VekPdtServerCorePrivate::isTaskRunning(int iTaskId) const
@@ -553,17 +754,18 @@ void VekPdtServerCore::appAboutToQuit()
     // process's exit, when the static objects their threads still use may
     // already be gone. Here no new run starts and the running ones end while
     // everything they use is alive.
-    d->stopDeadline = QDeadlineTimer(kShutdownGraceMs + kEndGraceMs);
+    VekPdtServerUtil::setStopRequested();
+    if (d->giveBackTimer)
+        d->giveBackTimer->stop();
     d->dropCrontab();
     waitRunningProcesses();
-    // The queued ends of these runs will not be delivered any more: account
-    // for them now, while the database is still reachable.
-    const QList<VekPdtServerProcess *> processes = d->runningProcesses.keys();
-    for (VekPdtServerProcess *process : processes) {
-        if (process->isFinished())
-            d->finishRun(process);
-    }
+    // Requests whose give-back failed get one more try; what still fails
+    // stays in its run record for the next start.
+    if (!d->keptRequests.isEmpty())
+        d->retryGiveBacks();
 }
+
+void VekPdtServerCore::requestStop() { VekPdtServerUtil::setStopRequested(); }
 
 // ----------------------------------------------------------------------
 // Registration and CAM interfaces
@@ -850,16 +1052,18 @@ QString VekPdtServerCore::getScriptFilePath(const QString &iScriptName)
 void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
 {
     Q_UNUSED(iData)
-    // Ticks that queued up while this task's last trigger was handled at
-    // length (a claim waiting for a locked database) are missed ticks, not
-    // work: handled one after another they would pile up for ever and keep
-    // SIGTERM from the event loop.
-    if (d->staleTicks.contains(taskId)) {
-        VEK_LOG(QStringLiteral("task %1 tick queued during its last trigger let go").arg(taskId), "debug", 5);
+    // Whatever happens below, a trigger that waits for its run would wait
+    // for ever when none started.
+    const auto rearm = qScopeGuard([this, taskId]() {
+        if (d->crontab && !d->isTaskRunning(taskId))
+            d->crontab->rearmTask(taskId);
+    });
+    // Ticks handled after a stop was asked for (queued behind a long
+    // trigger when the signal came) start nothing.
+    if (VekPdtServerUtil::isStopRequested()) {
+        VEK_LOG(QStringLiteral("task %1 not triggered: the service stops").arg(taskId), "debug", 5);
         return;
     }
-    QElapsedTimer handling;
-    handling.start();
     VEK_LOG(QStringLiteral("task %1 triggered").arg(taskId), "info", 1);
     const QVariantMap task = d->tasks.value(taskId);
     if (TLogger::instance()->debugLevel() >= 5) {
@@ -878,18 +1082,41 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
             limit = free.size();
         }
         if (limit > 0) {
-            // One pass: a "%1" inside the filter stays as written.
-            const QString condition = QStringLiteral("service_flag = 1 AND (")
-                                      + task.value(QStringLiteral("attr_data"))
-                                                .toMap()
-                                                .value(QStringLiteral("request_filter_sql"))
-                                                .toString()
-                                      + QLatin1Char(')');
-            const QString sql = QString::fromLatin1(kClaimStatement).arg(condition, QString::number(limit));
             QVariantList claimed;
+            QStringList records;
             {
-                TSqlQueryV2 query(TSqlConnectionPoolV2::instance()->getSqlDatabase(QString()));
+                const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
+                d->boundStatements(database);
+                // One pass: a "%1" inside the filter stays as written.
+                const QString condition = QStringLiteral("service_flag = 1 AND (")
+                                          + task.value(QStringLiteral("attr_data"))
+                                                    .toMap()
+                                                    .value(QStringLiteral("request_filter_sql"))
+                                                    .toString()
+                                          + QLatin1Char(')');
+                const QString sql = QString::fromLatin1(kClaimStatement)
+                                            .arg(condition, QString::number(limit), d->claimLockClause(database));
+                TSqlQueryV2 query(database);
+                // The claim commits only once the records of its runs are on
+                // disk: a service killed in between leaves either no claim
+                // or records that name it (with the transaction, so that the
+                // next start can tell whether it was committed).
+                query.begin();
                 claimed = query.selectArrayMap(sql, claimFieldFormat(), QVariantMap());
+                // A stop asked for while the claim waited: what it took goes
+                // back unrun.
+                const bool stopping = VekPdtServerUtil::isStopRequested();
+                if (!query.lastError().isValid() && !stopping) {
+                    const QVariant xid = claimed.isEmpty() ? QVariant() : d->transactionId(database);
+                    for (const QVariant &request : qAsConst(claimed)) {
+                        QVariantMap argv = base;
+                        argv.insert(QStringLiteral("tooling_request_data"), request.toMap());
+                        records << d->writeRunRecord(argv, xid);
+                    }
+                    query.commit();
+                } else {
+                    query.rollback();
+                }
                 // The rows come back before the commit: a refused commit
                 // leaves them unclaimed, and running them would run them
                 // again on the next claim.
@@ -899,14 +1126,25 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
                                     .arg(query.lastError().text()),
                             "error", 0);
                     claimed.clear();
+                    for (const QString &record : qAsConst(records))
+                        VekPdtServerCorePrivate::removeRunRecord(record);
+                } else if (stopping) {
+                    for (const QVariant &request : qAsConst(claimed)) {
+                        VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: the service stops before "
+                                               "its run started")
+                                        .arg(request.toMap().value(QStringLiteral("id")).toString())
+                                        .arg(taskId),
+                                "info", 1);
+                    }
+                    claimed.clear();
                 }
             }
-            for (const QVariant &request : qAsConst(claimed)) {
+            for (int i = 0; i < claimed.size(); ++i) {
                 QVariantMap argv = base;
-                argv.insert(QStringLiteral("tooling_request_data"), request.toMap());
+                argv.insert(QStringLiteral("tooling_request_data"), claimed.at(i).toMap());
                 if (linkCam)
                     d->lendCamInterface(free.takeFirst(), argv);
-                d->startProcess(argv);
+                d->startProcess(argv, records.value(i));
             }
         }
     } else if (kind == QLatin1String("crontab")) {
@@ -919,17 +1157,7 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
                 d->lendCamInterface(free.first(), argv);
         }
         if (start)
-            d->startProcess(argv);
-    }
-
-    // A trigger that waits for its run would wait for ever when none started.
-    if (d->crontab && !d->isTaskRunning(taskId))
-        d->crontab->rearmTask(taskId);
-    // Posted behind every tick queued so far: those come first and are let go.
-    if (handling.elapsed() >= 1000) {
-        d->staleTicks.insert(taskId);
-        QMetaObject::invokeMethod(
-                this, [this, taskId]() { d->staleTicks.remove(taskId); }, Qt::QueuedConnection);
+            d->startProcess(argv, d->writeRunRecord(argv));
     }
 }
 
@@ -940,36 +1168,157 @@ void VekPdtServerCore::recoverLeftRuns()
 {
     const QDir folder(appTempPath());
     const qint64 self = QCoreApplication::applicationPid();
-    // A record half replaced when its service died is read like the record.
+    struct LeftRun
+    {
+        QString record;
+        QVariantMap content;
+        qint64 group = 0;
+        bool wasRunning = false;
+    };
+    QList<LeftRun> left;
+    // A record half replaced when its service died is read like the record,
+    // which comes first when both are there.
     const QStringList names
-            = folder.entryList({QStringLiteral("*") + QLatin1String(kRunRecordSuffix) + QStringLiteral(".new"),
-                                QStringLiteral("*") + QLatin1String(kRunRecordSuffix)},
+            = folder.entryList({QStringLiteral("*") + QLatin1String(kRunRecordSuffix),
+                                QStringLiteral("*") + QLatin1String(kRunRecordSuffix) + QStringLiteral(".new")},
                                QDir::Files | QDir::Hidden, QDir::Name);
+    QSet<QString> seen;
     for (const QString &name : names) {
         const QString path = folder.filePath(name);
-        const QVariantMap record = VekPdtServerUtil::readJsonFile(path);
-        const qint64 servicePid = record.value(QStringLiteral("service_pid")).toLongLong();
-        const qint64 serviceStart = record.value(QStringLiteral("service_start")).toLongLong();
+        QString record = path;
+        if (name.endsWith(QLatin1String(".new")))
+            record.chop(4);
+        if (seen.contains(record))
+            continue;
+        seen.insert(record);
+        LeftRun run;
+        run.record = record;
+        run.content = VekPdtServerUtil::readJsonFile(path);
+        const qint64 servicePid = run.content.value(QStringLiteral("service_pid")).toLongLong();
+        const qint64 serviceStart = run.content.value(QStringLiteral("service_start")).toLongLong();
         if (servicePid == self ? serviceStart == d->serviceStartTime
                                : VekPdtServerUtil::isSameProcessAlive(servicePid, serviceStart))
             continue; // the run of a live service
-
-        const int taskId = record.value(QStringLiteral("task_id")).toInt();
+        const int taskId = run.content.value(QStringLiteral("task_id")).toInt();
         VEK_LOG(QStringLiteral("run of task %1 left by a stopped service (%2): cleaning up").arg(taskId).arg(name),
                 "info", 1);
-        // The run must neither go on beside a new run of its task nor
-        // keep its files: it dies with the service that started it.
-        d->endOrphanGroup(record.value(QStringLiteral("group")).toLongLong(),
-                          record.value(QStringLiteral("group_start")).toLongLong(), taskId);
-        for (const QString &file : record.value(QStringLiteral("files")).toStringList()) {
+        // The group is the run's when its first process is still the one
+        // recorded, or when that process is gone and the group lives on (its
+        // number is not handed out again while the group exists).
+        const qint64 group = run.content.value(QStringLiteral("group")).toLongLong();
+        const qint64 leaderStart = VekPdtServerUtil::processStartTime(group);
+        if (group > 0
+            && (leaderStart == 0 || leaderStart == run.content.value(QStringLiteral("group_start")).toLongLong())
+            && VekPdtServerUtil::isGroupAlive(group)) {
+            run.group = group;
+            VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: ending process group %2")
+                            .arg(taskId)
+                            .arg(group),
+                    "error", 0);
+        }
+        left << run;
+    }
+
+#ifdef Q_OS_UNIX
+    // The runs must neither go on beside new runs of their tasks nor keep
+    // their files: they die with the service that started them, all within
+    // one bound, before the tasks are loaded and their times reckoned.
+    QList<qint64> groups;
+    for (LeftRun &run : left) {
+        if (run.group > 0) {
+            groups << run.group;
+            run.wasRunning = true;
+        }
+    }
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        for (const qint64 group : qAsConst(groups))
+            ::kill(-pid_t(group), signal);
+        const QDeadlineTimer deadline(signal == SIGTERM ? kLeftRunTermMs : kLeftRunKillMs);
+        while (!groups.isEmpty()) {
+            groups.erase(std::remove_if(groups.begin(), groups.end(),
+                                        [](qint64 iGroup) { return !VekPdtServerUtil::isGroupAlive(iGroup); }),
+                         groups.end());
+            if (groups.isEmpty() || deadline.hasExpired())
+                break;
+            QThread::msleep(50);
+        }
+    }
+    for (const qint64 group : qAsConst(groups))
+        VEK_LOG(QStringLiteral("process group %1 of a stopped service does not end; left behind").arg(group), "error",
+                0);
+#endif
+
+    // At most one bound for all the give-backs; what fails is tried again
+    // while the service runs.
+    d->stopDeadline = QDeadlineTimer(kLockWaitMs);
+    for (const LeftRun &run : qAsConst(left)) {
+        const int taskId = run.content.value(QStringLiteral("task_id")).toInt();
+        const QString mark = VekPdtServerUtil::runEndMark(run.record);
+        // How each run ended is read once every group is over: the keeper
+        // notes a run that ended by itself (also just before it was to be
+        // ended, or while it was looked at), and only such a run keeps its
+        // request. Empty: the request stays taken.
+        const QVariant requestId = run.content.value(QStringLiteral("request_id"));
+        QString why;
+        if (run.content.contains(QStringLiteral("give_back"))) {
+            why = run.content.value(QStringLiteral("give_back")).toString();
+        } else if (requestId.isValid() && !run.content.contains(QStringLiteral("group"))
+                   && !d->isClaimCommitted(run.content.value(QStringLiteral("claim_xid")))) {
+            // Killed before its claim was committed: the request was never
+            // this service's (another may have taken it since).
+            VEK_LOG(QStringLiteral("tooling request %1 of task %2 was not claimed: the claim of the stopped service "
+                                   "was not committed")
+                            .arg(requestId.toString())
+                            .arg(taskId),
+                    "info", 1);
+            d->removeRunRecord(run.record);
+            continue;
+        } else if (QFileInfo::exists(mark)) {
+            // ended by itself: why stays empty
+        } else if (!run.content.contains(QStringLiteral("group"))) {
+            why = QStringLiteral("its run never started");
+        } else if (run.wasRunning) {
+            why = QStringLiteral("its run was ended by the service");
+        } else {
+            why = QStringLiteral("its run did not end by itself");
+        }
+        for (const QString &file : run.content.value(QStringLiteral("files")).toStringList()) {
             const QFileInfo info(file);
             if (info.absolutePath() == folder.absolutePath() && VekPdtServerUtil::isSafePathPart(info.fileName()))
                 QFile::remove(file);
         }
-        const QVariant requestId = record.value(QStringLiteral("request_id"));
-        if (requestId.isValid() && !name.endsWith(QLatin1String(".new")))
-            d->giveBackRequest(requestId, taskId);
-        QFile::remove(path);
+        if (requestId.isValid() && !why.isEmpty()) {
+            if (!d->giveBackRequest(requestId, taskId, why, kFirstGiveBackWaitMs)) {
+                d->keepForGiveBack(requestId, taskId, run.record, why);
+                continue;
+            }
+        } else if (requestId.isValid()) {
+            QFile end(mark);
+            const QString how = end.open(QIODevice::ReadOnly) ? QString::fromLatin1(end.readLine(64).trimmed())
+                                                              : QString();
+            VEK_LOG(QStringLiteral("tooling request %1 of task %2 stays taken: its run ended by itself (%3) while no "
+                                   "service watched it")
+                            .arg(requestId.toString())
+                            .arg(taskId)
+                            .arg(how),
+                    "info", 1);
+        }
+        d->removeRunRecord(run.record);
+    }
+    d->stopDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    // The tasks are loaded next, with the usual bounds, not with what was
+    // left of this one.
+    if (!left.isEmpty())
+        d->boundStatements(TSqlConnectionPoolV2::instance()->getSqlDatabase(QString()));
+
+    // End marks whose records are gone (a service killed while it removed them).
+    const QStringList marks = folder.entryList({QStringLiteral("*") + QLatin1String(kRunRecordSuffix)
+                                                        + QStringLiteral(".ended*")},
+                                               QDir::Files | QDir::Hidden);
+    for (const QString &name : marks) {
+        const QString record = folder.filePath(name.left(name.indexOf(QLatin1String(".ended"))));
+        if (!QFileInfo::exists(record) && !QFileInfo::exists(record + QStringLiteral(".new")))
+            QFile::remove(folder.filePath(name));
     }
 }
 
@@ -979,6 +1328,7 @@ void VekPdtServerCore::onProcessFinished()
     // Not listed: already accounted for at shutdown.
     if (!process || !d->runningProcesses.contains(process))
         return;
+    d->runEnded.tryAcquire();
     const int taskId = process->processArgv().value(QStringLiteral("task_id")).toInt();
     d->finishRun(process);
     if (d->crontab && !d->isTaskRunning(taskId))
@@ -987,53 +1337,57 @@ void VekPdtServerCore::onProcessFinished()
 
 void VekPdtServerCore::waitRunningProcesses()
 {
-    // Every run gets the same grace period, counted from the first wait.
-    const QDeadlineTimer grace(kShutdownGraceMs);
-    QList<VekPdtServerProcess *> late;
-    for (auto it = d->runningProcesses.cbegin(); it != d->runningProcesses.cend(); ++it) {
-        const QString id = QString::number(quintptr(it.key()), 16);
-        VEK_LOG(QStringLiteral("start wait process thread %1").arg(id), "info", 1);
-        if (it.key()->wait(grace))
-            VEK_LOG(QStringLiteral("wait process thread %1 finish").arg(id), "info", 1);
-        else
-            late << it.key();
-    }
-    if (late.isEmpty())
-        return;
-
-    // Never abandoned silently: each run ended is named in the log.
-    for (VekPdtServerProcess *process : qAsConst(late)) {
-        d->forcedRuns.insert(process);
-        VEK_LOG(QStringLiteral("process thread %1 of task %2 did not end within %3 s: ending process group %4")
-                        .arg(QString::number(quintptr(process), 16),
-                             process->processArgv().value(QStringLiteral("task_id")).toString())
-                        .arg(kShutdownGraceMs / 1000)
-                        .arg(process->programGroup()),
-                "error", 0);
-        process->endProgram(false);
-    }
-    const QDeadlineTimer termGrace(kEndGraceMs);
-    for (VekPdtServerProcess *process : qAsConst(late))
-        process->wait(termGrace);
-    // Also what the task started and left behind in its group.
-    for (VekPdtServerProcess *process : qAsConst(late))
-        process->endProgram(true);
-    const QDeadlineTimer killGrace(kEndGraceMs);
-    for (VekPdtServerProcess *process : qAsConst(late)) {
-        const QString id = QString::number(quintptr(process), 16);
-        if (process->wait(killGrace)) {
-            VEK_LOG(QStringLiteral("process thread %1 of task %2 ended by the service")
-                            .arg(id, process->processArgv().value(QStringLiteral("task_id")).toString()),
-                    "error", 0);
-        } else {
-            VEK_LOG(QStringLiteral("process thread %1 does not end; left behind").arg(id), "error", 0);
+    for (auto it = d->runningProcesses.cbegin(); it != d->runningProcesses.cend(); ++it)
+        VEK_LOG(QStringLiteral("start wait process thread %1").arg(QString::number(quintptr(it.key()), 16)), "info", 1);
+    // Every run gets the same grace period, counted from the first wait;
+    // then the groups left get SIGTERM and, later, SIGKILL. Each run is
+    // accounted for as it ends, its request given back then when it did not
+    // end by itself, within what is left of the period it ended in.
+    QDeadlineTimer phaseEnd(kShutdownGraceMs);
+    int phase = 0;
+    for (;;) {
+        d->stopDeadline = phaseEnd;
+        d->settleEndedRuns();
+        if (d->runningProcesses.isEmpty())
+            break;
+        if (!phaseEnd.hasExpired()) {
+            d->runEnded.tryAcquire(1, int(qBound<qint64>(0, phaseEnd.remainingTime(), kShutdownGraceMs)));
+            continue;
         }
+        const QList<VekPdtServerProcess *> late = d->runningProcesses.keys();
+        if (phase == 2) {
+            for (VekPdtServerProcess *process : late)
+                VEK_LOG(QStringLiteral("process thread %1 does not end; left behind")
+                                .arg(QString::number(quintptr(process), 16)),
+                        "error", 0);
+            break;
+        }
+        // Never abandoned silently: each run ended is named in the log.
+        for (VekPdtServerProcess *process : late) {
+            if (phase == 0) {
+                d->forcedRuns.insert(process);
+                VEK_LOG(QStringLiteral("process thread %1 of task %2 did not end within %3 s: ending process group %4")
+                                .arg(QString::number(quintptr(process), 16),
+                                     process->processArgv().value(QStringLiteral("task_id")).toString())
+                                .arg(kShutdownGraceMs / 1000)
+                                .arg(process->programGroup()),
+                        "error", 0);
+            }
+            // Also what the task started and left behind in its group.
+            process->endProgram(phase == 1);
+        }
+        ++phase;
+        phaseEnd = QDeadlineTimer(kEndGraceMs);
     }
+    // What is left for the give-backs that failed meanwhile: after SIGKILL
+    // the rest of its period.
+    d->stopDeadline = phase == 2 ? phaseEnd : QDeadlineTimer(kEndGraceMs);
 }
 
 VekPdtServerCore::~VekPdtServerCore()
 {
     VEK_LOG(QStringLiteral("start destroy VekPdtServerCore"), "info", 1);
+    VekPdtServerUtil::setStopRequested();
     if (d->crontab) {
         QObject::disconnect(d->crontab, nullptr, this, nullptr);
         d->crontab->quit();

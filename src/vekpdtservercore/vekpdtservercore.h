@@ -18,7 +18,9 @@ class VekPdtServerCorePrivate;
  * the task dispatch and the run bookkeeping all happen there.
  *
  * When the application is about to quit, the schedule thread is stopped
- * and the running tasks are waited for.
+ * and the running tasks are waited for: 30 seconds, then their process
+ * groups get SIGTERM and, 5 seconds later, SIGKILL. The tooling request of
+ * a run that did not end by itself goes back as soon as that run has ended.
  *
  * Folders: the program's folder is the bin path, its parent the platform
  * path, and the parent of that the root path, which holds
@@ -32,6 +34,12 @@ public:
     //! The one service core, created on first use; destroyed at process exit,
     //! after every running task has ended.
     static VekPdtServerCore *instance();
+
+    //! Notes that the service is to stop, before the host's event loop
+    //! ends: from then on no run starts and no tooling request is claimed,
+    //! also for ticks already waiting. Safe to call from a signal handler;
+    //! the host still ends its event loop, which stops the service.
+    static void requestStop();
 
 public Q_SLOTS:
     //! The program's folder, absolute (above a macOS bundle when inside one).
@@ -74,11 +82,14 @@ public Q_SLOTS:
 
     /*!
      * Cleans up after a service killed on the same temporary folder: runs
-     * it left still going are ended (their process groups get SIGTERM, then
-     * SIGKILL), their generated files removed, and the tooling requests they
-     * claimed given back (service_flag 1), since they never ended under a
-     * service. Runs of a live service are left alone. The host calls it once
-     * after initServiceInfo() and before loadTask().
+     * it left still going are ended, all together (their process groups get
+     * SIGTERM and, 5 seconds later, SIGKILL), their generated files removed,
+     * and the tooling requests they claimed given back (service_flag 1),
+     * unless the run ended by itself while no service watched it (its keeper
+     * noted that beside the run record): such a request stays taken. Runs of
+     * a live service are left alone. A give-back that fails is tried again
+     * while the service runs. The host calls it once after
+     * initServiceInfo() and before loadTask().
      */
     void recoverLeftRuns();
 

@@ -5,9 +5,15 @@
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QList>
 #include <QMap>
+#include <QMutex>
+#include <QSemaphore>
 #include <QSet>
 #include <QVariantMap>
+
+class QSqlDatabase;
+class QTimer;
 
 class VekPdtServerCrontab;
 class VekPdtServerProcess;
@@ -25,8 +31,18 @@ public:
     QVariantMap baseProcessArgv(const QVariantMap &iTask);
     //! Marks iUser busy and adds its seven cam keys to ioArgv.
     void lendCamInterface(const QString &iUser, QVariantMap &ioArgv);
-    //! Starts one task-run thread with iArgv.
-    void startProcess(const QVariantMap &iArgv);
+    //! Writes the record of a run of iArgv (with the transaction iClaimXid
+    //! of its claim, when known); its path, empty when it could not be written.
+    QString writeRunRecord(const QVariantMap &iArgv, const QVariant &iClaimXid = QVariant());
+    //! The server's id of the transaction open on iDatabase, where it has
+    //! one to ask about later (PostgreSQL); invalid elsewhere.
+    static QVariant transactionId(const QSqlDatabase &iDatabase);
+    //! Whether the claim made in transaction iClaimXid was committed; true
+    //! when that cannot be told.
+    bool isClaimCommitted(const QVariant &iClaimXid);
+    //! Starts one task-run thread with iArgv, and its run record iRecord
+    //! (none when empty).
+    void startProcess(const QVariantMap &iArgv, const QString &iRecord);
     //! Whether a run of task iTaskId is still going.
     bool isTaskRunning(int iTaskId) const;
     //! The run's bookkeeping once its thread ended: forgets it, gives its CAM
@@ -35,12 +51,28 @@ public:
     void finishRun(VekPdtServerProcess *iProcess);
     //! The id of the tooling request the run was started for, if any.
     static QVariant claimedRequest(const QVariantMap &iArgv);
-    //! Ends process group iGroup of a run left by a stopped service (TERM,
-    //! then KILL), when it is still that run's.
-    void endOrphanGroup(qint64 iGroup, qint64 iLeaderStart, int iTaskId);
-    //! Marks request iRequestId untaken again (service_flag 1); false when
-    //! the statement failed or was not tried.
-    bool giveBackRequest(const QVariant &iRequestId, int iTaskId);
+    //! Marks request iRequestId untaken again (service_flag 1), iWhy saying
+    //! why in the log, waiting at most iLockWaitMs for a lock; false when the
+    //! statement failed or was not tried.
+    bool giveBackRequest(const QVariant &iRequestId, int iTaskId, const QString &iWhy, qint64 iLockWaitMs);
+    //! Keeps request iRequestId to be given back later: noted in the run
+    //! record iRecord (made when empty), so that it is not lost when this
+    //! service ends first, and tried again while the service runs.
+    void keepForGiveBack(const QVariant &iRequestId, int iTaskId, const QString &iRecord, const QString &iWhy);
+    //! Tries the requests kept for a give-back again.
+    void retryGiveBacks();
+    //! Removes a run record with the run's end mark.
+    static void removeRunRecord(const QString &iRecord);
+    //! Bounds the waits for locks, and the time, of the statements the
+    //! service runs next on iDatabase: a few seconds (iLockWaitMs at most
+    //! for locks, when not negative), and at stop or start no more than what
+    //! is left of stopDeadline.
+    void boundStatements(const QSqlDatabase &iDatabase, qint64 iLockWaitMs = -1);
+    //! The lock clause that makes the claim pass over requests other
+    //! sessions have locked, where the server has one; empty elsewhere.
+    QString claimLockClause(const QSqlDatabase &iDatabase);
+    //! Accounts for the runs whose threads have ended, at stop.
+    void settleEndedRuns();
 
     QString tempPath;
     QVariantMap config;
@@ -56,11 +88,25 @@ public:
     QHash<VekPdtServerProcess *, QString> runRecords;
     //! Runs the service ended at shutdown.
     QSet<VekPdtServerProcess *> forcedRuns;
-    //! Tasks whose ticks, queued while their last trigger was handled at
-    //! length, are being let go.
-    QSet<int> staleTicks;
+    //! Runs whose threads have ended (told from those threads), each once
+    //! on runEnded: the stop waits on it, not on one thread after another.
+    QMutex endedMutex;
+    QSet<VekPdtServerProcess *> endedRuns;
+    QSemaphore runEnded;
+    //! Requests whose give-back failed, with their run records.
+    struct KeptRequest
+    {
+        QVariant requestId;
+        int taskId = 0;
+        QString record;
+        QString why;
+    };
+    QList<KeptRequest> keptRequests;
+    QTimer *giveBackTimer = nullptr;
     //! Set when the service stops: its own statements give up then.
     QDeadlineTimer stopDeadline {QDeadlineTimer::Forever};
+    //! Whether the server can pass over locked rows (-1: not known yet).
+    int serverSkipsLocked = -1;
     //! When this process started, telling its run records from those of an
     //! earlier process with the same number.
     qint64 serviceStartTime = 0;

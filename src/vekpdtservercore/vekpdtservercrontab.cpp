@@ -175,11 +175,20 @@ void CrontabCalendar::setToday(qint64 iDays)
 
 VekPdtServerCrontabPrivate::VekPdtServerCrontabPrivate(VekPdtServerCrontab *iQ)
     : q_ptr(iQ)
-{}
+{
+    monotonic.start();
+}
 
 qint64 VekPdtServerCrontabPrivate::nowUtcMs() const
 {
     return clock ? clock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
+qint64 VekPdtServerCrontabPrivate::nowMonotonicMs() const
+{
+    if (monotonicClock)
+        return monotonicClock();
+    return clock ? clock().toMSecsSinceEpoch() : monotonic.elapsed();
 }
 
 bool VekPdtServerCrontabPrivate::parseCalendarValue(CrontabTask::Kind iKind, const QString &iValue, QDate *oDate,
@@ -281,13 +290,18 @@ VekPdtServerCrontab::~VekPdtServerCrontab()
 
 void VekPdtServerCrontab::setClock(const Clock &iClock) { d->clock = iClock; }
 
+void VekPdtServerCrontab::setMonotonicClock(const MonotonicClock &iClock) { d->monotonicClock = iClock; }
+
 int VekPdtServerCrontab::taskCount() const { return int(d->tasks.size()); }
 
 QDateTime VekPdtServerCrontab::nextRun(int iIndex) const
 {
     if (iIndex < 0 || iIndex >= taskCount() || d->tasks[size_t(iIndex)].never)
         return QDateTime();
-    return QDateTime::fromMSecsSinceEpoch(d->tasks[size_t(iIndex)].nextRunMs);
+    const CrontabTask &task = d->tasks[size_t(iIndex)];
+    if (task.kind == CrontabTask::Interval)
+        return QDateTime::fromMSecsSinceEpoch(d->nowUtcMs() + task.nextRunMs - d->nowMonotonicMs());
+    return QDateTime::fromMSecsSinceEpoch(task.nextRunMs);
 }
 
 void VekPdtServerCrontab::registerTask(const QVariantMap &iData)
@@ -336,7 +350,7 @@ void VekPdtServerCrontab::registerTask(const QVariantMap &iData)
                     "error", 0);
             task.never = true;
         }
-        task.nextRunMs -= 2000;
+        task.nextRunMs = d->nowMonotonicMs() - 2000;
         break;
     }
     case CrontabTask::Invalid:
@@ -369,14 +383,17 @@ void VekPdtServerCrontab::onTimerTimeout()
 {
     // One reading of the clock and one local-time conversion for the whole
     // tick; the due triggers' next runs are computed from them.
+    d->tickPending.storeRelease(0);
     const qint64 nowMs = d->nowUtcMs();
+    const qint64 nowMonotonicMs = d->nowMonotonicMs();
     // A copy: a receiver that registers triggers may move the shared one on.
     const CrontabCalendar calendar = d->calendarOf(d->zone.refresh(nowMs).date().toJulianDay() - kEpochJulianDay);
     // By index: a receiver may re-arm, clear or add triggers while we emit.
     for (size_t i = 0; i < d->tasks.size(); ++i) {
         CrontabTask &task = d->tasks[i];
         // Whole seconds ahead, truncated toward zero: due up to a second early.
-        if (task.never || (task.nextRunMs - nowMs) / 1000 > 0)
+        const qint64 taskNowMs = task.kind == CrontabTask::Interval ? nowMonotonicMs : nowMs;
+        if (task.never || (task.nextRunMs - taskNowMs) / 1000 > 0)
             continue;
         d->computeNextRun(task, nowMs, calendar);
         if (!task.waitProcess || task.armed) {
@@ -394,7 +411,13 @@ void VekPdtServerCrontab::run()
     // Made and destroyed here, in the worker: the timer belongs to this thread.
     QTimer timer;
     timer.setInterval(1000);
-    connect(&timer, &QTimer::timeout, this, &VekPdtServerCrontab::onTimerTimeout);
+    // Handled on the owner thread. While a tick waits there, the next ones
+    // add nothing: the tick that comes reads the clock afresh, and a long
+    // trigger leaves no burst of ticks behind it.
+    connect(&timer, &QTimer::timeout, &timer, [this]() {
+        if (d->tickPending.testAndSetAcquire(0, 1))
+            QMetaObject::invokeMethod(this, &VekPdtServerCrontab::onTimerTimeout, Qt::QueuedConnection);
+    });
     timer.start();
     exec();
     timer.stop();

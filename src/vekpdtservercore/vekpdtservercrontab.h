@@ -25,7 +25,9 @@ class VekPdtServerCrontabPrivate;
  * EACH_MONTH "dd HH:mm:ss", EACH_WEEK "d HH:mm:ss" with 1 Monday to 7
  * Sunday, EACH_DAY "HH:mm:ss", or INTERVAL in seconds, any letter case),
  * "value", and optionally "data" (handed out with every firing) and
- * "wait_process" (fire again only after rearmTask()).
+ * "wait_process" (fire again only after rearmTask()). Calendar triggers
+ * follow the wall clock; INTERVAL triggers count on the monotonic clock, so
+ * setting the system clock neither holds them back nor makes them catch up.
  *
  * Internal to the service library.
  */
@@ -35,6 +37,7 @@ class VEK_AUTOTEST_EXPORT(VEKPDTSERVERCORE_EXPORT) VekPdtServerCrontab : public 
 
 public:
     using Clock = std::function<QDateTime()>;
+    using MonotonicClock = std::function<qint64()>;
 
     explicit VekPdtServerCrontab(QObject *iParent = nullptr);
     //! Stops the worker first when it still runs.
@@ -42,8 +45,13 @@ public:
 
     //! Replaces the source of the current time (tests drive the calendar
     //! with it): the instant it gives is read in the system's local time. An
-    //! empty function restores the system clock.
+    //! empty function restores the system clock. Without a monotonic clock
+    //! of their own (setMonotonicClock()), intervals follow it too.
     void setClock(const Clock &iClock);
+    //! Replaces the clock INTERVAL triggers count on (milliseconds; by
+    //! default the system's monotonic clock, which a change of the wall
+    //! clock does not move). An empty function restores the default.
+    void setMonotonicClock(const MonotonicClock &iClock);
     //! Number of registered triggers.
     int taskCount() const;
     //! When trigger iIndex is next due; invalid when it never is.

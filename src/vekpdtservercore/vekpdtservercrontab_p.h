@@ -3,6 +3,8 @@
 
 #include "vekpdtservercrontab.h"
 
+#include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <climits>
@@ -15,7 +17,10 @@ struct CrontabTask
 
     // Widest members first: a schedule holds up to 100,000 of these, and the
     // tick reads every one of them.
-    qint64 nextRunMs = 0; // milliseconds since the epoch (UTC)
+    // Calendar kinds: milliseconds since the epoch (UTC). INTERVAL:
+    // milliseconds on the monotonic clock, which no setting of the system
+    // clock moves.
+    qint64 nextRunMs = 0;
     QVariant data;
     int taskId = 0;
     qint32 interval = 0;    // seconds (INTERVAL)
@@ -103,6 +108,8 @@ public:
 
     //! The clock's instant, as milliseconds since the epoch; no zone involved.
     qint64 nowUtcMs() const;
+    //! Milliseconds on the monotonic clock that intervals count on.
+    qint64 nowMonotonicMs() const;
     //! Moves the task's next run on, as of the instant iNowMs on the local
     //! day the calendar holds.
     void computeNextRun(CrontabTask &ioTask, qint64 iNowMs, const CrontabCalendar &iCalendar);
@@ -124,6 +131,12 @@ public:
     // (first touches of memory are what registration mostly costs).
     std::deque<CrontabTask> tasks;
     VekPdtServerCrontab::Clock clock;
+    VekPdtServerCrontab::MonotonicClock monotonicClock;
+    QElapsedTimer monotonic;
+    //! Set by the worker when it posts a tick, cleared when the tick is
+    //! handled: ticks that fall due while the owner thread is held up by a
+    //! long trigger are one tick, not a queue of them.
+    QAtomicInt tickPending;
     CrontabLocalZone zone;
     CrontabCalendar calendar;
     QHash<QString, ParsedValue> parsedValues[4];

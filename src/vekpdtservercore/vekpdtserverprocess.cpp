@@ -17,6 +17,7 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <atomic>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
@@ -26,6 +27,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +63,9 @@ void removeIfExists(const QString &iPath)
 
 // The longest part of a run's last error line that goes into the log.
 constexpr int maxErrorLine = 1000;
+
+// A missing keeper is said once, not at every run.
+std::atomic<bool> keeperMissingLogged {false};
 
 #ifdef Q_OS_UNIX
 // A pipe whose ends are close-on-exec from their creation: no other
@@ -215,10 +220,26 @@ void VekPdtServerProcessPrivate::reportFailedEnd(const QString &iHow) const
 void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringList &iArguments)
 {
 #ifdef Q_OS_UNIX
+    // A run the service keeps a record of is started through the keeper,
+    // which outlives a killed service and notes beside the record whether
+    // the run ended by itself. Without the keeper the run goes on all the
+    // same, but a service started after this one was killed cannot tell.
+    const QString keeper = argText(argv, "app_bin_path") + QStringLiteral("/vekpdtkeeper");
+    const bool kept = !runRecordPath.isEmpty() && ::access(QFile::encodeName(keeper).constData(), X_OK) == 0;
+    if (!runRecordPath.isEmpty() && !kept && !keeperMissingLogged.exchange(true)) {
+        VEK_LOG(QStringLiteral("run keeper [%1] cannot be started: a run that ends while no service watches it is "
+                               "taken for one the service ended")
+                        .arg(keeper),
+                "error", 0);
+    }
+
     // posix_spawn shares the service's memory until the exec instead of
     // copying its page tables as fork does: with many runs starting at once
     // in a service of many threads, that copying is what the starts wait for.
-    QList<QByteArray> args {QFile::encodeName(iProgram)};
+    QList<QByteArray> args;
+    if (kept)
+        args << QFile::encodeName(keeper) << QFile::encodeName(endMarkPath());
+    args << QFile::encodeName(iProgram);
     for (const QString &argument : iArguments)
         args << QFile::encodeName(argument);
     std::vector<char *> spawnArgv;
@@ -236,6 +257,18 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
                         .arg(threadId(), qt_error_string(reason)),
                 "error", 0);
     }
+    // The keeper's descriptor 3: it waits there for the service to have
+    // noted the run's group, and says there whether the program started.
+    int startSocket[2] = {-1, -1};
+    if (kept && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, startSocket) != 0) {
+        const int reason = errno;
+        if (captureErrors) {
+            ::close(errorPipe[0]);
+            ::close(errorPipe[1]);
+        }
+        reportFailedStart(iProgram, qt_error_string(reason));
+        return;
+    }
 
     // The task gets descriptors 0-2 and nothing else of the service, whether
     // or not the library that opened a descriptor asked for close-on-exec;
@@ -250,8 +283,10 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     ::posix_spawnattr_init(&attributes);
     if (captureErrors)
         ::posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
+    if (kept)
+        ::posix_spawn_file_actions_adddup2(&actions, startSocket[1], 3);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, kept ? 4 : 3);
 #endif
     sigset_t noSignals;
     sigemptyset(&noSignals);
@@ -267,31 +302,75 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     bool refused = false;
     {
         QMutexLocker locker(&programMutex);
-        if (endRequested) {
+        // Once the service stops, no run starts.
+        if (endRequested || VekPdtServerUtil::isStopRequested()) {
             refused = true;
         } else {
             error = ::posix_spawn(&pid, spawnArgv.front(), &actions, &attributes, spawnArgv.data(), environ);
             if (error == 0) {
                 programPid = pid;
                 programGroup = pid;
-                programStarted = true;
+                programStarted = !kept;
             }
         }
     }
     if (captureErrors)
         ::close(errorPipe[1]);
+    if (kept)
+        ::close(startSocket[1]);
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
+    if (!refused && error == 0 && kept) {
+        // The group is on disk before the program may start: a service
+        // killed from here on leaves a run that the next one finds and ends,
+        // never one it takes for unstarted while it goes on.
+        updateRunRecord();
+        const char go = 1;
+        while (::send(startSocket[0], &go, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+        }
+        // The program's own start: a reason, or nothing when the keeper
+        // ended before it tried (a stop signal came first).
+        int startError = 0;
+        qint64 got = 0;
+        while (got < qint64(sizeof startError)) {
+            const ssize_t n = ::read(startSocket[0], reinterpret_cast<char *>(&startError) + got,
+                                     sizeof startError - size_t(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got != qint64(sizeof startError))
+            startError = ECANCELED;
+        if (startError != 0) {
+            // The keeper ends at once: reaped here, it names nobody else's process.
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            QMutexLocker locker(&programMutex);
+            programPid = 0;
+            error = startError;
+        } else {
+            QMutexLocker locker(&programMutex);
+            programStarted = true;
+        }
+    }
+    if (kept)
+        ::close(startSocket[0]);
     if (refused || error != 0) {
         if (captureErrors)
             ::close(errorPipe[0]);
-        if (refused)
-            VEK_LOG(QStringLiteral("thread %1 not started: the service is stopping").arg(threadId()), "error", 0);
+        if (refused || error == ECANCELED)
+            VEK_LOG(QStringLiteral("thread %1 did not start task %2 script [%3]: the service stops")
+                            .arg(threadId(), argText(argv, "task_id"),
+                                 VekPdtServerUtil::printableName(argText(argv, "script_name"))),
+                    "error", 0);
         else
             reportFailedStart(iProgram, qt_error_string(error));
         return;
     }
-    if (!runRecordPath.isEmpty())
+    if (!runRecordPath.isEmpty() && !kept)
         updateRunRecord();
     if (captureErrors) {
         readErrorOutput(pid, errorPipe[0]);
@@ -310,11 +389,12 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
             break;
         }
     }
-    bool endedByService = false;
+    bool byService = false;
     {
         QMutexLocker locker(&programMutex);
         programPid = 0;
-        endedByService = endRequested;
+        byService = endRequested;
+        endedByService = byService;
     }
     int status = 0;
     if (waitError != ECHILD) {
@@ -327,7 +407,7 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
         }
     }
     // A run the service ended at shutdown is named by the service itself.
-    if (endedByService)
+    if (byService)
         return;
     // Without its status a failed run would pass for a good one.
     if (waitError != 0) {
@@ -366,13 +446,14 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     }
     const QByteArray rest = process.readAllStandardError();
     takeErrorOutput(rest.constData(), rest.size());
-    bool endedByService = false;
+    bool byService = false;
     {
         QMutexLocker locker(&programMutex);
         runningProcess = nullptr;
-        endedByService = endRequested;
+        byService = endRequested;
+        endedByService = byService;
     }
-    if (endedByService)
+    if (byService)
         return;
     if (process.exitStatus() == QProcess::CrashExit)
         reportFailedEnd(QStringLiteral("crashed"));
@@ -458,6 +539,12 @@ bool VekPdtServerProcess::isProgramStarted() const
 {
     QMutexLocker locker(&d->programMutex);
     return d->programStarted;
+}
+
+bool VekPdtServerProcess::isEndedByService() const
+{
+    QMutexLocker locker(&d->programMutex);
+    return d->endedByService;
 }
 
 qint64 VekPdtServerProcess::programGroup() const

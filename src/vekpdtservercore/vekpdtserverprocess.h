@@ -17,7 +17,10 @@ class VekPdtServerProcessPrivate;
  * "JAVASCRIPT", vekperl under the platform folder for "PERL" and "PL") with
  * the script file and the argument file, waits for it without a time limit,
  * and removes what it wrote. The program runs in a process group of its
- * own and inherits no descriptor but 0, 1 and 2; its error output (2) is a
+ * own and inherits no descriptor but 0, 1 and 2. A run with a run record is
+ * started through the keeper "vekpdtkeeper" beside the runner ("app_bin_path"),
+ * which leads that group, outlives a killed service and notes beside the
+ * record how the program ended when it ended by itself; its error output (2) is a
  * pipe that the run passes on to the service's own error output. A run that
  * ends with a non-zero status or by a signal (unless the service ended it)
  * is logged as an error with the last line it wrote there.
@@ -41,11 +44,15 @@ public:
     //! one was killed can end the run and clean up after it. Empty: no record.
     void setRunRecordFile(const QString &iPath);
     //! Whether the task's program (runner, or the CAM launch file's shell)
-    //! was started; false before, and for good when it could not be.
+    //! was started; false before, and for good when it could not be (also
+    //! when the service stopped before it started).
     bool isProgramStarted() const;
     //! The process group of the started program (its first process's id),
     //! 0 before the start; kept after the program ended.
     qint64 programGroup() const;
+    //! Whether the program, once started, ended only after endProgram()
+    //! (a run that ended by itself just before is not one the service ended).
+    bool isEndedByService() const;
     //! Sends the program's process group SIGTERM, or SIGKILL when iKill;
     //! a program not started yet will not start any more. Safe from any thread.
     void endProgram(bool iKill);

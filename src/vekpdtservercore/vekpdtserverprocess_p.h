@@ -3,6 +3,8 @@
 
 #include "vekpdtserverprocess.h"
 
+#include "vekpdtserverutil_p.h"
+
 #include <QMutex>
 
 class QProcess;
@@ -51,11 +53,18 @@ public:
     qint64 programGroup = 0;
     QProcess *runningProcess = nullptr;
     bool endRequested = false;
+    //! Set when the program ended after endProgram() was asked for.
+    bool endedByService = false;
 
     //! Adds the generated files and the program's process group to the run record.
     void updateRunRecord();
 
     QString runRecordPath;
+    //! Where the keeper notes that the run ended by itself.
+    QString endMarkPath() const
+    {
+        return runRecordPath.isEmpty() ? QString() : VekPdtServerUtil::runEndMark(runRecordPath);
+    }
     QVariantMap argv;
     QString argvFilePath;
     QString batFilePath;

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <atomic>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -15,6 +17,18 @@
 #endif
 
 namespace VekPdtServerUtil {
+
+namespace {
+// Constant-initialised and lock-free: a signal handler may set it.
+std::atomic<bool> stopRequested {false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
+} // namespace
+
+QString runEndMark(const QString &iRunRecord) { return iRunRecord + QStringLiteral(".ended"); }
+
+void setStopRequested() { stopRequested.store(true, std::memory_order_release); }
+
+bool isStopRequested() { return stopRequested.load(std::memory_order_acquire); }
 
 bool writePrivateFile(const QString &iPath, const QByteArray &iData, int iMode, QString *oReason)
 {

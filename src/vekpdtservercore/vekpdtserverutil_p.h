@@ -44,6 +44,16 @@ bool isSameProcessAlive(qint64 iPid, qint64 iStartTime);
 //! Whether process group iGroup has a member that has not ended.
 bool isGroupAlive(qint64 iGroup);
 
+//! The file the run keeper writes beside run record iRunRecord when the run
+//! ended by itself ("exit N" or "signal N").
+QString runEndMark(const QString &iRunRecord);
+
+//! Notes that the service stops: from then on no run starts. Safe in a
+//! signal handler and from any thread; it is never undone.
+void setStopRequested();
+//! Whether the service stops.
+bool isStopRequested();
+
 //! True when a name read from the database may become one part of a path:
 //! not empty, not ".", no "/", no "\", no ".." and no NUL.
 bool isSafePathPart(const QString &iName);

@@ -319,6 +319,44 @@ private Q_SLOTS:
         QCOMPARE(crontab.nextRun(0), t0.addSecs(358));
     }
 
+    // Intervals count on the monotonic clock: the wall clock set back or
+    // ahead neither holds them back nor makes them catch up; calendar
+    // triggers beside them keep following the wall clock.
+    void intervalIgnoresWallClockSteps()
+    {
+        VekPdtServerCrontab crontab;
+        setClock(crontab);
+        qint64 monotonicMs = 1000000;
+        crontab.setMonotonicClock([&monotonicMs]() { return monotonicMs; });
+        now = at("2026-03-10 07:59:00");
+        crontab.registerTask(trigger(QStringLiteral("INTERVAL"), QStringLiteral("10"), 1));
+        crontab.registerTask(trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"), 2));
+        QSignalSpy spy(&crontab, &VekPdtServerCrontab::taskTriggered);
+        auto firings = [&spy](int iTaskId) {
+            int count = 0;
+            for (const QList<QVariant> &args : qAsConst(spy))
+                count += args.at(0).toInt() == iTaskId;
+            return count;
+        };
+        // One tick a second for 60 s; the wall clock goes back an hour
+        // after 20 s, then two hours ahead after 40 s.
+        for (int second = 0; second < 60; ++second) {
+            if (second == 20)
+                now = now.addSecs(-3600);
+            if (second == 40)
+                now = now.addSecs(7200);
+            tick(crontab);
+            monotonicMs += 1000;
+            now = now.addSecs(1);
+        }
+        // Due at 8, 18, 28, 38, 48 and 58 s.
+        QCOMPARE(firings(1), 6);
+        // The daily trigger fired once, when the step ahead took the wall
+        // clock past 08:00.
+        QCOMPARE(firings(2), 1);
+        QCOMPARE(crontab.nextRun(0), now.addMSecs(8000));
+    }
+
     void calendarFiresOncePerPeriod()
     {
         VekPdtServerCrontab crontab;

@@ -45,6 +45,75 @@ private:
 #endif
     }
 
+
+    // Perl that marks "<what>-<request id>-<pid>" in iOut, then runs iThen.
+    static QString requestMark(const QString &iOut, const QString &iWhat, const QString &iThen = QString())
+    {
+        return QStringLiteral("use JSON::PP; open(my $in, '<', $ARGV[0]) or die; local $/;\n"
+                              "my $argv = decode_json(<$in>); my $id = $argv->{tooling_request_data}{id};\n"
+                              "open(my $o, '>', \"%1/%2-$id-$$\") or die; close $o;\n%3")
+                .arg(iOut, iWhat, iThen);
+    }
+
+    // Perl that leaves one file "tick-<pid>" in iOut.
+    static QString tickPerl(const QString &iOut)
+    {
+        return QStringLiteral("open(my $o, '>', '%1/tick-' . $$) or die; close $o;\n").arg(iOut);
+    }
+
+    // Task 1 claims the requests of kind 'k' once a second and marks each
+    // "ran-<id>-<pid>"; task 2 leaves a "tick-<pid>" once a second.
+    static bool addClaimAndTickTasks(Plant &ioPlant, QString *oWhy)
+    {
+        const QString interval = QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}");
+        return addScript(ioPlant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"),
+                         requestMark(ioPlant.out, QStringLiteral("ran")), oWhy)
+               && addScript(ioPlant, 2, QStringLiteral("tick.pl"), QStringLiteral("PERL"), tickPerl(ioPlant.out), oWhy)
+               && addTask(ioPlant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"), interval,
+                          QStringLiteral("{\"request_filter_sql\": \"kind = 'k'\"}"), oWhy)
+               && addTask(ioPlant, 2, QStringLiteral("tick.pl"), QStringLiteral("crontab"), interval, QString(), oWhy);
+    }
+
+    static int serviceFlag(QSqlDatabase iDb, int iRequest)
+    {
+        QSqlQuery query(iDb);
+        if (!query.exec(QStringLiteral("SELECT service_flag FROM mes_prod_tooling_request WHERE id = %1").arg(iRequest))
+            || !query.next())
+            return -1;
+        return query.value(0).toInt();
+    }
+
+    // A second session on the plant database, for the locks a test holds.
+    static QSqlDatabase otherSession(const Plant &iPlant, const QString &iName)
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(iPlant.db, iName);
+        other.open();
+        return other;
+    }
+
+    // The environment that preloads iLibrary into the service. A sanitizer
+    // runtime would want to come first; the library only stands in for a
+    // few calls.
+    static QVariantMap preloaded(const QString &iLibrary)
+    {
+        const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+        return {{QStringLiteral("LD_PRELOAD"), iLibrary},
+                {QStringLiteral("ASAN_OPTIONS"), QString((asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
+                                                         + QStringLiteral("verify_asan_link_order=0"))}};
+    }
+
+    // Debian's libfaketime: fakes the wall clock of the programs it is
+    // preloaded into, and only that when asked.
+    static QString libFaketime()
+    {
+        for (const QFileInfo &dir : QDir(QStringLiteral("/usr/lib")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString path = dir.filePath() + QStringLiteral("/faketime/libfaketime.so.1");
+            if (QFileInfo::exists(path))
+                return path;
+        }
+        return QString();
+    }
+
 private Q_SLOTS:
     // Every exit ends with code 0: at debug level 5, where the pool's last
     // line follows lines of other types, and at level 1 when the last line
@@ -151,10 +220,11 @@ private Q_SLOTS:
             if (line.contains(" run of script ["))
                 QVERIFY2(line.contains("[ERROR]") && !line.contains("[good.js]"), line.constData());
         }
-        // One line per run: a waiting trigger fires again once its run has ended.
-        QCOMPARE(log.count(thrown), log.count("task 1 triggered"));
-        QCOMPARE(log.count(exited), log.count("task 3 triggered"));
-        QCOMPARE(log.count(thrownText), log.count("task 6 triggered"));
+        // One line per run: a waiting trigger fires again once its run has
+        // ended (a run the stop came before did not start).
+        QCOMPARE(log.count(thrown), log.count("task 1 triggered") - log.count("did not start task 1 script"));
+        QCOMPARE(log.count(exited), log.count("task 3 triggered") - log.count("did not start task 3 script"));
+        QCOMPARE(log.count(thrownText), log.count("task 6 triggered") - log.count("did not start task 6 script"));
         closePlant(plant);
     }
 
@@ -299,8 +369,10 @@ private Q_SLOTS:
         QCOMPARE(log.count("register task [1]"), 1);
         QCOMPARE(log.count("task 1: 2 released, active scripts are named [touch.js]; script 2 is taken"), 1);
         QVERIFY2(!log.contains("old version"), log.constData());
-        // The trigger waits for its run: one run (one argument file) each.
-        QCOMPARE(filesIn(plant.out, QStringLiteral("1-*")).size(), log.count("task 1 triggered"));
+        // The trigger waits for its run: one run (one argument file) each,
+        // but for one whose program was still to start when the stop came.
+        QCOMPARE(filesIn(plant.out, QStringLiteral("1-*")).size(),
+                 log.count("task 1 triggered") - log.count("did not start task 1 script"));
         closePlant(plant);
     }
 
@@ -530,14 +602,9 @@ private Q_SLOTS:
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
 
         const QString trace = plant.dir.filePath(QStringLiteral("opentrace.txt"));
-        QVariantMap env {{QStringLiteral("LD_PRELOAD"), QStringLiteral(VEK_BIN_DIR "/../tests/libvekopentrace.so")},
-                         {QStringLiteral("VEK_OPENTRACE_OUT"), trace},
-                         {QStringLiteral("VEK_FAKECAM_OUT"), plant.out}};
-        // A sanitizer runtime would want to come first; the tracer only
-        // forwards calls.
-        const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QString((asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
-                                                           + QStringLiteral("verify_asan_link_order=0")));
+        QVariantMap env = preloaded(QStringLiteral(VEK_BIN_DIR "/../tests/libvekopentrace.so"));
+        env.insert(QStringLiteral("VEK_OPENTRACE_OUT"), trace);
+        env.insert(QStringLiteral("VEK_FAKECAM_OUT"), plant.out);
         // The widest mask there is: whatever is private is so by its own mode.
         const mode_t oldMask = ::umask(0);
         QProcess server;
@@ -606,7 +673,8 @@ private Q_SLOTS:
                 = QStringLiteral("$SIG{TERM} = 'IGNORE';\n"
                                  "my $child = fork();\n"
                                  "if ($child == 0) { sleep 1000 while 1; exit 0; }\n"
-                                 "open(my $o, '>', '%1/pids.tmp') or die; print $o \"$$ $child\"; close $o;\n"
+                                 "open(my $o, '>', '%1/pids.tmp') or die; print $o \"$$ $child \" . getpgrp(); "
+                                 "close $o;\n"
                                  "rename('%1/pids.tmp', '%1/pids');\n"
                                  "sleep 1000 while 1;\n")
                           .arg(plant.out);
@@ -624,8 +692,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pidsFile), 30000);
         QFile pidsText(pidsFile);
         QVERIFY(pidsText.open(QIODevice::ReadOnly));
-        const QList<QByteArray> pids = pidsText.readAll().split(' ');
-        QCOMPARE(pids.size(), 2);
+        QList<QByteArray> pids = pidsText.readAll().split(' ');
+        QCOMPARE(pids.size(), 3);
+        // The run's process group: its keeper leads it.
+        const QByteArray group = pids.takeLast();
 
         QElapsedTimer clock;
         clock.start();
@@ -643,7 +713,7 @@ private Q_SLOTS:
                     !isAlive(pid.toLongLong()),
                     qPrintable(QStringLiteral("task process %1 lives on").arg(QString::fromLatin1(pid))), 5000);
         const QByteArray log = logText(plant.root);
-        QVERIFY(log.contains("of task 1 did not end within 30 s: ending process group " + pids.first()));
+        QVERIFY(log.contains("of task 1 did not end within 30 s: ending process group " + group));
         QVERIFY(log.contains("of task 1 ended by the service"));
         QVERIFY(log.contains("destroy VekPdtServer finish"));
         closePlant(plant);
@@ -772,6 +842,543 @@ private Q_SLOTS:
         // Only the script buffer files are left.
         QCOMPARE(filesIn(tmp, QStringLiteral("*")), (QStringList {"bad.pl", "slow.pl", "wait.pl"}));
         QVERIFY(logText(plant.root).contains("left by a stopped service still runs: ending process group"));
+        closePlant(plant);
+    }
+
+    // A tooling-request task that waits for its run, after a claim that
+    // had to wait for the database (a writer holding it) or whose commit was
+    // refused (a reader holding it): the ticks that came meanwhile leave
+    // the task armed, and a request that arrives later runs.
+    void waitingTaskRunsAfterSlowClaim_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<QString>("busyTimeout");
+        QTest::newRow("claim waits for a writer") << "BEGIN IMMEDIATE" << 3000 << "10000";
+        QTest::newRow("claim's commit refused") << "BEGIN" << 4500 << "3000";
+    }
+
+    void waitingTaskRunsAfterSlowClaim()
+    {
+        QFETCH(QString, lock);
+        QFETCH(int, holdMs);
+        QFETCH(QString, busyTimeout);
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("slowclaim"), &why), qPrintable(why));
+        QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"),
+                           requestMark(plant.out, QStringLiteral("ran"), QStringLiteral("sleep 1;\n")), &why),
+                 qPrintable(why));
+        QVERIFY2(addTask(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"),
+                         QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1, \"wait_process\": true}"),
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'late'\"}"), &why),
+                 qPrintable(why));
+        QVariantMap params = plant.params;
+        params.insert(QStringLiteral("database_options"), QString(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + busyTimeout));
+        QVERIFY(writeConfig(plant.root, params, QStringLiteral("svc"), 1));
+
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("task 1 triggered") >= 2, 30000);
+        {
+            QSqlDatabase holder = otherSession(plant, QStringLiteral("holder"));
+            QVERIFY(holder.isOpen());
+            QSqlQuery hold(holder);
+            QVERIFY(hold.exec(lock));
+            QVERIFY(hold.exec(QStringLiteral("SELECT count(*) FROM mes_prod_tooling_request")) && hold.next());
+            QTest::qWait(holdMs);
+            hold.finish();
+            QVERIFY(hold.exec(QStringLiteral("COMMIT")));
+            hold = QSqlQuery();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        if (lock == QLatin1String("BEGIN"))
+            QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("claim tooling requests of task 1 failed"), 10000);
+
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (7, 1, 'late')"),
+                      &why),
+                 qPrintable(why));
+        QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-7-*")).isEmpty(), 10000);
+        QVERIFY(stopServer(server));
+        QCOMPARE(serviceFlag(plant.db, 7), 0);
+        closePlant(plant);
+    }
+
+    // kill -9 while runs go on that then end by themselves, well or not:
+    // the next service finds how each ended (noted beside its run record)
+    // and keeps its request taken; none runs a second time.
+    void runEndedWhileServiceDownKeepsItsClaim()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("ownend"), &why), qPrintable(why));
+        // Request 1 ends with 0, 2 with 3, 3 by a signal of its own.
+        const QString ending = QStringLiteral("sleep 3;\n"
+                                              "open(my $d, '>', \"%1/done-$id\") or die; close $d;\n"
+                                              "kill 'KILL', $$ if $id == 3;\n"
+                                              "exit($id == 2 ? 3 : 0);\n")
+                                       .arg(plant.out);
+        QVERIFY2(addScript(plant, 1, QStringLiteral("own.pl"), QStringLiteral("PERL"),
+                           requestMark(plant.out, QStringLiteral("started"), ending), &why),
+                 qPrintable(why));
+        QVERIFY2(addTask(plant, 1, QStringLiteral("own.pl"), QStringLiteral("tooling_request"),
+                         QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}"),
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'k'\"}"), &why),
+                 qPrintable(why));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES"
+                                     " (1, 1, 'k'), (2, 1, 'k'), (3, 1, 'k')"),
+                      &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        const QString tmp = plant.root + QStringLiteral("/tmp");
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("started-*")).size() == 3, 30000);
+            server.kill();
+            QVERIFY(server.waitForFinished());
+        }
+        QVERIFY(filesIn(plant.out, QStringLiteral("done-*")).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(tmp, QStringLiteral("*.run.ended")).size(), 3, 15000);
+
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        // Time for a request to run a second time, if it were to.
+        QTest::qWait(3000);
+        QVERIFY(stopServer(again));
+
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-*")).size(), 3);
+        const QByteArray log = logText(plant.root);
+        for (const char *how : {"1 of task 1 stays taken: its run ended by itself (exit 0)",
+                                "2 of task 1 stays taken: its run ended by itself (exit 3)",
+                                "3 of task 1 stays taken: its run ended by itself (signal 9)"})
+            QVERIFY2(log.contains(QByteArray("tooling request ") + how), how);
+        QVERIFY(!log.contains("given back"));
+        for (int request = 1; request <= 3; ++request)
+            QCOMPARE(serviceFlag(plant.db, request), 0);
+        QCOMPARE(filesIn(tmp, QStringLiteral("*")), QStringList {"own.pl"});
+        closePlant(plant);
+    }
+
+    // kill -9 while a run starts, before the service has noted its process
+    // group (the keeper in its place kills the service, then starts the
+    // real keeper): the program must not start behind the back of the next
+    // service, which takes the run for unstarted and gives its request back.
+    void serviceKilledAsRunStartsRunsItOnce()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("killstart"), &why), qPrintable(why));
+        const QString work
+                = QStringLiteral("sleep 1;\nopen(my $d, '>', \"%1/done-$id-$$\") or die; close $d;\n").arg(plant.out);
+        QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"),
+                           requestMark(plant.out, QStringLiteral("started"), work), &why),
+                 qPrintable(why));
+        QVERIFY2(addTask(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"),
+                         QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}"),
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'k'\"}"), &why),
+                 qPrintable(why));
+        QVERIFY2(
+                exec(plant.db,
+                     QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (1, 1, 'k')"),
+                     &why),
+                qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        const QString keeper = plant.root + QStringLiteral("/linux/bin/vekpdtkeeper");
+        QVERIFY(QFile::rename(keeper, keeper + QStringLiteral(".real")));
+        {
+            QFile killer(keeper);
+            QVERIFY(killer.open(QIODevice::WriteOnly));
+            killer.write(QStringLiteral("#!/bin/sh\nkill -9 $PPID\nsleep 0.2\nexec '%1.real' \"$@\"\n")
+                                 .arg(keeper)
+                                 .toUtf8());
+            killer.close();
+            QVERIFY(killer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QVERIFY(server.waitForFinished(30000));
+            QCOMPARE(server.exitStatus(), QProcess::CrashExit);
+        }
+        // What the killed service left has had time to start, if it were to.
+        QTest::qWait(1500);
+        QVERIFY(QFile::remove(keeper));
+        QVERIFY(QFile::rename(keeper + QStringLiteral(".real"), keeper));
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("done-1-*")).isEmpty(), 30000);
+        // Time for a second run to finish, if there were one.
+        QTest::qWait(2500);
+        QVERIFY(stopServer(again));
+        // (A run the next service ended may have started; only one did the work.)
+        QCOMPARE(filesIn(plant.out, QStringLiteral("done-1-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
+    // A restart after kill -9 while another session holds the left runs'
+    // requests locked on PostgreSQL: their give-backs fail and are tried
+    // again while the service runs, without holding another task up for
+    // long; once the lock is gone they go back and run.
+    void lockedGiveBacksKeepOtherTasksGoing()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePostgresPlant(plant, QStringLiteral("lockedback"), &why), qPrintable(why));
+        QVERIFY2(addClaimAndTickTasks(plant, &why), qPrintable(why));
+        QVERIFY2(exec(plant.db, QStringLiteral("UPDATE mes_pdt_service_script SET status = 'inactive' WHERE id = 2"),
+                      &why),
+                 qPrintable(why));
+        QSqlQuery update(plant.db);
+        QVERIFY(update.prepare(QStringLiteral("UPDATE mes_pdt_script SET content = ? WHERE id = 1")));
+        update.addBindValue(requestMark(plant.out, QStringLiteral("hung"), QStringLiteral("sleep 1000 while 1;\n")));
+        QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES"
+                                     " (1, 1, 'k'), (2, 1, 'k'), (3, 1, 'k'), (4, 1, 'k')"),
+                      &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("hung-*")).size() == 4, 30000);
+            server.kill();
+            QVERIFY(server.waitForFinished());
+        }
+        // The next runs end at once; the tick task is on.
+        QVERIFY(update.prepare(QStringLiteral("UPDATE mes_pdt_script SET content = ? WHERE id = 1")));
+        update.addBindValue(requestMark(plant.out, QStringLiteral("ran")));
+        QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
+        QVERIFY2(exec(plant.db, QStringLiteral("UPDATE mes_pdt_service_script SET status = 'active'"), &why),
+                 qPrintable(why));
+        {
+            QSqlDatabase locker = otherSession(plant, QStringLiteral("locker"));
+            QVERIFY(locker.isOpen());
+            QSqlQuery lock(locker);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+            QVERIFY(lock.exec(QStringLiteral("SELECT id FROM mes_prod_tooling_request FOR UPDATE")));
+
+            QProcess again;
+            startServer(again, plant.root);
+            QVERIFY(again.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("tick-*")).isEmpty(), 30000);
+            const int ticks = filesIn(plant.out, QStringLiteral("tick-*")).size();
+            // A try of the give-backs falls in this time.
+            QTest::qWait(12000);
+            const int later = filesIn(plant.out, QStringLiteral("tick-*")).size() - ticks;
+            QVERIFY2(later >= 9, qPrintable(QStringLiteral("%1 runs in 12 s").arg(later)));
+            QVERIFY(logText(plant.root).contains("give back tooling request"));
+            QVERIFY(filesIn(plant.out, QStringLiteral("ran-*")).isEmpty());
+
+            QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+            QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("ran-*")).size(), 4, 20000);
+            QVERIFY(stopServer(again));
+            lock = QSqlQuery();
+            locker.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        for (const char *request : {"ran-1-*", "ran-2-*", "ran-3-*", "ran-4-*"})
+            QCOMPARE(filesIn(plant.out, QLatin1String(request)).size(), 1);
+        closePlant(plant);
+    }
+
+    // On PostgreSQL another session holds a request locked: the claim
+    // passes over it and takes the others, and another task keeps its pace
+    // meanwhile; once the lock is gone the request runs.
+    void lockedRequestPassedOverByClaim()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePostgresPlant(plant, QStringLiteral("skiplocked"), &why), qPrintable(why));
+        QVERIFY2(addClaimAndTickTasks(plant, &why), qPrintable(why));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES"
+                                     " (1, 1, 'k'), (2, 1, 'k')"),
+                      &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+
+        {
+            QSqlDatabase locker = otherSession(plant, QStringLiteral("locker"));
+            QVERIFY(locker.isOpen());
+            QSqlQuery lock(locker);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+            QVERIFY(lock.exec(QStringLiteral("SELECT id FROM mes_prod_tooling_request WHERE id = 1 FOR UPDATE")));
+
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-2-*")).isEmpty()
+                                             && !filesIn(plant.out, QStringLiteral("tick-*")).isEmpty(),
+                                     30000);
+            const int ticks = filesIn(plant.out, QStringLiteral("tick-*")).size();
+            QTest::qWait(6000);
+            // Once a second, give or take one: the lock holds nobody up.
+            QVERIFY2(filesIn(plant.out, QStringLiteral("tick-*")).size() - ticks >= 4,
+                     qPrintable(QStringLiteral("%1 runs in 6 s")
+                                        .arg(filesIn(plant.out, QStringLiteral("tick-*")).size() - ticks)));
+            QVERIFY(filesIn(plant.out, QStringLiteral("ran-1-*")).isEmpty());
+            QCOMPARE(serviceFlag(plant.db, 1), 1);
+
+            QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-1-*")).isEmpty(), 10000);
+            QVERIFY(stopServer(server));
+            lock = QSqlQuery();
+            locker.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("ran-*")).size(), 2);
+        QVERIFY(!logText(plant.root).contains("claim tooling requests of task 1 failed"));
+        closePlant(plant);
+    }
+
+    // SIGTERM while a claim waits for the database: the ticks that queued up
+    // meanwhile start nothing, and what the claim took once the database
+    // was free goes back unrun. The stop takes no grace period.
+    void sigtermDuringClaimWaitStartsNothing()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("termclaim"), &why), qPrintable(why));
+        QVERIFY2(addClaimAndTickTasks(plant, &why), qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("task 2 triggered") >= 2, 30000);
+        QByteArray atTerm;
+        QElapsedTimer clock;
+        {
+            QSqlDatabase writer = otherSession(plant, QStringLiteral("writer"));
+            QVERIFY(writer.isOpen());
+            QSqlQuery write(writer);
+            QVERIFY(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QVERIFY(write.exec(
+                    QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (5, 1, 'k')")));
+            // The claim of the next tick waits; the service's thread with it.
+            QTest::qWait(2000);
+            atTerm = logText(plant.root);
+            clock.start();
+            ::kill(pid_t(server.processId()), SIGTERM);
+            QTest::qWait(1500);
+            QVERIFY(write.exec(QStringLiteral("COMMIT")));
+            write = QSqlQuery();
+            writer.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QVERIFY2(server.waitForFinished(20000), "the service did not stop");
+        QCOMPARE(server.exitCode(), 0);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("stopped after %1 ms").arg(clock.elapsed())));
+
+        const QByteArray log = logText(plant.root);
+        QCOMPARE(log.count("task 2 triggered"), atTerm.count("task 2 triggered"));
+        QCOMPARE(log.count("task 1 triggered"), atTerm.count("task 1 triggered"));
+        QVERIFY(filesIn(plant.out, QStringLiteral("ran-*")).isEmpty());
+        QVERIFY2(log.contains("tooling request 5 of task 1 given back: the service stops before its run started"),
+                 log.right(3000).constData());
+        QCOMPARE(serviceFlag(plant.db, 5), 1);
+        closePlant(plant);
+    }
+
+    // A stop beside runs of tooling requests on PostgreSQL: one ends on
+    // SIGTERM, one ignores it and needs SIGKILL, one ends on SIGTERM while
+    // another session holds its request locked. Each request goes back as
+    // soon as its run has ended, the locked one is named and kept for the
+    // next start, and the stop ends within a few seconds of the SIGKILL.
+    void stopGivesBackEachRequestAsItsRunEnds()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePostgresPlant(plant, QStringLiteral("stopback"), &why), qPrintable(why));
+        const QString hang = QStringLiteral("$SIG{TERM} = 'IGNORE' if $id == 2;\nsleep 1000 while 1;\n");
+        QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"),
+                           requestMark(plant.out, QStringLiteral("started"), hang), &why),
+                 qPrintable(why));
+        QVERIFY2(addTask(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"),
+                         QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}"),
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'k'\"}"), &why),
+                 qPrintable(why));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES"
+                                     " (1, 1, 'k'), (2, 1, 'k'), (3, 1, 'k')"),
+                      &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("started-*")).size() == 3, 30000);
+            QSqlDatabase locker = otherSession(plant, QStringLiteral("locker"));
+            QVERIFY(locker.isOpen());
+            QSqlQuery lock(locker);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+            QVERIFY(lock.exec(QStringLiteral("SELECT id FROM mes_prod_tooling_request WHERE id = 3 FOR UPDATE")));
+
+            QElapsedTimer clock;
+            clock.start();
+            ::kill(pid_t(server.processId()), SIGTERM);
+            // Request 1 is back while the service still waits for the run
+            // that needs SIGKILL.
+            QTRY_VERIFY_WITH_TIMEOUT(serviceFlag(plant.db, 1) == 1, 40000);
+            QVERIFY2(clock.elapsed() >= 29000, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(server.state(), QProcess::Running);
+            QCOMPARE(serviceFlag(plant.db, 2), 0);
+
+            QVERIFY2(server.waitForFinished(60000), "the service did not stop");
+            const qint64 took = clock.elapsed();
+            QCOMPARE(server.exitCode(), 0);
+            // Grace period (30 s), SIGKILL 5 s later, and the bounded
+            // give-backs after it.
+            QVERIFY2(took >= 34000 && took < 42000, qPrintable(QStringLiteral("stopped after %1 ms").arg(took)));
+            QCOMPARE(serviceFlag(plant.db, 2), 1);
+            QCOMPARE(serviceFlag(plant.db, 3), 0);
+            QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+            lock = QSqlQuery();
+            locker.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        const QByteArray log = logText(plant.root);
+        QVERIFY(log.contains("tooling request 1 of task 1 given back: its run was ended by the service"));
+        QVERIFY(log.contains("tooling request 2 of task 1 given back: its run was ended by the service"));
+        QVERIFY(log.contains("give back tooling request 3 of task 1 failed"));
+
+        // The next start gives request 3 back; all three then run once more.
+        QSqlQuery update(plant.db);
+        QVERIFY(update.prepare(QStringLiteral("UPDATE mes_pdt_script SET content = ? WHERE id = 1")));
+        update.addBindValue(requestMark(plant.out, QStringLiteral("done")));
+        QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("done-*")).size() == 3, 30000);
+        QVERIFY(stopServer(again));
+        QVERIFY(logText(plant.root).contains("tooling request 3 of task 1 given back: its run was ended by the service"));
+        for (const char *request : {"done-1-*", "done-2-*", "done-3-*"})
+            QCOMPARE(filesIn(plant.out, QLatin1String(request)).size(), 1);
+        closePlant(plant);
+    }
+
+    // An interval task while the wall clock is set back a minute, then an
+    // hour ahead (libfaketime; the monotonic clock left alone): it keeps
+    // its pace, neither holding back nor catching up.
+    void intervalKeepsPaceThroughClockSteps()
+    {
+        const QString faketime = libFaketime();
+        QVERIFY2(!faketime.isEmpty(), "libfaketime is missing (scripts/test.sh installs it)");
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("clocksteps"), &why), qPrintable(why));
+        QVERIFY2(addScript(plant, 1, QStringLiteral("tick.pl"), QStringLiteral("PERL"), tickPerl(plant.out), &why),
+                 qPrintable(why));
+        QVERIFY2(addTask(plant, 1, QStringLiteral("tick.pl"), QStringLiteral("crontab"),
+                         QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 2}"), QString(), &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        const QString offset = plant.dir.filePath(QStringLiteral("offset"));
+        auto setOffset = [&offset](const char *iOffset) {
+            QFile file(offset);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(iOffset) > 0;
+        };
+        QVERIFY(setOffset("+0"));
+
+        QVariantMap env = preloaded(faketime);
+        env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), offset);
+        env.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        QProcess server;
+        startServer(server, plant.root, env);
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("tick-*")).size() >= 2, 30000);
+        auto runsIn = [&plant](int iMs) {
+            const int before = filesIn(plant.out, QStringLiteral("tick-*")).size();
+            QTest::qWait(iMs);
+            return filesIn(plant.out, QStringLiteral("tick-*")).size() - before;
+        };
+        QVERIFY(setOffset("-60"));
+        const int afterBack = runsIn(6000);
+        QVERIFY(setOffset("+3600"));
+        const int afterAhead = runsIn(6000);
+        QVERIFY(stopServer(server));
+        // One run every 2 s: 3 in 6 s, give or take one.
+        QVERIFY2(afterBack >= 2 && afterBack <= 4, qPrintable(QStringLiteral("%1 runs after the step back").arg(afterBack)));
+        QVERIFY2(afterAhead >= 2 && afterAhead <= 4,
+                 qPrintable(QStringLiteral("%1 runs after the step ahead").arg(afterAhead)));
+        closePlant(plant);
+    }
+
+    // A restart shortly before a daily task's time, with three runs left
+    // by a killed service that ignore SIGTERM: they are ended together, in
+    // one bound of a few seconds, and the daily task still runs today.
+    void leftRunsEndTogetherBeforeDailyTime()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("daily"), &why), qPrintable(why));
+        const QString hang = QStringLiteral("$SIG{TERM} = 'IGNORE';\n"
+                                            "open(my $o, '>', '%1/hang-' . $$) or die; close $o;\n"
+                                            "sleep 1000 while 1;\n")
+                                     .arg(plant.out);
+        const QString once = QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1, \"wait_process\": true}");
+        for (int task = 1; task <= 3; ++task) {
+            const QString name = QStringLiteral("hang%1.pl").arg(task);
+            QVERIFY2(addScript(plant, task, name, QStringLiteral("PERL"), hang, &why), qPrintable(why));
+            QVERIFY2(addTask(plant, task, name, QStringLiteral("crontab"), once, QString(), &why), qPrintable(why));
+        }
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("hang-*")).size() == 3, 30000);
+            server.kill();
+            QVERIFY(server.waitForFinished());
+        }
+        QStringList orphans;
+        for (const QString &name : filesIn(plant.out, QStringLiteral("hang-*")))
+            orphans << name.section(QLatin1Char('-'), -1);
+
+        QVERIFY2(exec(plant.db, QStringLiteral("UPDATE mes_pdt_service_script SET status = 'inactive'"), &why),
+                 qPrintable(why));
+        QVERIFY2(addScript(plant, 4, QStringLiteral("daily.pl"), QStringLiteral("PERL"),
+                           QStringLiteral("open(my $o, '>', '%1/daily-' . $$) or die; close $o;\n").arg(plant.out),
+                           &why),
+                 qPrintable(why));
+        // Due 22 s from now: the left runs must be over 10 s before that
+        // (one after the other they would take 15 s).
+        const QDateTime due = QDateTime::currentDateTime().addSecs(22);
+        QVERIFY2(addTask(plant, 4, QStringLiteral("daily.pl"), QStringLiteral("crontab"),
+                         QStringLiteral("{\"trigger_type\": \"EACH_DAY\", \"value\": \"%1\"}")
+                                 .arg(due.toString(QStringLiteral("HH:mm:ss"))),
+                         QString(), &why),
+                 qPrintable(why));
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 4 finish."), 30000);
+        const QDateTime loaded = QDateTime::currentDateTime();
+        for (const QString &pid : qAsConst(orphans))
+            QVERIFY2(!isAlive(pid.toLongLong()), qPrintable(QStringLiteral("left run %1 lives on").arg(pid)));
+        QVERIFY2(loaded.secsTo(due) >= 10, qPrintable(QStringLiteral("tasks loaded %1 s before the daily time")
+                                                              .arg(loaded.secsTo(due))));
+        QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("daily-*")).isEmpty(),
+                                 int(QDateTime::currentDateTime().msecsTo(due)) + 5000);
+        QVERIFY(stopServer(again));
+        QCOMPARE(logText(plant.root).count("left by a stopped service still runs: ending process group"), 3);
         closePlant(plant);
     }
 };

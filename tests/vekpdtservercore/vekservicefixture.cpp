@@ -38,6 +38,7 @@ bool makeRoot(const QString &iRoot, const QString &iBinDir, QString *oWhy)
     for (const char *dir : {"/linux/bin", "/config", "/tmp"})
         QDir().mkpath(iRoot + QLatin1String(dir));
     if (!copyProgram(iBinDir + QStringLiteral("/vekpdtserver"), bin + QStringLiteral("/vekpdtserver"), oWhy)
+        || !copyProgram(iBinDir + QStringLiteral("/vekpdtkeeper"), bin + QStringLiteral("/vekpdtkeeper"), oWhy)
         || !copyProgram(iBinDir + QStringLiteral("/vekjs"), bin + QStringLiteral("/vekjs"), oWhy)
         || !copyProgram(iBinDir + QStringLiteral("/vekperl"), iRoot + QStringLiteral("/linux/vekperl/bin/vekperl"),
                         oWhy))
@@ -221,9 +222,31 @@ bool makePlant(Plant &ioPlant, const QString &iConnection, QString *oWhy)
            && exec(ioPlant.db, QStringLiteral("INSERT INTO mes_pdt_service (id, name) VALUES (1, 'svc')"), oWhy);
 }
 
+bool makePostgresPlant(Plant &ioPlant, const QString &iConnection, QString *oWhy)
+{
+    if (!ioPlant.dir.isValid()) {
+        *oWhy = QStringLiteral("no temporary folder");
+        return false;
+    }
+    ioPlant.root = ioPlant.dir.filePath(QStringLiteral("root"));
+    ioPlant.out = ioPlant.dir.filePath(QStringLiteral("out"));
+    ioPlant.connection = iConnection;
+    ioPlant.postgres = true;
+    QDir().mkpath(ioPlant.out);
+    if (!makeRoot(ioPlant.root, QStringLiteral(VEK_BIN_DIR), oWhy) || !openPostgres(iConnection, &ioPlant.params, oWhy))
+        return false;
+    ioPlant.db = QSqlDatabase::database(iConnection);
+    return createPlantTables(ioPlant.db, oWhy)
+           && exec(ioPlant.db, QStringLiteral("INSERT INTO mes_pdt_service (id, name) VALUES (1, 'svc')"), oWhy);
+}
+
 void closePlant(Plant &ioPlant)
 {
     ioPlant.db = QSqlDatabase();
+    if (ioPlant.postgres) {
+        dropPostgres(ioPlant.connection);
+        return;
+    }
     QSqlDatabase::database(ioPlant.connection, false).close();
     QSqlDatabase::removeDatabase(ioPlant.connection);
 }

@@ -14,8 +14,8 @@
 
 namespace VekServiceFixture {
 
-//! Lays out ROOT/linux/bin with the service host, the script runner and the
-//! plug-ins, ROOT/linux/vekperl/bin/vekperl, ROOT/config and ROOT/tmp.
+//! Lays out ROOT/linux/bin with the service host, its run keeper, the script
+//! runner and the plug-ins, ROOT/linux/vekperl/bin/vekperl, ROOT/config and ROOT/tmp.
 //! Programs are copied (the service finds its folders from its own path);
 //! libraries are found through the build folder. False with oWhy on failure.
 bool makeRoot(const QString &iRoot, const QString &iBinDir, QString *oWhy);
@@ -53,8 +53,11 @@ struct Plant
     QString connection;
     QSqlDatabase db;
     QVariantMap params;
+    bool postgres = false;
 };
 bool makePlant(Plant &ioPlant, const QString &iConnection, QString *oWhy);
+//! The same on a fresh PostgreSQL database of the test server.
+bool makePostgresPlant(Plant &ioPlant, const QString &iConnection, QString *oWhy);
 void closePlant(Plant &ioPlant);
 //! A released, active script without CAM.
 bool addScript(Plant &ioPlant, int iId, const QString &iName, const QString &iType, const QString &iContent,

@@ -224,9 +224,15 @@ void tst_TScriptValue::textBounds_data()
             << "var v = []; v.length = 4194305;" << false << "more than 4194304 elements";
     QTest::newRow("array-like joined as its text")
             << "var v = {length: 4294967295, toString: Array.prototype.join};" << false << QString();
-    // Shared, not cyclic: its text would be 2^40 elements long.
+    // Shared, not cyclic: it would be 2^40 elements long. The conversion
+    // stops only after 4,194,304 of them, seconds: the walk for text stops
+    // sooner.
     QTest::newRow("one list doubled 40 times")
             << "var v = ['x']; for (var i = 0; i < 40; ++i) v = [v, v];" << false << QStringLiteral("not tried");
+    QTest::newRow("rows of a table, 12 columns")
+            << "var v = []; for (var i = 0; i < 20000; ++i) v.push({a: i, b: 'x', c: [i, i], d: null, e: 1, f: 2,"
+               " g: 3, h: 4, i: 5, j: 6, k: 7, l: 8});"
+            << false << QString();
     QTest::newRow("257 levels") << "var v = 0; for (var i = 0; i < 257; ++i) v = [v];" << false
                                 << "deeper than 256 levels";
 }

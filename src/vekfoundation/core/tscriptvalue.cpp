@@ -36,6 +36,7 @@ public:
     // value that holds itself fails, and the elements are counted in all.
     explicit Converter(bool iForText = false)
         : forText(iForText)
+        , budget(iForText ? TScriptValue::TextElementLimit : TScriptValue::LengthLimit)
     {}
 
     QVariant fromVariant(const QVariant &iValue, int iDepth);
@@ -59,8 +60,8 @@ private:
     QVariant fromObject(const QJSValue &iObject, int iDepth);
 
     const bool forText;
-    // Elements a conversion for text may still read.
-    double budget = TScriptValue::TextElementLimit;
+    // Elements the conversion may still read.
+    double budget;
     // The arrays and objects from the top down to the one being converted.
     QList<QJSValue> path;
     QJSEngine *engine = nullptr;
@@ -79,14 +80,11 @@ bool Converter::enter(int iDepth)
 bool Converter::count(double iElements)
 {
     // A script claims any length for a sparse array, up to 2^32 - 1, at no
-    // cost of its own: the claim is checked before anything is read.
-    if (!(iElements <= TScriptValue::LengthLimit) && !failed())
+    // cost of its own, and one list may stand in many places of a value:
+    // each claim is counted before anything is read.
+    if (!failed() && !(iElements <= budget))
         failure = TooLong;
-    if (forText && !failed()) {
-        budget -= iElements;
-        if (budget < 0)
-            failure = TooLong;
-    }
+    budget -= iElements;
     return !failed();
 }
 
@@ -266,12 +264,12 @@ QVariant Converter::fromObject(const QJSValue &iObject, int iDepth)
     QJSValueIterator it(iObject);
     while (!failed() && it.hasNext()) {
         it.next();
-        if (forText) {
-            if (count(1))
-                fromScript(it.value(), iDepth + 1);
-            continue;
-        }
-        map.insert(it.name(), fromScript(it.value(), iDepth + 1));
+        if (!count(1))
+            break;
+        const QVariant value = fromScript(it.value(), iDepth + 1);
+        // For text only the walk counts.
+        if (!forText)
+            map.insert(it.name(), value);
     }
     path.removeLast();
     return failed() ? QVariant() : QVariant(map);
@@ -282,10 +280,8 @@ QVariant refuse(Converter::Failure iFailure, bool iForText, TError *oError)
     QString text;
     switch (iFailure) {
     case Converter::TooLong:
-        text = iForText ? QStringLiteral("script value refused: its lists and maps hold more than %1 elements in all")
-                                  .arg(TScriptValue::TextElementLimit)
-                        : QStringLiteral("script value refused: a list in it holds more than %1 elements")
-                                  .arg(TScriptValue::LengthLimit);
+        text = QStringLiteral("script value refused: its lists and maps hold more than %1 elements in all")
+                       .arg(iForText ? TScriptValue::TextElementLimit : TScriptValue::LengthLimit);
         break;
     case Converter::HoldsItself:
         text = QStringLiteral("script value refused: a list or map in it holds itself");

@@ -15,17 +15,20 @@ class TError;
  *
  * The engine's own conversion recurses once per level without bound and
  * reads every property again on each conversion. Here every property is read
- * once, and lists and maps nested deeper than DepthLimit, or lists longer
- * than LengthLimit, are refused: the result is then an invalid variant, and
- * the error goes to oError or, when the caller passes none, to the log.
+ * once, and lists and maps nested deeper than DepthLimit, or holding more
+ * than LengthLimit elements in all, are refused: the result is then an
+ * invalid variant, and the error goes to oError or, when the caller passes
+ * none, to the log.
  */
 class VEKFOUNDATIONCORE_EXPORT TScriptValue
 {
 public:
     //! How many levels of lists and maps a converted value may hold.
     static constexpr int DepthLimit = 256;
-    //! How many elements one list of a converted value may hold. A script
-    //! claims any length for a sparse array, up to 2^32 - 1, at no cost.
+    //! How many list elements and map entries a converted value may hold in
+    //! all, a list counted each time it appears: a script claims any length
+    //! for a sparse array, up to 2^32 - 1, at no cost, and may put one list
+    //! into another many times over.
     static constexpr int LengthLimit = 1 << 22;
     //! How many list elements and map entries a value taken as text may hold
     //! in all: the text of a name or a message, not of a table.

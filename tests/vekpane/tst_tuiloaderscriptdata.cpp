@@ -62,6 +62,8 @@ private Q_SLOTS:
 
     void rebuiltWhileAFieldIsCalled_data();
     void rebuiltWhileAFieldIsCalled();
+    void functionsCallingBackWithoutEnd_data();
+    void functionsCallingBackWithoutEnd();
 };
 
 // ------------------------------------------------------------ reading runs script
@@ -455,6 +457,44 @@ void tst_TUiLoaderScriptData::rebuiltWhileAFieldIsCalled()
     QVERIFY(!form.loader.isAncestorOf(old) && !form.loader.isAncestorOf(other));
     QTRY_VERIFY(!old && !other);
     QVERIFY(form.find(QStringLiteral("next")));
+}
+
+void tst_TUiLoaderScriptData::functionsCallingBackWithoutEnd_data()
+{
+    // A function of the field "f" that calls the loader back into itself,
+    // and the host's action that starts it: each round puts the loader's
+    // frames between the engine's, whose own stack check comes too late.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("getter reading all values")
+            << QStringLiteral("getter:function(_this){ return _this.getAllValues(); }")
+            << QStringLiteral("getAllValues");
+    QTest::newRow("state function refreshing states")
+            << QStringLiteral("state:function(_this){ _this.refreshState(); return ''; }")
+            << QStringLiteral("refreshState");
+}
+
+void tst_TUiLoaderScriptData::functionsCallingBackWithoutEnd()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, action);
+    Form form;
+    QVERIFY(form.build(QStringLiteral("{type:'Pane', child:[{type:'LineEdit', name:'f', %1},"
+                                      " {type:'LineEdit', name:'g'}]}")
+                               .arg(keys)));
+    form.live();
+    if (action == QLatin1String("getAllValues"))
+        form.loader.getAllValues();
+    else if (action == QLatin1String("loadValues"))
+        form.loader.loadValues(QVariant(QVariantMap {{QStringLiteral("f"), 1}}));
+    else if (action == QLatin1String("validateAll"))
+        form.loader.validateAll(QStringLiteral("SAVE"));
+    else
+        form.loader.refreshState();
+    QVERIFY(form.logged(QStringLiteral("the form's functions call the loader back more than 100 levels deep")));
+    // The form goes on working.
+    form.loader.setValue(QStringLiteral("g"), QJSValue(QStringLiteral("kept")));
+    QCOMPARE(form.loader.getValue(QStringLiteral("g")).toString(), QStringLiteral("kept"));
 }
 
 QTEST_MAIN(tst_TUiLoaderScriptData)

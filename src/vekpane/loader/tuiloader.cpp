@@ -216,6 +216,12 @@ bool TUiLoader::setUiStr(QString iUiStr)
         return false;
     }
     QJSValue description;
+    if (d->eventDepth > TUiLoaderPrivate::ScriptNestingLimit) {
+        logError(QStringLiteral("UI description not built: the form's functions call the loader back more than %1 "
+                                "levels deep")
+                         .arg(TUiLoaderPrivate::ScriptNestingLimit));
+        return false;
+    }
     {
         const TUiLoaderScriptScope scope(d.get());
         description = function.call({d->wrap(this), d->argv});
@@ -370,7 +376,17 @@ QJSValue TUiLoaderPrivate::call(const QJSValue &iFunction, const QJSValueList &i
     // The call may delete the object and the loader with this private: from
     // here on only locals are touched.
     const QPointer<QObject> obj(iObj);
-    const QJSValue result = function.call(iArgs);
+    // A function that calls the loader back, which calls it again, puts the
+    // loader's frames between the engine's own each time: the engine's check
+    // of its stack would come too late.
+    QJSValue result;
+    if (eventDepth > ScriptNestingLimit) {
+        result = engine->newErrorObject(
+                QJSValue::RangeError,
+                QStringLiteral("the form's functions call the loader back more than %1 levels deep").arg(ScriptNestingLimit));
+    } else {
+        result = function.call(iArgs);
+    }
     if (result.isError()) {
         logError(QStringLiteral("%1 of [%2] failed: Line %3: %4")
                          .arg(iWhat, obj ? displayName(obj) : QStringLiteral("a deleted object"))

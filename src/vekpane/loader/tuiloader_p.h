@@ -303,6 +303,8 @@ public:
     // delete the sender, or a field whose slot the engine is about to call
     // or is inside of, under their feet.
     int eventDepth = 0;
+    // How deep the loader's script may call the loader back.
+    static constexpr int ScriptNestingLimit = 100;
     // Set while a description is built: building again from its own
     // callbacks would recurse without end.
     bool building = false;

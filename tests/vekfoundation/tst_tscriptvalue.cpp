@@ -30,6 +30,8 @@ private Q_SLOTS:
     void deepValuesRefused();
     void refusalLoggedWithoutErrorRecord();
     void propertiesReadOnce();
+    void textBounds_data();
+    void textBounds();
 };
 
 void tst_TScriptValue::scriptValuesBecomePlain_data()
@@ -200,6 +202,61 @@ void tst_TScriptValue::propertiesReadOnce()
     QVERIFY(!error.isValid());
     QCOMPARE(converted, QVariant(QVariantMap {{"a", "small"}, {"l", QVariantList {1, QVariantMap {{"b", 2}}}}}));
     QCOMPARE(engine.globalObject().property(QStringLiteral("reads")).toInt(), 2);
+}
+
+void tst_TScriptValue::textBounds_data()
+{
+    // A script that leaves the value in v; whether the engine may make text of
+    // it, and whether it converts to a variant (what the refusal says, if not).
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("text");
+    QTest::addColumn<QString>("variantRefusal");
+    QTest::newRow("rows and maps") << "var v = [[1, 'a', null], {k: [2, {m: 'x'}]}];" << true << QString();
+    QTest::newRow("one list in two places") << "var s = ['x']; var v = [s, {s: s}, s];" << true << QString();
+    // The engine's join recurses without end here; the variant gets an empty list.
+    QTest::newRow("array that holds itself") << "var v = ['a']; v.push([v]);" << false << QString();
+    QTest::newRow("error whose message holds itself") << "var v = new Error(); v.message = [v];" << false << QString();
+    QTest::newRow("sparse array of 2^32 - 1")
+            << "var v = []; v.length = 4294967295;" << false << "more than 4194304 elements";
+    QTest::newRow("sparse array of 2^31 - 1")
+            << "var v = [1]; v.length = 2147483647;" << false << "more than 4194304 elements";
+    QTest::newRow("sparse array one past the limit")
+            << "var v = []; v.length = 4194305;" << false << "more than 4194304 elements";
+    QTest::newRow("array-like joined as its text")
+            << "var v = {length: 4294967295, toString: Array.prototype.join};" << false << QString();
+    // Shared, not cyclic: it would be 2^40 elements long. The conversion
+    // stops only after 4,194,304 of them, seconds: the walk for text stops
+    // sooner.
+    QTest::newRow("one list doubled 40 times")
+            << "var v = ['x']; for (var i = 0; i < 40; ++i) v = [v, v];" << false << QStringLiteral("not tried");
+    QTest::newRow("rows of a table, 12 columns")
+            << "var v = []; for (var i = 0; i < 20000; ++i) v.push({a: i, b: 'x', c: [i, i], d: null, e: 1, f: 2,"
+               " g: 3, h: 4, i: 5, j: 6, k: 7, l: 8});"
+            << false << QString();
+    QTest::newRow("257 levels") << "var v = 0; for (var i = 0; i < 257; ++i) v = [v];" << false
+                                << "deeper than 256 levels";
+}
+
+void tst_TScriptValue::textBounds()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, text);
+    QFETCH(QString, variantRefusal);
+    QJSEngine engine;
+    QVERIFY(!engine.evaluate(script).isError());
+    const QJSValue js = engine.globalObject().property(QStringLiteral("v"));
+
+    TError error;
+    QCOMPARE(TScriptValue::canConvertToText(js, &error), text);
+    QCOMPARE(error.isValid(), !text);
+    if (text)
+        QCOMPARE(js.toString().isEmpty(), false);
+    if (variantRefusal == QLatin1String("not tried"))
+        return;
+    TError variantError;
+    const QVariant converted = TScriptValue::toVariant(js, &variantError);
+    QCOMPARE(converted.isValid(), variantRefusal.isEmpty());
+    QVERIFY2(variantError.text().contains(variantRefusal), qPrintable(variantError.text()));
 }
 
 QTEST_GUILESS_MAIN(tst_TScriptValue)

@@ -796,6 +796,20 @@ void tst_TUiLoader::cyclicOrDeepDescriptions_data()
             << QStringLiteral("var a = [{type:'Label', name:'deepest'}]; for (var i = 0; i < 30000; ++i) a = [a];"
                               " var bad = {type:'Pane', name:'holder', child:a};")
             << false << QStringLiteral("nested deeper than");
+    // An "action" item places an action made before under that name: any
+    // other object of that name is left where it is.
+    QTest::newRow("action named like the pane around it")
+            << QStringLiteral("var bad = {type:'Pane', name:'holder', child:{type:'Pane', child:"
+                              " {type:'Action', name:'holder'}}};")
+            << false << QStringLiteral("create holder failed: it cannot be placed into");
+    QTest::newRow("action named like its tool bar")
+            << QStringLiteral("var bad = {type:'ToolBar', name:'holder', child:{type:'Action', name:'holder'}};")
+            << true << QString();
+    QTest::newRow("action placed again inside its own menu")
+            << QStringLiteral("var bad = {type:'MenuBar', name:'holder', child:{type:'Menu', child:"
+                              " {type:'Action', name:'act', child:{type:'Menu', name:'sub', child:"
+                              " {type:'Action', name:'act'}}}}};")
+            << false << QStringLiteral("[act] is not placed into [sub], which it holds");
     // Shared, not cyclic: one item object in several places is built each time.
     QTest::newRow("one item in two places")
             << QStringLiteral("var field = {type:'LineEdit'};"

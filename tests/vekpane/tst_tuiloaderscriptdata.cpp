@@ -22,12 +22,23 @@ public Q_SLOTS:
 const QString deepScript
         = QStringLiteral("var deep = 'bottom'; for (var i = 0; i < 30000; ++i) deep = (i % 2) ? {a: deep} : [deep];");
 
-int deepLines(const VekLogCapture &iLog)
+int linesWith(const VekLogCapture &iLog, const QString &iPart)
 {
     const QStringList lines = iLog.texts(QStringLiteral("error"));
     return int(std::count_if(lines.cbegin(), lines.cend(),
-                             [](const QString &iLine) { return iLine.contains(QLatin1String("deeper than 256")); }));
+                             [&iPart](const QString &iLine) { return iLine.contains(iPart); }));
 }
+
+int deepLines(const VekLogCapture &iLog) { return linesWith(iLog, QStringLiteral("deeper than 256")); }
+
+// Script that leaves an array that holds itself in "selfArray", sparse arrays
+// of 2^32 - 1 and 2^31 - 1 elements in "sparseArray" and "sparse31", and an
+// object that takes the join of 2^32 - 1 elements as its text in "joiner".
+const QString hugeScript = QStringLiteral("var selfArray = ['a']; selfArray.push(['b', selfArray]);"
+                                          " var sparseArray = []; sparseArray.length = 4294967295;"
+                                          " var sparse31 = [{type:'Label'}]; sparse31.length = 2147483647;"
+                                          " var joiner = {length: 4294967295, toString: Array.prototype.join};"
+                                          " var selfError = new Error(); selfError.message = [selfError];");
 
 } // namespace
 
@@ -48,6 +59,11 @@ private Q_SLOTS:
     void deepValuesFromCpp();
     void deepArraysReadAsText_data();
     void deepArraysReadAsText();
+
+    void rebuiltWhileAFieldIsCalled_data();
+    void rebuiltWhileAFieldIsCalled();
+    void functionsCallingBackWithoutEnd_data();
+    void functionsCallingBackWithoutEnd();
 };
 
 // ------------------------------------------------------------ reading runs script
@@ -321,6 +337,37 @@ void tst_TUiLoaderScriptData::deepArraysReadAsText_data()
             "{type:'LineEdit', name:'f', validate:'NOTNULL', getter:function(){ return deepArray; }}");
     QTest::newRow("NOTNULL check box's value") << QStringLiteral(
             "{type:'CheckBox', name:'f', validate:'NOTNULL', getter:function(){ return deepArray; }}");
+    // The engine's join recurses without end on an array that holds itself,
+    // and allocates for every element a sparse array claims.
+    QTest::newRow("type that holds itself") << QStringLiteral("{type:selfArray, name:'f'}");
+    QTest::newRow("name of 2^32 - 1 elements") << QStringLiteral("{type:'LineEdit', name:sparseArray}");
+    QTest::newRow("name that joins 2^32 - 1 elements") << QStringLiteral("{type:'LineEdit', name:joiner}");
+    QTest::newRow("name that is an error holding itself") << QStringLiteral("{type:'LineEdit', name:selfError}");
+    QTest::newRow("validateSignal that holds itself")
+            << QStringLiteral("{type:'LineEdit', name:'f', validateSignal:selfArray}");
+    QTest::newRow("validateSignal entry of 2^32 - 1 elements")
+            << QStringLiteral("{type:'LineEdit', name:'f', validateSignal:['x', sparseArray]}");
+    QTest::newRow("formulaTrigger of 2^31 - 1 elements")
+            << QStringLiteral("{type:'LineEdit', name:'f', formulaTrigger:sparse31}");
+    QTest::newRow("formulaTrigger entry that holds itself")
+            << QStringLiteral("{type:'LineEdit', name:'f', formulaTrigger:[selfArray]}");
+    QTest::newRow("buddy that holds itself") << QStringLiteral("{type:'LineEdit', name:'f', buddy:selfArray}");
+    QTest::newRow("buddy property of 2^32 - 1 elements")
+            << QStringLiteral("{type:'Label', name:'f', property:{buddy:sparseArray}}");
+    QTest::newRow("property of 2^31 - 1 elements")
+            << QStringLiteral("{type:'LineEdit', name:'f', property:{tool_tip:sparse31}}");
+    QTest::newRow("newParam of 2^31 - 1 elements")
+            << QStringLiteral("{type:'FormLayout', name:'f', newParam:sparse31}");
+    QTest::newRow("children of 2^31 - 1 items") << QStringLiteral("{type:'Pane', name:'f', child:sparse31}");
+    QTest::newRow("pack number that holds itself")
+            << QStringLiteral("{type:'LineEdit', name:'f', pack:{stretch:selfArray}}");
+    QTest::newRow("title that holds itself, validated")
+            << QStringLiteral("{type:'LineEdit', name:'f', validate:'NOTNULL', title:selfArray, value:'x'}");
+    QTest::newRow("validator's state of 2^32 - 1 elements")
+            << QStringLiteral("{type:'LineEdit', name:'f', validate:function(){ return [selfArray, sparseArray]; }}");
+    QTest::newRow("state text that holds itself")
+            << QStringLiteral("{type:'LineEdit', name:'f', state:function(){ return selfArray; }}");
+    QTest::newRow("value of 2^31 - 1 elements") << QStringLiteral("{type:'LineEdit', name:'f', value:sparse31}");
 }
 
 void tst_TUiLoaderScriptData::deepArraysReadAsText()
@@ -328,16 +375,126 @@ void tst_TUiLoaderScriptData::deepArraysReadAsText()
     QFETCH(QString, item);
     Form form;
     form.js(QStringLiteral("var deepArray = []; for (var i = 0; i < 30000; ++i) deepArray = [deepArray];"
-                           " var deepError = new Error(); deepError.message = deepArray;"));
+                           " var deepError = new Error(); deepError.message = deepArray;")
+            + hugeScript);
     const QJSValue description
             = form.js(QStringLiteral("({type:'VBoxLayout', child:[%1, {type:'LineEdit', name:'after'}]})").arg(item));
     QVERIFY(description.isObject());
     form.loader.setUiValue(description);
     form.live();
     QCOMPARE(form.loader.validateAll(QStringLiteral("SAVE")).size(), 0);
+    form.loader.refreshState();
     // The rest of the form is built and the value was refused, not joined.
     QVERIFY(form.find(QStringLiteral("after")));
     QVERIFY(deepLines(form.log) <= 1);
+}
+
+// ------------------------------------------------------------ rebuilt under a call
+
+void tst_TUiLoaderScriptData::rebuiltWhileAFieldIsCalled_data()
+{
+    // A function of the field "f" calls a slot of a field with an argument
+    // whose conversion rebuilds the form: the engine holds the field and calls
+    // it once the argument is converted, and set() converts inside the field.
+    // REBUILD and REBUILD_TEXT stand for such arguments; the host's action
+    // runs the function.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("setter") << QStringLiteral("setter:function(_this, obj, v){ obj.set('value', REBUILD); }")
+                            << QStringLiteral("setValue");
+    QTest::newRow("setter of a loaded value")
+            << QStringLiteral("setter:function(_this, obj, v){ if (v !== null) obj.set('value', REBUILD); }")
+            << QStringLiteral("loadValues");
+    QTest::newRow("getter") << QStringLiteral("getter:function(_this, obj){ obj.set('value', REBUILD); return 1; }")
+                            << QStringLiteral("getAllValues");
+    QTest::newRow("validator") << QStringLiteral(
+            "validate:function(_this, arg){ arg.object.set('value', REBUILD); return ''; }")
+                               << QStringLiteral("validateAll");
+    QTest::newRow("validator, text argument")
+            << QStringLiteral("validate:function(_this, arg){ arg.object.setText(REBUILD_TEXT); return ''; }")
+            << QStringLiteral("validateAll");
+    QTest::newRow("formula") << QStringLiteral("formulaTrigger:'LOAD', formula:function(_this, obj){"
+                                               " obj.set('value', REBUILD); return 'y'; }")
+                             << QStringLiteral("loadValues");
+    QTest::newRow("state function, text argument")
+            << QStringLiteral("state:function(_this, obj){ obj.setText(REBUILD_TEXT); return ''; }")
+            << QStringLiteral("refreshState");
+    QTest::newRow("another field's setter")
+            << QStringLiteral("setter:function(_this, obj, v){ _this.setValue('g', REBUILD); }")
+            << QStringLiteral("setValue");
+}
+
+void tst_TUiLoaderScriptData::rebuiltWhileAFieldIsCalled()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, action);
+    Form form;
+    const QString rebuild = QStringLiteral("_this.setUiStr(\"{type:'LineEdit', name:'next'}\")");
+    keys.replace(QLatin1String("REBUILD_TEXT"),
+                 QStringLiteral("{toString: function(){ %1; return 'x'; }}").arg(rebuild));
+    keys.replace(QLatin1String("REBUILD"), QStringLiteral("{get a(){ %1; return 'x'; }}").arg(rebuild));
+    QVERIFY(form.build(QStringLiteral("{type:'Pane', child:[{type:'LineEdit', name:'f', %1},"
+                                      " {type:'LineEdit', name:'g', setter:function(_this, obj, v){"
+                                      " obj.set('value', v); }}]}")
+                               .arg(keys)));
+    form.live();
+    const QPointer<QWidget> old = form.find(QStringLiteral("f"));
+    const QPointer<QWidget> other = form.find(QStringLiteral("g"));
+    if (action == QLatin1String("setValue"))
+        form.loader.setValue(QStringLiteral("f"), QJSValue(QStringLiteral("v")));
+    else if (action == QLatin1String("loadValues"))
+        form.loader.loadValues(QVariant(QVariantMap {{QStringLiteral("f"), QStringLiteral("v")}}));
+    else if (action == QLatin1String("getAllValues"))
+        form.loader.getAllValues();
+    else if (action == QLatin1String("validateAll"))
+        form.loader.validateAll(QStringLiteral("SAVE"));
+    else
+        form.loader.refreshState();
+    // The new form is there; the old one is off the loader, and deleted once
+    // the event loop has its turn.
+    QVERIFY(form.find(QStringLiteral("next")));
+    QVERIFY(old && other);
+    QVERIFY(!form.loader.isAncestorOf(old) && !form.loader.isAncestorOf(other));
+    QTRY_VERIFY(!old && !other);
+    QVERIFY(form.find(QStringLiteral("next")));
+}
+
+void tst_TUiLoaderScriptData::functionsCallingBackWithoutEnd_data()
+{
+    // A function of the field "f" that calls the loader back into itself,
+    // and the host's action that starts it: each round puts the loader's
+    // frames between the engine's, whose own stack check comes too late.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("getter reading all values")
+            << QStringLiteral("getter:function(_this){ return _this.getAllValues(); }")
+            << QStringLiteral("getAllValues");
+    QTest::newRow("state function refreshing states")
+            << QStringLiteral("state:function(_this){ _this.refreshState(); return ''; }")
+            << QStringLiteral("refreshState");
+}
+
+void tst_TUiLoaderScriptData::functionsCallingBackWithoutEnd()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, action);
+    Form form;
+    QVERIFY(form.build(QStringLiteral("{type:'Pane', child:[{type:'LineEdit', name:'f', %1},"
+                                      " {type:'LineEdit', name:'g'}]}")
+                               .arg(keys)));
+    form.live();
+    if (action == QLatin1String("getAllValues"))
+        form.loader.getAllValues();
+    else if (action == QLatin1String("loadValues"))
+        form.loader.loadValues(QVariant(QVariantMap {{QStringLiteral("f"), 1}}));
+    else if (action == QLatin1String("validateAll"))
+        form.loader.validateAll(QStringLiteral("SAVE"));
+    else
+        form.loader.refreshState();
+    QVERIFY(form.logged(QStringLiteral("the form's functions call the loader back more than 100 levels deep")));
+    // The form goes on working.
+    form.loader.setValue(QStringLiteral("g"), QJSValue(QStringLiteral("kept")));
+    QCOMPARE(form.loader.getValue(QStringLiteral("g")).toString(), QStringLiteral("kept"));
 }
 
 QTEST_MAIN(tst_TUiLoaderScriptData)

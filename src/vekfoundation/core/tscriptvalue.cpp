@@ -26,21 +26,32 @@ QJSEngine *engineOf(const QJSValue &iValue)
 
 // One conversion. A value that holds itself gives an empty list or map where
 // it comes round again, as the engine's own conversion does; a value deeper
-// than the limit stops the whole conversion.
+// than the limit, or a list longer than its limit, stops the whole conversion.
 class Converter
 {
 public:
+    enum Failure { None, TooDeep, TooLong, HoldsItself };
+
+    // For text, the walk answers what the engine's join would run into: a
+    // value that holds itself fails, and the elements are counted in all.
+    explicit Converter(bool iForText = false)
+        : forText(iForText)
+        , budget(iForText ? TScriptValue::TextElementLimit : TScriptValue::LengthLimit)
+    {}
+
     QVariant fromVariant(const QVariant &iValue, int iDepth);
     QVariant fromScript(const QJSValue &iValue, int iDepth);
     // Whether a value holds a script value anywhere. Most values arriving
     // from C++ hold none, and walking them read-only keeps their (possibly
     // large) lists and maps shared instead of copying every element.
     bool holdsScriptValue(const QVariant &iValue, int iDepth);
+    bool failed() const { return failure != None; }
 
-    bool tooDeep = false;
+    Failure failure = None;
 
 private:
     bool enter(int iDepth);
+    bool count(double iElements);
     bool onPath(const QJSValue &iValue) const;
     bool useEngineOf(const QJSValue &iValue);
     bool isPlainObject(const QJSValue &iValue);
@@ -48,6 +59,9 @@ private:
     QVariant fromArray(const QJSValue &iArray, int iDepth);
     QVariant fromObject(const QJSValue &iObject, int iDepth);
 
+    const bool forText;
+    // Elements the conversion may still read.
+    double budget;
     // The arrays and objects from the top down to the one being converted.
     QList<QJSValue> path;
     QJSEngine *engine = nullptr;
@@ -58,9 +72,20 @@ private:
 
 bool Converter::enter(int iDepth)
 {
-    if (iDepth > TScriptValue::DepthLimit)
-        tooDeep = true;
-    return !tooDeep;
+    if (iDepth > TScriptValue::DepthLimit && !failed())
+        failure = TooDeep;
+    return !failed();
+}
+
+bool Converter::count(double iElements)
+{
+    // A script claims any length for a sparse array, up to 2^32 - 1, at no
+    // cost of its own, and one list may stand in many places of a value:
+    // each claim is counted before anything is read.
+    if (!failed() && !(iElements <= budget))
+        failure = TooLong;
+    budget -= iElements;
+    return !failed();
 }
 
 bool Converter::onPath(const QJSValue &iValue) const
@@ -79,13 +104,13 @@ bool Converter::holdsScriptValue(const QVariant &iValue, int iDepth)
     if (!enter(iDepth))
         return false;
     const auto holds
-            = [this, iDepth](const QVariant &iChild) { return holdsScriptValue(iChild, iDepth + 1) || tooDeep; };
+            = [this, iDepth](const QVariant &iChild) { return holdsScriptValue(iChild, iDepth + 1) || failed(); };
     if (type == QMetaType::QVariantList) {
         const QVariantList list = iValue.toList();
-        return std::any_of(list.cbegin(), list.cend(), holds) && !tooDeep;
+        return std::any_of(list.cbegin(), list.cend(), holds) && !failed();
     }
     const QVariantMap map = iValue.toMap();
-    return std::any_of(map.cbegin(), map.cend(), holds) && !tooDeep;
+    return std::any_of(map.cbegin(), map.cend(), holds) && !failed();
 }
 
 QVariant Converter::fromVariant(const QVariant &iValue, int iDepth)
@@ -103,7 +128,7 @@ QVariant Converter::fromVariant(const QVariant &iValue, int iDepth)
         QVariantList list = iValue.toList();
         for (QVariant &v : list) {
             v = fromVariant(v, iDepth + 1);
-            if (tooDeep)
+            if (failed())
                 return QVariant();
         }
         return list;
@@ -114,7 +139,7 @@ QVariant Converter::fromVariant(const QVariant &iValue, int iDepth)
         QVariantMap map = iValue.toMap();
         for (auto it = map.begin(); it != map.end(); ++it) {
             it.value() = fromVariant(it.value(), iDepth + 1);
-            if (tooDeep)
+            if (failed())
                 return QVariant();
         }
         return map;
@@ -126,11 +151,19 @@ QVariant Converter::fromScript(const QJSValue &iValue, int iDepth)
 {
     if (!iValue.isObject())
         return iValue.toVariant();
+    if (iValue.isArray())
+        return fromArray(iValue, iDepth);
+    if (forText && !iValue.isQObject()) {
+        // Any script object may take the array's join as its text (an
+        // inherited toString, or one set on it): its length is what the join
+        // reads. A C++ object's properties are its own.
+        const QJSValue length = iValue.property(QStringLiteral("length"));
+        if (length.isNumber() && !count(length.toNumber()))
+            return QVariant();
+    }
     // The engine's conversion gives functions no value.
     if (iValue.isCallable())
         return QVariant();
-    if (iValue.isArray())
-        return fromArray(iValue, iDepth);
     if (iValue.isQObject() || iValue.isDate() || iValue.isRegExp() || iValue.isQMetaObject())
         return iValue.toVariant();
     // A wrapped variant is handed back as it is, but it may hold lists.
@@ -192,24 +225,35 @@ QVariant Converter::oneLevel(const QJSValue &iValue)
 
 QVariant Converter::fromArray(const QJSValue &iArray, int iDepth)
 {
-    if (onPath(iArray))
+    if (onPath(iArray)) {
+        if (forText)
+            failure = HoldsItself;
         return QVariantList();
+    }
     if (!enter(iDepth))
+        return QVariant();
+    const double length = iArray.property(QStringLiteral("length")).toNumber();
+    if (!count(length))
         return QVariant();
     path.append(iArray);
     QVariantList list;
-    // An int as the engine reads it: a length past its range converts to nothing there too.
-    const int length = iArray.property(QStringLiteral("length")).toInt();
-    for (int i = 0; i < length && !tooDeep; ++i)
-        list.append(fromScript(iArray.property(quint32(i)), iDepth + 1));
+    for (int i = 0; i < int(length) && !failed(); ++i) {
+        const QVariant element = fromScript(iArray.property(quint32(i)), iDepth + 1);
+        // For text only the walk counts.
+        if (!forText)
+            list.append(element);
+    }
     path.removeLast();
-    return tooDeep ? QVariant() : QVariant(list);
+    return failed() ? QVariant() : QVariant(list);
 }
 
 QVariant Converter::fromObject(const QJSValue &iObject, int iDepth)
 {
-    if (onPath(iObject))
+    if (onPath(iObject)) {
+        if (forText)
+            failure = HoldsItself;
         return QVariantMap();
+    }
     if (!enter(iDepth))
         return QVariant();
     path.append(iObject);
@@ -218,18 +262,35 @@ QVariant Converter::fromObject(const QJSValue &iObject, int iDepth)
     // few own names that are not enumerable, but asking costs a script call
     // per name: ten times the conversion for a list of rows.
     QJSValueIterator it(iObject);
-    while (!tooDeep && it.hasNext()) {
+    while (!failed() && it.hasNext()) {
         it.next();
-        map.insert(it.name(), fromScript(it.value(), iDepth + 1));
+        if (!count(1))
+            break;
+        const QVariant value = fromScript(it.value(), iDepth + 1);
+        // For text only the walk counts.
+        if (!forText)
+            map.insert(it.name(), value);
     }
     path.removeLast();
-    return tooDeep ? QVariant() : QVariant(map);
+    return failed() ? QVariant() : QVariant(map);
 }
 
-QVariant refuse(TError *oError)
+QVariant refuse(Converter::Failure iFailure, bool iForText, TError *oError)
 {
-    const QString text = QStringLiteral("script value refused: its lists and maps are nested deeper than %1 levels")
-                                 .arg(TScriptValue::DepthLimit);
+    QString text;
+    switch (iFailure) {
+    case Converter::TooLong:
+        text = QStringLiteral("script value refused: its lists and maps hold more than %1 elements in all")
+                       .arg(iForText ? TScriptValue::TextElementLimit : TScriptValue::LengthLimit);
+        break;
+    case Converter::HoldsItself:
+        text = QStringLiteral("script value refused: a list or map in it holds itself");
+        break;
+    default:
+        text = QStringLiteral("script value refused: its lists and maps are nested deeper than %1 levels")
+                       .arg(TScriptValue::DepthLimit);
+        break;
+    }
     if (oError)
         oError->setError(text, QStringLiteral("Error"));
     else
@@ -243,14 +304,26 @@ QVariant TScriptValue::toPlain(const QVariant &iValue, TError *oError)
 {
     Converter converter;
     if (!converter.holdsScriptValue(iValue, 1))
-        return converter.tooDeep ? refuse(oError) : iValue;
+        return converter.failed() ? refuse(converter.failure, false, oError) : iValue;
     const QVariant plain = converter.fromVariant(iValue, 1);
-    return converter.tooDeep ? refuse(oError) : plain;
+    return converter.failed() ? refuse(converter.failure, false, oError) : plain;
 }
 
 QVariant TScriptValue::toVariant(const QJSValue &iValue, TError *oError)
 {
     Converter converter;
     const QVariant plain = converter.fromScript(iValue, 1);
-    return converter.tooDeep ? refuse(oError) : plain;
+    return converter.failed() ? refuse(converter.failure, false, oError) : plain;
+}
+
+bool TScriptValue::canConvertToText(const QJSValue &iValue, TError *oError)
+{
+    if (!iValue.isObject())
+        return true;
+    Converter converter(true);
+    converter.fromScript(iValue, 1);
+    if (!converter.failed())
+        return true;
+    refuse(converter.failure, true, oError);
+    return false;
 }

@@ -15,15 +15,24 @@ class TError;
  *
  * The engine's own conversion recurses once per level without bound and
  * reads every property again on each conversion. Here every property is read
- * once, and lists and maps nested deeper than DepthLimit are refused: the
- * result is then an invalid variant, and the error goes to oError or, when
- * the caller passes none, to the log.
+ * once, and lists and maps nested deeper than DepthLimit, or holding more
+ * than LengthLimit elements in all, are refused: the result is then an
+ * invalid variant, and the error goes to oError or, when the caller passes
+ * none, to the log.
  */
 class VEKFOUNDATIONCORE_EXPORT TScriptValue
 {
 public:
     //! How many levels of lists and maps a converted value may hold.
     static constexpr int DepthLimit = 256;
+    //! How many list elements and map entries a converted value may hold in
+    //! all, a list counted each time it appears: a script claims any length
+    //! for a sparse array, up to 2^32 - 1, at no cost, and may put one list
+    //! into another many times over.
+    static constexpr int LengthLimit = 1 << 22;
+    //! How many list elements and map entries a value taken as text may hold
+    //! in all: the text of a name or a message, not of a table.
+    static constexpr int TextElementLimit = 1 << 16;
 
     //! Turns a wrapped QJSValue, and any nested inside lists and maps, into
     //! plain QVariantList / QVariantMap / scalar variants. Other values are
@@ -31,6 +40,13 @@ public:
     static QVariant toPlain(const QVariant &iValue, TError *oError = nullptr);
     //! What QJSValue::toVariant gives for the value, within DepthLimit.
     static QVariant toVariant(const QJSValue &iValue, TError *oError = nullptr);
+    //! Whether the engine can make text or a number of the value without
+    //! running away. It joins arrays natively, element by element and one
+    //! stack frame per level, and never stops at one that holds itself: a
+    //! value nested deeper than DepthLimit, holding itself, or holding more
+    //! than TextElementLimit elements in all is refused, with the error in
+    //! oError or, when the caller passes none, in the log.
+    static bool canConvertToText(const QJSValue &iValue, TError *oError = nullptr);
 
 private:
     TScriptValue() = delete;

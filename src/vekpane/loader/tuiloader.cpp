@@ -64,19 +64,17 @@ const QStringList &commonKeys()
 }
 
 // The engine makes text or a number of an array by joining its elements
-// natively, one stack frame per level, so a deep enough array overflows the
-// stack: an object is converted only once its depth is known to be within
-// the bound. One too deep gives no text and 0, and one error line. An error's
+// natively, one stack frame per level and element by element, and does not
+// stop at an array that holds itself: an object is converted only once the
+// framework's walk finds it within the bounds of depth and length and free of
+// cycles. One that is not gives no text and 0, and one error line. An error's
 // text holds its message, so an error is walked like any other object. The
 // bound is for data: the value is walked here and read again when converted,
-// so a getter that answers deeper the second time is not caught.
+// so a getter that answers otherwise the second time is not caught.
 bool convertible(const QJSValue &iValue)
 {
-    if (!iValue.isObject() || iValue.isCallable())
-        return true;
     TError error;
-    TScriptValue::toVariant(iValue, &error);
-    if (!error.isValid())
+    if (TScriptValue::canConvertToText(iValue, &error))
         return true;
     VEK_LOG(QStringLiteral("UI description: a value is not read as text or number: %1").arg(error.text()), "error", 0);
     return false;
@@ -198,7 +196,11 @@ bool TUiLoader::setUiStr(QString iUiStr)
     // "Close" button that deletes its form): after each call nothing of
     // this object may be touched unless it is still there.
     const QPointer<TUiLoader> alive(this);
-    QJSValue function = d->engine->evaluate(code, QString(), 1);
+    QJSValue function;
+    {
+        const TUiLoaderScriptScope scope(d.get());
+        function = d->engine->evaluate(code, QString(), 1);
+    }
     if (!alive)
         return false;
     const auto report = [](const QJSValue &iError) {
@@ -213,7 +215,17 @@ bool TUiLoader::setUiStr(QString iUiStr)
             logError(QStringLiteral("UI File Error: the description is not a function or an object"));
         return false;
     }
-    const QJSValue description = function.call({d->wrap(this), d->argv});
+    QJSValue description;
+    if (d->eventDepth > TUiLoaderPrivate::ScriptNestingLimit) {
+        logError(QStringLiteral("UI description not built: the form's functions call the loader back more than %1 "
+                                "levels deep")
+                         .arg(TUiLoaderPrivate::ScriptNestingLimit));
+        return false;
+    }
+    {
+        const TUiLoaderScriptScope scope(d.get());
+        description = function.call({d->wrap(this), d->argv});
+    }
     if (!alive) {
         logError(QStringLiteral("UI description not built: its function deleted the loader"));
         return false;
@@ -246,6 +258,7 @@ bool TUiLoader::setUiValue(QJSValue iValue)
     d->building = true;
     d->failures = 0;
     d->buildPath.clear();
+    d->openItems.clear();
     // The host's creator, setters and init callbacks may delete the loader.
     d->createChildren(iValue, d->layout);
     if (!alive)
@@ -314,6 +327,19 @@ void TUiLoader::keyPressEvent(QKeyEvent *iEvent)
 
 // ---------------------------------------------------------------- script helpers
 
+TUiLoaderScriptScope::TUiLoaderScriptScope(TUiLoaderPrivate *iD)
+    : loader(iD->q_ptr)
+    , d(iD)
+{
+    ++d->eventDepth;
+}
+
+TUiLoaderScriptScope::~TUiLoaderScriptScope()
+{
+    if (loader)
+        --d->eventDepth;
+}
+
 QJSValue TUiLoaderPrivate::wrap(QObject *iObj) const
 {
     if (!engine || !iObj)
@@ -350,7 +376,17 @@ QJSValue TUiLoaderPrivate::call(const QJSValue &iFunction, const QJSValueList &i
     // The call may delete the object and the loader with this private: from
     // here on only locals are touched.
     const QPointer<QObject> obj(iObj);
-    const QJSValue result = function.call(iArgs);
+    // A function that calls the loader back, which calls it again, puts the
+    // loader's frames between the engine's own each time: the engine's check
+    // of its stack would come too late.
+    QJSValue result;
+    if (eventDepth > ScriptNestingLimit) {
+        result = engine->newErrorObject(
+                QJSValue::RangeError,
+                QStringLiteral("the form's functions call the loader back more than %1 levels deep").arg(ScriptNestingLimit));
+    } else {
+        result = function.call(iArgs);
+    }
     if (result.isError()) {
         logError(QStringLiteral("%1 of [%2] failed: Line %3: %4")
                          .arg(iWhat, obj ? displayName(obj) : QStringLiteral("a deleted object"))
@@ -366,6 +402,9 @@ QStringList TUiLoaderPrivate::nameList(const QJSValue &iValue)
     if (iValue.isString()) {
         names.append(iValue.toString());
     } else if (iValue.isArray()) {
+        // A sparse array claims any length: the list is checked whole first.
+        if (!convertible(iValue))
+            return names;
         const int length = iValue.property(QStringLiteral("length")).toInt();
         for (int i = 0; i < length; ++i)
             names.append(textOf(iValue.property(quint32(i))));
@@ -492,7 +531,19 @@ void TUiLoaderPrivate::createChildren(const QJSValue &iChild, QObject *iParent)
     if (iChild.isArray()) {
         if (!enterBuildPath(iChild, iParent))
             return;
-        const int length = iChild.property(QStringLiteral("length")).toInt();
+        // A sparse array claims any length, up to 2^32 - 1, at no cost.
+        const double claimed = iChild.property(QStringLiteral("length")).toNumber();
+        if (!alive)
+            return;
+        if (!(claimed <= TScriptValue::LengthLimit)) {
+            ++failures;
+            logError(QStringLiteral("TUiLoader::createOneItem children of [%1] are more than %2 and are skipped")
+                             .arg(parent ? displayName(iParent) : QStringLiteral("a deleted object"))
+                             .arg(TScriptValue::LengthLimit));
+            buildPath.removeLast();
+            return;
+        }
+        const int length = int(claimed);
         for (int i = 0; i < length; ++i) {
             // An element may be a getter, and the item below it script.
             const QJSValue element = iChild.property(quint32(i));
@@ -812,8 +863,13 @@ QObject *TUiLoaderPrivate::createPathItem(const QJSValue &iItem, QObject *iParen
         logError(QStringLiteral("TUiLoader::createOneItem pack of [%1] is not an object and is ignored: %2")
                          .arg(item.name, item.packText));
     }
-    if (item.type == QLatin1String("ACTION") && !item.name.isEmpty() && nameMap.value(item.name)) {
-        QObject *action = nameMap.value(item.name);
+    // An action stands in several menus and tool bars: its name places the
+    // one made before again. Only an action: any other object of that name
+    // may be a container around this very item.
+    TAction *action = nullptr;
+    if (item.type == QLatin1String("ACTION") && !item.name.isEmpty())
+        action = qobject_cast<TAction *>(nameMap.value(item.name));
+    if (action) {
         if (!packItem(action, pack, iParent)) {
             if (!alive)
                 return nullptr;
@@ -887,7 +943,11 @@ QObject *TUiLoaderPrivate::createPathItem(const QJSValue &iItem, QObject *iParen
     fields[obj].buddyNames = item.buddies;
 
     if (!item.child.isUndefined()) {
+        openItems.append(obj);
         createChildren(item.child, obj);
+        if (!alive)
+            return nullptr;
+        openItems.removeLast();
         if (lost(QStringLiteral("while its children were built")))
             return nullptr;
         if (!object) {
@@ -1108,11 +1168,38 @@ const Packer packers[] = {
 
 } // namespace
 
+bool TUiLoaderPrivate::wouldHoldItself(QObject *iObj, QObject *iParent) const
+{
+    // What is placed: a layout that has a widget goes as that widget.
+    QObject *placed = iObj;
+    if (QLayout *layoutObj = qobject_cast<QLayout *>(iObj); layoutObj && layoutObj->parentWidget())
+        placed = layoutObj->parentWidget();
+    const auto holds = [iObj, placed](QObject *iFrom) {
+        for (QObject *at = iFrom; at; at = at->parent()) {
+            if (at == iObj || at == placed)
+                return true;
+        }
+        return false;
+    };
+    // The parent and what holds it now, and the items still being built
+    // around it: each is placed into the one before once its children are.
+    if (holds(iParent))
+        return true;
+    return std::any_of(openItems.cbegin(), openItems.cend(),
+                       [&holds](const QPointer<QObject> &iOpen) { return iOpen && holds(iOpen); });
+}
+
 bool TUiLoaderPrivate::packItem(QObject *iObj, const TUiLoaderPack &iPack, QObject *iParent)
 {
     Q_Q(TUiLoader);
     if (!iObj || !iParent)
         return false;
+    // Qt walks parents without end once an object is its own ancestor.
+    if (wouldHoldItself(iObj, iParent)) {
+        logError(QStringLiteral("TUiLoader::createOneItem [%1] is not placed into [%2], which it holds")
+                         .arg(displayName(iObj), displayName(iParent)));
+        return false;
+    }
     for (const Packer &packer : packers) {
         if (!packer.takes(iObj, iParent))
             continue;
@@ -1598,6 +1685,7 @@ QJSValue TUiLoader::getValue(QObject *iObj)
     const TUiLoaderField *record = d->field(iObj);
     if (!d->engine || !record || !record->getter.isCallable())
         return QJSValue();
+    const TUiLoaderScriptScope scope(d.get());
     if (record->nativeGet)
         return d->readAttribute(iObj, record->nativeGetKey);
     return d->call(record->getter, {d->wrap(this), d->wrap(iObj), d->argv}, QStringLiteral("getter"), iObj);
@@ -1611,6 +1699,7 @@ void TUiLoader::setValue(QObject *iObj, QJSValue iValue)
     if (d->blockSetValue || !d->engine || !record || !record->setter.isCallable() || record->settingValue)
         return;
     record->settingValue = true;
+    const TUiLoaderScriptScope scope(d.get());
     const QPointer<TUiLoader> alive(this);
     QPointer<QObject> guard(iObj);
     if (record->nativeSet) {
@@ -1662,6 +1751,7 @@ bool TUiLoader::loadValues(QJSValue iValues, bool iClearBefore)
         logError(QStringLiteral("values not loaded: [%1] is not an object").arg(iValues.toString()));
         return false;
     }
+    const TUiLoaderScriptScope scope(d.get());
     const QPointer<TUiLoader> alive(this);
     QList<QPair<QString, QJSValue>> entries;
     if (isMap) {
@@ -1744,6 +1834,7 @@ bool TUiLoaderPrivate::clearFields(const QSet<QObject *> &iOverwritten)
 {
     Q_Q(TUiLoader);
     // Setters are scripts: any of them may delete fields further on.
+    const TUiLoaderScriptScope scope(this);
     const QList<QPointer<QObject>> named = nameMap.values();
     const QPointer<TUiLoader> alive(q);
     for (const QPointer<QObject> &obj : named) {
@@ -1773,6 +1864,7 @@ QJSValue TUiLoader::getAllValues(bool iIncludeInvisible)
     QList<QPair<QString, QPointer<QObject>>> fields;
     for (auto it = d->nameMap.cbegin(); it != d->nameMap.cend(); ++it)
         fields.append(qMakePair(it.key(), it.value()));
+    const TUiLoaderScriptScope scope(d.get());
     const QPointer<TUiLoader> alive(this);
     for (const auto &field : qAsConst(fields)) {
         QObject *obj = field.second;
@@ -1807,6 +1899,7 @@ QString TUiLoader::getTitle(QObject *iObj)
         return QString();
     // A copy: the text of an object is script, which may drop the record.
     const QJSValue title = record->title;
+    const TUiLoaderScriptScope scope(d.get());
     return textOf(title);
 }
 
@@ -1819,11 +1912,8 @@ void TUiLoader::runCallback(bool iChecked)
     if (!record || !record->callback.isCallable())
         return;
     const QJSValue callback = record->callback;
-    const QPointer<TUiLoader> alive(this);
-    ++d->eventDepth;
+    const TUiLoaderScriptScope scope(d.get());
     d->call(callback, {d->wrap(this), d->wrap(source), iChecked, d->argv}, QStringLiteral("callback"), source);
-    if (alive)
-        --d->eventDepth;
 }
 
 void TUiLoader::onItemChanged(QString iType, QVariant iValue, QString iUid)
@@ -1834,11 +1924,8 @@ void TUiLoader::onItemChanged(QString iType, QVariant iValue, QString iUid)
     if (d->blockChange)
         return;
     // A listener may rebuild the form while the sender is still in its event.
-    const QPointer<TUiLoader> alive(this);
-    ++d->eventDepth;
+    const TUiLoaderScriptScope scope(d.get());
     Q_EMIT dataChanged();
-    if (alive)
-        --d->eventDepth;
 }
 
 // ---------------------------------------------------------------- validation, formulas, state
@@ -1921,6 +2008,7 @@ QVariantMap TUiLoader::validate(QObject *iObj, QString iMoment)
     if (d->blockValidate || !d->engine || !record || !record->validator.isCallable() || record->validating)
         return result;
     record->validating = true;
+    const TUiLoaderScriptScope scope(d.get());
     const QPointer<TUiLoader> alive(this);
     QPointer<QObject> guard(iObj);
     const QJSValue validator = record->validator;
@@ -2038,6 +2126,7 @@ QVariantList TUiLoader::validateAll(QString iMoment, bool iBlockSetValue, QStrin
     d->blockSetValue = iBlockSetValue;
     const QString wanted = iReturnErrorType.toUpper();
     const QList<QPointer<QObject>> created = d->objects;
+    const TUiLoaderScriptScope scope(d.get());
     const QPointer<TUiLoader> alive(this);
     for (const QPointer<QObject> &obj : created) {
         const TUiLoaderField *record = d->field(obj);
@@ -2067,11 +2156,8 @@ void TUiLoader::onEditingValidate(QString iType, QVariant iValue, QString iUid)
     const TUiLoaderField *record = d->field(source);
     if (!record || !record->validateSignals.contains(iType))
         return;
-    const QPointer<TUiLoader> alive(this);
-    ++d->eventDepth;
+    const TUiLoaderScriptScope scope(d.get());
     validate(source, QStringLiteral("EDIT"));
-    if (alive)
-        --d->eventDepth;
 }
 
 void TUiLoader::triggerFormula(QObject *iObj)
@@ -2089,7 +2175,7 @@ void TUiLoader::triggerFormula(QObject *iObj)
         guarded = record->triggerTargets;
     }
     const QPointer<TUiLoader> alive(this);
-    ++d->eventDepth;
+    const TUiLoaderScriptScope scope(d.get());
     for (const QPointer<QObject> &target : qAsConst(guarded)) {
         TUiLoaderField *record = d->field(target);
         if (!record || !record->formula.isCallable())
@@ -2116,7 +2202,6 @@ void TUiLoader::triggerFormula(QObject *iObj)
         if (TUiLoaderField *after = d->field(target))
             after->computingFormula = false;
     }
-    --d->eventDepth;
 }
 
 void TUiLoader::refreshState()
@@ -2124,6 +2209,7 @@ void TUiLoader::refreshState()
     if (d->blockChange || !d->engine)
         return;
     const QList<QPointer<QObject>> created = d->objects;
+    const TUiLoaderScriptScope scope(d.get());
     const QPointer<TUiLoader> alive(this);
     for (const QPointer<QObject> &obj : created) {
         const TUiLoaderField *record = d->field(obj);

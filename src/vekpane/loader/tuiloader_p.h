@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class QActionGroup;
+class TUiLoaderPrivate;
 class QJSEngine;
 class QVBoxLayout;
 
@@ -166,6 +167,21 @@ struct TUiLoaderField
     bool computingFormula = false;
 };
 
+// Held while the loader runs script (a call, or the reading of a script
+// value): a form rebuilt meanwhile goes once control is back in the event
+// loop. The scope may outlive the loader.
+class TUiLoaderScriptScope
+{
+public:
+    explicit TUiLoaderScriptScope(TUiLoaderPrivate *iD);
+    ~TUiLoaderScriptScope();
+
+private:
+    Q_DISABLE_COPY(TUiLoaderScriptScope)
+    const QPointer<TUiLoader> loader;
+    TUiLoaderPrivate *const d;
+};
+
 class TUiLoaderPrivate
 {
     Q_DECLARE_PUBLIC(TUiLoader)
@@ -188,6 +204,8 @@ public:
     static void readProperties(const QJSValue &iProps, TUiLoaderItem *oItem);
     bool enterBuildPath(const QJSValue &iValue, QObject *iParent);
     bool packItem(QObject *iObj, const TUiLoaderPack &iPack, QObject *iParent);
+    // Whether placing the object into the parent would make it its own ancestor.
+    bool wouldHoldItself(QObject *iObj, QObject *iParent) const;
     QObject *createByCreator(const QString &iType, const QVariant &iNewParam);
     bool applyItemProperties(QObject *iObj, const QList<TUiLoaderProperty> &iProps);
     static void keepAsProperty(QObject *iObj, const QString &iKey, const QByteArray &iRawKey, const QVariant &iValue);
@@ -280,9 +298,13 @@ public:
     QJSValue argv;
     // Compiled getter, setter and validator snippets by their text.
     QHash<QString, QJSValue> snippets;
-    // Above zero while a widget event or a callback is being handled: a form
-    // rebuilt from there must not delete the sender under its own feet.
+    // Above zero while a widget event, a callback or anything else that runs
+    // script is under way in the loader: a form rebuilt from there must not
+    // delete the sender, or a field whose slot the engine is about to call
+    // or is inside of, under their feet.
     int eventDepth = 0;
+    // How deep the loader's script may call the loader back.
+    static constexpr int ScriptNestingLimit = 100;
     // Set while a description is built: building again from its own
     // callbacks would recurse without end.
     bool building = false;
@@ -291,6 +313,8 @@ public:
     // The items and arrays from the description down to the one being
     // built; it grows no deeper than a script value may nest.
     QList<QJSValue> buildPath;
+    // The objects whose children are being built, outermost first.
+    QList<QPointer<QObject>> openItems;
     // Set while the registries are emptied in one go.
     bool resetting = false;
 

@@ -83,6 +83,23 @@ QString TNetworkFileIoPrivate::finishAnswer(QNetworkReply *iReply)
     return THttpWire::statusRefusal(iReply);
 }
 
+bool TNetworkFileIoPrivate::writeDownload(QNetworkReply *iReply)
+{
+    if (iReply->bytesAvailable() <= 0)
+        return true;
+    // An encoding that was not asked for may be inflating without bound; not a byte of it is kept.
+    const QString refusal = THttpWire::encodingRefusal(iReply);
+    if (!refusal.isEmpty()) {
+        failCurrent(refusal);
+        return false;
+    }
+    if (!sink->write(iReply->readAll())) {
+        failCurrent(QStringLiteral("can not write file %1 ! %2").arg(sink->path(), sink->errorString()));
+        return false;
+    }
+    return true;
+}
+
 void TNetworkFileIoPrivate::watch(QNetworkReply *iReply, bool iKeepAnswer)
 {
     Q_Q(TNetworkFileIo);
@@ -418,17 +435,8 @@ void TNetworkFileIo::onReadyRead()
     auto *reply = qobject_cast<QNetworkReply *>(sender());
     if (!reply || reply != d->downloadReply || !d->sink)
         return;
-    // An encoding that was not asked for may be inflating without bound; not a byte of it is kept.
-    const QString refusal = THttpWire::encodingRefusal(reply);
-    if (!refusal.isEmpty()) {
-        d->failCurrent(refusal);
+    if (!d->writeDownload(reply))
         reply->abort();
-        return;
-    }
-    if (!d->sink->write(reply->readAll())) {
-        d->failCurrent(QStringLiteral("can not write file %1 ! %2").arg(d->sink->path(), d->sink->errorString()));
-        reply->abort();
-    }
 }
 
 void TNetworkFileIo::onDownFinished()
@@ -439,8 +447,8 @@ void TNetworkFileIo::onDownFinished()
 
     if (reply == d->downloadReply) {
         d->downloadReply = nullptr;
-        if (d->sink && d->current.index != -1 && !d->sink->write(reply->readAll()))
-            d->failCurrent(QStringLiteral("can not write file %1 ! %2").arg(d->sink->path(), d->sink->errorString()));
+        if (d->sink && d->current.index != -1)
+            d->writeDownload(reply);
         if (d->current.index != -1) {
             const QString rejection = d->sink->rejection(reply, d->current.md5);
             if (reply->error() == QNetworkReply::NoError && d->stopped)

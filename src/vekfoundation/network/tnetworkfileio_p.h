@@ -48,6 +48,9 @@ public:
     //! Watches a request that has just been sent; its answer is gathered in
     //! memory when iKeepAnswer is set.
     void watch(QNetworkReply *iReply, bool iKeepAnswer);
+    //! Writes what the current download has brought to its file; false, with
+    //! the file failed, when it came encoded or could not be written.
+    bool writeDownload(QNetworkReply *iReply);
 
     QNetworkAccessManager *manager = nullptr;
     QPointer<QNetworkReply> downloadReply;

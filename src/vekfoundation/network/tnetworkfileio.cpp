@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
+#include <QScopedValueRollback>
 
 void TNetworkFileIoPrivate::endStep()
 {
@@ -100,6 +101,17 @@ bool TNetworkFileIoPrivate::writeDownload(QNetworkReply *iReply)
     return true;
 }
 
+bool TNetworkFileIoPrivate::refuseWhileBusy(TError *oErr) const
+{
+    // Every step of a call lives in this object, so a second call from a
+    // notice of the first would take over its replies, files and result.
+    if (!busy)
+        return false;
+    if (oErr)
+        oErr->setError(QStringLiteral("A transfer is already running!"), QStringLiteral("Error"));
+    return true;
+}
+
 void TNetworkFileIoPrivate::watch(QNetworkReply *iReply, bool iKeepAnswer)
 {
     Q_Q(TNetworkFileIo);
@@ -153,6 +165,9 @@ void TNetworkFileIo::setServerDir(const QString &iDir)
 
 QStringList TNetworkFileIo::downloadFiles(const QVariantMap &iFileMap, const QString &iLocalDir, TError *oErr)
 {
+    if (d->refuseWhileBusy(oErr))
+        return QStringList();
+    const QScopedValueRollback<bool> busy(d->busy, true);
     if (iFileMap.isEmpty()) {
         if (oErr)
             oErr->setError(QStringLiteral("File info is invalid!"));
@@ -239,6 +254,9 @@ QStringList TNetworkFileIo::downloadFiles(const QVariantMap &iFileMap, const QSt
 
 QStringList TNetworkFileIo::uploadFiles(const QStringList &iFileList, const QString &iDir, TError *oErr)
 {
+    if (d->refuseWhileBusy(oErr))
+        return iFileList;
+    const QScopedValueRollback<bool> busy(d->busy, true);
     if (!iDir.isEmpty())
         d->uploadDir = iDir;
     if (!d->manager) {

@@ -51,6 +51,8 @@ public:
     //! Writes what the current download has brought to its file; false, with
     //! the file failed, when it came encoded or could not be written.
     bool writeDownload(QNetworkReply *iReply);
+    //! Whether a call must be refused because another one runs; fills oErr then.
+    bool refuseWhileBusy(TError *oErr) const;
 
     QNetworkAccessManager *manager = nullptr;
     QPointer<QNetworkReply> downloadReply;
@@ -67,6 +69,7 @@ public:
     TNetworkFileRecord current;
     bool uploadStarted = false;
     bool stopped = false;
+    bool busy = false; // a download or upload call is running
 
     QPointer<QNetworkReply> queryReply;
     QString queryDir;     // the directory the existence query names

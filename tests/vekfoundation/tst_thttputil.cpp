@@ -216,18 +216,27 @@ void tst_THttpUtil::statusCodesMapToErrors_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("code");
-    QTest::newRow("400") << 400 << int(QNetworkReply::ProtocolInvalidOperationError);
-    QTest::newRow("403") << 403 << int(QNetworkReply::ContentAccessDenied);
-    QTest::newRow("404") << 404 << int(QNetworkReply::ContentNotFoundError);
-    QTest::newRow("410") << 410 << int(QNetworkReply::ContentGoneError);
-    QTest::newRow("500") << 500 << int(QNetworkReply::InternalServerError);
-    QTest::newRow("503") << 503 << int(QNetworkReply::ServiceUnavailableError);
+    QTest::addColumn<QString>("hostile");
+    QTest::newRow("400") << 400 << int(QNetworkReply::ProtocolInvalidOperationError) << QString();
+    QTest::newRow("403") << 403 << int(QNetworkReply::ContentAccessDenied) << QString();
+    QTest::newRow("404") << 404 << int(QNetworkReply::ContentNotFoundError) << QString();
+    QTest::newRow("410") << 410 << int(QNetworkReply::ContentGoneError) << QString();
+    QTest::newRow("500") << 500 << int(QNetworkReply::InternalServerError) << QString();
+    QTest::newRow("503") << 503 << int(QNetworkReply::ServiceUnavailableError) << QString();
+    // The status is the answer, however its body comes.
+    QTest::newRow("404 with a gzip body")
+            << 404 << int(QNetworkReply::ContentNotFoundError) << "gzip:" + BombSize + ":404";
+    QTest::newRow("500 with a deflate body")
+            << 500 << int(QNetworkReply::InternalServerError) << "deflate:" + BombSize + ":500";
 }
 
 void tst_THttpUtil::statusCodesMapToErrors()
 {
     QFETCH(int, status);
     QFETCH(int, code);
+    QFETCH(QString, hostile);
+    if (!hostile.isEmpty())
+        mPeer.control(QStringLiteral("hostile?endpoint=%1&mode=%2").arg(status).arg(hostile));
     THttpRequest request;
     request.setUrl(mPeer.baseUrl()).setPath(QStringLiteral("/status/%1").arg(status));
     const THttpReply reply = request.httpGet();
@@ -357,9 +366,25 @@ void tst_THttpUtil::compressedRepliesAreRefused_data()
     QTest::newRow("identity is no encoding") << "get"
                                              << "encoding:identity"
                                              << "";
+    QTest::newRow("gzip with a quality of zero") << "get"
+                                                 << "encoding:gzip;q=0"
+                                                 << "reply is encoded as gzip;q=0, which was not asked for";
+    // The network layer takes the chunks apart and would hand on the rest as the body.
+    const QString transfer = QStringLiteral("reply is transferred as gzip, chunked, which was not asked for");
+    QTest::newRow("gzip as transfer coding") << "get"
+                                             << "gzip-transfer:" + BombSize << transfer;
+    QTest::newRow("gzip as transfer coding to a download") << "download"
+                                                           << "gzip-transfer:" + BombSize << transfer;
+    // An empty header is no choice: the network layer would ask for gzip and inflate it.
+    QTest::newRow("gzip bomb, the caller's Accept-Encoding empty") << "get empty"
+                                                                   << "gzip:" + BombSize << gzip;
     // Asked for, it comes as sent: still compressed, held within the limit.
     QTest::newRow("gzip asked for by the caller") << "get gzip"
                                                   << "gzip:" + BombSize << "";
+    // Nothing came, so nothing came compressed.
+    QTest::newRow("no body under gzip answering an upload") << "upload"
+                                                            << "encoded-empty:204"
+                                                            << "";
 }
 
 void tst_THttpUtil::compressedRepliesAreRefused()
@@ -386,6 +411,8 @@ void tst_THttpUtil::compressedRepliesAreRefused()
         THttpRequest request = util.httpRequest(QStringLiteral("/echo"));
         if (call == QLatin1String("get gzip"))
             request.addHeader(QStringLiteral("accept-encoding"), QStringLiteral("gzip"));
+        else if (call == QLatin1String("get empty"))
+            request.addHeader(QStringLiteral("Accept-Encoding"), QStringLiteral(""));
         reply = call == QLatin1String("post") ? request.httpPost(QStringLiteral("json")) : request.httpGet();
     }
     // Nothing was inflated: the process never grew by much more than the limit.
@@ -395,6 +422,8 @@ void tst_THttpUtil::compressedRepliesAreRefused()
         QCOMPARE(reply.errorCode(), QNetworkReply::NoError);
         if (call == QLatin1String("get gzip"))
             QVERIFY(reply.byteData().startsWith("\x1f\x8b") && reply.byteData().size() < limit);
+        else if (mode.startsWith(QLatin1String("encoded-empty")))
+            QVERIFY(reply.byteData().isEmpty());
         else
             QCOMPARE(reply.byteData(), QByteArray(1000, 'x'));
         return;

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void failedQueryListsOnlyGoodCopies();
     void stopDuringSlowBody();
     void stopDuringQuery();
+    void secondCallWhileOneRuns();
     void specialNamesReachTheRightFile();
     void uploadsWhatTheServiceLacks();
     void uploadReportsExactlyTheFailures();
@@ -366,6 +367,52 @@ void tst_TNetworkFileIo::stopDuringQuery()
 
     QCOMPARE(io->downloadFiles({{"q.txt", md5}}, dir), QStringList {dir + "q.txt"});
     QCOMPARE(readFile(dir + "q.txt"), QByteArray("q"));
+}
+
+void tst_TNetworkFileIo::secondCallWhileOneRuns()
+{
+    const QString dir = localDir("nested");
+    QVERIFY(writeFile(dir + "up.txt", "nested upload"));
+    const QByteArray body = QByteArray(64 * 1024, 'n');
+    const QString md5 = mPeer.storeFile("plant/cam", body);
+    mPeer.control("dribble?chunk=4096&delay=10");
+
+    QObject owner;
+    TNetworkFileIo *io = newClient(&owner);
+    // A handler of the running call's notices starts another on the same object.
+    QStringList nestedUpload {QStringLiteral("not called")};
+    QStringList nestedDownload {QStringLiteral("not called")};
+    TError upError;
+    TError downError;
+    bool tried = false;
+    connect(io, &TNetworkFileIo::processInfo, io, [&](qint64 done, qint64) {
+        if (done == 0 || tried)
+            return;
+        tried = true;
+        nestedUpload = io->uploadFiles({dir + "up.txt"}, QStringLiteral("elsewhere"), &upError);
+        nestedDownload = io->downloadFiles({{"other.txt", md5}}, dir, &downError);
+    });
+    TError error;
+    const QStringList result = io->downloadFiles({{"big.bin", md5}}, dir, &error);
+
+    // The second call is refused and leaves the running one alone.
+    QCOMPARE(nestedUpload, QStringList {dir + "up.txt"});
+    QCOMPARE(upError.text(), QStringLiteral("A transfer is already running!"));
+    QVERIFY(nestedDownload.isEmpty());
+    QCOMPARE(downError.text(), QStringLiteral("A transfer is already running!"));
+    QVERIFY2(!error.isValid(), qPrintable(error.text()));
+    QCOMPARE(result, QStringList {dir + "big.bin"});
+    QCOMPARE(readFile(dir + "big.bin"), body);
+    QVERIFY(!QFile::exists(dir + "other.txt"));
+    QVERIFY(requestsTo("uploadFile").isEmpty());
+    QCOMPARE(requestsTo("getFileExists").size(), 1);
+
+    // Once it has ended, the object takes the next call, with the directory it had.
+    mPeer.control("reset");
+    TError later;
+    QVERIFY(io->uploadFiles({dir + "up.txt"}, QString(), &later).isEmpty());
+    QVERIFY2(!later.isValid(), qPrintable(later.text()));
+    QCOMPARE(readFile(mPeer.storePath() + "/plant/cam/" + md5Of("nested upload")), QByteArray("nested upload"));
 }
 
 void tst_TNetworkFileIo::specialNamesReachTheRightFile()

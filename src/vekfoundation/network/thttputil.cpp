@@ -153,7 +153,7 @@ THttpReply THttpUtil::downloadFile(const QString &iServerDir, const QString &iMd
     THttpWire::waitForReply(
             reply.get(),
             [&]() {
-                if (writeFailed || !refusal.isEmpty() || !reply->isOpen())
+                if (writeFailed || !refusal.isEmpty() || !reply->isOpen() || reply->bytesAvailable() <= 0)
                     return;
                 refusal = THttpWire::encodingRefusal(reply.get());
                 if (!refusal.isEmpty()) {

@@ -55,16 +55,17 @@ QString THttpWire::limitText(qint64 iMaxSize)
 }
 
 namespace {
-// The codings a header lists, lower-case and without parameters; one the
-// asker gave a quality of zero is refused by it and left out.
-QList<QByteArray> codings(const QByteArray &iHeader)
+// The codings a header lists, lower-case and without parameters. Of an
+// Accept-Encoding, one the asker gave a quality of zero is refused by it and
+// left out; the codings a reply names have no weight that could undo them.
+QList<QByteArray> codings(const QByteArray &iHeader, bool iWeighed)
 {
     QList<QByteArray> result;
     for (const QByteArray &item : iHeader.split(',')) {
         const QList<QByteArray> parts = item.split(';');
         const QByteArray name = parts.first().trimmed().toLower();
         bool refused = false;
-        for (int i = 1; i < parts.size(); ++i) {
+        for (int i = 1; iWeighed && i < parts.size(); ++i) {
             const QByteArray parameter = parts.at(i).trimmed().toLower();
             if (parameter.startsWith("q=") && parameter.mid(2).trimmed().toDouble() <= 0)
                 refused = true;
@@ -78,19 +79,34 @@ QList<QByteArray> codings(const QByteArray &iHeader)
 
 void THttpWire::askForIdentity(QNetworkRequest &ioRequest)
 {
-    if (!ioRequest.hasRawHeader("Accept-Encoding"))
+    // An empty header chooses nothing: the network layer would send its own
+    // choice in its place and inflate what comes.
+    if (ioRequest.rawHeader("Accept-Encoding").trimmed().isEmpty())
         ioRequest.setRawHeader("Accept-Encoding", "identity");
 }
 
 QString THttpWire::encodingRefusal(QNetworkReply *iReply)
 {
+    // The body of an answer outside 2xx is not kept, and its status is what
+    // the caller must hear; asked for as it is, it is not inflated either.
+    const QVariant status = iReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() / 100 != 2)
+        return QString();
     const QByteArray header = iReply->rawHeader("Content-Encoding");
-    const QList<QByteArray> asked = codings(iReply->request().rawHeader("Accept-Encoding"));
-    const QList<QByteArray> used = codings(header);
-    for (const QByteArray &coding : used) {
+    const QList<QByteArray> asked = codings(iReply->request().rawHeader("Accept-Encoding"), true);
+    for (const QByteArray &coding : codings(header, false)) {
         if (coding != "identity" && !asked.contains(coding) && !asked.contains("*")) {
             return QStringLiteral("reply is encoded as %1, which was not asked for")
                     .arg(QString::fromLatin1(header.trimmed()));
+        }
+    }
+    // The network layer takes chunks apart and hands on any other transfer
+    // coding as if it were the body; no request asks for one.
+    const QByteArray transfer = iReply->rawHeader("Transfer-Encoding");
+    for (const QByteArray &coding : codings(transfer, false)) {
+        if (coding != "chunked" && coding != "identity") {
+            return QStringLiteral("reply is transferred as %1, which was not asked for")
+                    .arg(QString::fromLatin1(transfer.trimmed()));
         }
     }
     return QString();
@@ -157,7 +173,9 @@ void TReplyBuffer::take()
     // A reply that was aborted (stopped, or ended for a stall) has nothing more to give.
     if (!mReply || !mReply->isOpen() || !mRefusal.isEmpty())
         return;
-    mRefusal = THttpWire::encodingRefusal(mReply);
+    // An answer without a byte has nothing encoded, whatever its headers say.
+    if (mReply->bytesAvailable() > 0)
+        mRefusal = THttpWire::encodingRefusal(mReply);
     if (mRefusal.isEmpty() && THttpWire::exceedsLimit(mReply, mBytes.size(), mMaxSize))
         mRefusal = THttpWire::limitText(mMaxSize);
     if (mRefusal.isEmpty()) {
@@ -176,6 +194,7 @@ bool TDownloadSink::open(const QString &iPath)
 {
     mError.clear();
     mHash.reset();
+    mSize = 0;
     mPath = iPath;
     const QFileInfo info(iPath);
     if (!QDir().mkpath(info.absolutePath())) {
@@ -199,6 +218,7 @@ bool TDownloadSink::write(const QByteArray &iBytes)
         return false;
     }
     mHash.addData(iBytes);
+    mSize += iBytes.size();
     return true;
 }
 
@@ -221,7 +241,7 @@ QString TDownloadSink::rejection(QNetworkReply *iReply, const QString &iMd5) con
 {
     if (iReply->error() != QNetworkReply::NoError)
         return THttpWire::errorText(iReply);
-    const QString encoding = THttpWire::encodingRefusal(iReply);
+    const QString encoding = mSize > 0 ? THttpWire::encodingRefusal(iReply) : QString();
     if (!encoding.isEmpty())
         return encoding;
     const int status = iReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -48,12 +48,14 @@ bool exceedsLimit(QNetworkReply *iReply, qint64 iHeld, qint64 iMaxSize);
 QString limitText(qint64 iMaxSize);
 
 //! Asks for the body as it is ("Accept-Encoding: identity") unless the caller
-//! has chosen encodings. Without the header the network layer asks for gzip
-//! and deflate itself and inflates each read whole, which no limit can bound.
+//! has chosen encodings. Without the header, or with an empty one, the network
+//! layer asks for gzip and deflate itself and inflates each read whole, which
+//! no limit can bound.
 void askForIdentity(QNetworkRequest &ioRequest);
-//! Why the reply's body must not be read: a Content-Encoding its request did
-//! not ask for (the network layer may be inflating it without bound); empty
-//! when the encoding was asked for or there is none.
+//! Why the body of a 2xx reply must not be read: a Content-Encoding its
+//! request did not ask for (the network layer may be inflating it without
+//! bound), or a Transfer-Encoding other than chunked; empty when the encoding
+//! was asked for or there is none, and for a status outside 2xx.
 QString encodingRefusal(QNetworkReply *iReply);
 //! "HTTP status <code> <reason>" of the reply.
 QString statusText(QNetworkReply *iReply);
@@ -133,7 +135,7 @@ public:
     void discard();
 
     //! Why the download must not replace the target, or an empty text: a
-    //! failed reply, an encoding that was not asked for, a status outside 2xx
+    //! failed reply, a body in an encoding that was not asked for, a status outside 2xx
     //! (a redirect page or an error page is not the file), or content whose
     //! MD5 is not iMd5 (compared without regard to case).
     QString rejection(QNetworkReply *iReply, const QString &iMd5) const;
@@ -147,6 +149,7 @@ private:
     TFileWriter mFile;
     QString mPath;
     QCryptographicHash mHash {QCryptographicHash::Md5};
+    qint64 mSize = 0; // bytes that reached the file
     QString mError;
 };
 

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
+#include <QScopedValueRollback>
 
 void TNetworkFileIoPrivate::endStep()
 {
@@ -83,6 +84,34 @@ QString TNetworkFileIoPrivate::finishAnswer(QNetworkReply *iReply)
     return THttpWire::statusRefusal(iReply);
 }
 
+bool TNetworkFileIoPrivate::writeDownload(QNetworkReply *iReply)
+{
+    if (iReply->bytesAvailable() <= 0)
+        return true;
+    // An encoding that was not asked for may be inflating without bound; not a byte of it is kept.
+    const QString refusal = THttpWire::encodingRefusal(iReply);
+    if (!refusal.isEmpty()) {
+        failCurrent(refusal);
+        return false;
+    }
+    if (!sink->write(iReply->readAll())) {
+        failCurrent(QStringLiteral("can not write file %1 ! %2").arg(sink->path(), sink->errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool TNetworkFileIoPrivate::refuseWhileBusy(TError *oErr) const
+{
+    // Every step of a call lives in this object, so a second call from a
+    // notice of the first would take over its replies, files and result.
+    if (!busy)
+        return false;
+    if (oErr)
+        oErr->setError(QStringLiteral("A transfer is already running!"), QStringLiteral("Error"));
+    return true;
+}
+
 void TNetworkFileIoPrivate::watch(QNetworkReply *iReply, bool iKeepAnswer)
 {
     Q_Q(TNetworkFileIo);
@@ -136,6 +165,9 @@ void TNetworkFileIo::setServerDir(const QString &iDir)
 
 QStringList TNetworkFileIo::downloadFiles(const QVariantMap &iFileMap, const QString &iLocalDir, TError *oErr)
 {
+    if (d->refuseWhileBusy(oErr))
+        return QStringList();
+    const QScopedValueRollback<bool> busy(d->busy, true);
     if (iFileMap.isEmpty()) {
         if (oErr)
             oErr->setError(QStringLiteral("File info is invalid!"));
@@ -222,6 +254,9 @@ QStringList TNetworkFileIo::downloadFiles(const QVariantMap &iFileMap, const QSt
 
 QStringList TNetworkFileIo::uploadFiles(const QStringList &iFileList, const QString &iDir, TError *oErr)
 {
+    if (d->refuseWhileBusy(oErr))
+        return iFileList;
+    const QScopedValueRollback<bool> busy(d->busy, true);
     if (!iDir.isEmpty())
         d->uploadDir = iDir;
     if (!d->manager) {
@@ -418,17 +453,8 @@ void TNetworkFileIo::onReadyRead()
     auto *reply = qobject_cast<QNetworkReply *>(sender());
     if (!reply || reply != d->downloadReply || !d->sink)
         return;
-    // An encoding that was not asked for may be inflating without bound; not a byte of it is kept.
-    const QString refusal = THttpWire::encodingRefusal(reply);
-    if (!refusal.isEmpty()) {
-        d->failCurrent(refusal);
+    if (!d->writeDownload(reply))
         reply->abort();
-        return;
-    }
-    if (!d->sink->write(reply->readAll())) {
-        d->failCurrent(QStringLiteral("can not write file %1 ! %2").arg(d->sink->path(), d->sink->errorString()));
-        reply->abort();
-    }
 }
 
 void TNetworkFileIo::onDownFinished()
@@ -439,8 +465,8 @@ void TNetworkFileIo::onDownFinished()
 
     if (reply == d->downloadReply) {
         d->downloadReply = nullptr;
-        if (d->sink && d->current.index != -1 && !d->sink->write(reply->readAll()))
-            d->failCurrent(QStringLiteral("can not write file %1 ! %2").arg(d->sink->path(), d->sink->errorString()));
+        if (d->sink && d->current.index != -1)
+            d->writeDownload(reply);
         if (d->current.index != -1) {
             const QString rejection = d->sink->rejection(reply, d->current.md5);
             if (reply->error() == QNetworkReply::NoError && d->stopped)

@@ -23,7 +23,8 @@ class TNetworkFileIoPrivate;
  * digest and that the service holds; an upload sends every file the service
  * lacks. Both ask the service first, report progress through processInfo
  * and can be stopped. Each step waits in a local event loop that processes
- * all events; one transfer at a time per object.
+ * all events; one transfer at a time per object: a call made while another
+ * runs (from a handler of its notices) is refused with an error.
  */
 class VEKFOUNDATION_EXPORT TNetworkFileIo : public QObject
 {

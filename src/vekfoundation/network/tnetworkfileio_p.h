@@ -48,6 +48,11 @@ public:
     //! Watches a request that has just been sent; its answer is gathered in
     //! memory when iKeepAnswer is set.
     void watch(QNetworkReply *iReply, bool iKeepAnswer);
+    //! Writes what the current download has brought to its file; false, with
+    //! the file failed, when it came encoded or could not be written.
+    bool writeDownload(QNetworkReply *iReply);
+    //! Whether a call must be refused because another one runs; fills oErr then.
+    bool refuseWhileBusy(TError *oErr) const;
 
     QNetworkAccessManager *manager = nullptr;
     QPointer<QNetworkReply> downloadReply;
@@ -64,6 +69,7 @@ public:
     TNetworkFileRecord current;
     bool uploadStarted = false;
     bool stopped = false;
+    bool busy = false; // a download or upload call is running
 
     QPointer<QNetworkReply> queryReply;
     QString queryDir;     // the directory the existence query names

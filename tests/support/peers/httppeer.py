@@ -267,9 +267,12 @@ class Handler(BaseHTTPRequestHandler):
         """Answers a peer on the path could give: a redirect page (302 or the
         status after "redirect:"), an empty success, a body cut short by a
         close, an answer without end, a compressed body that unpacks to
-        "gzip:<n>", "deflate:<n>" or "gzip-chunked:<n>" zero bytes, a body in
-        the encoding after "encoding:", a body that stalls half-way, or no
-        answer at all ("silent")."""
+        "gzip:<n>", "deflate:<n>" or "gzip-chunked:<n>" zero bytes (with the
+        status after a further ":", 200 without), the same sent with the
+        transfer coding "gzip, chunked" and no content coding
+        ("gzip-transfer:<n>"), a body in the encoding after "encoding:", no
+        body under the content coding gzip ("encoded-empty:<status>"), a
+        body that stalls half-way, or no answer at all ("silent")."""
         if mode == "redirect" or mode.startswith("redirect:"):
             status = int(mode[9:] or 302)
             body = b"<html>%d moved</html>" % status
@@ -292,10 +295,15 @@ class Handler(BaseHTTPRequestHandler):
             self.send_big(int(mode[4:]), False)
         elif mode.split(":")[0] in ("gzip", "deflate", "gzip-chunked"):
             # A small body that unpacks to a huge one.
-            kind, size = mode.split(":")
-            self.send_encoded(kind.split("-")[0], bomb(kind.split("-")[0], int(size)), kind.endswith("chunked"))
+            kind, size, *status = mode.split(":")
+            self.send_encoded(kind.split("-")[0], bomb(kind.split("-")[0], int(size)), kind.endswith("chunked"),
+                              int(status[0]) if status else 200)
+        elif mode.startswith("gzip-transfer:"):
+            self.send_encoded(None, bomb("gzip", int(mode.split(":")[1])), True, 200, "gzip, chunked")
         elif mode.startswith("encoding:"):
             self.send_encoded(mode[9:], b"x" * 1000, False)
+        elif mode.startswith("encoded-empty:"):
+            self.send_encoded("gzip", b"", False, int(mode.split(":")[1]))
         elif mode == "stall":
             # Part of an announced body, then nothing until the client gives up.
             self.send_response(200)
@@ -310,12 +318,13 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.send_api_error(400, "unknown hostile mode")
 
-    def send_encoded(self, encoding, body, chunked):
-        self.send_response(200)
+    def send_encoded(self, encoding, body, chunked, status=200, transfer="chunked"):
+        self.send_response(status)
         self.send_header("Content-Type", "application/octet-stream")
-        self.send_header("Content-Encoding", encoding)
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
         if chunked:
-            self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Transfer-Encoding", transfer)
         else:
             self.send_header("Content-Length", str(len(body)))
         self.end_headers()

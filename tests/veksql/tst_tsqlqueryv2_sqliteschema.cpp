@@ -662,6 +662,22 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
                             "CREATE TRIGGER tf_other_log AFTER INSERT ON tf_other BEGIN "
                             "UPDATE tf SET note = new.x; END"}
             << "drop" << QVariant("note") << false << "the triggers on tf_other: no such column: note";
+    // Between double quotes a name that names no column reads as a text:
+    // SQLite's own check lets a view or trigger written so go on with a constant.
+    QTest::newRow("drop a column a view names between double quotes")
+            << QStringList {plain, "CREATE VIEW tf_view AS SELECT id, \"note\" FROM tf", rows} << "drop"
+            << QVariant("note") << false << "the change breaks view tf_view: it names the column note between double";
+    QTest::newRow("drop a column another table's trigger reads between double quotes")
+            << QStringList {plain, other, rows,
+                            "CREATE TRIGGER tf_other_log AFTER INSERT ON tf_other BEGIN "
+                            "UPDATE tf SET code = \"note\" WHERE id = new.x; END"}
+            << "drop" << QVariant("note") << false
+            << "the triggers on tf_other: it names the column note between double";
+    QTest::newRow("drop a column whose name a view reads from another table between double quotes")
+            << QStringList {plain, rows, "CREATE TABLE tf_notes (note TEXT)",
+                            "CREATE VIEW tf_view AS SELECT \"note\", 'note' AS label FROM tf_notes WHERE \"note\" IS "
+                            "NOT NULL"}
+            << "drop" << QVariant("note") << true << "CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT)";
     QTest::newRow("drop a column a generated column uses")
             << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, a INTEGER, twice INTEGER AS (a * 2))",
                             "INSERT INTO tf (a) VALUES (1)"}
@@ -766,6 +782,14 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
     QTest::newRow("drop beside a broken trigger: a column a view uses")
             << (QStringList(broken) << "CREATE VIEW tf_view AS SELECT note FROM tf") << "drop" << QVariant("note")
             << false << "the change breaks view tf_view";
+    QTest::newRow("drop beside a broken trigger: a column a check names between double quotes")
+            << (QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT CHECK (code <> \"note\"), note TEXT)",
+                             rows}
+                + brokenObjects)
+            << "drop" << QVariant("note") << false << "tf: cannot drop note: a CHECK or a generated column names it";
+    QTest::newRow("drop beside a broken trigger: a column a partial index names between double quotes")
+            << (QStringList(broken) << "CREATE INDEX tf_code ON tf (code) WHERE \"note\" IS NOT NULL") << "drop"
+            << QVariant("note") << false << "tf: cannot drop note: the index tf_code names it";
     QTest::newRow("drop beside a broken trigger: a unique column")
             << (QStringList {parent, rows} + brokenObjects) << "drop" << QVariant("code") << false
             << "tf: cannot drop UNIQUE column: code";

@@ -14,6 +14,7 @@
 namespace {
 
 const QString kSavepoint = QStringLiteral("vek_rebuild");
+const QString kStrictSavepoint = QStringLiteral("vek_strict");
 const QString kSerial = QStringLiteral("SERIAL");
 
 void logSql(const QString &iSql)
@@ -202,6 +203,7 @@ void TSqlSqliteRebuild::readIndexes()
 bool TSqlSqliteRebuild::planDrop(const QString &iColumn, QString *oCause)
 {
     mCheckKeys = true;
+    mDropped = iColumn;
     const QVector<bool> compiled = compile(probes(), nullptr);
     if (!std::all_of(compiled.cbegin(), compiled.cend(), [](bool iCompiled) { return iCompiled; })) {
         return read(oCause) && planDropByRebuild(iColumn, oCause);
@@ -235,6 +237,21 @@ bool TSqlSqliteRebuild::planDropByRebuild(const QString &iColumn, QString *oCaus
         }
     }
     mNew.removeColumn(item);
+    // Between double quotes the name would turn into a text in the new table
+    // and its indexes, where SQLite's DROP COLUMN refuses.
+    QString user;
+    if (mNew.expressionsQuote(iColumn)) {
+        user = QStringLiteral("a CHECK or a generated column");
+    }
+    for (const Index &index : qAsConst(mIndexes)) {
+        if (user.isEmpty() && TSqlSqliteText::quotesInGroups(index.sql, iColumn)) {
+            user = QStringLiteral("the index %1").arg(index.name);
+        }
+    }
+    if (!user.isEmpty()) {
+        *oCause = QStringLiteral("%1: cannot drop %2: %3 names it").arg(mTable, iColumn, user);
+        return false;
+    }
     mCopied.erase(std::remove_if(mCopied.begin(), mCopied.end(),
                                  [&](const QString &iName) { return sameName(iName, iColumn); }),
                   mCopied.end());
@@ -485,11 +502,13 @@ bool TSqlSqliteRebuild::runInSavepoint(bool iRebuild, bool iKeysOn, QString *oCa
     const QVector<Probe> checks = probes();
     const QVector<bool> before = compile(checks, nullptr);
     const QHash<QString, QStringList> broken = mCheckKeys ? brokenReferences() : QHash<QString, QStringList>();
+    const QList<StrictCopy> strict = mDropped.isEmpty() ? QList<StrictCopy>() : strictCopies();
+    const QVector<bool> strictBefore = compileStrict(strict, checks);
     bool ok = iRebuild ? rebuild() : std::all_of(mInPlace.cbegin(), mInPlace.cend(), [&](const QString &iSql) {
         return mQuery.execSql(iSql);
     });
-    ok = ok && stillCompiles(checks, before, oCause) && keysHold(iKeysOn, broken, oCause)
-         && mQuery.execSql(QStringLiteral("RELEASE %1").arg(kSavepoint));
+    ok = ok && stillCompiles(checks, before, oCause) && keepsReferences(strict, checks, strictBefore, oCause)
+         && keysHold(iKeysOn, broken, oCause) && mQuery.execSql(QStringLiteral("RELEASE %1").arg(kSavepoint));
     if (!ok) {
         runUnrecorded(QStringLiteral("ROLLBACK TO %1").arg(kSavepoint));
         runUnrecorded(QStringLiteral("RELEASE %1").arg(kSavepoint));
@@ -669,6 +688,71 @@ bool TSqlSqliteRebuild::stillCompiles(const QVector<Probe> &iProbes, const QVect
         QString error;
         if (iBefore.at(i) && !compile({iProbes.at(i)}, &error).first()) {
             *oCause = QStringLiteral("%1: the change breaks %2: %3").arg(mTable, iProbes.at(i).object, error);
+            return false;
+        }
+    }
+    return true;
+}
+
+// SQLite reads a double-quoted name that names no column as a text, in a
+// view and in a trigger too: once the column is gone, "note" there would
+// read as 'note', and SQLite's own DROP COLUMN lets that pass. Copies that
+// write such names between backticks, where a name is always a name, show
+// whether the view or trigger still finds them.
+QList<TSqlSqliteRebuild::StrictCopy> TSqlSqliteRebuild::strictCopies() const
+{
+    QList<StrictCopy> copies;
+    QStringList views; // dropping a view drops its triggers: they come again
+    const QVariantList objects = rows(QStringLiteral(
+            "SELECT 'main' AS db, type, name, tbl_name, sql FROM main.sqlite_master WHERE type IN ('view', 'trigger') "
+            "AND sql IS NOT NULL UNION ALL SELECT 'temp', type, name, tbl_name, sql FROM temp.sqlite_master "
+            "WHERE type IN ('view', 'trigger') ORDER BY 2 DESC"));
+    for (const QVariant &object : objects) {
+        const QString db = text(object, "db");
+        const QString type = text(object, "type");
+        QString strict = TSqlSqliteText::backticked(text(object, "sql"), mDropped);
+        if (strict.isEmpty() && views.contains(db + text(object, "tbl_name"), Qt::CaseInsensitive)) {
+            strict = text(object, "sql");
+        }
+        if (strict.isEmpty()) {
+            continue;
+        }
+        if (type == QLatin1String("view")) {
+            views.append(db + text(object, "name"));
+        }
+        // sqlite_master holds "CREATE VIEW" and "CREATE TRIGGER" for temporary ones too.
+        copies.append(StrictCopy {
+                QStringLiteral("DROP %1 %2.%3").arg(type.toUpper(), db, mDialect.quoteName(text(object, "name"))),
+                db == QLatin1String("temp") ? strict.left(6) + QStringLiteral(" TEMP") + strict.mid(6) : strict});
+    }
+    return copies;
+}
+
+QVector<bool> TSqlSqliteRebuild::compileStrict(const QList<StrictCopy> &iCopies, const QVector<Probe> &iProbes) const
+{
+    if (iCopies.isEmpty()) {
+        return QVector<bool>();
+    }
+    runUnrecorded(QStringLiteral("SAVEPOINT %1").arg(kStrictSavepoint));
+    for (const StrictCopy &copy : iCopies) {
+        runUnrecorded(copy.drop);
+        runUnrecorded(copy.create);
+    }
+    const QVector<bool> compiled = compile(iProbes, nullptr);
+    runUnrecorded(QStringLiteral("ROLLBACK TO %1").arg(kStrictSavepoint));
+    runUnrecorded(QStringLiteral("RELEASE %1").arg(kStrictSavepoint));
+    return compiled;
+}
+
+bool TSqlSqliteRebuild::keepsReferences(const QList<StrictCopy> &iCopies, const QVector<Probe> &iProbes,
+                                        const QVector<bool> &iBefore, QString *oCause) const
+{
+    const QVector<bool> after = compileStrict(iCopies, iProbes);
+    for (int i = 0; i < after.size(); ++i) {
+        if (iBefore.at(i) && !after.at(i)) {
+            *oCause = QStringLiteral("%1: the change breaks %2: it names the column %3 between double quotes, which "
+                                     "would then read as a text")
+                              .arg(mTable, iProbes.at(i).object, mDropped);
             return false;
         }
     }

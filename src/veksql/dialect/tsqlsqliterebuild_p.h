@@ -74,10 +74,24 @@ private:
     QString copySql(const QString &iTo, const QString &iFrom) const;
     bool restoreSequence();
     bool setForeignKeys(bool iOn);
+    // A view or trigger that names the dropped column between double
+    // quotes, and its text with the name between backticks.
+    struct StrictCopy
+    {
+        QString drop;
+        QString create;
+    };
+
     QVector<Probe> probes() const;
     QString probeSql(const Probe &iProbe) const;
     QVector<bool> compile(const QVector<Probe> &iProbes, QString *oFirstError) const;
     bool stillCompiles(const QVector<Probe> &iProbes, const QVector<bool> &iBefore, QString *oCause) const;
+    QList<StrictCopy> strictCopies() const;
+    // What compiles while the copies stand in for the views and triggers;
+    // empty without copies.
+    QVector<bool> compileStrict(const QList<StrictCopy> &iCopies, const QVector<Probe> &iProbes) const;
+    bool keepsReferences(const QList<StrictCopy> &iCopies, const QVector<Probe> &iProbes, const QVector<bool> &iBefore,
+                         QString *oCause) const;
     QStringList keyTables() const;
     // Per table of keyTables(), the references that break its keys; a table
     // whose check fails has none.
@@ -113,6 +127,7 @@ private:
     TSqlSqliteText mNew;
     QStringList mDroppedIndexes;
     QString mKeyColumn; // the single key column the text declares
+    QString mDropped;   // the column a drop takes out
     bool mCheckKeys = false;
 };
 

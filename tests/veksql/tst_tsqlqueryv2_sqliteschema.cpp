@@ -153,6 +153,17 @@ private:
             }
             wanted.insert(QStringLiteral("index"), keys);
         }
+        if (iOperation == QLatin1String("migrate with unique keys reversed")) {
+            QVariantList keys;
+            for (const QVariant &key : wanted.value(QStringLiteral("index")).toList()) {
+                QVariantMap map = key.toMap();
+                QStringList columns = map.value(QStringLiteral("field")).toString().split(QLatin1Char(','));
+                std::reverse(columns.begin(), columns.end());
+                map.insert(QStringLiteral("field"), columns.join(QLatin1Char(',')));
+                keys.append(map);
+            }
+            wanted.insert(QStringLiteral("index"), keys);
+        }
         if (iOperation == QLatin1String("migrate with a field")) {
             wanted.insert(QStringLiteral("field"), wanted.value(QStringLiteral("field")).toList() << iArgument);
         }
@@ -704,6 +715,13 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
     QTest::newRow("migration drops the unique constraint a child's key needs")
             << (QStringList {parent} + family) << "migrate without unique keys" << QVariant() << false
             << "foreign key mismatch";
+    // The key over the same columns stays as written, with its name and conflict clause.
+    QTest::newRow("migration asks for a unique key's columns in another order")
+            << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT, note TEXT, "
+                            "CONSTRAINT tf_pair UNIQUE (code, note) ON CONFLICT REPLACE)",
+                            rows}
+            << "migrate with unique keys reversed" << QVariant() << true
+            << "note TEXT, CONSTRAINT tf_pair UNIQUE (code, note) ON CONFLICT REPLACE)";
     QTest::newRow("migration drops the unique index a child's key needs")
             << (QStringList {plain, "CREATE UNIQUE INDEX tf_code ON tf (code)"} + family)
             << "migrate without unique keys" << QVariant() << false << "foreign key mismatch";

@@ -31,10 +31,35 @@ bool sameColumns(const QStringList &iLeft, const QStringList &iRight)
     return iLeft.size() == iRight.size() && std::equal(iLeft.cbegin(), iLeft.cend(), iRight.cbegin(), sameName);
 }
 
-bool containsColumns(const QList<QStringList> &iKeys, const QStringList &iColumns)
+// The same columns in any order: such keys guard the same rows.
+bool sameColumnSet(const QStringList &iLeft, const QStringList &iRight)
 {
-    return std::any_of(iKeys.cbegin(), iKeys.cend(),
-                       [&](const QStringList &iKey) { return sameColumns(iKey, iColumns); });
+    const auto byName = [](const QString &iA, const QString &iB) { return iA.compare(iB, Qt::CaseInsensitive) < 0; };
+    QStringList left = iLeft;
+    QStringList right = iRight;
+    std::sort(left.begin(), left.end(), byName);
+    std::sort(right.begin(), right.end(), byName);
+    return sameColumns(left, right);
+}
+
+// Each wanted key takes a key of the table over the same columns, in the
+// same order first, then in another; false for a wanted key that takes
+// none. oTaken: per key of the table, whether a wanted one took it.
+QVector<bool> takeKeys(const QList<QStringList> &iWanted, const QList<QStringList> &iTable, QVector<bool> *oTaken)
+{
+    QVector<bool> found(iWanted.size(), false);
+    *oTaken = QVector<bool>(iTable.size(), false);
+    for (const auto same : {sameColumns, sameColumnSet}) {
+        for (int w = 0; w < iWanted.size(); ++w) {
+            for (int t = 0; t < iTable.size() && !found.at(w); ++t) {
+                if (!oTaken->at(t) && same(iWanted.at(w), iTable.at(t))) {
+                    found[w] = true;
+                    (*oTaken)[t] = true;
+                }
+            }
+        }
+    }
+    return found;
 }
 
 bool containsName(const QStringList &iNames, const QString &iName)
@@ -353,37 +378,39 @@ bool TSqlSqliteRebuild::planGenerated(QMap<QString, QVariant> &ioWanted, const Q
     return true;
 }
 
-// The keys become exactly the wanted ones. A key the structure map cannot
-// describe (an expression, a partial index, a unique key on the single key
-// column alone) is left as it is. A new single key column gets its key in
-// its own definition (oPrimaryColumn).
+// The keys become exactly the wanted ones; a wanted key that the table has
+// over the same columns, in any order, stays as written, with its name and
+// conflict clause. A key the structure map cannot describe (an expression,
+// a partial index, a unique key on the single key column alone) is left as
+// it is. A new single key column gets its key in its own definition
+// (oPrimaryColumn).
 void TSqlSqliteRebuild::planKeys(const QVariantList &iWanted, const QStringList &iAdded, QString *oPrimaryColumn)
 {
     QStringList primary;
     QList<QStringList> unique;
     wantedKeys(iWanted, &primary, &unique);
-    for (const TSqlSqliteText::Key &key : mNew.keys()) {
+    const QVector<TSqlSqliteText::Key> keys = mNew.keys();
+    for (const TSqlSqliteText::Key &key : keys) {
         if (key.primary && key.columns.size() == 1) {
             mKeyColumn = key.columns.first();
         }
     }
-    removeUnwantedKeys(primary, unique);
+    // The table's unique keys: its text's, the primary key that stays among
+    // them, then its indexes'.
     QList<QStringList> present;
-    bool hasPrimary = false;
-    for (const TSqlSqliteText::Key &key : mNew.keys()) {
-        hasPrimary = hasPrimary || key.primary;
-        present.append(key.columns);
+    for (const TSqlSqliteText::Key &key : keys) {
+        if (!key.primary || sameColumns(key.columns, primary)) {
+            present.append(key.columns);
+        }
     }
     for (const Index &index : qAsConst(mIndexes)) {
-        if (!index.key || !isReported(index.columns)) {
-            continue;
-        }
-        if (containsColumns(unique, index.columns)) {
+        if (index.key) {
             present.append(index.columns);
-        } else {
-            mDroppedIndexes.append(index.name);
         }
     }
+    QVector<bool> taken;
+    const QVector<bool> found = takeKeys(unique, present, &taken);
+    const bool hasPrimary = removeUnwantedKeys(keys, primary, taken);
     if (!primary.isEmpty() && !hasPrimary) {
         if (primary.size() == 1 && containsName(iAdded, primary.first())) {
             *oPrimaryColumn = primary.first();
@@ -391,31 +418,41 @@ void TSqlSqliteRebuild::planKeys(const QVariantList &iWanted, const QStringList 
             addKeyClause(QStringLiteral("PRIMARY KEY"), primary);
         }
     }
-    for (const QStringList &columns : qAsConst(unique)) {
-        if (!containsColumns(present, columns)) {
-            addKeyClause(QStringLiteral("UNIQUE"), columns);
-            present.append(columns);
+    for (int i = 0; i < unique.size(); ++i) {
+        if (!found.at(i)) {
+            addKeyClause(QStringLiteral("UNIQUE"), unique.at(i));
         }
     }
 }
 
-void TSqlSqliteRebuild::removeUnwantedKeys(const QStringList &iPrimary, const QList<QStringList> &iUnique)
+// Last to first, so that what a removal leaves before it stays where the
+// keys say. iTaken: per key planKeys counts as present, whether it is
+// wanted. True when the primary key stays.
+bool TSqlSqliteRebuild::removeUnwantedKeys(const QVector<TSqlSqliteText::Key> &iKeys, const QStringList &iPrimary,
+                                           const QVector<bool> &iTaken)
 {
-    for (;;) {
-        const QVector<TSqlSqliteText::Key> keys = mNew.keys();
-        const auto unwanted = std::find_if(keys.cbegin(), keys.cend(), [&](const TSqlSqliteText::Key &iKey) {
-            return iKey.primary ? !sameColumns(iKey.columns, iPrimary)
-                                : isReported(iKey.columns) && !containsColumns(iUnique, iKey.columns);
-        });
-        if (unwanted == keys.cend()) {
-            return;
-        }
-        const QString before = mNew.text();
-        mNew.removeConstraint(unwanted->item, unwanted->constraint);
-        if (mNew.text() == before) {
-            return;
+    int present = 0;
+    QVector<bool> unwanted;
+    bool hasPrimary = false;
+    for (const TSqlSqliteText::Key &key : iKeys) {
+        const bool keeps = key.primary && sameColumns(key.columns, iPrimary);
+        hasPrimary = hasPrimary || keeps;
+        const bool counted = !key.primary || keeps;
+        unwanted.append(key.primary ? !keeps : isReported(key.columns) && !iTaken.at(present));
+        present += counted ? 1 : 0;
+    }
+    for (int i = iKeys.size() - 1; i >= 0; --i) {
+        if (unwanted.at(i)) {
+            mNew.removeConstraint(iKeys.at(i).item, iKeys.at(i).constraint);
         }
     }
+    for (const Index &index : qAsConst(mIndexes)) {
+        if (index.key && isReported(index.columns) && !iTaken.at(present)) {
+            mDroppedIndexes.append(index.name);
+        }
+        present += index.key ? 1 : 0;
+    }
+    return hasPrimary;
 }
 
 // The structure map leaves out a unique key on the single key column alone.

@@ -60,7 +60,8 @@ private:
     bool planMigrate(const QVariantMap &iWanted, QString *oCause);
     bool planGenerated(QMap<QString, QVariant> &ioWanted, const QStringList &iPrimary, QString *oCause);
     void planKeys(const QVariantList &iWanted, const QStringList &iAdded, QString *oPrimaryColumn);
-    void removeUnwantedKeys(const QStringList &iPrimary, const QList<QStringList> &iUnique);
+    bool removeUnwantedKeys(const QVector<TSqlSqliteText::Key> &iKeys, const QStringList &iPrimary,
+                            const QVector<bool> &iTaken);
     bool isReported(const QStringList &iUniqueColumns) const;
     void addKeyClause(const QString &iKind, const QStringList &iColumns);
     void retype(int iItem, const TSqlFieldDef &iField);

@@ -820,6 +820,9 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
     QTest::newRow("SERIAL on a column that is not the key")
             << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, n INTEGER, note TEXT)"} << "alter"
             << QVariant(fieldMap("n", "SERIAL")) << false << "n is not the table's key";
+    QTest::newRow("a new SERIAL column")
+            << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, n INTEGER, note TEXT)"} << "add"
+            << QVariant(fieldMap("nid", "SERIAL")) << false << "nid is not the table's key";
     QTest::newRow("a temporary table") << QStringList {"CREATE TEMP TABLE tf (id INTEGER PRIMARY KEY, note TEXT)"}
                                        << "alter" << retyped << false << "a temporary table cannot be rebuilt";
     QTest::newRow("a temporary table hiding one in main")

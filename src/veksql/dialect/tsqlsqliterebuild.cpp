@@ -135,7 +135,7 @@ bool TSqlSqliteRebuild::plan(const TSqlTableChange &iChange, QString *oCause)
             return true;
         }
         // SQLite adds neither a NOT NULL column without a default nor a key.
-        if (!read(oCause)) {
+        if (refusesSerial(field, QStringList(), oCause) || !read(oCause)) {
             return false;
         }
         mNew.addColumn(definition(field, false));
@@ -290,14 +290,23 @@ bool TSqlSqliteRebuild::planAlter(const TSqlFieldDef &iField, const QStringList 
         *oCause = QStringLiteral("%1: the column %2 is not in its definition").arg(mTable, iField.name);
         return false;
     }
-    // Elsewhere than on the key it would be a plain INTEGER.
-    if (iField.type == kSerial && !sameColumns(iPrimary, QStringList {iField.name})) {
-        *oCause = QStringLiteral("%1: %2 cannot become SERIAL: on SQLite a SERIAL column is the INTEGER PRIMARY KEY "
-                                 "of its table, and %2 is not the table's key")
-                          .arg(mTable, iField.name);
+    if (refusesSerial(iField, iPrimary, oCause)) {
         return false;
     }
     retype(item, iField);
+    return true;
+}
+
+// Elsewhere than on the key a SERIAL column would be a plain INTEGER, and
+// AUTOINCREMENT there is no SQL SQLite reads.
+bool TSqlSqliteRebuild::refusesSerial(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause) const
+{
+    if (iField.type != kSerial || sameColumns(iPrimary, QStringList {iField.name})) {
+        return false;
+    }
+    *oCause = QStringLiteral("%1: %2 cannot become SERIAL: on SQLite a SERIAL column is the INTEGER PRIMARY KEY "
+                             "of its table, and %2 is not the table's key")
+                      .arg(mTable, iField.name);
     return true;
 }
 
@@ -351,6 +360,9 @@ bool TSqlSqliteRebuild::planMigrate(const QVariantMap &iWanted, QString *oCause)
                              });
     for (const QVariant &entry : qAsConst(wanted)) {
         const TSqlFieldDef field(entry);
+        if (refusesSerial(field, QStringList {primaryColumn}, oCause)) {
+            return false;
+        }
         const QString added = definition(field, field.name == primaryColumn);
         if (onlyAdds) {
             mInPlace.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(mDialect.quoteName(mTable), added));

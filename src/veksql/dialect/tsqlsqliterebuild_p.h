@@ -57,6 +57,8 @@ private:
     // iPrimary: the key columns the table has, or is to have.
     bool planAlter(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause);
     QStringList primaryColumns() const;
+    // True, with the cause, for a SERIAL column that is not iPrimary alone.
+    bool refusesSerial(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause) const;
     bool planMigrate(const QVariantMap &iWanted, QString *oCause);
     bool planGenerated(QMap<QString, QVariant> &ioWanted, const QStringList &iPrimary, QString *oCause);
     void planKeys(const QVariantList &iWanted, const QStringList &iAdded, QString *oPrimaryColumn);

@@ -525,6 +525,31 @@ QList<Form> forms()
              ", note TEXT",
              "note TEXT",
              "Lot \"List\""},
+            // Written by hand: mixed case, tabs, a schema, named table
+            // constraints with comments between them and no comma, a
+            // descending composite key, references without column lists.
+            {"hand-written with named table constraints between comments",
+             {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)", "INSERT INTO tf_owner VALUES (1), (2)",
+              "CREATE TABLE tf_pair (x INTEGER, y TEXT, PRIMARY KEY (x, y))",
+              "INSERT INTO tf_pair VALUES (1, 'x'), (2, 'y')",
+              "create table if not exists \"main\".\"tf\" (\n\tA\tinteger ,\t-- the key\n"
+              "\tB text not null Collate NoCase,\n"
+              "\t\"Select\" int references tf_owner on delete cascade deferrable initially deferred,\n"
+              "\tnote TEXT,\n"
+              "\t/* keys */ constraint tf_pk primary key (A desc, B) /* between */ constraint tf_ck check (A > 0), "
+              "-- trailing\n"
+              "\tconstraint tf_fk foreign key (\"Select\", B) references tf_pair (x, y) on update cascade\n)",
+              "INSERT INTO tf VALUES (1, 'x', 1, 'n'), (2, 'y', 2, 'm')"},
+             {"INSERT INTO tf (A, B) VALUES (3, 'c')", "DELETE FROM tf_owner WHERE id = 2"},
+             {"INSERT INTO tf (A, B) VALUES (0, 'z')", "INSERT INTO tf (A, B) VALUES (1, 'X')",
+              "INSERT INTO tf (A, B, \"Select\") VALUES (5, 'q', 1)"},
+             "SELECT A || B FROM tf ORDER BY A",
+             "1x,3c",
+             fieldMap("note", "VARCHAR", false, 40),
+             "note TEXT",
+             "note VARCHAR(40)",
+             "note",
+             "note TEXT,\n\t"},
             {"table constraints",
              {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)", "INSERT INTO tf_owner VALUES (1), (2)",
               "CREATE TABLE tf (a INTEGER, b TEXT, lo INTEGER, hi INTEGER, note TEXT, "

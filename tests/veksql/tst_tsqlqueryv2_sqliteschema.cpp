@@ -72,7 +72,9 @@ private:
             for (QString name : column(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = "
                                                       "'table' AND name NOT LIKE 'sqlite%'")
                                                .arg(schema))) {
-                QVERIFY(raw.exec(QStringLiteral("DROP TABLE %1.\"%2\"").arg(schema, name.replace('"', "\"\""))));
+                // A virtual table takes its own tables with it.
+                QVERIFY(raw.exec(
+                        QStringLiteral("DROP TABLE IF EXISTS %1.\"%2\"").arg(schema, name.replace('"', "\"\""))));
             }
         }
         QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys=ON")));
@@ -550,6 +552,16 @@ QList<Form> forms()
              "note VARCHAR(40)",
              "note",
              "note TEXT,\n\t"},
+            // An FTS index over the table finds rows by their row ids.
+            {"full-text index over the table",
+             {"CREATE TABLE tf (code TEXT, qty INTEGER, note TEXT)",
+              "INSERT INTO tf VALUES ('alpha', 1, 'x'), ('beta', 2, 'y'), ('gamma', 3, 'z')",
+              "DELETE FROM tf WHERE code = 'alpha'", "CREATE VIRTUAL TABLE tf_search USING fts5(code, content='tf')",
+              "INSERT INTO tf_search(tf_search) VALUES ('rebuild')"},
+             {},
+             {},
+             "SELECT code FROM tf_search WHERE tf_search MATCH 'beta OR gamma' ORDER BY rowid",
+             "beta,gamma"},
             {"table constraints",
              {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)", "INSERT INTO tf_owner VALUES (1), (2)",
               "CREATE TABLE tf (a INTEGER, b TEXT, lo INTEGER, hi INTEGER, note TEXT, "
@@ -714,6 +726,12 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
                             "CREATE VIEW tf_view AS SELECT \"note\", 'note' AS label FROM tf_notes WHERE \"note\" IS "
                             "NOT NULL"}
             << "drop" << QVariant("note") << true << "CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT)";
+    QTest::newRow("drop a column an FTS index over the table reads")
+            << QStringList {plain, rows,
+                            "CREATE VIRTUAL TABLE tf_search USING fts5(code, note, content='tf', "
+                            "content_rowid='id')",
+                            "INSERT INTO tf_search(tf_search) VALUES ('rebuild')"}
+            << "drop" << QVariant("note") << false << "the change breaks virtual table tf_search";
     QTest::newRow("drop a column a generated column uses")
             << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, a INTEGER, twice INTEGER AS (a * 2))",
                             "INSERT INTO tf (a) VALUES (1)"}

@@ -83,6 +83,17 @@ void wantedKeys(const QVariantList &iIndexes, QStringList *oPrimary, QList<QStri
     }
 }
 
+// Whether a name, a string or a quoted name of the SQL text reads as iName.
+bool textNames(const QString &iSql, const QString &iName)
+{
+    const QVector<TSqlSqliteText::Token> tokens = TSqlSqliteText::tokenize(iSql);
+    return std::any_of(tokens.cbegin(), tokens.cend(), [&](const TSqlSqliteText::Token &iToken) {
+        using Kind = TSqlSqliteText::Token::Kind;
+        return (iToken.kind == Kind::Word || iToken.kind == Kind::String || iToken.kind == Kind::Quoted)
+               && sameName(TSqlSqliteText::unquote(iSql.mid(iToken.start, iToken.size)), iName);
+    });
+}
+
 // " (rowid 3, 7)" for references "rowid|parent"; a table without row ids has none to name.
 QString rowIdsText(const QStringList &iReferences)
 {
@@ -691,6 +702,20 @@ QVector<TSqlSqliteRebuild::Probe> TSqlSqliteRebuild::probes() const
             }
         }
     }
+    return result + readerProbes();
+}
+
+QVector<TSqlSqliteRebuild::Probe> TSqlSqliteRebuild::readerProbes() const
+{
+    QVector<Probe> result;
+    for (const QVariant &object : rows(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'table' "
+                                                      "AND sql LIKE 'CREATE VIRTUAL TABLE%'"))) {
+        if (textNames(text(object, "sql"), mTable)) {
+            const QString name = text(object, "name");
+            result.append(Probe {Probe::Kind::Read, QStringLiteral("virtual table %1").arg(name),
+                                 QStringLiteral("main.") + mDialect.quoteName(name), name});
+        }
+    }
     return result;
 }
 
@@ -703,6 +728,8 @@ QString TSqlSqliteRebuild::probeSql(const Probe &iProbe) const
         return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(iProbe.target);
     case Probe::Kind::Delete:
         return QStringLiteral("DELETE FROM %1").arg(iProbe.target);
+    case Probe::Kind::Read:
+        return QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(iProbe.target);
     case Probe::Kind::Update:
         break;
     }
@@ -716,13 +743,14 @@ QString TSqlSqliteRebuild::probeSql(const Probe &iProbe) const
 }
 
 // Compiling runs nothing: SQLite resolves a view's names and codes the
-// triggers of a statement when it prepares it.
+// triggers of a statement when it prepares it. Only a virtual table's
+// probe runs, and reads.
 QVector<bool> TSqlSqliteRebuild::compile(const QVector<Probe> &iProbes, QString *oFirstError) const
 {
     QVector<bool> compiled;
     for (const Probe &probe : iProbes) {
         QSqlQuery query(mQuery.sqlDatabase());
-        compiled.append(query.prepare(probeSql(probe)));
+        compiled.append(query.prepare(probeSql(probe)) && (probe.kind != Probe::Kind::Read || query.exec()));
         if (!compiled.last() && oFirstError && oFirstError->isEmpty()) {
             *oFirstError = query.lastError().text();
         }

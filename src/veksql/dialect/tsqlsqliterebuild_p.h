@@ -40,9 +40,11 @@ private:
 
     // A statement that compiles only while a view or the triggers of a table
     // work, written anew each time: an update names the columns of the moment.
+    // A virtual table that reads the table (an FTS index over its columns)
+    // finds them only when it runs: its probe reads a row.
     struct Probe
     {
-        enum class Kind { Select, Insert, Update, Delete };
+        enum class Kind { Select, Insert, Update, Delete, Read };
         Kind kind;
         QString object; // how the cause names it
         QString target; // the view or table, quoted
@@ -86,6 +88,8 @@ private:
     };
 
     QVector<Probe> probes() const;
+    // The virtual tables whose definition names the table.
+    QVector<Probe> readerProbes() const;
     QString probeSql(const Probe &iProbe) const;
     QVector<bool> compile(const QVector<Probe> &iProbes, QString *oFirstError) const;
     bool stillCompiles(const QVector<Probe> &iProbes, const QVector<bool> &iBefore, QString *oCause) const;

@@ -136,7 +136,7 @@ private:
                     "CREATE TABLE s_lot (id SERIAL PRIMARY KEY, lot VARCHAR(20) NOT NULL, "
                     "state VARCHAR(10) NOT NULL DEFAULT 'open', label VARCHAR(16) DEFAULT 'it''s', "
                     "code VARCHAR(12) NOT NULL, qty INTEGER NOT NULL DEFAULT 7 CHECK (qty >= 0), "
-                    "touched TIMESTAMP DEFAULT now(), "
+                    "touched TIMESTAMP DEFAULT now(), payload JSONB DEFAULT '{}', "
                     "CONSTRAINT uq_lot_state UNIQUE (lot, state), CONSTRAINT fu_code UNIQUE (code))")
                        << QStringLiteral("COMMENT ON COLUMN s_lot.state IS 'lot state'")
                        << QStringLiteral("CREATE TABLE s_lot_child (id SERIAL PRIMARY KEY, "
@@ -628,6 +628,13 @@ private Q_SLOTS:
                 << QString();
         QTest::newRow("postgresql, refused") << "QPSQL"
                                              << "refused" << false << QStringList() << QString();
+        // The field as it reads, made NOT NULL: jsonb reads as TEXT, and stays jsonb.
+        QTest::newRow("postgresql, alterField of a column as it reads")
+                << "QPSQL"
+                << "alter as read" << true
+                << QStringList {"+ s_lot column payload jsonb not null default '{}'::jsonb",
+                                "- s_lot column payload jsonb default '{}'::jsonb"}
+                << QString();
     }
 
     // A migration changes what it is asked to and nothing else: keys keep
@@ -692,6 +699,16 @@ private Q_SLOTS:
                  && q->alterField(table, field("label", "VARCHAR", false, 32));
         } else if (operation == QLatin1String("alter generated")) {
             ok = q->alterField(table, notNullTwice);
+        } else if (operation == QLatin1String("alter as read")) {
+            QVariantMap payload;
+            for (const QVariant &entry : read.value(QStringLiteral("field")).toList()) {
+                if (entry.toMap().value(QStringLiteral("name")) == QLatin1String("payload")) {
+                    payload = entry.toMap();
+                }
+            }
+            QCOMPARE(payload.value(QStringLiteral("type")).toString(), QStringLiteral("TEXT"));
+            payload.insert(QStringLiteral("notnull"), true);
+            ok = q->alterField(table, payload);
         } else {
             ok = q->replaceTableStruct(table, wanted);
         }

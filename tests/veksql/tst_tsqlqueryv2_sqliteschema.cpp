@@ -72,7 +72,9 @@ private:
             for (QString name : column(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = "
                                                       "'table' AND name NOT LIKE 'sqlite%'")
                                                .arg(schema))) {
-                QVERIFY(raw.exec(QStringLiteral("DROP TABLE %1.\"%2\"").arg(schema, name.replace('"', "\"\""))));
+                // A virtual table takes its own tables with it.
+                QVERIFY(raw.exec(
+                        QStringLiteral("DROP TABLE IF EXISTS %1.\"%2\"").arg(schema, name.replace('"', "\"\""))));
             }
         }
         QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys=ON")));
@@ -150,6 +152,17 @@ private:
                 if (key.toMap().value(QStringLiteral("type")) != QLatin1String("UNIQUE")) {
                     keys.append(key);
                 }
+            }
+            wanted.insert(QStringLiteral("index"), keys);
+        }
+        if (iOperation == QLatin1String("migrate with unique keys reversed")) {
+            QVariantList keys;
+            for (const QVariant &key : wanted.value(QStringLiteral("index")).toList()) {
+                QVariantMap map = key.toMap();
+                QStringList columns = map.value(QStringLiteral("field")).toString().split(QLatin1Char(','));
+                std::reverse(columns.begin(), columns.end());
+                map.insert(QStringLiteral("field"), columns.join(QLatin1Char(',')));
+                keys.append(map);
             }
             wanted.insert(QStringLiteral("index"), keys);
         }
@@ -514,6 +527,41 @@ QList<Form> forms()
              ", note TEXT",
              "note TEXT",
              "Lot \"List\""},
+            // Written by hand: mixed case, tabs, a schema, named table
+            // constraints with comments between them and no comma, a
+            // descending composite key, references without column lists.
+            {"hand-written with named table constraints between comments",
+             {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)", "INSERT INTO tf_owner VALUES (1), (2)",
+              "CREATE TABLE tf_pair (x INTEGER, y TEXT, PRIMARY KEY (x, y))",
+              "INSERT INTO tf_pair VALUES (1, 'x'), (2, 'y')",
+              "create table if not exists \"main\".\"tf\" (\n\tA\tinteger ,\t-- the key\n"
+              "\tB text not null Collate NoCase,\n"
+              "\t\"Select\" int references tf_owner on delete cascade deferrable initially deferred,\n"
+              "\tnote TEXT,\n"
+              "\t/* keys */ constraint tf_pk primary key (A desc, B) /* between */ constraint tf_ck check (A > 0), "
+              "-- trailing\n"
+              "\tconstraint tf_fk foreign key (\"Select\", B) references tf_pair (x, y) on update cascade\n)",
+              "INSERT INTO tf VALUES (1, 'x', 1, 'n'), (2, 'y', 2, 'm')"},
+             {"INSERT INTO tf (A, B) VALUES (3, 'c')", "DELETE FROM tf_owner WHERE id = 2"},
+             {"INSERT INTO tf (A, B) VALUES (0, 'z')", "INSERT INTO tf (A, B) VALUES (1, 'X')",
+              "INSERT INTO tf (A, B, \"Select\") VALUES (5, 'q', 1)"},
+             "SELECT A || B FROM tf ORDER BY A",
+             "1x,3c",
+             fieldMap("note", "VARCHAR", false, 40),
+             "note TEXT",
+             "note VARCHAR(40)",
+             "note",
+             "note TEXT,\n\t"},
+            // An FTS index over the table finds rows by their row ids.
+            {"full-text index over the table",
+             {"CREATE TABLE tf (code TEXT, qty INTEGER, note TEXT)",
+              "INSERT INTO tf VALUES ('alpha', 1, 'x'), ('beta', 2, 'y'), ('gamma', 3, 'z')",
+              "DELETE FROM tf WHERE code = 'alpha'", "CREATE VIRTUAL TABLE tf_search USING fts5(code, content='tf')",
+              "INSERT INTO tf_search(tf_search) VALUES ('rebuild')"},
+             {},
+             {},
+             "SELECT code FROM tf_search WHERE tf_search MATCH 'beta OR gamma' ORDER BY rowid",
+             "beta,gamma"},
             {"table constraints",
              {"CREATE TABLE tf_owner (id INTEGER PRIMARY KEY)", "INSERT INTO tf_owner VALUES (1), (2)",
               "CREATE TABLE tf (a INTEGER, b TEXT, lo INTEGER, hi INTEGER, note TEXT, "
@@ -662,6 +710,28 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
                             "CREATE TRIGGER tf_other_log AFTER INSERT ON tf_other BEGIN "
                             "UPDATE tf SET note = new.x; END"}
             << "drop" << QVariant("note") << false << "the triggers on tf_other: no such column: note";
+    // Between double quotes a name that names no column reads as a text:
+    // SQLite's own check lets a view or trigger written so go on with a constant.
+    QTest::newRow("drop a column a view names between double quotes")
+            << QStringList {plain, "CREATE VIEW tf_view AS SELECT id, \"note\" FROM tf", rows} << "drop"
+            << QVariant("note") << false << "the change breaks view tf_view: it names the column note between double";
+    QTest::newRow("drop a column another table's trigger reads between double quotes")
+            << QStringList {plain, other, rows,
+                            "CREATE TRIGGER tf_other_log AFTER INSERT ON tf_other BEGIN "
+                            "UPDATE tf SET code = \"note\" WHERE id = new.x; END"}
+            << "drop" << QVariant("note") << false
+            << "the triggers on tf_other: it names the column note between double";
+    QTest::newRow("drop a column whose name a view reads from another table between double quotes")
+            << QStringList {plain, rows, "CREATE TABLE tf_notes (note TEXT)",
+                            "CREATE VIEW tf_view AS SELECT \"note\", 'note' AS label FROM tf_notes WHERE \"note\" IS "
+                            "NOT NULL"}
+            << "drop" << QVariant("note") << true << "CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT)";
+    QTest::newRow("drop a column an FTS index over the table reads")
+            << QStringList {plain, rows,
+                            "CREATE VIRTUAL TABLE tf_search USING fts5(code, note, content='tf', "
+                            "content_rowid='id')",
+                            "INSERT INTO tf_search(tf_search) VALUES ('rebuild')"}
+            << "drop" << QVariant("note") << false << "the change breaks virtual table tf_search";
     QTest::newRow("drop a column a generated column uses")
             << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, a INTEGER, twice INTEGER AS (a * 2))",
                             "INSERT INTO tf (a) VALUES (1)"}
@@ -688,6 +758,13 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
     QTest::newRow("migration drops the unique constraint a child's key needs")
             << (QStringList {parent} + family) << "migrate without unique keys" << QVariant() << false
             << "foreign key mismatch";
+    // The key over the same columns stays as written, with its name and conflict clause.
+    QTest::newRow("migration asks for a unique key's columns in another order")
+            << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT, note TEXT, "
+                            "CONSTRAINT tf_pair UNIQUE (code, note) ON CONFLICT REPLACE)",
+                            rows}
+            << "migrate with unique keys reversed" << QVariant() << true
+            << "note TEXT, CONSTRAINT tf_pair UNIQUE (code, note) ON CONFLICT REPLACE)";
     QTest::newRow("migration drops the unique index a child's key needs")
             << (QStringList {plain, "CREATE UNIQUE INDEX tf_code ON tf (code)"} + family)
             << "migrate without unique keys" << QVariant() << false << "foreign key mismatch";
@@ -766,6 +843,14 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
     QTest::newRow("drop beside a broken trigger: a column a view uses")
             << (QStringList(broken) << "CREATE VIEW tf_view AS SELECT note FROM tf") << "drop" << QVariant("note")
             << false << "the change breaks view tf_view";
+    QTest::newRow("drop beside a broken trigger: a column a check names between double quotes")
+            << (QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, code TEXT CHECK (code <> \"note\"), note TEXT)",
+                             rows}
+                + brokenObjects)
+            << "drop" << QVariant("note") << false << "tf: cannot drop note: a CHECK or a generated column names it";
+    QTest::newRow("drop beside a broken trigger: a column a partial index names between double quotes")
+            << (QStringList(broken) << "CREATE INDEX tf_code ON tf (code) WHERE \"note\" IS NOT NULL") << "drop"
+            << QVariant("note") << false << "tf: cannot drop note: the index tf_code names it";
     QTest::newRow("drop beside a broken trigger: a unique column")
             << (QStringList {parent, rows} + brokenObjects) << "drop" << QVariant("code") << false
             << "tf: cannot drop UNIQUE column: code";
@@ -778,6 +863,9 @@ void tst_TSqlQueryV2SqliteSchema::changeChecks_data()
     QTest::newRow("SERIAL on a column that is not the key")
             << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, n INTEGER, note TEXT)"} << "alter"
             << QVariant(fieldMap("n", "SERIAL")) << false << "n is not the table's key";
+    QTest::newRow("a new SERIAL column")
+            << QStringList {"CREATE TABLE tf (id INTEGER PRIMARY KEY, n INTEGER, note TEXT)"} << "add"
+            << QVariant(fieldMap("nid", "SERIAL")) << false << "nid is not the table's key";
     QTest::newRow("a temporary table") << QStringList {"CREATE TEMP TABLE tf (id INTEGER PRIMARY KEY, note TEXT)"}
                                        << "alter" << retyped << false << "a temporary table cannot be rebuilt";
     QTest::newRow("a temporary table hiding one in main")

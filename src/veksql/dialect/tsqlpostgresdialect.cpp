@@ -188,15 +188,29 @@ QString TSqlPostgresDialect::nullStatement(const QString &iTable, const QString 
             .arg(quoteTableName(iTable), quoteName(iColumn));
 }
 
-TSqlStatementBatch TSqlPostgresDialect::alterColumnStatements(TSqlQueryV2 &, const QString &iTable,
+// A column whose type reads as the one asked for keeps its own: the
+// portable words read a jsonb column as TEXT, a timestamp with time zone
+// as TIMESTAMP and a domain as its base type, which a TYPE statement would
+// make them.
+TSqlStatementBatch TSqlPostgresDialect::alterColumnStatements(TSqlQueryV2 &iQuery, const QString &iTable,
                                                               const TSqlFieldDef &iField, const QString &iType) const
 {
+    bool asked = true;
+    for (const QVariant &entry : readStructure(iQuery, iTable).value(QStringLiteral("field")).toList()) {
+        const TSqlFieldDef current(entry);
+        if (current.name == iField.name) {
+            asked = current.type != iField.type || current.length != iField.length;
+            break;
+        }
+    }
     const bool sized = (iField.type == QLatin1String("VARCHAR") || iField.type == QLatin1String("TIMESTAMP"))
                        && iField.length >= 1;
     TSqlStatementBatch batch;
     batch.run = TSqlStatementBatch::Run::List;
-    batch.statements = QStringList {typeStatement(iTable, iField.name, iType, sized, iField.length),
-                                    nullStatement(iTable, iField.name, iField.notNull)};
+    if (asked) {
+        batch.statements.append(typeStatement(iTable, iField.name, iType, sized, iField.length));
+    }
+    batch.statements.append(nullStatement(iTable, iField.name, iField.notNull));
     return batch;
 }
 

@@ -14,6 +14,7 @@
 namespace {
 
 const QString kSavepoint = QStringLiteral("vek_rebuild");
+const QString kStrictSavepoint = QStringLiteral("vek_strict");
 const QString kSerial = QStringLiteral("SERIAL");
 
 void logSql(const QString &iSql)
@@ -30,10 +31,35 @@ bool sameColumns(const QStringList &iLeft, const QStringList &iRight)
     return iLeft.size() == iRight.size() && std::equal(iLeft.cbegin(), iLeft.cend(), iRight.cbegin(), sameName);
 }
 
-bool containsColumns(const QList<QStringList> &iKeys, const QStringList &iColumns)
+// The same columns in any order: such keys guard the same rows.
+bool sameColumnSet(const QStringList &iLeft, const QStringList &iRight)
 {
-    return std::any_of(iKeys.cbegin(), iKeys.cend(),
-                       [&](const QStringList &iKey) { return sameColumns(iKey, iColumns); });
+    const auto byName = [](const QString &iA, const QString &iB) { return iA.compare(iB, Qt::CaseInsensitive) < 0; };
+    QStringList left = iLeft;
+    QStringList right = iRight;
+    std::sort(left.begin(), left.end(), byName);
+    std::sort(right.begin(), right.end(), byName);
+    return sameColumns(left, right);
+}
+
+// Each wanted key takes a key of the table over the same columns, in the
+// same order first, then in another; false for a wanted key that takes
+// none. oTaken: per key of the table, whether a wanted one took it.
+QVector<bool> takeKeys(const QList<QStringList> &iWanted, const QList<QStringList> &iTable, QVector<bool> *oTaken)
+{
+    QVector<bool> found(iWanted.size(), false);
+    *oTaken = QVector<bool>(iTable.size(), false);
+    for (const auto same : {sameColumns, sameColumnSet}) {
+        for (int w = 0; w < iWanted.size(); ++w) {
+            for (int t = 0; t < iTable.size() && !found.at(w); ++t) {
+                if (!oTaken->at(t) && same(iWanted.at(w), iTable.at(t))) {
+                    found[w] = true;
+                    (*oTaken)[t] = true;
+                }
+            }
+        }
+    }
+    return found;
 }
 
 bool containsName(const QStringList &iNames, const QString &iName)
@@ -55,6 +81,17 @@ void wantedKeys(const QVariantList &iIndexes, QStringList *oPrimary, QList<QStri
             oUnique->append(columns);
         }
     }
+}
+
+// Whether a name, a string or a quoted name of the SQL text reads as iName.
+bool textNames(const QString &iSql, const QString &iName)
+{
+    const QVector<TSqlSqliteText::Token> tokens = TSqlSqliteText::tokenize(iSql);
+    return std::any_of(tokens.cbegin(), tokens.cend(), [&](const TSqlSqliteText::Token &iToken) {
+        using Kind = TSqlSqliteText::Token::Kind;
+        return (iToken.kind == Kind::Word || iToken.kind == Kind::String || iToken.kind == Kind::Quoted)
+               && sameName(TSqlSqliteText::unquote(iSql.mid(iToken.start, iToken.size)), iName);
+    });
 }
 
 // " (rowid 3, 7)" for references "rowid|parent"; a table without row ids has none to name.
@@ -109,7 +146,7 @@ bool TSqlSqliteRebuild::plan(const TSqlTableChange &iChange, QString *oCause)
             return true;
         }
         // SQLite adds neither a NOT NULL column without a default nor a key.
-        if (!read(oCause)) {
+        if (refusesSerial(field, QStringList(), oCause) || !read(oCause)) {
             return false;
         }
         mNew.addColumn(definition(field, false));
@@ -202,6 +239,7 @@ void TSqlSqliteRebuild::readIndexes()
 bool TSqlSqliteRebuild::planDrop(const QString &iColumn, QString *oCause)
 {
     mCheckKeys = true;
+    mDropped = iColumn;
     const QVector<bool> compiled = compile(probes(), nullptr);
     if (!std::all_of(compiled.cbegin(), compiled.cend(), [](bool iCompiled) { return iCompiled; })) {
         return read(oCause) && planDropByRebuild(iColumn, oCause);
@@ -235,6 +273,21 @@ bool TSqlSqliteRebuild::planDropByRebuild(const QString &iColumn, QString *oCaus
         }
     }
     mNew.removeColumn(item);
+    // Between double quotes the name would turn into a text in the new table
+    // and its indexes, where SQLite's DROP COLUMN refuses.
+    QString user;
+    if (mNew.expressionsQuote(iColumn)) {
+        user = QStringLiteral("a CHECK or a generated column");
+    }
+    for (const Index &index : qAsConst(mIndexes)) {
+        if (user.isEmpty() && TSqlSqliteText::quotesInGroups(index.sql, iColumn)) {
+            user = QStringLiteral("the index %1").arg(index.name);
+        }
+    }
+    if (!user.isEmpty()) {
+        *oCause = QStringLiteral("%1: cannot drop %2: %3 names it").arg(mTable, iColumn, user);
+        return false;
+    }
     mCopied.erase(std::remove_if(mCopied.begin(), mCopied.end(),
                                  [&](const QString &iName) { return sameName(iName, iColumn); }),
                   mCopied.end());
@@ -248,14 +301,23 @@ bool TSqlSqliteRebuild::planAlter(const TSqlFieldDef &iField, const QStringList 
         *oCause = QStringLiteral("%1: the column %2 is not in its definition").arg(mTable, iField.name);
         return false;
     }
-    // Elsewhere than on the key it would be a plain INTEGER.
-    if (iField.type == kSerial && !sameColumns(iPrimary, QStringList {iField.name})) {
-        *oCause = QStringLiteral("%1: %2 cannot become SERIAL: on SQLite a SERIAL column is the INTEGER PRIMARY KEY "
-                                 "of its table, and %2 is not the table's key")
-                          .arg(mTable, iField.name);
+    if (refusesSerial(iField, iPrimary, oCause)) {
         return false;
     }
     retype(item, iField);
+    return true;
+}
+
+// Elsewhere than on the key a SERIAL column would be a plain INTEGER, and
+// AUTOINCREMENT there is no SQL SQLite reads.
+bool TSqlSqliteRebuild::refusesSerial(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause) const
+{
+    if (iField.type != kSerial || sameColumns(iPrimary, QStringList {iField.name})) {
+        return false;
+    }
+    *oCause = QStringLiteral("%1: %2 cannot become SERIAL: on SQLite a SERIAL column is the INTEGER PRIMARY KEY "
+                             "of its table, and %2 is not the table's key")
+                      .arg(mTable, iField.name);
     return true;
 }
 
@@ -309,6 +371,9 @@ bool TSqlSqliteRebuild::planMigrate(const QVariantMap &iWanted, QString *oCause)
                              });
     for (const QVariant &entry : qAsConst(wanted)) {
         const TSqlFieldDef field(entry);
+        if (refusesSerial(field, QStringList {primaryColumn}, oCause)) {
+            return false;
+        }
         const QString added = definition(field, field.name == primaryColumn);
         if (onlyAdds) {
             mInPlace.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(mDialect.quoteName(mTable), added));
@@ -336,37 +401,39 @@ bool TSqlSqliteRebuild::planGenerated(QMap<QString, QVariant> &ioWanted, const Q
     return true;
 }
 
-// The keys become exactly the wanted ones. A key the structure map cannot
-// describe (an expression, a partial index, a unique key on the single key
-// column alone) is left as it is. A new single key column gets its key in
-// its own definition (oPrimaryColumn).
+// The keys become exactly the wanted ones; a wanted key that the table has
+// over the same columns, in any order, stays as written, with its name and
+// conflict clause. A key the structure map cannot describe (an expression,
+// a partial index, a unique key on the single key column alone) is left as
+// it is. A new single key column gets its key in its own definition
+// (oPrimaryColumn).
 void TSqlSqliteRebuild::planKeys(const QVariantList &iWanted, const QStringList &iAdded, QString *oPrimaryColumn)
 {
     QStringList primary;
     QList<QStringList> unique;
     wantedKeys(iWanted, &primary, &unique);
-    for (const TSqlSqliteText::Key &key : mNew.keys()) {
+    const QVector<TSqlSqliteText::Key> keys = mNew.keys();
+    for (const TSqlSqliteText::Key &key : keys) {
         if (key.primary && key.columns.size() == 1) {
             mKeyColumn = key.columns.first();
         }
     }
-    removeUnwantedKeys(primary, unique);
+    // The table's unique keys: its text's, the primary key that stays among
+    // them, then its indexes'.
     QList<QStringList> present;
-    bool hasPrimary = false;
-    for (const TSqlSqliteText::Key &key : mNew.keys()) {
-        hasPrimary = hasPrimary || key.primary;
-        present.append(key.columns);
+    for (const TSqlSqliteText::Key &key : keys) {
+        if (!key.primary || sameColumns(key.columns, primary)) {
+            present.append(key.columns);
+        }
     }
     for (const Index &index : qAsConst(mIndexes)) {
-        if (!index.key || !isReported(index.columns)) {
-            continue;
-        }
-        if (containsColumns(unique, index.columns)) {
+        if (index.key) {
             present.append(index.columns);
-        } else {
-            mDroppedIndexes.append(index.name);
         }
     }
+    QVector<bool> taken;
+    const QVector<bool> found = takeKeys(unique, present, &taken);
+    const bool hasPrimary = removeUnwantedKeys(keys, primary, taken);
     if (!primary.isEmpty() && !hasPrimary) {
         if (primary.size() == 1 && containsName(iAdded, primary.first())) {
             *oPrimaryColumn = primary.first();
@@ -374,31 +441,41 @@ void TSqlSqliteRebuild::planKeys(const QVariantList &iWanted, const QStringList 
             addKeyClause(QStringLiteral("PRIMARY KEY"), primary);
         }
     }
-    for (const QStringList &columns : qAsConst(unique)) {
-        if (!containsColumns(present, columns)) {
-            addKeyClause(QStringLiteral("UNIQUE"), columns);
-            present.append(columns);
+    for (int i = 0; i < unique.size(); ++i) {
+        if (!found.at(i)) {
+            addKeyClause(QStringLiteral("UNIQUE"), unique.at(i));
         }
     }
 }
 
-void TSqlSqliteRebuild::removeUnwantedKeys(const QStringList &iPrimary, const QList<QStringList> &iUnique)
+// Last to first, so that what a removal leaves before it stays where the
+// keys say. iTaken: per key planKeys counts as present, whether it is
+// wanted. True when the primary key stays.
+bool TSqlSqliteRebuild::removeUnwantedKeys(const QVector<TSqlSqliteText::Key> &iKeys, const QStringList &iPrimary,
+                                           const QVector<bool> &iTaken)
 {
-    for (;;) {
-        const QVector<TSqlSqliteText::Key> keys = mNew.keys();
-        const auto unwanted = std::find_if(keys.cbegin(), keys.cend(), [&](const TSqlSqliteText::Key &iKey) {
-            return iKey.primary ? !sameColumns(iKey.columns, iPrimary)
-                                : isReported(iKey.columns) && !containsColumns(iUnique, iKey.columns);
-        });
-        if (unwanted == keys.cend()) {
-            return;
-        }
-        const QString before = mNew.text();
-        mNew.removeConstraint(unwanted->item, unwanted->constraint);
-        if (mNew.text() == before) {
-            return;
+    int present = 0;
+    QVector<bool> unwanted;
+    bool hasPrimary = false;
+    for (const TSqlSqliteText::Key &key : iKeys) {
+        const bool keeps = key.primary && sameColumns(key.columns, iPrimary);
+        hasPrimary = hasPrimary || keeps;
+        const bool counted = !key.primary || keeps;
+        unwanted.append(key.primary ? !keeps : isReported(key.columns) && !iTaken.at(present));
+        present += counted ? 1 : 0;
+    }
+    for (int i = iKeys.size() - 1; i >= 0; --i) {
+        if (unwanted.at(i)) {
+            mNew.removeConstraint(iKeys.at(i).item, iKeys.at(i).constraint);
         }
     }
+    for (const Index &index : qAsConst(mIndexes)) {
+        if (index.key && isReported(index.columns) && !iTaken.at(present)) {
+            mDroppedIndexes.append(index.name);
+        }
+        present += index.key ? 1 : 0;
+    }
+    return hasPrimary;
 }
 
 // The structure map leaves out a unique key on the single key column alone.
@@ -485,11 +562,13 @@ bool TSqlSqliteRebuild::runInSavepoint(bool iRebuild, bool iKeysOn, QString *oCa
     const QVector<Probe> checks = probes();
     const QVector<bool> before = compile(checks, nullptr);
     const QHash<QString, QStringList> broken = mCheckKeys ? brokenReferences() : QHash<QString, QStringList>();
+    const QList<StrictCopy> strict = mDropped.isEmpty() ? QList<StrictCopy>() : strictCopies();
+    const QVector<bool> strictBefore = compileStrict(strict, checks);
     bool ok = iRebuild ? rebuild() : std::all_of(mInPlace.cbegin(), mInPlace.cend(), [&](const QString &iSql) {
         return mQuery.execSql(iSql);
     });
-    ok = ok && stillCompiles(checks, before, oCause) && keysHold(iKeysOn, broken, oCause)
-         && mQuery.execSql(QStringLiteral("RELEASE %1").arg(kSavepoint));
+    ok = ok && stillCompiles(checks, before, oCause) && keepsReferences(strict, checks, strictBefore, oCause)
+         && keysHold(iKeysOn, broken, oCause) && mQuery.execSql(QStringLiteral("RELEASE %1").arg(kSavepoint));
     if (!ok) {
         runUnrecorded(QStringLiteral("ROLLBACK TO %1").arg(kSavepoint));
         runUnrecorded(QStringLiteral("RELEASE %1").arg(kSavepoint));
@@ -623,6 +702,20 @@ QVector<TSqlSqliteRebuild::Probe> TSqlSqliteRebuild::probes() const
             }
         }
     }
+    return result + readerProbes();
+}
+
+QVector<TSqlSqliteRebuild::Probe> TSqlSqliteRebuild::readerProbes() const
+{
+    QVector<Probe> result;
+    for (const QVariant &object : rows(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'table' "
+                                                      "AND sql LIKE 'CREATE VIRTUAL TABLE%'"))) {
+        if (textNames(text(object, "sql"), mTable)) {
+            const QString name = text(object, "name");
+            result.append(Probe {Probe::Kind::Read, QStringLiteral("virtual table %1").arg(name),
+                                 QStringLiteral("main.") + mDialect.quoteName(name), name});
+        }
+    }
     return result;
 }
 
@@ -635,6 +728,8 @@ QString TSqlSqliteRebuild::probeSql(const Probe &iProbe) const
         return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(iProbe.target);
     case Probe::Kind::Delete:
         return QStringLiteral("DELETE FROM %1").arg(iProbe.target);
+    case Probe::Kind::Read:
+        return QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(iProbe.target);
     case Probe::Kind::Update:
         break;
     }
@@ -648,13 +743,14 @@ QString TSqlSqliteRebuild::probeSql(const Probe &iProbe) const
 }
 
 // Compiling runs nothing: SQLite resolves a view's names and codes the
-// triggers of a statement when it prepares it.
+// triggers of a statement when it prepares it. Only a virtual table's
+// probe runs, and reads.
 QVector<bool> TSqlSqliteRebuild::compile(const QVector<Probe> &iProbes, QString *oFirstError) const
 {
     QVector<bool> compiled;
     for (const Probe &probe : iProbes) {
         QSqlQuery query(mQuery.sqlDatabase());
-        compiled.append(query.prepare(probeSql(probe)));
+        compiled.append(query.prepare(probeSql(probe)) && (probe.kind != Probe::Kind::Read || query.exec()));
         if (!compiled.last() && oFirstError && oFirstError->isEmpty()) {
             *oFirstError = query.lastError().text();
         }
@@ -669,6 +765,71 @@ bool TSqlSqliteRebuild::stillCompiles(const QVector<Probe> &iProbes, const QVect
         QString error;
         if (iBefore.at(i) && !compile({iProbes.at(i)}, &error).first()) {
             *oCause = QStringLiteral("%1: the change breaks %2: %3").arg(mTable, iProbes.at(i).object, error);
+            return false;
+        }
+    }
+    return true;
+}
+
+// SQLite reads a double-quoted name that names no column as a text, in a
+// view and in a trigger too: once the column is gone, "note" there would
+// read as 'note', and SQLite's own DROP COLUMN lets that pass. Copies that
+// write such names between backticks, where a name is always a name, show
+// whether the view or trigger still finds them.
+QList<TSqlSqliteRebuild::StrictCopy> TSqlSqliteRebuild::strictCopies() const
+{
+    QList<StrictCopy> copies;
+    QStringList views; // dropping a view drops its triggers: they come again
+    const QVariantList objects = rows(QStringLiteral(
+            "SELECT 'main' AS db, type, name, tbl_name, sql FROM main.sqlite_master WHERE type IN ('view', 'trigger') "
+            "AND sql IS NOT NULL UNION ALL SELECT 'temp', type, name, tbl_name, sql FROM temp.sqlite_master "
+            "WHERE type IN ('view', 'trigger') ORDER BY 2 DESC"));
+    for (const QVariant &object : objects) {
+        const QString db = text(object, "db");
+        const QString type = text(object, "type");
+        QString strict = TSqlSqliteText::backticked(text(object, "sql"), mDropped);
+        if (strict.isEmpty() && views.contains(db + text(object, "tbl_name"), Qt::CaseInsensitive)) {
+            strict = text(object, "sql");
+        }
+        if (strict.isEmpty()) {
+            continue;
+        }
+        if (type == QLatin1String("view")) {
+            views.append(db + text(object, "name"));
+        }
+        // sqlite_master holds "CREATE VIEW" and "CREATE TRIGGER" for temporary ones too.
+        copies.append(StrictCopy {
+                QStringLiteral("DROP %1 %2.%3").arg(type.toUpper(), db, mDialect.quoteName(text(object, "name"))),
+                db == QLatin1String("temp") ? strict.left(6) + QStringLiteral(" TEMP") + strict.mid(6) : strict});
+    }
+    return copies;
+}
+
+QVector<bool> TSqlSqliteRebuild::compileStrict(const QList<StrictCopy> &iCopies, const QVector<Probe> &iProbes) const
+{
+    if (iCopies.isEmpty()) {
+        return QVector<bool>();
+    }
+    runUnrecorded(QStringLiteral("SAVEPOINT %1").arg(kStrictSavepoint));
+    for (const StrictCopy &copy : iCopies) {
+        runUnrecorded(copy.drop);
+        runUnrecorded(copy.create);
+    }
+    const QVector<bool> compiled = compile(iProbes, nullptr);
+    runUnrecorded(QStringLiteral("ROLLBACK TO %1").arg(kStrictSavepoint));
+    runUnrecorded(QStringLiteral("RELEASE %1").arg(kStrictSavepoint));
+    return compiled;
+}
+
+bool TSqlSqliteRebuild::keepsReferences(const QList<StrictCopy> &iCopies, const QVector<Probe> &iProbes,
+                                        const QVector<bool> &iBefore, QString *oCause) const
+{
+    const QVector<bool> after = compileStrict(iCopies, iProbes);
+    for (int i = 0; i < after.size(); ++i) {
+        if (iBefore.at(i) && !after.at(i)) {
+            *oCause = QStringLiteral("%1: the change breaks %2: it names the column %3 between double quotes, which "
+                                     "would then read as a text")
+                              .arg(mTable, iProbes.at(i).object, mDropped);
             return false;
         }
     }

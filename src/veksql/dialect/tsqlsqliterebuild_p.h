@@ -40,9 +40,11 @@ private:
 
     // A statement that compiles only while a view or the triggers of a table
     // work, written anew each time: an update names the columns of the moment.
+    // A virtual table that reads the table (an FTS index over its columns)
+    // finds them only when it runs: its probe reads a row.
     struct Probe
     {
-        enum class Kind { Select, Insert, Update, Delete };
+        enum class Kind { Select, Insert, Update, Delete, Read };
         Kind kind;
         QString object; // how the cause names it
         QString target; // the view or table, quoted
@@ -57,10 +59,13 @@ private:
     // iPrimary: the key columns the table has, or is to have.
     bool planAlter(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause);
     QStringList primaryColumns() const;
+    // True, with the cause, for a SERIAL column that is not iPrimary alone.
+    bool refusesSerial(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause) const;
     bool planMigrate(const QVariantMap &iWanted, QString *oCause);
     bool planGenerated(QMap<QString, QVariant> &ioWanted, const QStringList &iPrimary, QString *oCause);
     void planKeys(const QVariantList &iWanted, const QStringList &iAdded, QString *oPrimaryColumn);
-    void removeUnwantedKeys(const QStringList &iPrimary, const QList<QStringList> &iUnique);
+    bool removeUnwantedKeys(const QVector<TSqlSqliteText::Key> &iKeys, const QStringList &iPrimary,
+                            const QVector<bool> &iTaken);
     bool isReported(const QStringList &iUniqueColumns) const;
     void addKeyClause(const QString &iKind, const QStringList &iColumns);
     void retype(int iItem, const TSqlFieldDef &iField);
@@ -74,10 +79,26 @@ private:
     QString copySql(const QString &iTo, const QString &iFrom) const;
     bool restoreSequence();
     bool setForeignKeys(bool iOn);
+    // A view or trigger that names the dropped column between double
+    // quotes, and its text with the name between backticks.
+    struct StrictCopy
+    {
+        QString drop;
+        QString create;
+    };
+
     QVector<Probe> probes() const;
+    // The virtual tables whose definition names the table.
+    QVector<Probe> readerProbes() const;
     QString probeSql(const Probe &iProbe) const;
     QVector<bool> compile(const QVector<Probe> &iProbes, QString *oFirstError) const;
     bool stillCompiles(const QVector<Probe> &iProbes, const QVector<bool> &iBefore, QString *oCause) const;
+    QList<StrictCopy> strictCopies() const;
+    // What compiles while the copies stand in for the views and triggers;
+    // empty without copies.
+    QVector<bool> compileStrict(const QList<StrictCopy> &iCopies, const QVector<Probe> &iProbes) const;
+    bool keepsReferences(const QList<StrictCopy> &iCopies, const QVector<Probe> &iProbes, const QVector<bool> &iBefore,
+                         QString *oCause) const;
     QStringList keyTables() const;
     // Per table of keyTables(), the references that break its keys; a table
     // whose check fails has none.
@@ -113,6 +134,7 @@ private:
     TSqlSqliteText mNew;
     QStringList mDroppedIndexes;
     QString mKeyColumn; // the single key column the text declares
+    QString mDropped;   // the column a drop takes out
     bool mCheckKeys = false;
 };
 

@@ -137,6 +137,46 @@ QString TSqlSqliteText::unquote(const QString &iToken)
     return iToken;
 }
 
+namespace {
+
+bool isDoubleQuoted(const QString &iToken, const QString &iName)
+{
+    return iToken.startsWith(QLatin1Char('"'))
+           && TSqlSqliteText::unquote(iToken).compare(iName, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString TSqlSqliteText::backticked(const QString &iText, const QString &iName)
+{
+    const QVector<Token> tokens = tokenize(iText);
+    QString result = iText;
+    bool found = false;
+    for (auto token = tokens.crbegin(); token != tokens.crend(); ++token) {
+        const QString quoted = iText.mid(token->start, token->size);
+        if (token->kind == Token::Kind::Quoted && isDoubleQuoted(quoted, iName)) {
+            const QString name = unquote(quoted).replace(QLatin1Char('`'), QStringLiteral("``"));
+            result.replace(token->start, token->size, QLatin1Char('`') + name + QLatin1Char('`'));
+            found = true;
+        }
+    }
+    return found ? result : QString();
+}
+
+bool TSqlSqliteText::quotesInGroups(const QString &iText, const QString &iName)
+{
+    const QVector<Token> tokens = tokenize(iText);
+    bool inGroups = false;
+    for (const Token &token : tokens) {
+        const QString text = iText.mid(token.start, token.size);
+        inGroups = inGroups || (token.kind == Token::Kind::Symbol && text == QLatin1String("("));
+        if (inGroups && token.kind == Token::Kind::Quoted && isDoubleQuoted(text, iName)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TSqlSqliteText::TSqlSqliteText(const QString &iCreateSql)
     : mText(iCreateSql)
 {
@@ -432,6 +472,28 @@ int TSqlSqliteText::column(const QString &iName) const
         }
     }
     return -1;
+}
+
+bool TSqlSqliteText::expressionsQuote(const QString &iName) const
+{
+    for (const Item &item : mItems) {
+        for (const Constraint &constraint : item.constraints) {
+            if (constraint.part != Part::Check && constraint.part != Part::Generated) {
+                continue;
+            }
+            // The expression is in parentheses, after the constraint's own name.
+            int pos = constraint.first;
+            while (pos <= constraint.last && !isSymbol(pos, '(')) {
+                ++pos;
+            }
+            for (; pos <= constraint.last; ++pos) {
+                if (mTokens.at(mSignificant.at(pos)).kind == Kind::Quoted && isDoubleQuoted(tokenText(pos), iName)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 QVector<TSqlSqliteText::Key> TSqlSqliteText::keys() const

@@ -69,6 +69,13 @@ public:
     };
 
     static QVector<Token> tokenize(const QString &iText);
+    // iText with every name between double quotes that reads as iName
+    // written between backticks, which SQLite never reads as a text; empty
+    // when it holds none.
+    static QString backticked(const QString &iText, const QString &iName);
+    // Whether iName stands between double quotes from the first "(" on: in
+    // an index, among the columns and in the condition.
+    static bool quotesInGroups(const QString &iText, const QString &iName);
     // A name as SQLite reads it: quotes of any of its kinds taken off.
     static QString unquote(const QString &iToken);
 
@@ -82,6 +89,8 @@ public:
     const QVector<Item> &items() const { return mItems; }
     // The item of a column, names compared as SQLite does; -1 when none.
     int column(const QString &iName) const;
+    // Whether a CHECK or a generated column names iName between double quotes.
+    bool expressionsQuote(const QString &iName) const;
     QVector<Key> keys() const;
 
     // Edits. Each keeps every character it does not replace.

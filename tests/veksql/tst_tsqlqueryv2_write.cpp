@@ -225,6 +225,28 @@ private Q_SLOTS:
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("w_repeat_other"));
         q->execSql(QStringLiteral("DROP TABLE w_repeat"));
+
+        // Inserts that fail inside transactions: the next ones work, and
+        // PostgreSQL keeps no prepared statement of them for the session.
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE w_repeat (a INTEGER PRIMARY KEY)")));
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(q->begin());
+            q->insertRow(QStringLiteral("w_repeat"), QVariantMap {{"a", i}}, QStringList());
+            q->insertRow(QStringLiteral("w_repeat"), QVariantMap {{"a", i}}, QStringList());
+            QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+            QCOMPARE(q->rollback(), 0);
+        }
+        q->insertRow(QStringLiteral("w_repeat"), QVariantMap {{"a", 9}}, QStringList());
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        if (driver == QLatin1String("QPSQL")) {
+            // The insert kept for reuse and the count itself.
+            const int kept
+                    = q->selectValue(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements"), QVariantMap())
+                              .toInt();
+            QVERIFY2(kept <= 2, qPrintable(QString::number(kept)));
+        }
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM w_repeat"), QVariantMap()).toInt(), 1);
+        q->execSql(QStringLiteral("DROP TABLE w_repeat"));
     }
 
     void batchInsert_data() { addDrivers(); }

@@ -443,7 +443,7 @@ QSqlQuery TSqlQueryV2Private::preparedInsert(const QString &iSqlStr, bool *oPrep
     }
     // Inserts of many shapes: keep a bounded set.
     if (insertCache.size() >= 32) {
-        insertCache.clear();
+        dropPreparedInserts();
     }
     *oPrepared = true;
     QSqlQuery query(database);
@@ -455,7 +455,18 @@ QSqlQuery TSqlQueryV2Private::preparedInsert(const QString &iSqlStr, bool *oPrep
     return query;
 }
 
-void TSqlQueryV2Private::dropPreparedInserts() { insertCache.clear(); }
+void TSqlQueryV2Private::dropPreparedInserts()
+{
+    if (transactionStarted) {
+        // Bounded where the server frees them in the transaction, and inserts
+        // keep failing in it.
+        if (retiredInserts.size() >= 64) {
+            retiredInserts.clear();
+        }
+        retiredInserts += insertCache.values();
+    }
+    insertCache.clear();
+}
 
 void TSqlQueryV2Private::dropStalePreparedInserts()
 {
@@ -934,6 +945,7 @@ bool TSqlQueryV2::close()
         d->transactionStarted = false;
         d->transactionLost = false;
     }
+    d->retiredInserts.clear();
     d->dropPreparedInserts();
     TSqlConnectionPoolV2::instance()->releaseConnection(d->database.connectionName());
     d->closed = true;
@@ -961,6 +973,7 @@ bool TSqlQueryV2Private::beginLevel(bool iCheckConnection, const QString &iBegin
     // on the session it has now, where the statement of an old session is
     // unknown and the failure would spoil the transaction.
     dropStalePreparedInserts();
+    retiredInserts.clear();
     if (iBeginSql.isEmpty()) {
         transactionStarted = database.transaction();
     } else {
@@ -998,6 +1011,7 @@ int TSqlQueryV2::commit()
         }
         d->transactionStarted = false;
         d->transactionLost = false;
+        d->retiredInserts.clear();
         d->transNum = 1;
         if (d->error.isValid()) {
             VEK_LOG(d->failedStatement.isEmpty() ? d->error.text()
@@ -1015,6 +1029,7 @@ int TSqlQueryV2::rollback()
         d->database.rollback();
         d->transactionStarted = false;
         d->transactionLost = false;
+        d->retiredInserts.clear();
         d->transNum = 1;
     }
     return --d->transNum;
@@ -1026,6 +1041,7 @@ bool TSqlQueryV2::resetTransNum()
         d->database.rollback();
         d->transactionStarted = false;
         d->transactionLost = false;
+        d->retiredInserts.clear();
         d->transNum = 0;
         return false;
     }

@@ -207,6 +207,10 @@ public:
     // refuses every statement of a spoilt transaction.
     bool transactionLost = false;
     QHash<QString, QSqlQuery> insertCache;
+    // Prepared inserts dropped while the database transaction is open, freed
+    // once it has ended: PostgreSQL frees no statement in a transaction that
+    // a failure spoilt, and keeps it for the rest of the session.
+    QList<QSqlQuery> retiredInserts;
     // The session (see sessionKey) that insertCache was prepared in.
     QString insertSession;
     TSqlQueryV2 *q_ptr;

@@ -10,10 +10,13 @@
 
 #include <QJSEngine>
 #include <QJsonValue>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 // Inserts, batch inserts, deletes, replaces and updates on real servers.
@@ -177,6 +180,14 @@ private Q_SLOTS:
         QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
         QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM w_returned WHERE a = 10"), QVariantMap()).toInt(),
                  0);
+        // So does one qualified by the table, which MariaDB reads after the
+        // insert: the call takes its row back.
+        QVERIFY(!q->insertRow(QStringLiteral("w_returned"), QVariantMap {{"a", 11}}, QStringList(), true,
+                              QStringLiteral("w_returned.missing"))
+                         .isValid());
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM w_returned WHERE a = 11"), QVariantMap()).toInt(),
+                 0);
         q->execSql(QStringLiteral("DROP TABLE w_nokey"));
         q->execSql(QStringLiteral("DROP TABLE w_returned"));
     }
@@ -214,6 +225,28 @@ private Q_SLOTS:
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("w_repeat_other"));
         q->execSql(QStringLiteral("DROP TABLE w_repeat"));
+
+        // Inserts that fail inside transactions: the next ones work, and
+        // PostgreSQL keeps no prepared statement of them for the session.
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE w_repeat (a INTEGER PRIMARY KEY)")));
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(q->begin());
+            q->insertRow(QStringLiteral("w_repeat"), QVariantMap {{"a", i}}, QStringList());
+            q->insertRow(QStringLiteral("w_repeat"), QVariantMap {{"a", i}}, QStringList());
+            QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+            QCOMPARE(q->rollback(), 0);
+        }
+        q->insertRow(QStringLiteral("w_repeat"), QVariantMap {{"a", 9}}, QStringList());
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        if (driver == QLatin1String("QPSQL")) {
+            // The insert kept for reuse and the count itself.
+            const int kept
+                    = q->selectValue(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements"), QVariantMap())
+                              .toInt();
+            QVERIFY2(kept <= 2, qPrintable(QString::number(kept)));
+        }
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM w_repeat"), QVariantMap()).toInt(), 1);
+        q->execSql(QStringLiteral("DROP TABLE w_repeat"));
     }
 
     void batchInsert_data() { addDrivers(); }
@@ -233,6 +266,11 @@ private Q_SLOTS:
         QCOMPARE(q->selectArrayArray(QStringLiteral("SELECT a, b FROM w_batch ORDER BY a"), QVariantMap()),
                  (QVariantList {QVariantList {1, "x"}, QVariantList {2, "y"}, QVariantList {3, QVariant()},
                                 QVariantList {4, QVariant()}}));
+
+        // Without a field nothing runs, and every server says so.
+        q->batchInsert(QStringLiteral("w_batch"), QStringList(), QVariantList {QVariantList {5, "z"}});
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM w_batch"), QVariantMap()).toInt(), 4);
 
         q->batchInsert(QStringLiteral("w_missing"), QStringList {"a"}, QVariantList {QVariantList {1}});
         QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
@@ -275,6 +313,105 @@ private Q_SLOTS:
         QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
         QCOMPARE(ids(), (QVariantList {10, 13, 20}));
         q->execSql(QStringLiteral("DROP TABLE w_all"));
+    }
+
+    void batchDeadlock_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QVariantList>("kept"); // after the caller's commit
+        // The server takes back the batch's statement alone: the savepoint
+        // keeps the caller's rows and its transaction.
+        QTest::newRow("postgresql") << "QPSQL" << QVariantList {1, 5};
+        // The server rolls the victim's whole transaction back and goes on
+        // without one: the caller's rows after it do not commit on their own.
+        QTest::newRow("mariadb") << "QMYSQL" << QVariantList();
+    }
+
+    // A batch inside a caller's transaction that another session's locks
+    // make the victim of a deadlock: the caller's rows after it stay or go
+    // with its transaction, none commits alone, and the commit says so when
+    // nothing of the transaction is left to commit.
+    void batchDeadlock()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QVariantList, kept);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        const bool postgres = driver == QLatin1String("QPSQL");
+        q->execSql(QStringLiteral("DROP TABLE IF EXISTS w_lock"));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE w_lock (id INTEGER PRIMARY KEY, a INTEGER)")));
+        // Bounded waits, whatever goes wrong.
+        const QString lockTimeout = postgres ? QStringLiteral("SET lock_timeout = '20s'")
+                                             : QStringLiteral("SET SESSION innodb_lock_wait_timeout = 20");
+        QVERIFY(q->execSql(lockTimeout));
+        const QVariant victim = q->selectValue(postgres ? QStringLiteral("SELECT pg_backend_pid()")
+                                                        : QStringLiteral("SELECT CONNECTION_ID()"),
+                                               QVariantMap());
+
+        // The other session holds many rows (MariaDB makes the smaller
+        // transaction the victim) and row 3, which the batch waits for; then
+        // it asks for row 1, which the caller holds. PostgreSQL makes the
+        // session that looks for deadlocks first the victim: the other one
+        // asks once the batch waits, and looks late.
+        const QSqlDatabase mine = q->sqlDatabase();
+        std::atomic<int> stage {0};
+        QString otherError;
+        std::unique_ptr<QThread> other(QThread::create([&] {
+            const QString name = QStringLiteral("w_lock_other");
+            {
+                QSqlDatabase db = QSqlDatabase::cloneDatabase(mine, name);
+                QSqlQuery s(db);
+                const bool held = db.open() && s.exec(lockTimeout)
+                                  && (!postgres || s.exec(QStringLiteral("SET deadlock_timeout = '20s'")))
+                                  && db.transaction()
+                                  && s.exec(postgres ? QStringLiteral("INSERT INTO w_lock SELECT g, 0 FROM "
+                                                                      "generate_series(1000, 3999) g")
+                                                     : QStringLiteral("INSERT INTO w_lock SELECT seq, 0 FROM "
+                                                                      "seq_1000_to_3999"))
+                                  && s.exec(QStringLiteral("INSERT INTO w_lock VALUES (3, 0)"));
+                if (!held) {
+                    otherError = s.lastError().text() + db.lastError().text();
+                }
+                stage = 1;
+                while (held && stage < 2) {
+                    QThread::msleep(10);
+                }
+                const QString waits = QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = %1 AND NOT granted")
+                                              .arg(victim.toInt());
+                for (int i = 0; held && postgres && i < 1000; ++i) {
+                    if (s.exec(waits) && s.next() && s.value(0).toInt() > 0) {
+                        break;
+                    }
+                    QThread::msleep(10);
+                }
+                // It waits until the victim's row 1 is gone or committed.
+                if (held) {
+                    s.exec(QStringLiteral("INSERT INTO w_lock VALUES (1, 0)"));
+                }
+                db.rollback();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }));
+        other->start();
+        QTRY_VERIFY_WITH_TIMEOUT(stage == 1, 20000);
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+
+        QVERIFY(q->begin());
+        q->insertRow(QStringLiteral("w_lock"), QVariantMap {{"id", 1}, {"a", 0}}, QStringList());
+        stage = 2;
+        q->batchInsert(QStringLiteral("w_lock"), QStringList {"id", "a"},
+                       QVariantList {QVariantList {2, 0}, QVariantList {3, 0}, QVariantList {4, 0}});
+        QVERIFY2(q->lastError().text().contains(QLatin1String("deadlock"), Qt::CaseInsensitive),
+                 qPrintable(q->lastError().text()));
+        q->insertRow(QStringLiteral("w_lock"), QVariantMap {{"id", 5}, {"a", 0}}, QStringList());
+        QCOMPARE(q->commit(), 0);
+        QCOMPARE(q->lastError().text().contains(QLatin1String("nothing of it was committed")), kept.isEmpty());
+        QVERIFY(other->wait(30000));
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QCOMPARE(q->selectArrayValue(QStringLiteral("SELECT id FROM w_lock WHERE id < 1000 ORDER BY id"),
+                                     QStringLiteral("id")),
+                 kept);
+        q->execSql(QStringLiteral("DROP TABLE w_lock"));
     }
 
     void booleanConditions_data()
@@ -405,15 +542,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("table"); // the table made anew, but by the executor
         QTest::addColumn<int>("lookups");   // of the table after the change
+        QTest::addColumn<bool>("keyless");  // the first insert after it gives no key
         const QString moved = QStringLiteral("CREATE TABLE w_key (id INTEGER, num INTEGER AUTO_INCREMENT PRIMARY KEY, "
                                              "a INTEGER)");
-        QTest::newRow("made anew by the executor") << "executor" << QString() << 1;
+        QTest::newRow("made anew by the executor") << "executor" << QString() << 1 << false;
         // The insert's own answer shows the key column gone: the key given is
         // not the key the server made, or the server made none.
-        QTest::newRow("made anew by another connection") << "another connection" << moved << 1;
+        QTest::newRow("made anew by another connection") << "another connection" << moved << 1 << false;
+        // Nothing shows it: the row is not found under the old key column.
+        QTest::newRow("made anew, an insert without the key") << "another connection" << moved << 1 << true;
         QTest::newRow("made anew without auto-increment")
-                << "another connection" << QStringLiteral("CREATE TABLE w_key (id INTEGER, a INTEGER)") << 1;
-        QTest::newRow("connection moved to another database") << "another database" << moved << 1;
+                << "another connection" << QStringLiteral("CREATE TABLE w_key (id INTEGER, a INTEGER)") << 1 << false;
+        QTest::newRow("connection moved to another database") << "another database" << moved << 1 << false;
     }
 
     // MariaDB asks a table for its key column once per table and connection
@@ -426,6 +566,7 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(QString, table);
         QFETCH(int, lookups);
+        QFETCH(bool, keyless);
         VEK_TEST_QUERY(q, QStringLiteral("QMYSQL"), tempDir.path());
         QSqlDatabase db = QSqlDatabase::cloneDatabase(q->sqlDatabase(), QStringLiteral("w_keyfacts"));
         QSqlDatabase other = QSqlDatabase::cloneDatabase(q->sqlDatabase(), QStringLiteral("w_keyother"));
@@ -484,6 +625,14 @@ private Q_SLOTS:
             db.close();
             db.setDatabaseName(second);
             QVERIFY(db.open());
+        }
+        if (keyless) {
+            // The call fails as a whole and takes its row back: a caller
+            // trying again adds no second row.
+            QVERIFY(!insert(k, QVariantMap {{"a", 8}}, "a").isValid());
+            QVERIFY2(k.lastError().text().contains(QLatin1String("Nothing was inserted")),
+                     qPrintable(k.lastError().text()));
+            QCOMPARE(k.selectValue(QStringLiteral("SELECT COUNT(*) FROM w_key WHERE a = 8"), QVariantMap()).toInt(), 0);
         }
         QCOMPARE(insert(k, QVariantMap {{"a", 9}, {"id", 40}}, "id"), QVariant(QStringLiteral("40")));
         QVERIFY2(!k.lastError().isValid(), qPrintable(k.lastError().text()));

@@ -734,6 +734,8 @@ QString TSqlDialect::rowNumberBounds(int iOffset, int iLimit)
     return bounds.join(QLatin1String(" AND "));
 }
 
+bool TSqlDialect::endsTransaction(const QSqlError &) const { return false; }
+
 bool TSqlDialect::takesExplicitKeys() const { return false; }
 
 QString TSqlDialect::identityInsertSql(const QString &, const QString &) const { return QString(); }

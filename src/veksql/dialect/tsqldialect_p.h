@@ -10,6 +10,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class QSqlError;
 class TSqlQueryV2;
 
 // A place where a statement writes a name as it stands, without quotes of its own.
@@ -260,6 +261,10 @@ public:
     // releasing it (empty where the server has no such statement).
     enum class SavepointStep { Set, RollBack, Release };
     virtual QString savepointSql(SavepointStep iStep, const QString &iName) const;
+    // Whether a statement that failed this way inside a transaction made the
+    // server roll the whole transaction back and go on without one, so that
+    // later statements would each commit on their own.
+    virtual bool endsTransaction(const QSqlError &iError) const;
 
     // Whether a key column takes explicit values without being switched.
     virtual bool takesExplicitKeys() const;

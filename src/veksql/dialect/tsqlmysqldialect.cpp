@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVector>
 
@@ -555,6 +556,13 @@ QString TSqlMySqlDialect::sessionLiteralType(const QSqlDatabase &iDatabase) cons
 QString TSqlMySqlDialect::stringLiteral(const QString &iText) const
 {
     return noBackslashEscapes ? TSqlDialect::stringLiteral(iText) : TSqlDataUtilV2::singleQuote(iText);
+}
+
+// InnoDB answers a deadlock (ER_LOCK_DEADLOCK) by rolling back the whole
+// transaction of its victim, where other failures take back the statement alone.
+bool TSqlMySqlDialect::endsTransaction(const QSqlError &iError) const
+{
+    return iError.nativeErrorCode() == QLatin1String("1213");
 }
 
 QString TSqlMySqlDialect::clockSql(bool iDateOnly) const

@@ -24,6 +24,7 @@ public:
     bool literalsDependOnSession() const override;
     QString sessionLiteralType(const QSqlDatabase &iDatabase) const override;
     QString stringLiteral(const QString &iText) const override;
+    bool endsTransaction(const QSqlError &iError) const override;
     QString clockSql(bool iDateOnly) const override;
     QString typeText(const QString &iWord, int iLength, bool iOldServer, TypeUse iUse) const override;
 

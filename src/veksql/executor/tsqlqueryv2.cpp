@@ -98,6 +98,12 @@ void TSqlQueryV2Private::checkQueryError(const QSqlError &iError)
     if (!iError.isValid()) {
         return;
     }
+    // The server goes on without a transaction: a new one keeps the next
+    // statements of the open levels from committing on their own.
+    if (transNum > 0 && transactionStarted && dialect && dialect->endsTransaction(iError)) {
+        transactionLost = true;
+        transactionStarted = database.transaction();
+    }
     const QString text = iError.text();
     VEK_LOG(QStringLiteral("SQL_QUERY_ERROR[%1]:%2").arg(int(iError.type())).arg(text), "debug", 5);
     if (text == lastErrorText) {
@@ -437,7 +443,7 @@ QSqlQuery TSqlQueryV2Private::preparedInsert(const QString &iSqlStr, bool *oPrep
     }
     // Inserts of many shapes: keep a bounded set.
     if (insertCache.size() >= 32) {
-        insertCache.clear();
+        dropPreparedInserts();
     }
     *oPrepared = true;
     QSqlQuery query(database);
@@ -449,7 +455,18 @@ QSqlQuery TSqlQueryV2Private::preparedInsert(const QString &iSqlStr, bool *oPrep
     return query;
 }
 
-void TSqlQueryV2Private::dropPreparedInserts() { insertCache.clear(); }
+void TSqlQueryV2Private::dropPreparedInserts()
+{
+    if (transactionStarted) {
+        // Bounded where the server frees them in the transaction, and inserts
+        // keep failing in it.
+        if (retiredInserts.size() >= 64) {
+            retiredInserts.clear();
+        }
+        retiredInserts += insertCache.values();
+    }
+    insertCache.clear();
+}
 
 void TSqlQueryV2Private::dropStalePreparedInserts()
 {
@@ -654,21 +671,21 @@ QString TSqlQueryV2Private::insertKeyColumn(const QString &iTableStr, const QStr
         return QString();
     }
     if (facts.keyColumn.isEmpty()) {
-        setInsertError(QStringLiteral("Table %1 has no auto-increment column: on this server the returned field "
-                                      "\"%2\" of a new row is read through it; nothing was inserted.")
-                               .arg(iTableStr, iReturnField));
+        setStatementError(QStringLiteral("Table %1 has no auto-increment column: on this server the returned field "
+                                         "\"%2\" of a new row is read through it; nothing was inserted.")
+                                  .arg(iTableStr, iReturnField));
         return QString();
     }
     if (!facts.serves(iReturnField)) {
-        setInsertError(QStringLiteral("Table %1 has no column \"%2\" to return; nothing was inserted.")
-                               .arg(iTableStr, iReturnField));
+        setStatementError(QStringLiteral("Table %1 has no column \"%2\" to return; nothing was inserted.")
+                                  .arg(iTableStr, iReturnField));
         return QString();
     }
     return facts.keyColumn;
 }
 
 QVariant TSqlQueryV2Private::insertedValue(const QString &iTableStr, const QString &iReturnField,
-                                           const QString &iKeyColumn, const QVariant &iKey)
+                                           const QString &iKeyColumn, const QVariant &iKey, bool *oUnread)
 {
     if (listedColumnName(iReturnField).compare(iKeyColumn, Qt::CaseInsensitive) == 0) {
         return TSqlDataUtilV2::formatSqlValue(iKey, QStringLiteral("STRING"));
@@ -687,10 +704,11 @@ QVariant TSqlQueryV2Private::insertedValue(const QString &iTableStr, const QStri
     } else {
         // The table may have changed under the columns looked up for it.
         forgetTableFacts(iTableStr);
+        *oUnread = true;
         if (!query.lastError().isValid()) {
-            setInsertError(QStringLiteral("The row inserted into %1 was not found under its key %2 = %3, so its "
-                                          "field \"%4\" cannot be returned.")
-                                   .arg(iTableStr, iKeyColumn, iKey.toString(), iReturnField));
+            setStatementError(QStringLiteral("The new row of %1 was not found under its key %2 = %3, so its field "
+                                             "\"%4\" cannot be returned.")
+                                      .arg(iTableStr, iKeyColumn, iKey.toString(), iReturnField));
         }
     }
     checkQueryError(query);
@@ -698,7 +716,7 @@ QVariant TSqlQueryV2Private::insertedValue(const QString &iTableStr, const QStri
     return result;
 }
 
-void TSqlQueryV2Private::setInsertError(const QString &iText)
+void TSqlQueryV2Private::setStatementError(const QString &iText)
 {
     TLogger::instance()->writeLog(QStringLiteral("SQL_QUERY_ERROR:%1").arg(iText), QStringLiteral("debug"), QString(),
                                   TLOG_POS, 5);
@@ -925,7 +943,9 @@ bool TSqlQueryV2::close()
         d->database.rollback();
         d->transNum = 0;
         d->transactionStarted = false;
+        d->transactionLost = false;
     }
+    d->retiredInserts.clear();
     d->dropPreparedInserts();
     TSqlConnectionPoolV2::instance()->releaseConnection(d->database.connectionName());
     d->closed = true;
@@ -948,10 +968,12 @@ bool TSqlQueryV2Private::beginLevel(bool iCheckConnection, const QString &iBegin
     lastErrorText.clear();
     failedStatement.clear();
     error.clearError();
+    transactionLost = false;
     // Outside the transaction: PostgreSQL's driver frees a prepared statement
     // on the session it has now, where the statement of an old session is
     // unknown and the failure would spoil the transaction.
     dropStalePreparedInserts();
+    retiredInserts.clear();
     if (iBeginSql.isEmpty()) {
         transactionStarted = database.transaction();
     } else {
@@ -979,11 +1001,17 @@ int TSqlQueryV2::commit()
         // SQLite keeps its transaction open after a refused COMMIT (a
         // reader holds the file): end it, or the connection keeps the write
         // lock and a later begin() nests inside the lost work.
-        if (!d->database.commit() && started) {
+        if (d->transactionLost) {
+            d->database.rollback();
+            d->setStatementError(QStringLiteral("The database rolled the transaction back on its own after a "
+                                                "failed statement; nothing of it was committed."));
+        } else if (!d->database.commit() && started) {
             d->checkQueryError(d->database.lastError());
             d->database.rollback();
         }
         d->transactionStarted = false;
+        d->transactionLost = false;
+        d->retiredInserts.clear();
         d->transNum = 1;
         if (d->error.isValid()) {
             VEK_LOG(d->failedStatement.isEmpty() ? d->error.text()
@@ -1000,6 +1028,8 @@ int TSqlQueryV2::rollback()
         VEK_LOG(QStringLiteral("Rollback Transaction"), "debug", 5);
         d->database.rollback();
         d->transactionStarted = false;
+        d->transactionLost = false;
+        d->retiredInserts.clear();
         d->transNum = 1;
     }
     return --d->transNum;
@@ -1010,6 +1040,8 @@ bool TSqlQueryV2::resetTransNum()
     if (d->transNum >= 1) {
         d->database.rollback();
         d->transactionStarted = false;
+        d->transactionLost = false;
+        d->retiredInserts.clear();
         d->transNum = 0;
         return false;
     }
@@ -1353,9 +1385,19 @@ QVariant TSqlQueryV2::insertRow(const QString &iTableStr, const QVariantMap &iDa
     if (d->refuseInsert(plan) || !begin(true)) {
         return QVariant();
     }
-    const QVariant result = d->planInsert(plan) ? d->runInsert(plan) : QVariant();
-    commit();
-    return result;
+    bool unread = false;
+    const QVariant result = d->planInsert(plan) ? d->runInsert(plan, &unread) : QVariant();
+    if (!unread) {
+        commit();
+        return result;
+    }
+    // A failed call leaves no row, as where the server reads the field back
+    // itself: a caller that tries again would add a second one.
+    const bool outermost = d->transNum == 1;
+    d->setStatementError(outermost ? QStringLiteral("Nothing was inserted into %1.").arg(iTableStr)
+                                   : QStringLiteral("The new row of %1 stays in the open transaction.").arg(iTableStr));
+    d->abandonWrite(outermost, QString());
+    return QVariant();
 }
 
 bool TSqlQueryV2Private::refuseInsert(const TSqlInsertPlan &iPlan)
@@ -1383,7 +1425,7 @@ bool TSqlQueryV2Private::planInsert(TSqlInsertPlan &ioPlan)
     return true;
 }
 
-QVariant TSqlQueryV2Private::runInsert(const TSqlInsertPlan &iPlan)
+QVariant TSqlQueryV2Private::runInsert(const TSqlInsertPlan &iPlan, bool *oUnread)
 {
     qDebug() << "sqlStr:" << iPlan.sql;
     logSql(iPlan.sql);
@@ -1407,7 +1449,7 @@ QVariant TSqlQueryV2Private::runInsert(const TSqlInsertPlan &iPlan)
         const QVariant lastId = query.lastInsertId();
         checkQueryError(query);
         query.finish();
-        return inserted ? keyedResult(iPlan, lastId) : QVariant();
+        return inserted ? keyedResult(iPlan, lastId, oUnread) : QVariant();
     }
     QVariant result;
     if (iPlan.returnId && !iPlan.returnField.isEmpty()) {
@@ -1423,7 +1465,7 @@ QVariant TSqlQueryV2Private::runInsert(const TSqlInsertPlan &iPlan)
     return result;
 }
 
-QVariant TSqlQueryV2Private::keyedResult(TSqlInsertPlan iPlan, const QVariant &iLastId)
+QVariant TSqlQueryV2Private::keyedResult(TSqlInsertPlan iPlan, const QVariant &iLastId, bool *oUnread)
 {
     // The row is in: the facts that the insert shows wrong are asked again
     // and answer this call.
@@ -1431,6 +1473,7 @@ QVariant TSqlQueryV2Private::keyedResult(TSqlInsertPlan iPlan, const QVariant &i
         forgetTableFacts(iPlan.table);
         TableFacts facts;
         if (!lookUpTableFacts(this, iPlan.table, iPlan.returnField, &facts)) {
+            *oUnread = true;
             return QVariant();
         }
         iPlan.keyColumn = facts.keyColumn;
@@ -1441,19 +1484,21 @@ QVariant TSqlQueryV2Private::keyedResult(TSqlInsertPlan iPlan, const QVariant &i
         if (given.isValid() && !given.isNull()) {
             return TSqlDataUtilV2::formatSqlValue(given, QStringLiteral("STRING"));
         }
-        setInsertError(QStringLiteral("The row was inserted into %1, which has no auto-increment column any more, so "
-                                      "its field \"%2\" cannot be returned.")
-                               .arg(iPlan.table, iPlan.returnField));
+        *oUnread = true;
+        setStatementError(QStringLiteral("Table %1 has no auto-increment column any more, so the field \"%2\" of "
+                                         "the new row cannot be returned.")
+                                  .arg(iPlan.table, iPlan.returnField));
         return QVariant();
     }
     // A key the caller gave is not always reported back as the new one.
     const QVariant key = iLastId.toLongLong() != 0 ? iLastId : given;
     if (key.isValid() && !key.isNull()) {
-        return insertedValue(iPlan.table, iPlan.returnField, iPlan.keyColumn, key);
+        return insertedValue(iPlan.table, iPlan.returnField, iPlan.keyColumn, key, oUnread);
     }
-    setInsertError(QStringLiteral("The server gave no new value of column %1 for the row inserted into %2, so its "
-                                  "field \"%3\" cannot be returned.")
-                           .arg(iPlan.keyColumn, iPlan.table, iPlan.returnField));
+    *oUnread = true;
+    setStatementError(QStringLiteral("The server gave no new value of column %1 for the new row of %2, so its field "
+                                     "\"%3\" cannot be returned.")
+                              .arg(iPlan.keyColumn, iPlan.table, iPlan.returnField));
     return QVariant();
 }
 
@@ -1497,7 +1542,7 @@ void TSqlQueryV2::batchInsert(const QString &iTableStr, const QStringList &iFiel
     // own, whose error text carries the bound values into the log.
     if (!query.prepare(sql)) {
         d->checkQueryError(query);
-        d->abandonBatch(outermost, savepoint);
+        d->abandonWrite(outermost, savepoint);
         return;
     }
     for (int i = 0; i < iFields.size(); ++i) {
@@ -1512,9 +1557,17 @@ void TSqlQueryV2::batchInsert(const QString &iTableStr, const QStringList &iFiel
     }
     const bool ran = query.execBatch();
     d->checkQueryError(query);
+    if (!ran && !rows.isEmpty() && !query.lastError().isValid()) {
+        // MySQL's driver runs no batch without a bound column, and says nothing.
+        d->setStatementError(QStringLiteral("The batch insert into %1 did not run (%2 rows, %3 fields), and the "
+                                            "driver gave no reason; nothing was inserted.")
+                                     .arg(iTableStr)
+                                     .arg(rows.size())
+                                     .arg(iFields.size()));
+    }
     query.finish();
     if (!ran) {
-        d->abandonBatch(outermost, savepoint);
+        d->abandonWrite(outermost, savepoint);
         return;
     }
     if (!savepoint.isEmpty()) {
@@ -1545,20 +1598,22 @@ bool TSqlQueryV2Private::runSavepointStep(TSqlDialect::SavepointStep iStep, cons
     return ok;
 }
 
-void TSqlQueryV2Private::abandonBatch(bool iOutermost, const QString &iSavepoint)
+void TSqlQueryV2Private::abandonWrite(bool iOutermost, const QString &iSavepoint)
 {
     Q_Q(TSqlQueryV2);
     if (iOutermost) {
-        // A commit would keep the rows before the failing one (PostgreSQL
-        // refuses it instead, a second failure): roll back, and report the
-        // failure as the commit would.
+        // A commit would keep what the write did before it failed, the rows
+        // before the failing one of a batch (PostgreSQL refuses it instead, a
+        // second failure): roll back, and report the failure as the commit
+        // would.
         q->rollback();
         if (error.isValid()) {
             VEK_LOG(error.text(), "error", 0);
         }
         return;
     }
-    if (!iSavepoint.isEmpty()) {
+    // A savepoint goes with a transaction that the server rolled back.
+    if (!iSavepoint.isEmpty() && !transactionLost) {
         runSavepointStep(TSqlDialect::SavepointStep::RollBack, iSavepoint);
         runSavepointStep(TSqlDialect::SavepointStep::Release, iSavepoint);
     }

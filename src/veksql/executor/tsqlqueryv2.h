@@ -72,7 +72,10 @@ public Q_SLOTS:
     //! connection could not be opened.
     bool begin(bool iCheckConnectionBol = true);
     //! Leaves a nested level, or commits at the outermost one; returns the
-    //! nesting depth afterwards (0 after a real commit).
+    //! nesting depth afterwards (0 after a real commit). Where the server
+    //! rolled the transaction back on its own (a deadlock on MySQL and
+    //! MariaDB), the statements after that ran in a new one, which the
+    //! outermost commit rolls back too, with an error saying so.
     int commit();
     //! Leaves a nested level, or rolls back at the outermost one; returns the
     //! nesting depth afterwards.
@@ -180,7 +183,9 @@ public Q_SLOTS:
     //! On MySQL and MariaDB iReturnField is read through the table's
     //! auto-increment column instead, looked up once per table and
     //! connection (a schema operation on the table forgets it); a table
-    //! without one is an error and nothing is inserted.
+    //! without one is an error and nothing is inserted, and a new row that
+    //! cannot be read back through it is taken back (inside a caller's
+    //! transaction it stays until the caller's commit or rollback).
     QVariant insertRow(const QString &iTableStr, const QVariantMap &iDataMap, const QStringList &iFields,
                        bool iReturnLastInsertId = false, const QString &iReturnField = QString());
     //! Inserts one row described by a map (see TSqlInserterV2).

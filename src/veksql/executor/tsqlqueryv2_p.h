@@ -104,15 +104,17 @@ public:
     // be read), and the run with its result.
     bool refuseInsert(const TSqlInsertPlan &iPlan);
     bool planInsert(TSqlInsertPlan &ioPlan);
-    QVariant runInsert(const TSqlInsertPlan &iPlan);
+    // *oUnread: the row went in, but its returned field could not be read.
+    QVariant runInsert(const TSqlInsertPlan &iPlan, bool *oUnread);
     // The returned field of the row just inserted through the plan's key
-    // column, given the driver's last insert id.
-    QVariant keyedResult(TSqlInsertPlan iPlan, const QVariant &iLastId);
+    // column, given the driver's last insert id; *oUnread as for runInsert.
+    QVariant keyedResult(TSqlInsertPlan iPlan, const QVariant &iLastId, bool *oUnread);
 
-    // batchInsert's end when the batch failed: none of its rows stay. Inside
-    // a caller's transaction iSavepoint (empty when none could be set) takes
-    // back the batch's own rows and keeps the caller's.
-    void abandonBatch(bool iOutermost, const QString &iSavepoint);
+    // The end of a write that failed after it began to change rows: none of
+    // its rows stay. At the outermost level it rolls back; inside a caller's
+    // transaction iSavepoint (empty when none was set) takes back its own
+    // rows and keeps the caller's.
+    void abandonWrite(bool iOutermost, const QString &iSavepoint);
     // A savepoint set inside the caller's transaction; empty when there is none.
     QString setSavepoint();
     bool runSavepointStep(TSqlDialect::SavepointStep iStep, const QString &iName);
@@ -142,8 +144,9 @@ public:
     void startSession();
     // The returned field of the row just inserted under iKey.
     QVariant insertedValue(const QString &iTableStr, const QString &iReturnField, const QString &iKeyColumn,
-                           const QVariant &iKey);
-    void setInsertError(const QString &iText);
+                           const QVariant &iKey, bool *oUnread);
+    // Records a failure that the executor finds itself like a driver's.
+    void setStatementError(const QString &iText);
 
     // The database type under which literals are written for this
     // connection: the driver name, except for a MySQL or MariaDB session in
@@ -197,7 +200,17 @@ public:
     // Whether the outermost begin got a transaction from the driver, so that a
     // refused commit can be told from a commit with nothing to commit.
     bool transactionStarted = false;
+    // The server rolled the open transaction back on its own (see
+    // TSqlDialect::endsTransaction). The statements after it run in a new
+    // one, so that none commits on its own, and the outermost commit rolls
+    // that back too: nothing of the transaction stays, as on a server that
+    // refuses every statement of a spoilt transaction.
+    bool transactionLost = false;
     QHash<QString, QSqlQuery> insertCache;
+    // Prepared inserts dropped while the database transaction is open, freed
+    // once it has ended: PostgreSQL frees no statement in a transaction that
+    // a failure spoilt, and keeps it for the rest of the session.
+    QList<QSqlQuery> retiredInserts;
     // The session (see sessionKey) that insertCache was prepared in.
     QString insertSession;
     TSqlQueryV2 *q_ptr;

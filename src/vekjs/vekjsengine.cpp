@@ -59,11 +59,9 @@ QJSValue VekJsEngine::evaluateProgram(const QString &iProgram, const QString &iF
         url = QUrl::fromLocalFile(iFileName);
     }
     QV4::Script script(v4->rootContext(), QV4::Compiler::ContextType::Global, iProgram, url.toString(), 1);
-    // An import runs a package file inside the script that imports it.
-    if (v4->currentStackFrame)
-        script.strictMode = v4->currentStackFrame->v4Function->isStrict();
-    else if (v4->globalCode)
-        script.strictMode = v4->globalCode->isStrict();
+    // A package file is a program of its own: its own "use strict" decides
+    // its mode, not the code that imports it (evaluate() takes the caller's).
+    script.strictMode = false;
     script.inheritContext = true;
     script.parse();
     if (!v4->hasException)
@@ -75,10 +73,11 @@ QJSValue VekJsEngine::evaluateProgram(const QString &iProgram, const QString &iF
         result = v4->newErrorObject(QStringLiteral("Interrupted"));
         thrown = true;
     }
-    const QJSValue value(v4, result->asReturnedValue());
+    // A program may well end on an Error it caught and kept: only a throw
+    // counts.
     if (oThrown)
-        *oThrown = thrown || value.isError();
-    return value;
+        *oThrown = thrown;
+    return QJSValue(v4, result->asReturnedValue());
 }
 
 QString VekJsEnginePrivate::valueText(const QJSValue &iValue)

@@ -184,7 +184,8 @@ bool VekJsPackage::loadJsFile(const QString &iName, const QString &iPath)
 
     bool thrown = false;
     const QJSValue result = d->engine->evaluateProgram(source, iPath, &thrown);
-    if (thrown) {
+    // A package whose value is an Error is not taken either.
+    if (thrown || result.isError()) {
         d->writeMessage(QStringLiteral("ERROR: ") + d->engine->thrownText(result));
         return false;
     }

@@ -120,6 +120,19 @@ void tst_VekJsPackage::runnerExit_data()
                          "out(__package__.import('rejecting'));"
             << true << 1 << "ERROR: Uncaught (in promise): Line 2: Error: in package\n"
             << "value";
+    // Only a throw fails the run: a script may end on an Error it caught.
+    QTest::newRow("ends on an Error it kept")
+            << out + "out('ran to its end');\nvar kept;\ntry { throw new Error('handled'); } catch (e) { kept = e; }"
+            << true << 0 << ""
+            << "ran to its end";
+    // A package file's own directive decides its mode, not the importer's.
+    QTest::newRow("strict script imports a loose package")
+            << "'use strict';\n" + out
+                       + "sys.writeFile(__package__.import('process').execFileDir() + '/loose.js',"
+                         " \"var o = {n: 1};\\nwith (o) { n = 2; }\\nloose = o.n;\\n'loose ' + loose\", 'overwrite',"
+                         " 'UTF-8', false);\nout(__package__.import('loose'));"
+            << true << 0 << ""
+            << "loose 2";
     // A throw in a function a widget's signal calls writes one error line
     // and fails the run; the form keeps running.
     QTest::newRow("throw in a tui handler")

@@ -120,6 +120,18 @@ void tst_VekJsPackage::runnerExit_data()
                          "out(__package__.import('rejecting'));"
             << true << 1 << "ERROR: Uncaught (in promise): Line 2: Error: in package\n"
             << "value";
+    // A file cut inside its last character (bytes of a character the
+    // write did not finish) is broken, as the runner and the loader read
+    // it; the bytes do not vanish to leave a program that runs.
+    QTest::newRow("cut short inside a character")
+            << out
+                       + "var dir = __package__.import('process').execFileDir();\n"
+                         "sys.writeFile(dir + '/cut.js', \"__package__.import('sys').stdoutWrite('went on');\\n\\u00e9\","
+                         " 'overwrite', 'ISO-8859-1', false);\n"
+                         "__package__.import('cut');\nout(sys.exec('"
+                       + ScriptFixture::runner() + "', [dir + '/cut.js']));"
+            << true << 0 << ""
+            << "ERROR: Line 2: SyntaxError";
     // Only a throw fails the run: a script may end on an Error it caught.
     QTest::newRow("ends on an Error it kept")
             << out + "out('ran to its end');\nvar kept;\ntry { throw new Error('handled'); } catch (e) { kept = e; }"

@@ -28,6 +28,8 @@ VekJsEngine::VekJsEngine(QObject *iParent)
     QQmlEngine::setObjectOwnership(d->package, QQmlEngine::CppOwnership);
     installExtensions(QJSEngine::AllExtensions);
     globalObject().setProperty(QStringLiteral("__package__"), newQObject(d->package));
+    // Taken before any script runs: a script may replace the global one.
+    d->stringify = globalObject().property(QStringLiteral("JSON")).property(QStringLiteral("stringify"));
     d->tracker.reset(new VekJsPromiseTracker(this));
 }
 
@@ -37,6 +39,7 @@ VekJsEngine::~VekJsEngine()
     // while the engine they live in still exists.
     delete d->package;
     d->tracker.reset();
+    d->stringify = QJSValue();
 }
 
 void VekJsEngine::setWorkingDir(const QString &iWorkingDir) { d->package->setWorkingDir(iWorkingDir); }
@@ -82,7 +85,6 @@ QJSValue VekJsEngine::evaluateProgram(const QString &iProgram, const QString &iF
 
 QString VekJsEnginePrivate::valueText(const QJSValue &iValue)
 {
-    Q_Q(VekJsEngine);
     if (iValue.isError()) {
         return QStringLiteral("Line %1: %2")
                 .arg(iValue.property(QStringLiteral("lineNumber")).toInt())
@@ -90,10 +92,7 @@ QString VekJsEnginePrivate::valueText(const QJSValue &iValue)
     }
     QString text;
     if (iValue.isObject() && !iValue.isCallable()) {
-        const QJSValue json = q->globalObject()
-                                      .property(QStringLiteral("JSON"))
-                                      .property(QStringLiteral("stringify"))
-                                      .call(QJSValueList {iValue});
+        const QJSValue json = stringify.call(QJSValueList {iValue});
         if (json.isString())
             text = json.toString();
     }

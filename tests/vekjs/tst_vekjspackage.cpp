@@ -145,6 +145,11 @@ void tst_VekJsPackage::runnerExit_data()
                          " 'UTF-8', false);\nout(__package__.import('loose'));"
             << true << 0 << ""
             << "loose 2";
+    // The error line does not depend on what the script did to JSON.
+    QTest::newRow("rejection after JSON.stringify is replaced")
+            << out + "JSON.stringify = function () { throw new Error('no JSON here'); };\nPromise.reject({lot: 7});"
+            << true << 1 << "ERROR: Uncaught (in promise): {\"lot\":7}\n"
+            << "";
     // A throw in a function a widget's signal calls writes one error line
     // and fails the run; the form keeps running.
     QTest::newRow("throw in a tui handler")

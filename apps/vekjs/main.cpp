@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QLibrary>
 #include <QRegularExpression>
+#include <QTextCodec>
 #include <QTextStream>
 
 #include <algorithm>
@@ -257,10 +258,12 @@ int runScript(int argc, char *argv[])
     QFile file(script.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return fail(QStringLiteral("ERROR: cannot open script file [%1].").arg(args.at(1)), 2);
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    const QString source = in.readAll();
+    // Bytes cut off inside the last character become U+FFFD, as such bytes
+    // do anywhere else: a file cut short there does not run as if it ended
+    // before them. A byte-order mark chooses UTF-16 or UTF-32.
+    const QByteArray bytes = file.readAll();
     file.close();
+    const QString source = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"))->toUnicode(bytes);
 
     g_qtHandler = qInstallMessageHandler(onMessage);
     int code = 0;

@@ -28,6 +28,8 @@ VekJsEngine::VekJsEngine(QObject *iParent)
     QQmlEngine::setObjectOwnership(d->package, QQmlEngine::CppOwnership);
     installExtensions(QJSEngine::AllExtensions);
     globalObject().setProperty(QStringLiteral("__package__"), newQObject(d->package));
+    // Taken before any script runs: a script may replace the global one.
+    d->stringify = globalObject().property(QStringLiteral("JSON")).property(QStringLiteral("stringify"));
     d->tracker.reset(new VekJsPromiseTracker(this));
 }
 
@@ -37,6 +39,7 @@ VekJsEngine::~VekJsEngine()
     // while the engine they live in still exists.
     delete d->package;
     d->tracker.reset();
+    d->stringify = QJSValue();
 }
 
 void VekJsEngine::setWorkingDir(const QString &iWorkingDir) { d->package->setWorkingDir(iWorkingDir); }
@@ -59,11 +62,9 @@ QJSValue VekJsEngine::evaluateProgram(const QString &iProgram, const QString &iF
         url = QUrl::fromLocalFile(iFileName);
     }
     QV4::Script script(v4->rootContext(), QV4::Compiler::ContextType::Global, iProgram, url.toString(), 1);
-    // An import runs a package file inside the script that imports it.
-    if (v4->currentStackFrame)
-        script.strictMode = v4->currentStackFrame->v4Function->isStrict();
-    else if (v4->globalCode)
-        script.strictMode = v4->globalCode->isStrict();
+    // A package file is a program of its own: its own "use strict" decides
+    // its mode, not the code that imports it (evaluate() takes the caller's).
+    script.strictMode = false;
     script.inheritContext = true;
     script.parse();
     if (!v4->hasException)
@@ -75,15 +76,15 @@ QJSValue VekJsEngine::evaluateProgram(const QString &iProgram, const QString &iF
         result = v4->newErrorObject(QStringLiteral("Interrupted"));
         thrown = true;
     }
-    const QJSValue value(v4, result->asReturnedValue());
+    // A program may well end on an Error it caught and kept: only a throw
+    // counts.
     if (oThrown)
-        *oThrown = thrown || value.isError();
-    return value;
+        *oThrown = thrown;
+    return QJSValue(v4, result->asReturnedValue());
 }
 
 QString VekJsEnginePrivate::valueText(const QJSValue &iValue)
 {
-    Q_Q(VekJsEngine);
     if (iValue.isError()) {
         return QStringLiteral("Line %1: %2")
                 .arg(iValue.property(QStringLiteral("lineNumber")).toInt())
@@ -91,10 +92,7 @@ QString VekJsEnginePrivate::valueText(const QJSValue &iValue)
     }
     QString text;
     if (iValue.isObject() && !iValue.isCallable()) {
-        const QJSValue json = q->globalObject()
-                                      .property(QStringLiteral("JSON"))
-                                      .property(QStringLiteral("stringify"))
-                                      .call(QJSValueList {iValue});
+        const QJSValue json = stringify.call(QJSValueList {iValue});
         if (json.isString())
             text = json.toString();
     }

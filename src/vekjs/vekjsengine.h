@@ -24,8 +24,10 @@ public:
     //! Evaluates a program like evaluate(), exactly as written, and tells a
     //! throw from a normal end by the engine's own state: oThrown is set
     //! when the program threw (a value of any kind, a syntax error, an
-    //! interruption) and, as always, when its value is an Error. The result
-    //! is the thrown value then, else the program's completion value.
+    //! interruption); a program that ends on an Error value ends normally.
+    //! The result is the thrown value then, else the program's completion
+    //! value. The program's own directive decides strict mode, also when
+    //! it runs inside another (a package file that a script imports).
     QJSValue evaluateProgram(const QString &iProgram, const QString &iFileName, bool *oThrown);
 
     //! The error line's text for a value a program threw: "Line N: text"

@@ -23,6 +23,9 @@ public:
     void unhandledRejection(const QJSValue &iReason);
 
     VekJsPackage *package = nullptr;
+    // The engine's own JSON.stringify, for the error line of a thrown or
+    // rejected object whatever the script did to the global one.
+    QJSValue stringify;
     // Null while the engine goes: its redirected functions then run only
     // the engine's own.
     std::unique_ptr<VekJsPromiseTracker> tracker;

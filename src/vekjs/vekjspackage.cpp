@@ -177,14 +177,16 @@ bool VekJsPackage::loadJsFile(const QString &iName, const QString &iPath)
     QFile file(iPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    const QString source = in.readAll();
+    // Read as the runner reads a script: bytes cut off inside the last
+    // character become U+FFFD instead of vanishing.
+    const QByteArray bytes = file.readAll();
     file.close();
+    const QString source = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"))->toUnicode(bytes);
 
     bool thrown = false;
     const QJSValue result = d->engine->evaluateProgram(source, iPath, &thrown);
-    if (thrown) {
+    // A package whose value is an Error is not taken either.
+    if (thrown || result.isError()) {
         d->writeMessage(QStringLiteral("ERROR: ") + d->engine->thrownText(result));
         return false;
     }

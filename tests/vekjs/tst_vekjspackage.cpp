@@ -120,6 +120,36 @@ void tst_VekJsPackage::runnerExit_data()
                          "out(__package__.import('rejecting'));"
             << true << 1 << "ERROR: Uncaught (in promise): Line 2: Error: in package\n"
             << "value";
+    // A file cut inside its last character (bytes of a character the
+    // write did not finish) is broken, as the runner and the loader read
+    // it; the bytes do not vanish to leave a program that runs.
+    QTest::newRow("cut short inside a character")
+            << out
+                       + "var dir = __package__.import('process').execFileDir();\n"
+                         "sys.writeFile(dir + '/cut.js', \"__package__.import('sys').stdoutWrite('went on');\\n\\u00e9\","
+                         " 'overwrite', 'ISO-8859-1', false);\n"
+                         "__package__.import('cut');\nout(sys.exec('"
+                       + ScriptFixture::runner() + "', [dir + '/cut.js']));"
+            << true << 0 << ""
+            << "ERROR: Line 2: SyntaxError";
+    // Only a throw fails the run: a script may end on an Error it caught.
+    QTest::newRow("ends on an Error it kept")
+            << out + "out('ran to its end');\nvar kept;\ntry { throw new Error('handled'); } catch (e) { kept = e; }"
+            << true << 0 << ""
+            << "ran to its end";
+    // A package file's own directive decides its mode, not the importer's.
+    QTest::newRow("strict script imports a loose package")
+            << "'use strict';\n" + out
+                       + "sys.writeFile(__package__.import('process').execFileDir() + '/loose.js',"
+                         " \"var o = {n: 1};\\nwith (o) { n = 2; }\\nloose = o.n;\\n'loose ' + loose\", 'overwrite',"
+                         " 'UTF-8', false);\nout(__package__.import('loose'));"
+            << true << 0 << ""
+            << "loose 2";
+    // The error line does not depend on what the script did to JSON.
+    QTest::newRow("rejection after JSON.stringify is replaced")
+            << out + "JSON.stringify = function () { throw new Error('no JSON here'); };\nPromise.reject({lot: 7});"
+            << true << 1 << "ERROR: Uncaught (in promise): {\"lot\":7}\n"
+            << "";
     // A throw in a function a widget's signal calls writes one error line
     // and fails the run; the form keeps running.
     QTest::newRow("throw in a tui handler")

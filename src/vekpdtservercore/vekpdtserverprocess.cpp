@@ -172,6 +172,21 @@ QString VekPdtServerProcessPrivate::lastErrorLine() const
                || errorTail.at(end - 1) == '\t'))
         --end;
     int start = end > 0 ? errorTail.lastIndexOf('\n', end - 1) + 1 : 0;
+    // The script runner names each failure on an "ERROR:" line; a form that
+    // keeps running after a handler threw may write more after it, and that
+    // later output is not why the run failed.
+    const QString type = argText(argv, "script_type").toUpper();
+    if (type == QLatin1String("JS") || type == QLatin1String("JAVASCRIPT")) {
+        const QByteArray mark("ERROR:");
+        int at = errorTail.lastIndexOf("\n" + mark, end - 1);
+        at = at >= 0 ? at + 1 : (errorTail.startsWith(mark) && !errorTailCut ? 0 : -1);
+        if (at >= 0 && at < start) {
+            start = at;
+            end = errorTail.indexOf('\n', at);
+            while (end > start && (errorTail.at(end - 1) == '\r' || errorTail.at(end - 1) == ' '))
+                --end;
+        }
+    }
     const bool beginsAtCut = start == 0 && errorTailCut;
     // Where the tail was cut the text may begin inside a UTF-8 sequence:
     // its remaining bytes are no character of their own. In another

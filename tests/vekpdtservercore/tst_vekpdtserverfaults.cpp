@@ -273,7 +273,11 @@ private Q_SLOTS:
                 {QStringLiteral("handler.js"),
                  QStringLiteral("var tui = __package__.import('tui');\nvar button = tui.newPushButton();\n"
                                 "button.clicked.connect(function () {\n    throw new Error('in handler');\n});\n"
-                                "Promise.resolve().then(function () { button.click(); tui.exit(); });\n"
+                                "Promise.resolve().then(function () {\n"
+                                "    button.click();\n"
+                                "    console.warn('the form goes on');\n"
+                                "    tui.exit();\n"
+                                "});\n"
                                 "tui.exec();\n"),
                  "ERROR: Line 4: Error: in handler"}};
         const QString once = QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1, \"wait_process\": true}");

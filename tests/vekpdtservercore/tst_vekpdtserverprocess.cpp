@@ -179,6 +179,10 @@ private Q_SLOTS:
         QTest::newRow("signal") << QByteArray("echo dying >&2; kill -9 $$")
                                 << "ended by signal 9; its last error output: dying" << QByteArray("dying\n")
                                 << QString();
+        // Only the script runner's own lines name a failure this way.
+        QTest::newRow("error line, then more") << QByteArray("echo 'ERROR: not the runner' >&2; echo after >&2; exit 3")
+                                               << "ended with exit status 3; its last error output: after"
+                                               << QByteArray("after\n") << QString();
         QTest::newRow("no error output") << QByteArray("exit 4") << "ended with exit status 4; it wrote no error output"
                                          << QByteArray() << QString();
         QTest::newRow("success with error output")

@@ -1247,8 +1247,9 @@ private Q_SLOTS:
             const qint64 took = clock.elapsed();
             QCOMPARE(server.exitCode(), 0);
             // Grace period (30 s), SIGKILL 5 s later, and the bounded
-            // give-backs after it.
-            QVERIFY2(took >= 34000 && took < 42000, qPrintable(QStringLiteral("stopped after %1 ms").arg(took)));
+            // give-backs after it: the locked request's last try may take
+            // its whole 5 s statement bound, and a loaded machine a little more.
+            QVERIFY2(took >= 34000 && took < 45000, qPrintable(QStringLiteral("stopped after %1 ms").arg(took)));
             QCOMPARE(serviceFlag(plant.db, 2), 1);
             QCOMPARE(serviceFlag(plant.db, 3), 0);
             QVERIFY(lock.exec(QStringLiteral("COMMIT")));

@@ -30,7 +30,8 @@ void pack(QLayout *iLayout, QObject *iObject, bool iAsLayout, int iColumn = 0)
 {
     const char *slot = iAsLayout ? "packLayout" : "packWidget";
     if (qobject_cast<QGridLayout *>(iLayout))
-        QVERIFY(QMetaObject::invokeMethod(iLayout, slot, Q_ARG(QObject *, iObject), Q_ARG(int, 0), Q_ARG(int, iColumn)));
+        QVERIFY(QMetaObject::invokeMethod(iLayout, slot, Q_ARG(QObject *, iObject), Q_ARG(int, 0),
+                                          Q_ARG(int, iColumn)));
     else
         QVERIFY(QMetaObject::invokeMethod(iLayout, slot, Q_ARG(QObject *, iObject)));
 }
@@ -604,7 +605,8 @@ void tst_TBoxGridLayout::packingIntoItselfRefused_data()
     QTest::addColumn<QString>("refusal"); // the error line after the slot's name
 
     const QString widget = QStringLiteral("a QWidget cannot go into itself or into anything it holds; nothing changed");
-    const QString layout = QStringLiteral("a THBoxLayout cannot go into itself or into anything it holds; nothing changed");
+    const QString layout
+            = QStringLiteral("a THBoxLayout cannot go into itself or into anything it holds; nothing changed");
     for (const char *kind : {"grid", "hbox", "vbox"}) {
         QTest::addRow("%s/the widget it lays out", kind) << kind << "own widget" << widget;
         QTest::addRow("%s/an ancestor of that widget", kind) << kind << "ancestor" << widget;

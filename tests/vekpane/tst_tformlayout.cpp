@@ -530,11 +530,11 @@ void tst_TFormLayout::packingIntoItselfRefused_data()
     QTest::newRow("an ancestor as the units") << "edit"
                                               << "label"
                                               << "top" << widget;
-    QTest::newRow("a layout holding the form")
-            << "holder"
-            << ""
-            << "mm"
-            << "TFormLayout::packLayout: a THBoxLayout cannot go into itself or into anything it holds; nothing changed";
+    QTest::newRow("a layout holding the form") << "holder"
+                                               << ""
+                                               << "mm"
+                                               << "TFormLayout::packLayout: a THBoxLayout cannot go into itself or "
+                                                  "into anything it holds; nothing changed";
 }
 
 void tst_TFormLayout::packingIntoItselfRefused()
@@ -555,8 +555,8 @@ void tst_TFormLayout::packingIntoItselfRefused()
         holder->packLayout(form);
     auto *edit = new QLineEdit(pane);
     auto *own = new QLabel(QStringLiteral("label"), pane);
-    const QHash<QString, QObject *> named {{"top", &top}, {"pane", pane}, {"edit", edit}, {"label", own},
-                                          {"holder", holder}};
+    const QHash<QString, QObject *> named {
+            {"top", &top}, {"pane", pane}, {"edit", edit}, {"label", own}, {"holder", holder}};
     const int children = pane->children().size();
 
     QSignalSpy logged(TLogger::instance(), &TLogger::logWrited);

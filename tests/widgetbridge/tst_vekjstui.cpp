@@ -326,15 +326,13 @@ void tst_VekJsTui::packingIntoItselfRefused_data()
             << "var top = tui.newWidget(); var p = tui.newWidget(top); var row = tui.newHBoxLayout();"
                "row.packWidget(top); p.setLayout(row);"
             << "VekPane::setLayout: a THBoxLayout cannot go";
-    QTest::newRow("main window: itself as the body")
-            << "var w = tui.newMainWindow(); w.setBodyWidget(w);"
-            << "TMainWindow::setBodyWidget: a TMainWindow cannot go";
+    QTest::newRow("main window: itself as the body") << "var w = tui.newMainWindow(); w.setBodyWidget(w);"
+                                                     << "TMainWindow::setBodyWidget: a TMainWindow cannot go";
     QTest::newRow("main window: an ancestor as the body")
             << "var top = tui.newWidget(); var w = tui.newMainWindow(top); w.setBodyWidget(top);"
             << "TMainWindow::setBodyWidget" + box;
-    QTest::newRow("line edit: itself at the end")
-            << "var e = tui.newLineEdit(); e.appendWidget(e);"
-            << "TLineEdit::appendWidget: a TLineEdit cannot go";
+    QTest::newRow("line edit: itself at the end") << "var e = tui.newLineEdit(); e.appendWidget(e);"
+                                                  << "TLineEdit::appendWidget: a TLineEdit cannot go";
     QTest::newRow("line edit: an ancestor at the start")
             << "var p = tui.newWidget(); var e = tui.newLineEdit(p); e.prependWidget(p);"
             << "TLineEdit::prependWidget" + box;
@@ -347,13 +345,14 @@ void tst_VekJsTui::packingIntoItselfRefused()
     QFETCH(QString, script);
     QFETCH(QString, refusal);
     TuiRunner runner;
-    const TuiRun r = runner.run(TuiRunner::prelude() + "var tui = __package__.import('tui');" + script
-                                        + "out('carried on');",
-                                TuiRunner::environment(QStringLiteral("offscreen")), QString(), {}, 30000);
+    const TuiRun r
+            = runner.run(TuiRunner::prelude() + "var tui = __package__.import('tui');" + script + "out('carried on');",
+                         TuiRunner::environment(QStringLiteral("offscreen")), QString(), {}, 30000);
     QVERIFY2(r.finished && !r.crashed && r.exitCode == 0, r.err.constData());
     QCOMPARE(r.outLines(), QStringList {QStringLiteral("carried on")});
-    const QStringList errors = QString::fromUtf8(r.err).split(QLatin1Char('\n')).filter(QStringLiteral(" [error] "),
-                                                                                        Qt::CaseInsensitive);
+    const QStringList errors = QString::fromUtf8(r.err)
+                                       .split(QLatin1Char('\n'))
+                                       .filter(QStringLiteral(" [error] "), Qt::CaseInsensitive);
     QVERIFY2(errors.size() == 1 && errors.first().contains(refusal), r.err.constData());
 }
 
@@ -392,9 +391,9 @@ void tst_VekJsTui::widgetlessLayoutOutlivesItsWidgets()
 {
     QFETCH(QString, script);
     TuiRunner runner;
-    const TuiRun r = runner.run(TuiRunner::prelude() + "var tui = __package__.import('tui');" + script
-                                        + "out('carried on');",
-                                TuiRunner::environment(QStringLiteral("offscreen")), QString(), {}, 30000);
+    const TuiRun r
+            = runner.run(TuiRunner::prelude() + "var tui = __package__.import('tui');" + script + "out('carried on');",
+                         TuiRunner::environment(QStringLiteral("offscreen")), QString(), {}, 30000);
     QVERIFY2(r.finished && !r.crashed && r.exitCode == 0, r.err.constData());
     QCOMPARE(r.outLines(), (QStringList {QStringLiteral("[true,true]"), QStringLiteral("carried on")}));
     QVERIFY2(!r.err.contains("[error]") && !r.err.contains("[ERROR]"), r.err.constData());

@@ -40,7 +40,7 @@ QObject *TFormLayoutPrivate::field(QObject *iObject, bool iIsLayout)
 }
 
 QObject *TFormLayoutPrivate::packable(QObject *iObject, bool iIsLayout, int iColSpan, QObject *iLabelPtr,
-                                     QObject *iUnitsPtr) const
+                                      QObject *iUnitsPtr) const
 {
     Q_Q(const TFormLayout);
     QObject *fieldObject = field(iObject, iIsLayout);
@@ -304,8 +304,8 @@ void TFormLayout::packWidget(QObject *iWidgetPtr, QObject *iLabelPtr, const QStr
 void TFormLayout::packLayout(QObject *iLayoutPtr, QObject *iLabelPtr, QObject *iUnitsPtr, int iColSpanInt,
                              const QString &iLabelAlign, int iLayoutTypeInt)
 {
-    d->pack(d->packable(iLayoutPtr, true, iColSpanInt, iLabelPtr, iUnitsPtr), iLabelPtr, iUnitsPtr, iColSpanInt, iLabelAlign,
-            iLayoutTypeInt);
+    d->pack(d->packable(iLayoutPtr, true, iColSpanInt, iLabelPtr, iUnitsPtr), iLabelPtr, iUnitsPtr, iColSpanInt,
+            iLabelAlign, iLayoutTypeInt);
 }
 
 void TFormLayout::packLayout(QObject *iLayoutPtr, const QString &iLabelStr, const QString &iUnitsStr, int iColSpanInt,

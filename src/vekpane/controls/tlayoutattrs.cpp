@@ -185,7 +185,8 @@ void TLayoutAttrs::packWidget(QBoxLayout *iBox, QObject *iWgt, int iStretch, con
 {
     QWidget *widget = asWidget(iWgt);
     const QByteArray what = slotName(iBox, "packWidget");
-    if (widget && checkStretch(what.constData(), "stretch", iStretch) && checkPlacement(what.constData(), iBox, widget)) {
+    if (widget && checkStretch(what.constData(), "stretch", iStretch)
+        && checkPlacement(what.constData(), iBox, widget)) {
         iBox->addWidget(widget, iStretch, TuiHelper::str2alignment(iAlignment));
         track(iBox, widget);
     }

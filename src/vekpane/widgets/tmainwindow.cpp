@@ -40,7 +40,8 @@ QVariant TMainWindow::get(const QString &iKey, const QVariant &iOptions)
 
 void TMainWindow::setBodyWidget(QObject *iBodyWgt)
 {
-    if (iBodyWgt && iBodyWgt->isWidgetType() && TLayoutAttrs::checkPlacement("TMainWindow::setBodyWidget", this, iBodyWgt))
+    if (iBodyWgt && iBodyWgt->isWidgetType()
+        && TLayoutAttrs::checkPlacement("TMainWindow::setBodyWidget", this, iBodyWgt))
         setCentralWidget(static_cast<QWidget *>(iBodyWgt));
 }
 

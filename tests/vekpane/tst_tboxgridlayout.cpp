@@ -25,6 +25,17 @@ QLayout *makeLayout(const QString &iKind, QWidget *iParent)
 
 TuiAbstract *attrs(QLayout *iLayout) { return dynamic_cast<TuiAbstract *>(iLayout); }
 
+// Packs by slot name, as scripts do; into a grid at row 0, column iColumn.
+void pack(QLayout *iLayout, QObject *iObject, bool iAsLayout, int iColumn = 0)
+{
+    const char *slot = iAsLayout ? "packLayout" : "packWidget";
+    if (qobject_cast<QGridLayout *>(iLayout))
+        QVERIFY(QMetaObject::invokeMethod(iLayout, slot, Q_ARG(QObject *, iObject), Q_ARG(int, 0),
+                                          Q_ARG(int, iColumn)));
+    else
+        QVERIFY(QMetaObject::invokeMethod(iLayout, slot, Q_ARG(QObject *, iObject)));
+}
+
 // The pixel bound, as docs/scripts.md gives it.
 const int Bound = 8192;
 
@@ -85,6 +96,10 @@ private Q_SLOTS:
     void descriptionNumbers_data();
     void descriptionNumbers();
     void fromScript();
+    void packingIntoItselfRefused_data();
+    void packingIntoItselfRefused();
+    void widgetlessLayoutDropsGoneWidgets_data();
+    void widgetlessLayoutDropsGoneWidgets();
 };
 
 void tst_TBoxGridLayout::attributeKeys_data()
@@ -581,6 +596,125 @@ void tst_TBoxGridLayout::fromScript()
     QCOMPARE(column->itemAt(1)->sizeHint().height(), 10);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0), (QVariantList {"built", QVariantMap {{"rows", 2}}, QString()}));
+}
+
+void tst_TBoxGridLayout::packingIntoItselfRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("packed");
+    QTest::addColumn<QString>("refusal"); // the error line after the slot's name
+
+    const QString widget = QStringLiteral("a QWidget cannot go into itself or into anything it holds; nothing changed");
+    const QString layout
+            = QStringLiteral("a THBoxLayout cannot go into itself or into anything it holds; nothing changed");
+    for (const char *kind : {"grid", "hbox", "vbox"}) {
+        QTest::addRow("%s/the widget it lays out", kind) << kind << "own widget" << widget;
+        QTest::addRow("%s/an ancestor of that widget", kind) << kind << "ancestor" << widget;
+        QTest::addRow("%s/the layout holding it", kind) << kind << "holder" << layout;
+        QTest::addRow("%s/a layout holding the ancestor", kind) << kind << "holder of ancestor" << layout;
+    }
+}
+
+void tst_TBoxGridLayout::packingIntoItselfRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, packed);
+    QFETCH(QString, refusal);
+    QWidget top;
+    auto *inner = new QWidget(&top);
+    auto *holder = new THBoxLayout;
+    QScopedPointer<QLayout> holderOwner(holder);
+    QLayout *layout = nullptr;
+    QObject *object = nullptr;
+    if (packed == QLatin1String("holder")) {
+        // A layout with no widget, packed into a second one, and that one
+        // then packed back into it.
+        layout = makeLayout(kind, nullptr);
+        holder->packLayout(layout);
+        QCOMPARE(layout->parent(), holder);
+        object = holder;
+    } else {
+        layout = makeLayout(kind, inner);
+        object = packed == QLatin1String("own widget") ? inner : &top;
+        if (packed == QLatin1String("holder of ancestor")) {
+            holder->packWidget(&top);
+            object = holder;
+        }
+    }
+    const bool asLayout = object == holder;
+    const int holderItems = holder->count();
+
+    QSignalSpy logged(TLogger::instance(), &TLogger::logWrited);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("\\[ERROR\\].*; nothing changed")));
+    pack(layout, object, asLayout);
+    QCOMPARE(logged.count(), 1);
+    const QString slot = QStringLiteral("%1::%2: ")
+                                 .arg(QLatin1String(layout->metaObject()->className()),
+                                      QLatin1String(asLayout ? "packLayout" : "packWidget"));
+    QCOMPARE(logged.at(0).at(0).toString(), slot + refusal);
+
+    // Nothing moved: no item, and every parent as it was.
+    QCOMPARE(layout->count(), 0);
+    QCOMPARE(holder->count(), holderItems);
+    QVERIFY(!top.parent());
+    QCOMPARE(inner->parent(), &top);
+    QCOMPARE(holder->parent(), nullptr);
+    QCOMPARE(inner->window(), &top);
+    if (packed == QLatin1String("holder"))
+        QCOMPARE(layout->parent(), holder);
+    else
+        QCOMPARE(layout->parent(), inner);
+}
+
+void tst_TBoxGridLayout::widgetlessLayoutDropsGoneWidgets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("parentDeleted"); // else the widget itself is deleted
+    for (const char *kind : {"grid", "hbox", "vbox"}) {
+        QTest::addRow("%s/deleted", kind) << kind << false;
+        QTest::addRow("%s/its parent deleted", kind) << kind << true;
+    }
+}
+
+void tst_TBoxGridLayout::widgetlessLayoutDropsGoneWidgets()
+{
+    // A layout that lays out no widget hears of no child leaving a parent;
+    // it must still not keep an item pointing at a freed widget.
+    QFETCH(QString, kind);
+    QFETCH(bool, parentDeleted);
+    QScopedPointer<QLayout> layout(makeLayout(kind, nullptr));
+    QScopedPointer<QLayout> second(new TVBoxLayout);
+    auto *parent = new QWidget;
+    auto *gone = new QPushButton(QStringLiteral("gone"), parent);
+    QScopedPointer<QLabel> stays(new QLabel(QStringLiteral("stays")));
+    pack(layout.data(), gone, false, 0);
+    pack(layout.data(), stays.data(), false, 1);
+    pack(second.data(), gone, false);
+    QCOMPARE(layout->count(), 2);
+    QCOMPARE(second->count(), 1);
+
+    if (parentDeleted)
+        delete parent;
+    else
+        delete gone;
+    QCOMPARE(layout->count(), 1);
+    QCOMPARE(layout->itemAt(0)->widget(), stays.data());
+    QCOMPARE(second->count(), 0);
+    // Neither asks the freed widget (the one left, never shown, takes no room).
+    QVERIFY(layout->minimumSize().isValid());
+    QVERIFY(second->sizeHint().isValid());
+    layout->setGeometry(QRect(0, 0, 200, 100));
+
+    // The layout still works once it goes on a widget.
+    QWidget host;
+    host.setLayout(layout.take());
+    QCOMPARE(stays->parent(), &host);
+    host.show();
+    QVERIFY(stays->isVisible());
+    QVERIFY(host.minimumSizeHint().width() >= stays->minimumSizeHint().width());
+    stays.take();
+    if (!parentDeleted)
+        delete parent;
 }
 
 QTEST_MAIN(tst_TBoxGridLayout)

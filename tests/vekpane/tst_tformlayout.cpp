@@ -1,5 +1,6 @@
 #include "controlstest.h"
 #include "tformlayout.h"
+#include "thboxlayout.h"
 #include "tlogger.h"
 
 #include <QLabel>
@@ -65,6 +66,9 @@ private Q_SLOTS:
     void pixelNumbersAtTheBound();
     void largestColumnCount();
     void fromScript();
+    void packingIntoItselfRefused_data();
+    void packingIntoItselfRefused();
+    void widgetlessFormDropsGoneWidgets();
 };
 
 void tst_TFormLayout::workedExample()
@@ -504,6 +508,117 @@ void tst_TFormLayout::fromScript()
     QCOMPARE(cell(form, form->unitsWidget(length)), (QList<int> {0, 8, 1, 1}));
     QCOMPARE(cell(form, form->separatorWidget(length)), (QList<int> {0, 6, 1, 1}));
     QCOMPARE(cell(form, nested), (QList<int> {2, 0, 1, 10}));
+}
+
+void tst_TFormLayout::packingIntoItselfRefused_data()
+{
+    // What is packed where: the field, the label and the units; "top" is the
+    // form's widget's parent, "pane" the form's widget, "edit" a sound field.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("units"); // an object name, or text for a units label
+    QTest::addColumn<QString>("refusal");
+
+    const QString widget = QStringLiteral("TFormLayout::packWidget: a QWidget cannot go into itself or into anything "
+                                          "it holds; nothing changed");
+    QTest::newRow("the form's widget as the field") << "pane"
+                                                    << ""
+                                                    << "mm" << widget;
+    QTest::newRow("an ancestor as the label") << "edit"
+                                              << "top"
+                                              << "mm" << widget;
+    QTest::newRow("an ancestor as the units") << "edit"
+                                              << "label"
+                                              << "top" << widget;
+    QTest::newRow("a layout holding the form") << "holder"
+                                               << ""
+                                               << "mm"
+                                               << "TFormLayout::packLayout: a THBoxLayout cannot go into itself or "
+                                                  "into anything it holds; nothing changed";
+}
+
+void tst_TFormLayout::packingIntoItselfRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    QFETCH(QString, units);
+    QFETCH(QString, refusal);
+    QWidget top;
+    auto *pane = new QWidget(&top);
+    auto *holder = new THBoxLayout;
+    QScopedPointer<QLayout> holderOwner(holder);
+    // The form lays out the pane, or, to be packed back into the layout it
+    // went into, nothing.
+    const bool viaHolder = field == QLatin1String("holder");
+    auto *form = new TFormLayout(viaHolder ? nullptr : pane);
+    if (viaHolder)
+        holder->packLayout(form);
+    auto *edit = new QLineEdit(pane);
+    auto *own = new QLabel(QStringLiteral("label"), pane);
+    const QHash<QString, QObject *> named {
+            {"top", &top}, {"pane", pane}, {"edit", edit}, {"label", own}, {"holder", holder}};
+    const int children = pane->children().size();
+
+    QSignalSpy logged(TLogger::instance(), &TLogger::logWrited);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("\\[ERROR\\].*; nothing changed")));
+    QObject *fieldObject = named.value(field);
+    QObject *labelObject = named.value(label);
+    if (viaHolder) {
+        form->packLayout(fieldObject, QStringLiteral("Label"), units);
+    } else if (named.contains(units)) {
+        form->packWidget(fieldObject, labelObject, named.value(units));
+    } else if (labelObject) {
+        form->packWidget(fieldObject, labelObject, units);
+    } else {
+        form->packWidget(fieldObject, QStringLiteral("Label"), units);
+    }
+    QCOMPARE(logged.count(), 1);
+    QCOMPARE(logged.at(0).at(0).toString(), refusal);
+
+    // Nothing placed, no label made, every parent as it was.
+    QCOMPARE(form->count(), 0);
+    QCOMPARE(pane->children().size(), children);
+    QVERIFY(!form->labelWidget(fieldObject));
+    QVERIFY(!top.parent());
+    QCOMPARE(pane->parent(), &top);
+    QCOMPARE(holder->parent(), nullptr);
+    QCOMPARE(pane->window(), &top);
+    // The same form still takes a sound field in the first place.
+    if (!viaHolder) {
+        form->packWidget(edit, QStringLiteral("Order"), QStringLiteral("mm"));
+        QCOMPARE(cell(form, edit), (QList<int> {0, 2, 1, 1}));
+    }
+}
+
+void tst_TFormLayout::widgetlessFormDropsGoneWidgets()
+{
+    // A form that lays out no widget yet makes parentless labels, and hears
+    // of nothing that leaves a parent: deleted fields, labels and units must
+    // not stay behind in it.
+    QScopedPointer<TFormLayout> form(new TFormLayout);
+    form->setSeparator(QStringLiteral(":"));
+    auto *parent = new QWidget;
+    auto *field = new QLineEdit(parent);
+    auto *label = new QLabel(QStringLiteral("given"));
+    auto *other = new QLineEdit;
+    form->packWidget(field, label, QStringLiteral("mm"));
+    form->packWidget(other, QStringLiteral("Other"), QStringLiteral("kg"));
+    QCOMPARE(form->count(), 8);
+    delete label;
+    QCOMPARE(form->count(), 7);
+    QWidget *units = form->unitsWidget(field);
+    QVERIFY(units);
+    delete parent;
+    QCOMPARE(form->count(), 6);
+    delete units;
+    QCOMPARE(form->count(), 5);
+    QVERIFY(form->minimumSize().isValid());
+
+    QWidget host;
+    host.setLayout(form.take());
+    host.adjustSize();
+    QCOMPARE(other->parent(), &host);
+    QCOMPARE(cell(qobject_cast<QGridLayout *>(host.layout()), other), (QList<int> {2, 2, 1, 1}));
 }
 
 QTEST_MAIN(tst_TFormLayout)

@@ -1,5 +1,6 @@
 #include "controlstest.h"
 #include "tlineedit.h"
+#include "tlogger.h"
 #include "ttheme.h"
 
 #include <QDoubleValidator>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void sideWidgets();
     void sideWidgetDeletedByScript();
     void nullSideWidgets();
+    void sideWidgetIntoItselfRefused_data();
+    void sideWidgetIntoItselfRefused();
     void fromScript();
 };
 
@@ -296,6 +299,36 @@ void tst_TLineEdit::nullSideWidgets()
     edit.appendWidget(nullptr);
     QVERIFY(!edit.layout());
     QCOMPARE(edit.textMargins(), QMargins());
+}
+
+void tst_TLineEdit::sideWidgetIntoItselfRefused_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<bool>("itself"); // else the field's parent
+    for (const char *slot : {"prependWidget", "appendWidget"}) {
+        QTest::addRow("%s/itself", slot) << slot << true;
+        QTest::addRow("%s/its parent", slot) << slot << false;
+    }
+}
+
+void tst_TLineEdit::sideWidgetIntoItselfRefused()
+{
+    QFETCH(QString, slot);
+    QFETCH(bool, itself);
+    QWidget top;
+    auto *edit = new TLineEdit(&top);
+    QWidget *side = itself ? static_cast<QWidget *>(edit) : &top;
+    QSignalSpy logged(TLogger::instance(), &TLogger::logWrited);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("\\[ERROR\\].*; nothing changed")));
+    QVERIFY(QMetaObject::invokeMethod(edit, slot.toLatin1().constData(), Q_ARG(QWidget *, side)));
+    QCOMPARE(logged.count(), 1);
+    QCOMPARE(logged.at(0).at(0).toString(),
+             QStringLiteral("TLineEdit::%1: a %2 cannot go into itself or into anything it holds; nothing changed")
+                     .arg(slot, QLatin1String(itself ? "TLineEdit" : "QWidget")));
+    QVERIFY(!edit->layout());
+    QCOMPARE(edit->textMargins(), QMargins());
+    QCOMPARE(edit->parent(), &top);
+    QVERIFY(!top.parent());
 }
 
 void tst_TLineEdit::fromScript()

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void modifiedKey();
     void scriptSlots();
     void bodyWidget();
+    void bodyIntoItselfRefused_data();
+    void bodyIntoItselfRefused();
     void barMadeAtShowWithRoom();
     void hiddenBarTakesNoRoom();
     void noTitleBar();
@@ -100,6 +102,34 @@ void tst_TMainWindow::bodyWidget()
     window.setBodyWidget(&notAWidget);
     window.setBodyWidget(nullptr);
     QCOMPARE(window.centralWidget(), body);
+}
+
+void tst_TMainWindow::bodyIntoItselfRefused_data()
+{
+    QTest::addColumn<bool>("itself"); // else the window's parent
+    QTest::newRow("itself") << true;
+    QTest::newRow("its parent") << false;
+}
+
+void tst_TMainWindow::bodyIntoItselfRefused()
+{
+    QFETCH(bool, itself);
+    QWidget top;
+    auto *window = new TMainWindow(&top);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto *body = new QLabel("body");
+    window->setBodyWidget(body);
+    QSignalSpy logged(TLogger::instance(), &TLogger::logWrited);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("\\[ERROR\\].*; nothing changed")));
+    window->setBodyWidget(itself ? static_cast<QObject *>(window) : &top);
+    QCOMPARE(logged.count(), 1);
+    QCOMPARE(logged.at(0).at(0).toString(),
+             QStringLiteral("TMainWindow::setBodyWidget: a %1 cannot go into itself or into anything it holds; "
+                            "nothing changed")
+                     .arg(QLatin1String(itself ? "TMainWindow" : "QWidget")));
+    QCOMPARE(window->centralWidget(), body);
+    QCOMPARE(window->parent(), &top);
+    QVERIFY(!top.parent());
 }
 
 void tst_TMainWindow::barMadeAtShowWithRoom()

@@ -1,6 +1,7 @@
 // The title expander and the accordion.
 #include "controlstest.h"
 #include "taccordion.h"
+#include "tlogger.h"
 #include "tresource.h"
 #include "ttitleexpander.h"
 
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void toggleButtonDrivesExpansion();
     void toggleButtonRemovedBringsIndicatorBack();
     void titleWidgetsAndIcon();
+    void placingIntoItselfRefused_data();
+    void placingIntoItselfRefused();
     void keys();
     void raisedGetsShadow();
 
@@ -198,6 +201,45 @@ void tst_TTitleExpander::titleWidgetsAndIcon()
 
     expander.setTextAlignment(Qt::AlignRight);
     QCOMPARE(expander.textAlignment(), Qt::Alignment(Qt::AlignRight));
+}
+
+void tst_TTitleExpander::placingIntoItselfRefused_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("itself"); // else the expander's parent
+    for (const char *call : {"setBodyWidget", "addTitleWidget"}) {
+        QTest::addRow("%s/itself", call) << call << true;
+        QTest::addRow("%s/its parent", call) << call << false;
+    }
+    // Only a button goes there, and the expander is none.
+    QTest::newRow("setToggleButton/its parent") << "setToggleButton" << false;
+}
+
+void tst_TTitleExpander::placingIntoItselfRefused()
+{
+    QFETCH(QString, call);
+    QFETCH(bool, itself);
+    // A button is the only kind the toggle slot takes: the expander sits in
+    // one to be its parent.
+    QToolButton top;
+    auto *expander = new TTitleExpander(&top);
+    QWidget *placed = itself ? static_cast<QWidget *>(expander) : &top;
+    const int children = expander->findChildren<QObject *>().size();
+    QSignalSpy logged(TLogger::instance(), &TLogger::logWrited);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("\\[ERROR\\].*; nothing changed")));
+    if (call == QLatin1String("setBodyWidget"))
+        expander->setBodyWidget(placed);
+    else if (call == QLatin1String("addTitleWidget"))
+        expander->addTitleWidget(placed);
+    else
+        expander->setToggleButton(&top);
+    QCOMPARE(logged.count(), 1);
+    QVERIFY2(logged.at(0).at(0).toString().startsWith(QStringLiteral("TTitleExpander::%1: a ").arg(call)),
+             qPrintable(logged.at(0).at(0).toString()));
+    QVERIFY(!expander->bodyWidget());
+    QVERIFY(!expander->toggleButton());
+    QCOMPARE(expander->findChildren<QObject *>().size(), children);
+    QCOMPARE(expander->parent(), &top);
 }
 
 void tst_TTitleExpander::keys()

@@ -21,6 +21,8 @@ class tst_VekPane : public QObject
 private Q_SLOTS:
     void setLayout_data();
     void setLayout();
+    void setLayoutRefused_data();
+    void setLayoutRefused();
     void commonKeysReachThePane();
     void focusOutIsEditingFinished();
     void fromScript();
@@ -54,6 +56,42 @@ void tst_VekPane::setLayout()
     QCOMPARE(pane.layout() != nullptr, installed);
     if (installed)
         QCOMPARE(static_cast<QObject *>(pane.layout()), object);
+}
+
+void tst_VekPane::setLayoutRefused_data()
+{
+    QTest::addColumn<QString>("holds"); // what the layout holds
+    QTest::newRow("the pane") << "pane";
+    QTest::newRow("the pane's parent") << "top";
+    QTest::newRow("the pane's parent, one layout down") << "nested";
+}
+
+void tst_VekPane::setLayoutRefused()
+{
+    QFETCH(QString, holds);
+    QWidget top;
+    auto *pane = new VekPane(&top);
+    QScopedPointer<THBoxLayout> layout(new THBoxLayout);
+    if (holds == QLatin1String("pane")) {
+        layout->packWidget(pane);
+    } else if (holds == QLatin1String("top")) {
+        layout->packWidget(&top);
+    } else {
+        auto *inner = new TVBoxLayout;
+        inner->packWidget(&top);
+        layout->packLayout(inner);
+    }
+    QSignalSpy logged(TLogger::instance(), &TLogger::logWrited);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("\\[ERROR\\].*; nothing changed")));
+    pane->setLayout(layout.data());
+    QCOMPARE(logged.count(), 1);
+    QCOMPARE(logged.at(0).at(0).toString(),
+             QStringLiteral("VekPane::setLayout: a THBoxLayout cannot go into itself or into anything it holds; "
+                            "nothing changed"));
+    QVERIFY(!pane->layout());
+    QVERIFY(!layout->parent());
+    QCOMPARE(pane->parent(), &top);
+    QVERIFY(!top.parent());
 }
 
 void tst_VekPane::commonKeysReachThePane()

@@ -1,7 +1,8 @@
 // The real runner importing "tui" on the offscreen platform and with no
 // display at all, and the plug-in's start-up read of the product folders:
-// resource bundles, theme file and style-sheet template; and the image
-// budget in the plain Qt labels of a script's forms.
+// resource bundles, theme file and style-sheet template; the image budget in
+// the plain Qt labels of a script's forms; and packing calls that would
+// make a widget its own ancestor or leave a layout holding a deleted widget.
 #include "tuirunner.h"
 #include "vekimagebombs.h"
 
@@ -20,6 +21,10 @@ private Q_SLOTS:
     void iconBundleAtImport();
     void themeBundlesChecked();
     void labelImagesWithinBudget();
+    void packingIntoItselfRefused_data();
+    void packingIntoItselfRefused();
+    void widgetlessLayoutOutlivesItsWidgets_data();
+    void widgetlessLayoutOutlivesItsWidgets();
 
 private:
     static QByteArray bundle(const TuiRunner &iRunner, const QString &iName, const QString &iFile,
@@ -274,6 +279,124 @@ void tst_VekJsTui::labelImagesWithinBudget()
     QVERIFY2(r.finished && !r.crashed && r.exitCode == 0, r.err.constData());
     QCOMPARE(r.outLines(), QStringList {QStringLiteral("[true,true]")});
     QCOMPARE(r.err.count("claims.jpg is 65000 x 65000 pixels, more than"), 1);
+}
+
+void tst_VekJsTui::packingIntoItselfRefused_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("refusal"); // the start of the one error line
+
+    const QString box = QStringLiteral(": a VekPane cannot go into itself or into anything it holds; nothing changed");
+    QTest::newRow("row: the widget it lays out")
+            << "var p = tui.newWidget(); var row = tui.newHBoxLayout(p); row.packWidget(p);"
+            << "THBoxLayout::packWidget" + box;
+    QTest::newRow("column: an ancestor of its widget")
+            << "var top = tui.newWidget(); var p = tui.newWidget(top); var col = tui.newVBoxLayout(p);"
+               "col.packWidget(top, 1, 'Left');"
+            << "TVBoxLayout::packWidget" + box;
+    QTest::newRow("row: a layout holding it")
+            << "var a = tui.newHBoxLayout(); var b = tui.newHBoxLayout(); a.packLayout(b); b.packLayout(a);"
+            << "THBoxLayout::packLayout: a THBoxLayout cannot go";
+    QTest::newRow("column: a layout holding an ancestor of its widget")
+            << "var top = tui.newWidget(); var inner = tui.newWidget(top); var a = tui.newHBoxLayout();"
+               "a.packWidget(top); var col = tui.newVBoxLayout(inner); col.packLayout(a);"
+            << "TVBoxLayout::packLayout: a THBoxLayout cannot go";
+    QTest::newRow("grid: the widget it lays out")
+            << "var p = tui.newWidget(); var g = tui.newGridLayout(p); g.packWidget(p, 0, 0);"
+            << "TGridLayout::packWidget" + box;
+    QTest::newRow("grid: a layout holding it")
+            << "var g = tui.newGridLayout(); var row = tui.newHBoxLayout(); row.packLayout(g);"
+               "g.packLayout(row, 0, 0);"
+            << "TGridLayout::packLayout: a THBoxLayout cannot go";
+    QTest::newRow("form: the widget it lays out, as the field")
+            << "var p = tui.newWidget(); var f = tui.newFormLayout(p); f.packWidget(p, 'Panel', 'mm');"
+            << "TFormLayout::packWidget" + box;
+    QTest::newRow("form: an ancestor of its widget, as the label")
+            << "var top = tui.newWidget(); var p = tui.newWidget(top); var f = tui.newFormLayout(p);"
+               "f.packWidget(tui.newLineEdit(p), top);"
+            << "TFormLayout::packWidget" + box;
+    QTest::newRow("form: an ancestor of its widget, as the units")
+            << "var top = tui.newWidget(); var p = tui.newWidget(top); var f = tui.newFormLayout(p);"
+               "f.packWidget(tui.newLineEdit(p), 'Panel', top);"
+            << "TFormLayout::packWidget" + box;
+    QTest::newRow("form: a layout holding it")
+            << "var f = tui.newFormLayout(); var row = tui.newHBoxLayout(); row.packLayout(f); f.packLayout(row);"
+            << "TFormLayout::packLayout: a THBoxLayout cannot go";
+    QTest::newRow("pane: a layout holding an ancestor")
+            << "var top = tui.newWidget(); var p = tui.newWidget(top); var row = tui.newHBoxLayout();"
+               "row.packWidget(top); p.setLayout(row);"
+            << "VekPane::setLayout: a THBoxLayout cannot go";
+    QTest::newRow("main window: itself as the body") << "var w = tui.newMainWindow(); w.setBodyWidget(w);"
+                                                     << "TMainWindow::setBodyWidget: a TMainWindow cannot go";
+    QTest::newRow("main window: an ancestor as the body")
+            << "var top = tui.newWidget(); var w = tui.newMainWindow(top); w.setBodyWidget(top);"
+            << "TMainWindow::setBodyWidget" + box;
+    QTest::newRow("line edit: itself at the end") << "var e = tui.newLineEdit(); e.appendWidget(e);"
+                                                  << "TLineEdit::appendWidget: a TLineEdit cannot go";
+    QTest::newRow("line edit: an ancestor at the start")
+            << "var p = tui.newWidget(); var e = tui.newLineEdit(p); e.prependWidget(p);"
+            << "TLineEdit::prependWidget" + box;
+}
+
+void tst_VekJsTui::packingIntoItselfRefused()
+{
+    // Qt would make the object its own ancestor, and the next walk up the
+    // parents (the call itself, finding the window) would never end.
+    QFETCH(QString, script);
+    QFETCH(QString, refusal);
+    TuiRunner runner;
+    const TuiRun r
+            = runner.run(TuiRunner::prelude() + "var tui = __package__.import('tui');" + script + "out('carried on');",
+                         TuiRunner::environment(QStringLiteral("offscreen")), QString(), {}, 30000);
+    QVERIFY2(r.finished && !r.crashed && r.exitCode == 0, r.err.constData());
+    QCOMPARE(r.outLines(), QStringList {QStringLiteral("carried on")});
+    const QStringList errors = QString::fromUtf8(r.err)
+                                       .split(QLatin1Char('\n'))
+                                       .filter(QStringLiteral(" [error] "), Qt::CaseInsensitive);
+    QVERIFY2(errors.size() == 1 && errors.first().contains(refusal), r.err.constData());
+}
+
+void tst_VekJsTui::widgetlessLayoutOutlivesItsWidgets_data()
+{
+    QTest::addColumn<QString>("script");
+
+    // Each builds layouts that lay out no widget, packs into them, deletes
+    // what was packed, and then asks for sizes, lays out and deletes.
+    const QString ask = QStringLiteral("var host = tui.newWidget(); host.setLayout(%1); host.show();"
+                                       "out([host.minimumSizeHint.width >= 0, host.sizeHint.height >= 0]);");
+    QTest::newRow("deleted, then the layout goes on a widget")
+            << "var row = tui.newHBoxLayout(); var b = tui.newPushButton(); row.packWidget(b);"
+               "tui.deleteObject(b);"
+                       + ask.arg(QStringLiteral("row")) + "tui.deleteObject(host);";
+    QTest::newRow("its parent deleted")
+            << "var p = tui.newWidget(); var col = tui.newVBoxLayout(); var b = tui.newPushButton(p);"
+               "col.packWidget(b, 1); col.packStretch(); tui.deleteObject(p);"
+                       + ask.arg(QStringLiteral("col")) + "tui.deleteObject(host);";
+    QTest::newRow("two layouts, both deleted after it")
+            << "var a = tui.newHBoxLayout(); var g = tui.newGridLayout(); var e = tui.newLineEdit();"
+               "a.packWidget(e); g.packWidget(e, 1, 1); tui.deleteObject(e);"
+               "tui.deleteObject(a); tui.deleteObject(g); out([true, true]);";
+    QTest::newRow("nested in a second layout, which goes on a widget")
+            << "var outer = tui.newVBoxLayout(); var inner = tui.newHBoxLayout(); var b = tui.newPushButton();"
+               "var c = tui.newPushButton(); inner.packWidget(b); inner.packWidget(c); outer.packLayout(inner);"
+               "tui.deleteObject(b);"
+                       + ask.arg(QStringLiteral("outer")) + "tui.deleteObject(host);";
+    QTest::newRow("form field and its label")
+            << "var f = tui.newFormLayout(); var e = tui.newLineEdit(); var l = tui.newPushButton();"
+               "f.packWidget(e, l, 'mm'); tui.deleteObject(l); tui.deleteObject(e);"
+                       + ask.arg(QStringLiteral("f")) + "tui.deleteObject(host);";
+}
+
+void tst_VekJsTui::widgetlessLayoutOutlivesItsWidgets()
+{
+    QFETCH(QString, script);
+    TuiRunner runner;
+    const TuiRun r
+            = runner.run(TuiRunner::prelude() + "var tui = __package__.import('tui');" + script + "out('carried on');",
+                         TuiRunner::environment(QStringLiteral("offscreen")), QString(), {}, 30000);
+    QVERIFY2(r.finished && !r.crashed && r.exitCode == 0, r.err.constData());
+    QCOMPARE(r.outLines(), (QStringList {QStringLiteral("[true,true]"), QStringLiteral("carried on")}));
+    QVERIFY2(!r.err.contains("[error]") && !r.err.contains("[ERROR]"), r.err.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_VekJsTui)

@@ -39,14 +39,22 @@ QObject *TFormLayoutPrivate::field(QObject *iObject, bool iIsLayout)
                      : static_cast<QObject *>(TLayoutAttrs::asWidget(iObject));
 }
 
-QObject *TFormLayoutPrivate::packable(QObject *iObject, bool iIsLayout, int iColSpan)
+QObject *TFormLayoutPrivate::packable(QObject *iObject, bool iIsLayout, int iColSpan, QObject *iLabelPtr,
+                                      QObject *iUnitsPtr) const
 {
+    Q_Q(const TFormLayout);
     QObject *fieldObject = field(iObject, iIsLayout);
-    // A span reaches that many form columns of five grid columns each.
-    if (fieldObject
-        && !TLayoutAttrs::checkAtMost(iIsLayout ? "TFormLayout::packLayout" : "TFormLayout::packWidget", "column span",
-                                      iColSpan, TLayoutAttrs::MaxCells))
+    if (!fieldObject)
         return nullptr;
+    const char *what = iIsLayout ? "TFormLayout::packLayout" : "TFormLayout::packWidget";
+    // A span reaches that many form columns of five grid columns each.
+    if (!TLayoutAttrs::checkAtMost(what, "column span", iColSpan, TLayoutAttrs::MaxCells)
+        || !TLayoutAttrs::checkPlacement(what, q, fieldObject))
+        return nullptr;
+    for (QObject *side : {iLabelPtr, iUnitsPtr}) {
+        if (!TLayoutAttrs::checkPlacement(what, q, TLayoutAttrs::asWidget(side)))
+            return nullptr;
+    }
     return fieldObject;
 }
 
@@ -121,9 +129,10 @@ void TFormLayoutPrivate::pack(QObject *iField, QObject *iLabelPtr, QObject *iUni
     const int unitsColumn = Stride * (c + s) - 2;
 
     auto place = [q](QWidget *iWidget, QLayout *iLayout, int iRow, int iColumn, int iColumnSpan, Qt::Alignment iAlign) {
-        if (iWidget)
+        if (iWidget) {
             q->addWidget(iWidget, iRow, iColumn, 1, iColumnSpan, iAlign);
-        else if (iLayout)
+            TLayoutAttrs::track(q, iWidget);
+        } else if (iLayout)
             q->addLayout(iLayout, iRow, iColumn, 1, iColumnSpan, iAlign);
     };
 
@@ -264,7 +273,7 @@ QWidget *TFormLayout::separatorWidget(QObject *iObjectPtr) const { return d->sep
 void TFormLayout::packWidget(QObject *iWidgetPtr, QObject *iLabelPtr, QObject *iUnitsPtr, int iColSpanInt,
                              const QString &iLabelAlign, int iLayoutTypeInt)
 {
-    d->pack(TFormLayoutPrivate::packable(iWidgetPtr, false, iColSpanInt), iLabelPtr, iUnitsPtr, iColSpanInt,
+    d->pack(d->packable(iWidgetPtr, false, iColSpanInt, iLabelPtr, iUnitsPtr), iLabelPtr, iUnitsPtr, iColSpanInt,
             iLabelAlign, iLayoutTypeInt);
 }
 
@@ -273,7 +282,7 @@ void TFormLayout::packWidget(QObject *iWidgetPtr, const QString &iLabelStr, cons
 {
     // Labels are made only for a field that will be packed: a label nobody
     // places would show up at the parent's top-left corner.
-    if (TFormLayoutPrivate::packable(iWidgetPtr, false, iColSpanInt))
+    if (d->packable(iWidgetPtr, false, iColSpanInt))
         packWidget(iWidgetPtr, createLabelWidget(iLabelStr), createUnitsWidget(iUnitsStr), iColSpanInt, iLabelAlign,
                    iLayoutTypeInt);
 }
@@ -281,28 +290,28 @@ void TFormLayout::packWidget(QObject *iWidgetPtr, const QString &iLabelStr, cons
 void TFormLayout::packWidget(QObject *iWidgetPtr, const QString &iLabelStr, QObject *iUnitsPtr, int iColSpanInt,
                              const QString &iLabelAlign, int iLayoutTypeInt)
 {
-    if (TFormLayoutPrivate::packable(iWidgetPtr, false, iColSpanInt))
+    if (d->packable(iWidgetPtr, false, iColSpanInt, nullptr, iUnitsPtr))
         packWidget(iWidgetPtr, createLabelWidget(iLabelStr), iUnitsPtr, iColSpanInt, iLabelAlign, iLayoutTypeInt);
 }
 
 void TFormLayout::packWidget(QObject *iWidgetPtr, QObject *iLabelPtr, const QString &iUnitsStr, int iColSpanInt,
                              const QString &iLabelAlign, int iLayoutTypeInt)
 {
-    if (TFormLayoutPrivate::packable(iWidgetPtr, false, iColSpanInt))
+    if (d->packable(iWidgetPtr, false, iColSpanInt, iLabelPtr))
         packWidget(iWidgetPtr, iLabelPtr, createUnitsWidget(iUnitsStr), iColSpanInt, iLabelAlign, iLayoutTypeInt);
 }
 
 void TFormLayout::packLayout(QObject *iLayoutPtr, QObject *iLabelPtr, QObject *iUnitsPtr, int iColSpanInt,
                              const QString &iLabelAlign, int iLayoutTypeInt)
 {
-    d->pack(TFormLayoutPrivate::packable(iLayoutPtr, true, iColSpanInt), iLabelPtr, iUnitsPtr, iColSpanInt, iLabelAlign,
-            iLayoutTypeInt);
+    d->pack(d->packable(iLayoutPtr, true, iColSpanInt, iLabelPtr, iUnitsPtr), iLabelPtr, iUnitsPtr, iColSpanInt,
+            iLabelAlign, iLayoutTypeInt);
 }
 
 void TFormLayout::packLayout(QObject *iLayoutPtr, const QString &iLabelStr, const QString &iUnitsStr, int iColSpanInt,
                              const QString &iLabelAlign, int iLayoutTypeInt)
 {
-    if (TFormLayoutPrivate::packable(iLayoutPtr, true, iColSpanInt))
+    if (d->packable(iLayoutPtr, true, iColSpanInt))
         packLayout(iLayoutPtr, createLabelWidget(iLabelStr), createUnitsWidget(iUnitsStr), iColSpanInt, iLabelAlign,
                    iLayoutTypeInt);
 }
@@ -310,14 +319,14 @@ void TFormLayout::packLayout(QObject *iLayoutPtr, const QString &iLabelStr, cons
 void TFormLayout::packLayout(QObject *iLayoutPtr, const QString &iLabelStr, QObject *iUnitsPtr, int iColSpanInt,
                              const QString &iLabelAlign, int iLayoutTypeInt)
 {
-    if (TFormLayoutPrivate::packable(iLayoutPtr, true, iColSpanInt))
+    if (d->packable(iLayoutPtr, true, iColSpanInt, nullptr, iUnitsPtr))
         packLayout(iLayoutPtr, createLabelWidget(iLabelStr), iUnitsPtr, iColSpanInt, iLabelAlign, iLayoutTypeInt);
 }
 
 void TFormLayout::packLayout(QObject *iLayoutPtr, QObject *iLabelPtr, const QString &iUnitsStr, int iColSpanInt,
                              const QString &iLabelAlign, int iLayoutTypeInt)
 {
-    if (TFormLayoutPrivate::packable(iLayoutPtr, true, iColSpanInt))
+    if (d->packable(iLayoutPtr, true, iColSpanInt, iLabelPtr))
         packLayout(iLayoutPtr, iLabelPtr, createUnitsWidget(iUnitsStr), iColSpanInt, iLabelAlign, iLayoutTypeInt);
 }
 

@@ -20,9 +20,11 @@ public:
 
     // The field a pack call names: a widget for packWidget, a layout for packLayout.
     static QObject *field(QObject *iObject, bool iIsLayout);
-    // The field, when it is of the right kind and its span is within the
-    // bound (logged when not); else null.
-    static QObject *packable(QObject *iObject, bool iIsLayout, int iColSpan);
+    // The field, when it is of the right kind, its span is within the bound
+    // and neither it nor the label or units widget given would hold the form
+    // (each refusal logged); else null.
+    QObject *packable(QObject *iObject, bool iIsLayout, int iColSpan, QObject *iLabelPtr = nullptr,
+                      QObject *iUnitsPtr = nullptr) const;
     void pack(QObject *iField, QObject *iLabelPtr, QObject *iUnitsPtr, int iColSpan, const QString &iLabelAlign,
               int iLayoutType);
     QLabel *newLabel(const QString &iText, const QVariantMap &iProperties) const;

@@ -38,16 +38,22 @@ QVariant TGridLayout::get(const QString &iKey, const QVariant &iOptions)
 void TGridLayout::packWidget(QObject *iWgt, int iRow, int iColumn, int iRowSpan, int iColumnSpan,
                              const QString &iAlignment)
 {
+    const char *what = "TGridLayout::packWidget";
     QWidget *widget = TLayoutAttrs::asWidget(iWgt);
-    if (widget && TLayoutAttrs::checkCell("TGridLayout::packWidget", iRow, iColumn, iRowSpan, iColumnSpan))
+    if (widget && TLayoutAttrs::checkCell(what, iRow, iColumn, iRowSpan, iColumnSpan)
+        && TLayoutAttrs::checkPlacement(what, this, widget)) {
         addWidget(widget, iRow, iColumn, iRowSpan, iColumnSpan, TuiHelper::str2alignment(iAlignment));
+        TLayoutAttrs::track(this, widget);
+    }
 }
 
 void TGridLayout::packLayout(QObject *iLayout, int iRow, int iColumn, int iRowSpan, int iColumnSpan,
                              const QString &iAlignment)
 {
+    const char *what = "TGridLayout::packLayout";
     QLayout *layout = TLayoutAttrs::asLayout(iLayout);
-    if (layout && TLayoutAttrs::checkCell("TGridLayout::packLayout", iRow, iColumn, iRowSpan, iColumnSpan))
+    if (layout && TLayoutAttrs::checkCell(what, iRow, iColumn, iRowSpan, iColumnSpan)
+        && TLayoutAttrs::checkPlacement(what, this, layout))
         addLayout(layout, iRow, iColumn, iRowSpan, iColumnSpan, TuiHelper::str2alignment(iAlignment));
 }
 

@@ -8,6 +8,8 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLayoutItem>
+#include <QSet>
+#include <QVector>
 #include <QWidget>
 
 bool TLayoutAttrs::write(QLayout *iLayout, const QString &iKey, const QVariant &iValue)
@@ -128,17 +130,73 @@ QWidget *TLayoutAttrs::asWidget(QObject *iObject) { return qobject_cast<QWidget 
 
 QLayout *TLayoutAttrs::asLayout(QObject *iObject) { return qobject_cast<QLayout *>(iObject); }
 
+bool TLayoutAttrs::checkPlacement(const char *iWhat, const QObject *iHost, const QObject *iObject)
+{
+    if (!iHost || !iObject)
+        return true;
+    QSet<const QObject *> carried {iObject};
+    QVector<const QLayout *> pending;
+    if (const QLayout *layout = qobject_cast<const QLayout *>(iObject))
+        pending.append(layout);
+    while (!pending.isEmpty()) {
+        const QLayout *layout = pending.takeLast();
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (const QWidget *widget = item->widget()) {
+                carried.insert(widget);
+            } else if (const QLayout *nested = item->layout()) {
+                if (!carried.contains(nested)) {
+                    carried.insert(nested);
+                    pending.append(nested);
+                }
+            }
+        }
+    }
+    // Whatever sits below a carried object is carried along with it, so the
+    // chain above the host meets a carried object exactly when it meets one
+    // of those collected here.
+    for (const QObject *above = iHost; above; above = above->parent()) {
+        if (carried.contains(above)) {
+            VEK_LOG(QStringLiteral("%1: a %2 cannot go into itself or into anything it holds; nothing changed")
+                            .arg(QLatin1String(iWhat), QLatin1String(iObject->metaObject()->className())),
+                    "error", 0);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TLayoutAttrs::track(QLayout *iLayout, QWidget *iWidget)
+{
+    if (iLayout->parentWidget())
+        return;
+    // The widget is compared by address only: when the signal comes, its
+    // destructor is under way.
+    QObject::connect(iWidget, &QObject::destroyed, iLayout, [iLayout, iWidget]() {
+        for (int i = iLayout->count() - 1; i >= 0; --i) {
+            if (iLayout->itemAt(i)->widget() == iWidget)
+                delete iLayout->takeAt(i);
+        }
+        iLayout->invalidate();
+    });
+}
+
 void TLayoutAttrs::packWidget(QBoxLayout *iBox, QObject *iWgt, int iStretch, const QString &iAlignment)
 {
     QWidget *widget = asWidget(iWgt);
-    if (widget && checkStretch(slotName(iBox, "packWidget").constData(), "stretch", iStretch))
+    const QByteArray what = slotName(iBox, "packWidget");
+    if (widget && checkStretch(what.constData(), "stretch", iStretch)
+        && checkPlacement(what.constData(), iBox, widget)) {
         iBox->addWidget(widget, iStretch, TuiHelper::str2alignment(iAlignment));
+        track(iBox, widget);
+    }
 }
 
 void TLayoutAttrs::packLayout(QBoxLayout *iBox, QObject *iLayout, int iStretch)
 {
     QLayout *layout = asLayout(iLayout);
-    if (layout && checkStretch(slotName(iBox, "packLayout").constData(), "stretch", iStretch))
+    const QByteArray what = slotName(iBox, "packLayout");
+    if (layout && checkStretch(what.constData(), "stretch", iStretch) && checkPlacement(what.constData(), iBox, layout))
         iBox->addLayout(layout, iStretch);
 }
 

@@ -53,6 +53,22 @@ public:
     static QWidget *asWidget(QObject *iObject);
     static QLayout *asLayout(QObject *iObject);
 
+    // Whether iObject may go under iHost, a widget or a layout (and so the
+    // widget that layout lays out). A layout takes along every widget and
+    // layout its items hold, at any depth: Qt gives them the widget it ends
+    // up on. When iObject or anything it takes along is iHost or one of
+    // iHost's ancestors, Qt would make an object its own ancestor and every
+    // walk up the parents would loop forever: refused with one error line
+    // naming iWhat (the call), and false.
+    static bool checkPlacement(const char *iWhat, const QObject *iHost, const QObject *iObject);
+
+    // Call after iWidget went into iLayout. Qt drops a widget's item from a
+    // layout only when the widget's parent widget tells its own layout that
+    // the child is gone; a layout that lays out no widget yet hears nothing,
+    // and its item would go on pointing at the freed widget. Such a layout
+    // drops the item itself when the widget is destroyed.
+    static void track(QLayout *iLayout, QWidget *iWidget);
+
     // Appends a widget, or a nested layout, to a row or a column; objects of
     // the wrong kind are ignored, a stretch out of range is refused.
     static void packWidget(QBoxLayout *iBox, QObject *iWgt, int iStretch, const QString &iAlignment);

@@ -2,6 +2,7 @@
 #include "tlineedit_p.h"
 
 #include "tcontrolsupport_p.h"
+#include "tlayoutattrs_p.h"
 #include "tscriptvalue.h"
 #include "ttheme.h"
 #include "tuihelper.h"
@@ -143,7 +144,7 @@ void TLineEdit::setValidMask(const QString &iMaskStr)
 
 void TLineEdit::prependWidget(QWidget *iWgt)
 {
-    if (!iWgt)
+    if (!iWgt || !TLayoutAttrs::checkPlacement("TLineEdit::prependWidget", this, iWgt))
         return;
     d->prependedWidgets.append(iWgt);
     d->sideLayout()->insertWidget(0, iWgt, 0, Qt::AlignVCenter);
@@ -152,7 +153,7 @@ void TLineEdit::prependWidget(QWidget *iWgt)
 
 void TLineEdit::appendWidget(QWidget *iWgt)
 {
-    if (!iWgt)
+    if (!iWgt || !TLayoutAttrs::checkPlacement("TLineEdit::appendWidget", this, iWgt))
         return;
     d->appendedWidgets.append(iWgt);
     d->sideLayout()->addWidget(iWgt, 0, Qt::AlignVCenter);

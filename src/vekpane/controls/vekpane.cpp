@@ -21,8 +21,10 @@ QVariant VekPane::get(const QString &iKey, const QVariant &iOptions) { return Tu
 
 void VekPane::setLayout(QObject *iLayout)
 {
-    if (QLayout *layout = TLayoutAttrs::asLayout(iLayout))
-        QWidget::setLayout(layout);
+    QLayout *layout = TLayoutAttrs::asLayout(iLayout);
+    if (!layout || !TLayoutAttrs::checkPlacement("VekPane::setLayout", this, layout))
+        return;
+    QWidget::setLayout(layout);
 }
 
 void VekPane::focusOutEvent(QFocusEvent *iEvent)

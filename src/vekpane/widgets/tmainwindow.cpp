@@ -2,6 +2,7 @@
 #include "tmainwindow_p.h"
 
 #include "tcontrolsupport_p.h"
+#include "tlayoutattrs_p.h"
 #include "tscriptvalue.h"
 #include "tuicommonattrs_p.h"
 #include "twindowchrome_p.h"
@@ -39,7 +40,8 @@ QVariant TMainWindow::get(const QString &iKey, const QVariant &iOptions)
 
 void TMainWindow::setBodyWidget(QObject *iBodyWgt)
 {
-    if (iBodyWgt && iBodyWgt->isWidgetType())
+    if (iBodyWgt && iBodyWgt->isWidgetType()
+        && TLayoutAttrs::checkPlacement("TMainWindow::setBodyWidget", this, iBodyWgt))
         setCentralWidget(static_cast<QWidget *>(iBodyWgt));
 }
 

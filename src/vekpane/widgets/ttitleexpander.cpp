@@ -1,6 +1,7 @@
 #include "ttitleexpander.h"
 #include "ttitleexpander_p.h"
 
+#include "tlayoutattrs_p.h"
 #include "tresource.h"
 #include "tscriptvalue.h"
 #include "ttheme.h"
@@ -153,6 +154,8 @@ QAbstractButton *TTitleExpander::toggleButton() const { return d->toggleButton.d
 
 void TTitleExpander::setToggleButton(QAbstractButton *iButtonPtr, int iPositionInt)
 {
+    if (!TLayoutAttrs::checkPlacement("TTitleExpander::setToggleButton", this, iButtonPtr))
+        return;
     if (d->toggleButton)
         disconnect(d->toggleButton.data(), &QAbstractButton::toggled, this, &TTitleExpander::setExpanded);
     d->toggleButton = iButtonPtr;
@@ -169,6 +172,8 @@ QWidget *TTitleExpander::bodyWidget() const { return d->body.data(); }
 
 void TTitleExpander::setBodyWidget(QWidget *iWidget)
 {
+    if (!TLayoutAttrs::checkPlacement("TTitleExpander::setBodyWidget", this, iWidget))
+        return;
     d->body = iWidget;
     if (!iWidget)
         return;
@@ -180,7 +185,7 @@ QLabel *TTitleExpander::titleLabel() const { return d->titleLabel; }
 
 void TTitleExpander::addTitleWidget(QWidget *iWidgetPtr, int iPositionInt, int iStretchInt, Qt::Alignment iAlign)
 {
-    if (iWidgetPtr)
+    if (iWidgetPtr && TLayoutAttrs::checkPlacement("TTitleExpander::addTitleWidget", this, iWidgetPtr))
         d->titleRow->insertWidget(iPositionInt, iWidgetPtr, iStretchInt, iAlign);
 }
 

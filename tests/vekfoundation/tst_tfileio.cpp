@@ -2,9 +2,14 @@
 #include "tfileio.h"
 #include "vekfulldisk.h"
 
+#include <QResource>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 class tst_TFileIo : public QObject
 {
@@ -17,6 +22,8 @@ private Q_SLOTS:
     void writeString_data();
     void writeString();
     void stringRoundTripGbkAndUtf8();
+    void boundedRead_data();
+    void boundedRead();
     void openFailures_data();
     void openFailures();
     void failedWriteIsReported_data();
@@ -101,6 +108,11 @@ void tst_TFileIo::readString()
     QCOMPARE(text, expected);
     QVERIFY(!text.isNull());
     QVERIFY(!err.isValid());
+    // The bounded reader decodes the same way, also at exactly its bound.
+    const QString bounded = TFileIo::readBoundedFileString(path("in.txt"), bytes.size(), codec, &err);
+    QCOMPARE(bounded, expected);
+    QVERIFY(!bounded.isNull());
+    QVERIFY(!err.isValid());
 }
 
 void tst_TFileIo::writeString_data()
@@ -140,6 +152,62 @@ void tst_TFileIo::stringRoundTripGbkAndUtf8()
     }
 }
 
+void tst_TFileIo::boundedRead_data()
+{
+    // A name the test prepares, the bound, and either the text read or the
+    // end of the refusal; "@dir/" stands for the test's folder.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal");
+    const QString notRegular = QStringLiteral("it is not a regular file");
+    QTest::newRow("regular file") << "@dir/good.txt" << qint64(64) << "good\n" << QString();
+    QTest::newRow("link to a regular file") << "@dir/good.lnk" << qint64(64) << "good\n" << QString();
+    QTest::newRow("resource") << ":/other/files/readme.txt" << qint64(64) << "hello\n" << QString();
+    QTest::newRow("file past the bound") << "@dir/good.txt" << qint64(4) << QString()
+                                         << QStringLiteral("it is larger than 4 bytes");
+    QTest::newRow("zero device") << "/dev/zero" << qint64(1 << 20) << QString() << notRegular;
+    QTest::newRow("link to a device") << "@dir/zero.lnk" << qint64(64) << QString() << notRegular;
+    QTest::newRow("pipe without writer") << "@dir/pipe" << qint64(64) << QString() << notRegular;
+    QTest::newRow("folder") << "@dir/" << qint64(64) << QString() << notRegular;
+    QTest::newRow("proc file that reports no size, within the bound")
+            << "/proc/sys/kernel/ostype" << qint64(64) << "Linux\n" << QString();
+    QTest::newRow("proc file that reports no size, past the bound")
+            << "/proc/self/maps" << qint64(16) << QString() << QStringLiteral("it is larger than 16 bytes");
+}
+
+void tst_TFileIo::boundedRead()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("devices, pipes and /proc files as Linux has them");
+#else
+    QFETCH(QString, name);
+    QFETCH(qint64, maxBytes);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    put("good.txt", "good\r\n");
+    QVERIFY(QFile::link(path("good.txt"), path("good.lnk")));
+    // Links are made, never the device: the test only reads it.
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path("zero.lnk")));
+    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    const QString rcc = QStringLiteral(VEK_RCC_DIR "/testicons.rcc");
+    QVERIFY(QResource::registerResource(rcc));
+    name.replace(QLatin1String("@dir/"), m_dir->path() + QLatin1Char('/'));
+
+    TError err;
+    const QString read = TFileIo::readBoundedFileString(name, maxBytes, QStringLiteral("UTF-8"), &err);
+    QResource::unregisterResource(rcc);
+    if (refusal.isEmpty()) {
+        QCOMPARE(read, text);
+        QVERIFY(!err.isValid());
+        return;
+    }
+    QVERIFY(read.isNull());
+    QCOMPARE(err.text(), QStringLiteral("read file %1 refused: %2").arg(name, refusal));
+    QCOMPARE(err.type(), QStringLiteral("Error"));
+#endif
+}
+
 void tst_TFileIo::openFailures_data()
 {
     QTest::addColumn<int>("which");
@@ -149,12 +217,14 @@ void tst_TFileIo::openFailures_data()
     QTest::newRow("getFileMd5") << 3;
     QTest::newRow("writeFileString") << 4;
     QTest::newRow("writeFileByteArray") << 5;
+    QTest::newRow("readBoundedFileString") << 6;
 }
 
 void tst_TFileIo::openFailures()
 {
     QFETCH(int, which);
-    const QString missing = path(which < 4 ? "missing.txt" : "no/such/folder/out.txt");
+    const bool reads = which < 4 || which == 6;
+    const QString missing = path(reads ? "missing.txt" : "no/such/folder/out.txt");
     TError err;
     bool failed = false;
     switch (which) {
@@ -178,10 +248,13 @@ void tst_TFileIo::openFailures()
     case 5:
         failed = !TFileIo::writeFileByteArray("x", missing, &err);
         break;
+    case 6:
+        failed = TFileIo::readBoundedFileString(missing, 64, "UTF-8", &err).isNull();
+        break;
     }
     QVERIFY(failed);
     QFile probe(missing);
-    probe.open(which < 4 ? QIODevice::ReadOnly : QIODevice::WriteOnly);
+    probe.open(reads ? QIODevice::ReadOnly : QIODevice::WriteOnly);
     QCOMPARE(err.text(), QStringLiteral("open file %1 failed, error : %2").arg(missing, probe.errorString()));
     QCOMPARE(err.type(), QStringLiteral("Error"));
     QVERIFY(err.code().isEmpty() && err.trace().isEmpty());

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 QStringList g_messages;
@@ -470,30 +474,63 @@ void tst_TTheme::loadThemeConfig()
 
 void tst_TTheme::brokenThemeFileKeepsTheme_data()
 {
+    // The file's content, or what stands there instead ("<none>": nothing,
+    // "<device>": the zero device, "<pipe>": a pipe without writer,
+    // "<large>": a regular file one byte past the bound); and the end of the
+    // log line, after "theme file [name] ".
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("syntax error") << QByteArray("{\"A\": ");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("missing file") << QByteArray("<none>");
+    QTest::addColumn<QString>("line");
+    const QString badJson = QStringLiteral("is not a valid json format!");
+    const QString notRegular = QStringLiteral("cannot be read: read file %1 refused: it is not a regular file");
+    QTest::newRow("syntax error") << QByteArray("{\"A\": ") << badJson;
+    QTest::newRow("empty file") << QByteArray() << badJson;
+    QTest::newRow("missing file") << QByteArray("<none>") << badJson;
+    QTest::newRow("zero device") << QByteArray("<device>") << notRegular;
+    QTest::newRow("pipe without writer") << QByteArray("<pipe>") << notRegular;
+    QTest::newRow("file past the bound")
+            << QByteArray("<large>")
+            << QStringLiteral("cannot be read: read file %1 refused: it is larger than ")
+                       + QString::number(TTheme::MaxFileBytes) + QStringLiteral(" bytes");
 }
 
 void tst_TTheme::brokenThemeFileKeepsTheme()
 {
     QFETCH(QByteArray, content);
-    const QString path = m_dir.filePath(QStringLiteral("broken.thm"));
+    QFETCH(QString, line);
+    QString path = m_dir.filePath(QStringLiteral("broken.thm"));
     QFile::remove(path);
-    if (content != "<none>") {
+    if (content == "<device>") {
+        // Only read, never touched.
+        path = QStringLiteral("/dev/zero");
+    } else if (content == "<pipe>") {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#else
+        QSKIP("pipes in the file system are a Unix thing");
+#endif
+    } else if (content != "<none>") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        if (content == "<large>") {
+            // Valid JSON all the same: only the size is refused.
+            const QByteArray head("{\"A\": \"");
+            file.write(head);
+            file.write(QByteArray(int(TTheme::MaxFileBytes) - head.size() - 1, 'x'));
+            file.write("\"}");
+            QCOMPARE(file.size(), TTheme::MaxFileBytes + 1);
+        } else {
+            file.write(content);
+        }
     }
     TTheme *theme = TTheme::instance();
     theme->setValueMap({{"KEEP", "me"}});
     QVERIFY(!theme->loadThemeConfig(path));
     QCOMPARE(theme->value("KEEP").toString(), QStringLiteral("me"));
     const QStringList lines
-            = messagesContaining(QStringLiteral("theme file [%1] is not a valid json format!").arg(path));
+            = messagesContaining(QStringLiteral("theme file [%1] %2").arg(path, line.contains(QLatin1String("%1")) ? line.arg(path) : line));
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines.first().contains(QStringLiteral("TTheme::loadThemeConfig")));
+    QFile::remove(m_dir.filePath(QStringLiteral("broken.thm")));
 }
 
 void tst_TTheme::applyTwiceKeepsTemplate()

@@ -1,7 +1,7 @@
 // The real runner building the work-order form on an X display: the
 // screenshot shows the themed window with every control painted where the
 // script says it is; the DPI ratio on a wide screen; and the pixel bound of
-// windows sized through Qt's own properties.
+// windows and grabs sized through Qt's own properties.
 #include "tuirunner.h"
 
 #include <QApplication>
@@ -16,6 +16,8 @@ private Q_SLOTS:
     void formOnScreen();
     void dpRatioOnWideScreen();
     void windowsKeptWithinBound();
+    void grabsKeptWithinBound_data();
+    void grabsKeptWithinBound();
 };
 
 static int share(const QImage &iImage, const QRect &iRect, QRgb iColour)
@@ -128,6 +130,66 @@ void tst_VekJsTuiOnScreen::windowsKeptWithinBound()
     QCOMPARE(QJsonDocument::fromJson(r.out).array(), QJsonArray({8192, 8192, 8192}));
     QCOMPARE(r.err.count("the window needs at least 30000 x 30000 pixels, more than 8192 on a side"), 1);
     QCOMPARE(r.err.count("the window needs at least 20000 x"), 1);
+}
+
+void tst_VekJsTuiOnScreen::grabsKeptWithinBound_data()
+{
+    // A script that makes "w" as it likes; then w is grabbed three times and
+    // the images kept. The size w has then, and the error lines expected.
+    // Unbounded, 16777215 x 32 pixels are 2 GB an image.
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QJsonArray>("size");
+    QTest::addColumn<QStringList>("lines");
+    const QString child = QStringLiteral("var win = tui.newWidget(); var w = tui.newWidget(win);");
+    QTest::newRow("hidden child at its maximum size")
+            << child + "w.maximumHeight = 32; w.size = w.maximumSize;" << QJsonArray({8192, 32}) << QStringList();
+    QTest::newRow("shown child at its maximum size")
+            << child + "win.show(); w.maximumHeight = 32; w.size = w.maximumSize;" << QJsonArray({8192, 32})
+            << QStringList();
+    QTest::newRow("child with a minimum past the bound")
+            << child + "w.maximumHeight = 32; w.minimumHeight = 32; w.minimumWidth = 30000;" << QJsonArray({8192, 32})
+            << QStringList({"VekPane: the widget needs at least 30000 x 32 pixels, more than 8192 on a side"});
+    QTest::newRow("window at its maximum size")
+            << QStringLiteral("var w = tui.newWidget(); w.maximumHeight = 32; w.size = w.maximumSize;")
+            << QJsonArray({8192, 32}) << QStringList();
+    QTest::newRow("small child keeps its size")
+            << child + "w.minimumWidth = 300; w.maximumWidth = 300; w.minimumHeight = 20; w.maximumHeight = 20;"
+            << QJsonArray({300, 20}) << QStringList();
+}
+
+void tst_VekJsTuiOnScreen::grabsKeptWithinBound()
+{
+    QFETCH(QString, make);
+    QFETCH(QJsonArray, size);
+    QFETCH(QStringList, lines);
+    const QString display = qEnvironmentVariable("DISPLAY");
+    QVERIFY2(!display.isEmpty(), "no X display: run through scripts/test.sh");
+    // The runner's own high-water mark of resident memory, in kB.
+    TuiRunner runner;
+    const TuiRun r = runner.run(TuiRunner::prelude() + "var tui = __package__.import('tui');" + make
+                                        + "var kept = [w.grab(), w.grab(), w.grab()];"
+                                          "var peak = /VmHWM:\\s*(\\d+)/.exec(sys.readFileAll('/proc/self/status'));"
+                                          "out([w.width, w.height, kept.length, Number(peak[1])]);",
+                                TuiRunner::environment(QStringLiteral("xcb"), display));
+    QVERIFY2(r.finished && !r.crashed && r.exitCode == 0, r.err.constData());
+    const QJsonArray values = QJsonDocument::fromJson(r.out).array();
+    QCOMPARE(values.size(), 4);
+    QCOMPARE(QJsonArray({values.at(0), values.at(1)}), size);
+    QCOMPARE(values.at(2).toInt(), 3);
+    // Three images of 8192 x 32 pixels are 3 MB; AddressSanitizer's shadow
+    // and quarantine add their share, far below one unbounded image.
+#ifdef __SANITIZE_ADDRESS__
+    const double mostMb = 1024;
+#else
+    const double mostMb = 300;
+#endif
+    const double peakMb = values.at(3).toDouble() / 1024;
+    qInfo("peak resident memory of the runner: %.0f MB", peakMb);
+    QVERIFY2(peakMb < mostMb, qPrintable(QString::number(peakMb)));
+    for (const QString &line : lines)
+        QCOMPARE(r.err.count(line.toUtf8()), 1);
+    if (lines.isEmpty())
+        QVERIFY2(!r.err.contains("pixels, more than 8192"), r.err.constData());
 }
 
 QTEST_MAIN(tst_VekJsTuiOnScreen)

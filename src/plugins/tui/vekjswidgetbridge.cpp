@@ -191,11 +191,12 @@ void VekJsApplicationFilter::install()
 bool VekJsApplicationFilter::eventFilter(QObject *iWatched, QEvent *iEvent)
 {
     // The same moments as the main window's own check: before a shown
-    // window's backing store is sized, and after every change of size.
+    // window's backing store is sized, and after every change of size. A
+    // child is held to the same bound: a grab sends a hidden widget's pending
+    // resize before it sizes the image, so no grab is larger either.
     const QEvent::Type type = iEvent->type();
-    if ((type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) && iWatched->isWidgetType()
-        && static_cast<QWidget *>(iWatched)->isWindow())
-        TUiCommonAttrs::boundWindow(static_cast<QWidget *>(iWatched));
+    if ((type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) && iWatched->isWidgetType())
+        TUiCommonAttrs::boundWidget(static_cast<QWidget *>(iWatched));
     else if (type == QEvent::ChildAdded)
         TTextImages::watchLabels(iWatched, iEvent);
     return false;

@@ -13,9 +13,17 @@
 #include <QSet>
 #include <QTextCodec>
 #include <QTextStream>
+#include <QBuffer>
 #include <QUrl>
 
 #include <atomic>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -98,18 +106,13 @@ QString notAFile(const QString &iPath)
     return QStringLiteral("File: %1 is not a file, or is not existed.").arg(iPath);
 }
 
-} // namespace
-
-QString TFileIo::readFileString(const QString &iFilePath, const QString &iCodec, TError *iErr)
+// The text of an opened device as readFileString decodes a file.
+QString decodeText(QIODevice *ioDevice, const QString &iCodec)
 {
-    QFile file(iFilePath);
-    if (!openOrReport(&file, QIODevice::ReadOnly | QIODevice::Text, iErr))
-        return QString();
-    QTextStream stream(&file);
+    QTextStream stream(ioDevice);
     if (QTextCodec *codec = QTextCodec::codecForName(iCodec.toLatin1()))
         stream.setCodec(codec);
     QString text = stream.readAll();
-    file.close();
     // A UTF-8 byte-order mark that an earlier tool decoded as Latin-1 and
     // saved again as UTF-8.
     if (iCodec.toUpper() == QLatin1String("UTF-8") && text.startsWith(QString::fromUtf8("\xc3\xaf\xc2\xbb\xc2\xbf")))
@@ -118,6 +121,101 @@ QString TFileIo::readFileString(const QString &iFilePath, const QString &iCodec,
     if (text.isNull())
         text = QLatin1String("");
     return text;
+}
+
+void refuseRead(TError *iErr, const QString &iPath, const QString &iWhy)
+{
+    report(iErr, QStringLiteral("read file %1 refused: %2").arg(iPath, iWhy), QStringLiteral("Error"));
+}
+
+// Opens iPath for reading only when it is a regular file (after links) or a
+// resource. The type is taken from the opened descriptor where the system
+// has one, so the file cannot be swapped for a device in between, and the
+// open itself does not wait for a pipe's writer.
+bool openRegularFile(QFile *ioFile, const QString &iPath, TError *iErr)
+{
+    if (iPath.startsWith(QLatin1Char(':'))) {
+        ioFile->setFileName(iPath);
+        return openOrReport(ioFile, QIODevice::ReadOnly, iErr);
+    }
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(iPath);
+    int fd = -1;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        report(iErr, QStringLiteral("open file %1 failed, error : %2").arg(iPath, qt_error_string(errno)),
+               QStringLiteral("Error"));
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        refuseRead(iErr, iPath, QStringLiteral("it is not a regular file"));
+        return false;
+    }
+    // Reads of a regular file never wait; the flag only mattered for the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!ioFile->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        report(iErr, QStringLiteral("open file %1 failed, error : %2").arg(iPath, ioFile->errorString()),
+               QStringLiteral("Error"));
+        return false;
+    }
+    return true;
+#else
+    if (QFileInfo::exists(iPath) && !QFileInfo(iPath).isFile()) {
+        refuseRead(iErr, iPath, QStringLiteral("it is not a regular file"));
+        return false;
+    }
+    ioFile->setFileName(iPath);
+    return openOrReport(ioFile, QIODevice::ReadOnly, iErr);
+#endif
+}
+
+} // namespace
+
+QString TFileIo::readBoundedFileString(const QString &iFilePath, qint64 iMaxBytes, const QString &iCodec,
+                                       TError *iErr)
+{
+    QFile file;
+    if (!openRegularFile(&file, iFilePath, iErr))
+        return QString();
+    const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(iMaxBytes);
+    if (file.size() > iMaxBytes) {
+        refuseRead(iErr, iFilePath, tooLarge);
+        return QString();
+    }
+    // The size a file reports is not trusted: read in pieces up to the bound.
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const qint64 got = file.read(chunk, qMin<qint64>(sizeof chunk, iMaxBytes + 1 - bytes.size()));
+        if (got < 0) {
+            report(iErr, QStringLiteral("read file %1 failed, error : %2").arg(iFilePath, file.errorString()),
+                   QStringLiteral("Error"));
+            return QString();
+        }
+        if (got == 0)
+            break;
+        bytes.append(chunk, int(got));
+        if (bytes.size() > iMaxBytes) {
+            refuseRead(iErr, iFilePath, tooLarge);
+            return QString();
+        }
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+    return decodeText(&buffer, iCodec);
+}
+
+QString TFileIo::readFileString(const QString &iFilePath, const QString &iCodec, TError *iErr)
+{
+    QFile file(iFilePath);
+    if (!openOrReport(&file, QIODevice::ReadOnly | QIODevice::Text, iErr))
+        return QString();
+    return decodeText(&file, iCodec);
 }
 
 QByteArray TFileIo::readFileByteArray(const QString &iFilePath, TError *iErr)

@@ -26,6 +26,17 @@ public:
     //! The whole file decoded with iCodec (a byte-order mark wins); a null string on failure.
     static QString readFileString(const QString &iFilePath, const QString &iCodec = QStringLiteral("UTF-8"),
                                   TError *iErr = nullptr);
+    /*!
+     * readFileString for a file that a name from outside (a script, a theme)
+     * points at: it must be a regular file, a link to one or a resource
+     * (":/..."), of at most iMaxBytes bytes. A device, pipe, socket or folder
+     * is refused without being read (a pipe without writer would block the
+     * open), and so is a larger file; a file that reports no size (as /proc
+     * files do) or grows while it is read is read no further than one byte
+     * past the bound. A refusal is a null string and a TError naming the file.
+     */
+    static QString readBoundedFileString(const QString &iFilePath, qint64 iMaxBytes,
+                                         const QString &iCodec = QStringLiteral("UTF-8"), TError *iErr = nullptr);
     //! The file's bytes; empty on failure.
     static QByteArray readFileByteArray(const QString &iFilePath, TError *iErr = nullptr);
     //! Base64 of the file's bytes, compressed at iLevel first unless iLevel is 0; empty on failure.

@@ -7,6 +7,7 @@
 #include "ttheme_p.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHash>
@@ -599,8 +600,15 @@ int TTheme::dp(int iPix) const { return static_cast<int>(d->dpRatio * iPix); }
 bool TTheme::loadThemeConfig(const QString &iFile)
 {
     TError err;
-    const QVariant config
-            = TDataParse::jsonStr2Variant(TFileIo::readFileString(iFile, QStringLiteral("UTF-8"), nullptr), &err);
+    const QString text = TFileIo::readBoundedFileString(iFile, MaxFileBytes, QStringLiteral("UTF-8"), &err);
+    // A file that is not there reads as broken JSON, as it always has; one
+    // that is there but is refused or cannot be opened says why.
+    if (text.isNull() && QFileInfo::exists(iFile)) {
+        VEK_LOG(QStringLiteral("theme file [%1] cannot be read: %2").arg(iFile, err.text()), "error", 0);
+        return false;
+    }
+    err.clearError();
+    const QVariant config = TDataParse::jsonStr2Variant(text, &err);
     if (err.isValid()) {
         VEK_LOG(QStringLiteral("theme file [%1] is not a valid json format!").arg(iFile), "error", 0);
         return false;

@@ -25,6 +25,12 @@ class VEKFOUNDATION_EXPORT TTheme : public QObject
 public:
     enum BgType { Light = 0, Dark = 1 };
 
+    /*!
+     * The largest theme file or style sheet the framework reads by name: a
+     * thousand times the size of a real one, and still a small allocation.
+     */
+    static constexpr qint64 MaxFileBytes = qint64(16) << 20;
+
     static TTheme *instance();
     ~TTheme() override;
 
@@ -49,7 +55,12 @@ public Q_SLOTS:
     double dp(double iPix) const;
     /*! The pixel size scaled by the DPI ratio, truncated toward zero. */
     int dp(int iPix) const;
-    /*! Reads a theme file (JSON object); false and a log line when it is unreadable. */
+    /*!
+     * Reads a theme file (JSON object); false and a log line when it is
+     * unreadable. Only a regular file (or a link to one, or a resource) of at
+     * most MaxFileBytes is read: anything else is refused with a log line
+     * naming the file and why, and the theme stays as it was.
+     */
     bool loadThemeConfig(const QString &iFile);
     /*! The theme value of a key (case-sensitive), invalid when absent. */
     QVariant value(const QString &iKeyStr) const;

@@ -406,23 +406,30 @@ bool TUiCommonAttrs::checkNumber(const QString &iWhat, const QString &iName, con
 
 void TUiCommonAttrs::boundWindow(QWidget *iWindow)
 {
-    if (!iWindow || !iWindow->isWindow())
+    if (iWindow && iWindow->isWindow())
+        boundWidget(iWindow);
+}
+
+void TUiCommonAttrs::boundWidget(QWidget *iWidget)
+{
+    if (!iWidget)
         return;
-    const QSize least = iWindow->minimumSize();
+    const QSize least = iWidget->minimumSize();
     if (least.width() > MaxPixels || least.height() > MaxPixels) {
-        VEK_LOG(QStringLiteral("%1: the window needs at least %2 x %3 pixels, more than %4 on a side; "
-                               "it is kept within %4")
-                        .arg(QLatin1String(iWindow->metaObject()->className()))
+        VEK_LOG(QStringLiteral("%1: the %2 needs at least %3 x %4 pixels, more than %5 on a side; "
+                               "it is kept within %5")
+                        .arg(QLatin1String(iWidget->metaObject()->className()),
+                             iWidget->isWindow() ? QStringLiteral("window") : QStringLiteral("widget"))
                         .arg(least.width())
                         .arg(least.height())
                         .arg(MaxPixels),
                 "error", 0);
-        // An explicit minimum is one the window's layout leaves alone.
+        // An explicit minimum is one the widget's layout leaves alone.
         if (least.width() > MaxPixels)
-            iWindow->setMinimumWidth(MaxPixels);
+            iWidget->setMinimumWidth(MaxPixels);
         if (least.height() > MaxPixels)
-            iWindow->setMinimumHeight(MaxPixels);
+            iWidget->setMinimumHeight(MaxPixels);
     }
-    if (iWindow->width() > MaxPixels || iWindow->height() > MaxPixels)
-        iWindow->resize(iWindow->size().boundedTo(QSize(MaxPixels, MaxPixels)));
+    if (iWidget->width() > MaxPixels || iWidget->height() > MaxPixels)
+        iWidget->resize(iWidget->size().boundedTo(QSize(MaxPixels, MaxPixels)));
 }

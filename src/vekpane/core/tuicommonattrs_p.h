@@ -53,8 +53,13 @@ public:
     // Keeps a window within MaxPixels on both sides: a larger minimum size
     // (from its layout or its own keys) is lowered to the bound, with one
     // error line, and a larger size is cut back. Nothing for a child widget.
-    // The script plug-in calls it for every window of a script's process.
     VEKPANE_EXPORT static void boundWindow(QWidget *iWindow);
+    // The same for any widget, window or child. Layouts never make a child
+    // larger than the bound, but a script can size one directly, and a grab
+    // costs as much memory as the widget is large. The script plug-in calls
+    // it for every widget of a script's process whenever its size changes and
+    // before it is grabbed.
+    VEKPANE_EXPORT static void boundWidget(QWidget *iWidget);
 
 private:
     TUiCommonAttrs() = delete;

@@ -16,9 +16,9 @@ class TError;
  * The engine's own conversion recurses once per level without bound and
  * reads every property again on each conversion. Here every property is read
  * once, and lists and maps nested deeper than DepthLimit, or holding more
- * than LengthLimit elements in all, are refused: the result is then an
- * invalid variant, and the error goes to oError or, when the caller passes
- * none, to the log.
+ * than LengthLimit elements in all, are refused, and so is a value that holds
+ * a Symbol anywhere: the result is then an invalid variant, and the error
+ * goes to oError or, when the caller passes none, to the log.
  */
 class VEKFOUNDATIONCORE_EXPORT TScriptValue
 {
@@ -38,6 +38,10 @@ public:
     //! plain QVariantList / QVariantMap / scalar variants. Other values are
     //! returned unchanged.
     static QVariant toPlain(const QVariant &iValue, TError *oError = nullptr);
+    //! toPlain() of a value a script handed a slot typed QVariant in place
+    //! of a list or map: false when it is refused, with the error in the
+    //! log and oPlain left as it was.
+    static bool argumentToPlain(const QVariant &iValue, QVariant *oPlain);
     //! What QJSValue::toVariant gives for the value, within DepthLimit.
     static QVariant toVariant(const QJSValue &iValue, TError *oError = nullptr);
     //! Whether the engine can make text or a number of the value without

@@ -615,6 +615,13 @@ bool TTheme::loadThemeConfig(const QString &iFile)
 
 QVariant TTheme::value(const QString &iKeyStr) const { return d->valueMap.value(iKeyStr); }
 
+void TTheme::setValueMap(const QVariant &iValueMap)
+{
+    QVariant map;
+    if (TScriptValue::argumentToPlain(iValueMap, &map))
+        setValueMap(map.toMap());
+}
+
 void TTheme::setValueMap(const QVariantMap &iValueMap)
 {
     d->valueMap = TScriptValue::toPlain(iValueMap).toMap();

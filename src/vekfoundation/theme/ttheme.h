@@ -33,6 +33,8 @@ public:
      * the alpha as a fraction; any other text comes back unchanged.
      */
     static QString html2StyleSheetColor(const QString &iColorStr);
+    /*! Replaces the theme values whole. */
+    void setValueMap(const QVariantMap &iValueMap);
 
 public Q_SLOTS:
     /*! Sets the factor of dp() and of every shadow size. */
@@ -53,8 +55,12 @@ public Q_SLOTS:
     bool loadThemeConfig(const QString &iFile);
     /*! The theme value of a key (case-sensitive), invalid when absent. */
     QVariant value(const QString &iKeyStr) const;
-    /*! Replaces the theme values whole. */
-    void setValueMap(const QVariantMap &iValueMap);
+    /*!
+     * setValueMap() of a map as a script hands it, converted within
+     * TScriptValue's bounds (the engine's own conversion of a typed map
+     * crashes on a Symbol in it); one it refuses changes nothing.
+     */
+    void setValueMap(const QVariant &iValueMap);
     /*! A theme colour in style-sheet form, a #RRGGBBAA value with its alpha as a percentage. */
     QString getSsColor(const QString &iKeyStr);
     /*! Sets the Qt widget style name used by the next applyTheme(). */

@@ -163,7 +163,11 @@ TFormLayout::~TFormLayout()
 
 void TFormLayout::set(const QString &iKey, const QVariant &iValue)
 {
-    const QVariant value = TScriptValue::toPlain(iValue);
+    // A refused value (too deep or large, holding a Symbol) leaves the key
+    // as it was.
+    QVariant value;
+    if (!TScriptValue::argumentToPlain(iValue, &value))
+        return;
     int number = 0;
     if (iKey == QLatin1String("column_count")) {
         if (keyNumber(iKey, value, TLayoutAttrs::MaxCells, &number))
@@ -227,6 +231,27 @@ Qt::Alignment TFormLayout::labelAlignment() const { return d->labelAlignment; }
 void TFormLayout::setLabelAlignment(Qt::Alignment iAlignment) { d->labelAlignment = iAlignment; }
 
 QVariantMap TFormLayout::labelProperty() const { return d->labelProperties; }
+
+void TFormLayout::setLabelProperty(const QVariant &iPropVarMap)
+{
+    QVariant map;
+    if (TScriptValue::argumentToPlain(iPropVarMap, &map))
+        setLabelProperty(map.toMap());
+}
+
+void TFormLayout::setUnitsProperty(const QVariant &iPropVarMap)
+{
+    QVariant map;
+    if (TScriptValue::argumentToPlain(iPropVarMap, &map))
+        setUnitsProperty(map.toMap());
+}
+
+void TFormLayout::setSeparatorProperty(const QVariant &iPropVarMap)
+{
+    QVariant map;
+    if (TScriptValue::argumentToPlain(iPropVarMap, &map))
+        setSeparatorProperty(map.toMap());
+}
 
 void TFormLayout::setLabelProperty(const QVariantMap &iPropVarMap) { d->labelProperties = plainMap(iPropVarMap); }
 

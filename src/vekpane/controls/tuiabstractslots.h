@@ -10,13 +10,21 @@
  * TUI_ABSTRACT_SLOTS. moc expands the macro, so the slots stay script-visible.
  */
 #define TUI_ABSTRACT_SLOTS                                                                                             \
-public Q_SLOTS:                                                                                                        \
+public:                                                                                                                \
     /*! Sets every entry through the key form of set(), in ascending key order. */                                     \
     void set(const QVariantMap &iAttrMap) override { TuiAbstract::set(iAttrMap); }                                     \
-    /*! Map from every key to the key form of get() of it. */                                                          \
-    QVariantMap get(const QStringList &iKeys) override { return TuiAbstract::get(iKeys); }                             \
     /*! Stores each entry as the default of its key. */                                                                \
     void setDefault(const QVariantMap &iDataMap) override { TuiAbstract::setDefault(iDataMap); }                       \
+                                                                                                                       \
+public Q_SLOTS:                                                                                                        \
+    /*! set() of a map as a script hands it: the engine converts a typed map                                           \
+        itself and crashes on a Symbol in it; TuiAbstract converts it within                                           \
+        bounds, and refuses it with an error line. */                                                                  \
+    void set(const QVariant &iAttrMap) { TuiAbstract::setScriptMap(iAttrMap, false); }                                 \
+    /*! Map from every key to the key form of get() of it. */                                                          \
+    QVariantMap get(const QStringList &iKeys) override { return TuiAbstract::get(iKeys); }                             \
+    /*! setDefault() of a map as a script hands it, converted as set() does. */                                        \
+    void setDefault(const QVariant &iDataMap) { TuiAbstract::setScriptMap(iDataMap, true); }                           \
     /*! Map from every key to its stored default. */                                                                   \
     QVariantMap getDefault(const QStringList &iKeys) override { return TuiAbstract::getDefault(iKeys); }               \
     /*! The stored default of a key; invalid when none. */                                                             \

@@ -31,6 +31,18 @@ void TuiAbstract::set(const QVariantMap &iAttrMap)
         set(it.key(), TScriptValue::toPlain(it.value()));
 }
 
+void TuiAbstract::setScriptMap(const QVariant &iMap, bool iDefaults)
+{
+    QVariant plain;
+    if (!TScriptValue::argumentToPlain(iMap, &plain))
+        return;
+    const QVariantMap map = plain.toMap();
+    if (iDefaults)
+        setDefault(map);
+    else
+        set(map);
+}
+
 QVariant TuiAbstract::get(const QString &iKey, const QVariant &iOptions)
 {
     Q_UNUSED(iOptions)

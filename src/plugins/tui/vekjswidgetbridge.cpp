@@ -25,14 +25,14 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QScreen>
-
-#include <algorithm>
 #include <QtCore/private/qobject_p.h>
 #include <QtQml/private/qjsvalue_p.h>
 #include <QtQml/private/qv4engine_p.h>
 #include <QtQml/private/qv4qobjectwrapper_p.h>
 #include <QtQml/private/qv4stackframe_p.h>
 #include <QtQml/qqmlprivate.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -102,8 +102,8 @@ bool VekJsWidgetBridgePrivate::mayBeInUse(QV4::ExecutionEngine *iEngine, const Q
         return true;
     if (iOwnArgs < 0)
         return true;
-    // Plain top-level code (or a handler the event loop called) may still
-    // reach the slot through a native call that is itself under way: a bound
+    // Plain top-level code (or a handler the event loop called with no
+    // script under way) may still reach the slot through a native call that is itself under way: a bound
     // function as toString(), a proxy's trap. The engine keeps what a native
     // call works on in values on its stack above the frame's own, the last of
     // them the arguments of this slot's call. A direct call leaves none of the
@@ -324,8 +324,8 @@ void VekJsWidgetBridge::deleteObject(const QJSValue &iObj)
         fail(QStringLiteral("tui: deleteObject: this object was deleted already"));
         return;
     }
-    // The slot's own arguments as the engine passed them: the script may
-    // pass more than the one it takes.
+    // The engine that runs the calling script; one argument as the slot
+    // takes it (a script that passes more finds the deletion deferred).
     remove(object, QJSValuePrivate::engine(&iObj), 1);
 }
 

@@ -450,36 +450,48 @@ void tst_VekJsWidgetBridge::deleteObjectWhileACallUsesIt_data()
     QTest::addColumn<bool>("atOnce"); // nothing can be under way
 
     QTest::newRow("argument, by toString of another argument")
-            << "box.packWidget(b, 0, {toString() { tui.deleteObject(b); return 'Left'; }})" << "b" << false;
+            << "box.packWidget(b, 0, {toString() { tui.deleteObject(b); return 'Left'; }})"
+            << "b" << false;
     QTest::newRow("argument, by valueOf of another argument")
-            << "box.packWidget(b, {valueOf() { tui.deleteObject(b); return 1; }}, 'Left')" << "b" << false;
+            << "box.packWidget(b, {valueOf() { tui.deleteObject(b); return 1; }}, 'Left')"
+            << "b" << false;
     QTest::newRow("argument's parent, by toString of another argument")
-            << "box.packWidget(b, 0, {toString() { tui.deleteObject(holder); return 'Left'; }})" << "holder" << false;
+            << "box.packWidget(b, 0, {toString() { tui.deleteObject(holder); return 'Left'; }})"
+            << "holder" << false;
     QTest::newRow("argument, by a bound deleteObject as toString")
-            << "box.packWidget(b, 0, {toString: tui.deleteObject.bind(tui, b)})" << "b" << false;
+            << "box.packWidget(b, 0, {toString: tui.deleteObject.bind(tui, b)})"
+            << "b" << false;
     QTest::newRow("argument, by a proxy whose trap is deleteObject")
-            << "box.packWidget(b, 0, new Proxy(b, {get: tui.deleteObject}))" << "b" << false;
+            << "box.packWidget(b, 0, new Proxy(b, {get: tui.deleteObject}))"
+            << "b" << false;
     QTest::newRow("callee, by toString of its argument")
-            << "c.setWindowTitle({toString() { tui.deleteObject(c); return 'x'; }})" << "c" << false;
+            << "c.setWindowTitle({toString() { tui.deleteObject(c); return 'x'; }})"
+            << "c" << false;
     QTest::newRow("callee, by valueOf of its argument")
-            << "c.setCurrentIndex({valueOf() { tui.deleteObject(c); return 1; }})" << "c" << false;
+            << "c.setCurrentIndex({valueOf() { tui.deleteObject(c); return 1; }})"
+            << "c" << false;
     QTest::newRow("callee, by a getter of its map argument")
-            << "c.set({get enabled() { tui.deleteObject(c); return false; }})" << "c" << false;
+            << "c.set({get enabled() { tui.deleteObject(c); return false; }})"
+            << "c" << false;
     QTest::newRow("callee, by a getter of its list argument")
-            << "c.setItemList([{get name() { tui.deleteObject(c); return 'n'; }}])" << "c" << false;
+            << "c.setItemList([{get name() { tui.deleteObject(c); return 'n'; }}])"
+            << "c" << false;
     QTest::newRow("callee, by a bound deleteObject as valueOf")
-            << "c.setCurrentIndex({valueOf: tui.deleteObject.bind(tui, c)})" << "c" << false;
+            << "c.setCurrentIndex({valueOf: tui.deleteObject.bind(tui, c)})"
+            << "c" << false;
     QTest::newRow("callee, by a bound deleteObject as a getter of its map argument")
             << "c.set(Object.defineProperty({}, 'enabled', {get: tui.deleteObject.bind(tui, c), enumerable: true}))"
             << "c" << false;
-    QTest::newRow("from a function with nothing else under way")
-            << "(function () { tui.deleteObject(c); })()" << "c" << false;
+    QTest::newRow("from a function with nothing else under way") << "(function () { tui.deleteObject(c); })()"
+                                                                 << "c" << false;
     QTest::newRow("retired argument packed and used as parent")
             << "box.packWidget(b, 0, {toString() { tui.deleteObject(b); return 'Left'; }});"
                "var e = tui.newLineEdit(b); box.packWidget(b); box.packWidget(e)"
             << "b" << false;
-    QTest::newRow("top-level code") << "tui.deleteObject(c)" << "c" << true;
-    QTest::newRow("top-level code through call()") << "tui.deleteObject.call(tui, c)" << "c" << true;
+    QTest::newRow("top-level code") << "tui.deleteObject(c)"
+                                    << "c" << true;
+    QTest::newRow("top-level code through call()") << "tui.deleteObject.call(tui, c)"
+                                                   << "c" << true;
 }
 
 void tst_VekJsWidgetBridge::deleteObjectWhileACallUsesIt()
@@ -534,23 +546,27 @@ void tst_VekJsWidgetBridge::symbolInAListOrMap_data()
 
     const QString items = QStringLiteral("c.itemList.length === 2 && c.itemList[1].name === 'b'");
     QTest::newRow("set, map form") << "c.set({item_list: ['x', Symbol()]})" << items;
-    QTest::newRow("set, Symbol as a value") << "c.set({enabled: Symbol('s')})" << "c.enabled === true";
+    QTest::newRow("set, Symbol as a value") << "c.set({enabled: Symbol('s')})"
+                                            << "c.enabled === true";
     QTest::newRow("set, key form") << "c.set('item_list', [[Symbol()]])" << items;
-    QTest::newRow("set, key form of a line edit")
-            << "e.set('value', 'kept'); e.set('value', {a: Symbol()})" << "e.text === 'kept'";
-    QTest::newRow("set, key form of a form layout")
-            << "f.set('label_property', {objectName: Symbol()})" << "f.labelProperty.objectName === 'kept'";
-    QTest::newRow("setDefault") << "c.setDefault({a: {b: [Symbol()]}})" << "c.getDefault('a') === undefined";
+    QTest::newRow("set, key form of a line edit") << "e.set('value', 'kept'); e.set('value', {a: Symbol()})"
+                                                  << "e.text === 'kept'";
+    QTest::newRow("set, key form of a form layout") << "f.set('label_property', {objectName: Symbol()})"
+                                                    << "f.labelProperty.objectName === 'kept'";
+    QTest::newRow("setDefault") << "c.setDefault({a: {b: [Symbol()]}})"
+                                << "c.getDefault('a') === undefined";
     QTest::newRow("setItemList") << "c.setItemList(['x', Symbol()])" << items;
     QTest::newRow("itemList property") << "c.itemList = [{name: Symbol(), text: 't'}]" << items;
-    QTest::newRow("form's label property")
-            << "f.labelProperty = {objectName: Symbol()}" << "f.labelProperty.objectName === 'kept'";
-    QTest::newRow("form's units property")
-            << "f.unitsProperty = [Symbol()]" << "f.unitsProperty.objectName === 'kept'";
-    QTest::newRow("form's separator property")
-            << "f.separatorProperty = {a: [1, Symbol.iterator]}" << "f.separatorProperty.objectName === 'kept'";
-    QTest::newRow("theme's value map")
-            << "tui.theme().setValueMap({COLOR: Symbol()})" << "tui.theme().value('KEPT') === 'yes'";
+    QTest::newRow("form's label property") << "f.labelProperty = {objectName: Symbol()}"
+                                           << "f.labelProperty.objectName === 'kept'";
+    QTest::newRow("form's label property through its slot")
+            << "f.setLabelProperty({objectName: [Symbol()]})" << "f.labelProperty.objectName === 'kept'";
+    QTest::newRow("form's units property") << "f.unitsProperty = [Symbol()]"
+                                           << "f.unitsProperty.objectName === 'kept'";
+    QTest::newRow("form's separator property") << "f.separatorProperty = {a: [1, Symbol.iterator]}"
+                                               << "f.separatorProperty.objectName === 'kept'";
+    QTest::newRow("theme's value map") << "tui.theme().setValueMap({COLOR: Symbol()})"
+                                       << "tui.theme().value('KEPT') === 'yes'";
 }
 
 void tst_VekJsWidgetBridge::symbolInAListOrMap()
@@ -560,10 +576,11 @@ void tst_VekJsWidgetBridge::symbolInAListOrMap()
 
     TTheme::instance()->setValueMap(QVariantMap {{QStringLiteral("KEPT"), QStringLiteral("yes")}});
     ScriptBench bench;
-    const QJSValue setup = bench.engine.evaluate(QStringLiteral(
-            "var c = tui.newComboBox(); c.setItemList(['a', 'b']); var f = tui.newFormLayout(); var e = tui.newLineEdit();"
-            "f.labelProperty = {objectName: 'kept'}; f.unitsProperty = {objectName: 'kept'};"
-            "f.separatorProperty = {objectName: 'kept'}; 0"));
+    const QJSValue setup = bench.engine.evaluate(
+            QStringLiteral("var c = tui.newComboBox(); c.setItemList(['a', 'b']); var f = tui.newFormLayout(); var e = "
+                           "tui.newLineEdit();"
+                           "f.labelProperty = {objectName: 'kept'}; f.unitsProperty = {objectName: 'kept'};"
+                           "f.separatorProperty = {objectName: 'kept'}; 0"));
     QVERIFY2(!setup.isError(), qPrintable(setup.toString()));
 
     QSignalSpy logged(TLogger::instance(), &TLogger::logWrited);

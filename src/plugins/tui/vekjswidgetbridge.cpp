@@ -85,8 +85,7 @@ bool VekJsWidgetBridgePrivate::isInOwnSignal(const QList<QObject *> &iSubtree)
     return false;
 }
 
-bool VekJsWidgetBridgePrivate::mayBeInUse(QV4::ExecutionEngine *iEngine, const QList<QObject *> &iSubtree,
-                                          int iOwnArgs)
+bool VekJsWidgetBridgePrivate::mayBeInUse(QV4::ExecutionEngine *iEngine, const QList<QObject *> &iSubtree, int iOwnArgs)
 {
     if (!iEngine)
         return false;
@@ -108,9 +107,9 @@ bool VekJsWidgetBridgePrivate::mayBeInUse(QV4::ExecutionEngine *iEngine, const Q
     // call works on in values on its stack above the frame's own, the last of
     // them the arguments of this slot's call. A direct call leaves none of the
     // objects to delete there; anything unexpected counts as in use.
-    const QV4::Value *begin = frame ? reinterpret_cast<const QV4::Value *>(frame->jsFrame)
-                                              + frame->requiredJSStackFrameSize()
-                                    : iEngine->jsStackBase;
+    const QV4::Value *begin
+            = frame ? reinterpret_cast<const QV4::Value *>(frame->jsFrame) + frame->requiredJSStackFrameSize()
+                    : iEngine->jsStackBase;
     const QV4::Value *own = iEngine->jsStackTop - (QV4::CallData::OffsetCount + iOwnArgs);
     if (own < begin || !own[QV4::CallData::Argc].isInteger() || own[QV4::CallData::Argc].int_32() != iOwnArgs)
         return true;
@@ -329,10 +328,7 @@ void VekJsWidgetBridge::deleteObject(const QJSValue &iObj)
     remove(object, QJSValuePrivate::engine(&iObj), 1);
 }
 
-void VekJsWidgetBridge::deleteObject(QObject *iObj)
-{
-    remove(iObj, jsEngine ? jsEngine->handle() : nullptr, -1);
-}
+void VekJsWidgetBridge::deleteObject(QObject *iObj) { remove(iObj, jsEngine ? jsEngine->handle() : nullptr, -1); }
 
 void VekJsWidgetBridge::remove(QObject *iObj, QV4::ExecutionEngine *iEngine, int iOwnArgs)
 {
@@ -349,8 +345,7 @@ void VekJsWidgetBridge::remove(QObject *iObj, QV4::ExecutionEngine *iEngine, int
         return;
     }
     const QList<QObject *> all = VekJsWidgetBridgePrivate::subtree(iObj);
-    if (VekJsWidgetBridgePrivate::isInOwnSignal(all)
-        || VekJsWidgetBridgePrivate::mayBeInUse(iEngine, all, iOwnArgs)) {
+    if (VekJsWidgetBridgePrivate::isInOwnSignal(all) || VekJsWidgetBridgePrivate::mayBeInUse(iEngine, all, iOwnArgs)) {
         d->retire(iObj, all);
         return;
     }

@@ -335,6 +335,8 @@ bool TScriptValue::argumentToPlain(const QVariant &iValue, QVariant *oPlain)
     return true;
 }
 
+QVariant TScriptValue::wrap(const QJSValue &iValue) { return QVariant::fromValue(iValue); }
+
 QVariant TScriptValue::toVariant(const QJSValue &iValue, TError *oError)
 {
     Converter converter;

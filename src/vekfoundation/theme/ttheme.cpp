@@ -147,7 +147,8 @@ const QLatin1String colorCalls[] = {QLatin1String("$ALPHA("), QLatin1String("$LI
 // do not overlap, so the longest run of each part is the only match there
 // can be and no backtracking is needed. furthest is the last position read:
 // the result holds for the text as it is up to there.
-struct ColorCallArguments {
+struct ColorCallArguments
+{
     bool matched {false};
     int color {0};
     int colorEnd {0};
@@ -615,7 +616,7 @@ bool TTheme::loadThemeConfig(const QString &iFile)
 
 QVariant TTheme::value(const QString &iKeyStr) const { return d->valueMap.value(iKeyStr); }
 
-void TTheme::setValueMap(const QVariant &iValueMap)
+void TTheme::writeValueMap(const QVariant &iValueMap)
 {
     QVariant map;
     if (TScriptValue::argumentToPlain(iValueMap, &map))

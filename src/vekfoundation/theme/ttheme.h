@@ -1,6 +1,7 @@
 #ifndef TTHEME_H
 #define TTHEME_H
 
+#include "tscriptvalue.h"
 #include "vekfoundation_export.h"
 
 #include <memory>
@@ -57,10 +58,9 @@ public Q_SLOTS:
     QVariant value(const QString &iKeyStr) const;
     /*!
      * setValueMap() of a map as a script hands it, converted within
-     * TScriptValue's bounds (the engine's own conversion of a typed map
-     * crashes on a Symbol in it); one it refuses changes nothing.
+     * TScriptValue's bounds; one it refuses changes nothing.
      */
-    void setValueMap(const QVariant &iValueMap);
+    VEK_SCRIPT_VALUE_SLOT(setValueMap, writeValueMap)
     /*! A theme colour in style-sheet form, a #RRGGBBAA value with its alpha as a percentage. */
     QString getSsColor(const QString &iKeyStr);
     /*! Sets the Qt widget style name used by the next applyTheme(). */
@@ -76,6 +76,7 @@ public Q_SLOTS:
 
 private:
     TTheme();
+    void writeValueMap(const QVariant &iValueMap);
     Q_DISABLE_COPY(TTheme)
 
     Q_DECLARE_PRIVATE_D(d, TTheme)

@@ -146,7 +146,7 @@ QVariant TComboBox::get(const QString &iKey, const QVariant &iOptions)
 
 QVariantList TComboBox::itemList() const { return d->itemList; }
 
-void TComboBox::setItemList(const QVariant &iItems)
+void TComboBox::writeItemList(const QVariant &iItems)
 {
     QVariant items;
     if (TScriptValue::argumentToPlain(iItems, &items))

@@ -29,7 +29,7 @@ class VEKPANE_EXPORT TComboBox : public QComboBox, public TuiAbstract
     Q_OBJECT
     // A QVariant, not a typed list: the engine's own conversion of a typed
     // list crashes on a Symbol in it.
-    Q_PROPERTY(QVariant itemList READ itemList WRITE setItemList NOTIFY itemListChanged)
+    Q_PROPERTY(QVariant itemList READ itemList WRITE writeItemList NOTIFY itemListChanged)
     Q_PROPERTY(QString currentName READ currentName WRITE setCurrentName)
     Q_PROPERTY(bool wheelEnabled READ isWheelEnabled WRITE setWheelEnabled)
     Q_PROPERTY(bool searchable READ isSearchable WRITE setSearchable)
@@ -53,7 +53,7 @@ public Q_SLOTS:
     QVariantList itemList() const;
     //! setItemList() of a list as a script hands it, converted within
     //! TScriptValue's bounds; one it refuses leaves the rows as they are.
-    void setItemList(const QVariant &iItems);
+    VEK_SCRIPT_VALUE_SLOT(setItemList, writeItemList)
     //! The current row's name (its text when the name is empty); empty when no row is current.
     QString currentName() const;
     //! Makes the first row of that name current; no row when none has it.
@@ -89,6 +89,8 @@ protected Q_SLOTS:
     void onEditFinished();
 
 private:
+    // The item list as a script hands it, also through the property.
+    void writeItemList(const QVariant &iItems);
     Q_DISABLE_COPY(TComboBox)
     Q_DECLARE_PRIVATE_D(d, TComboBox)
     const std::unique_ptr<TComboBoxPrivate> d;

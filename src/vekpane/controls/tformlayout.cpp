@@ -3,8 +3,8 @@
 
 #include "tcontrolsupport_p.h"
 #include "tlayoutattrs_p.h"
-#include "ttextimages_p.h"
 #include "tscriptvalue.h"
+#include "ttextimages_p.h"
 #include "tuicommonattrs_p.h"
 #include "tuihelper.h"
 
@@ -232,21 +232,21 @@ void TFormLayout::setLabelAlignment(Qt::Alignment iAlignment) { d->labelAlignmen
 
 QVariantMap TFormLayout::labelProperty() const { return d->labelProperties; }
 
-void TFormLayout::setLabelProperty(const QVariant &iPropVarMap)
+void TFormLayout::writeLabelProperty(const QVariant &iPropVarMap)
 {
     QVariant map;
     if (TScriptValue::argumentToPlain(iPropVarMap, &map))
         setLabelProperty(map.toMap());
 }
 
-void TFormLayout::setUnitsProperty(const QVariant &iPropVarMap)
+void TFormLayout::writeUnitsProperty(const QVariant &iPropVarMap)
 {
     QVariant map;
     if (TScriptValue::argumentToPlain(iPropVarMap, &map))
         setUnitsProperty(map.toMap());
 }
 
-void TFormLayout::setSeparatorProperty(const QVariant &iPropVarMap)
+void TFormLayout::writeSeparatorProperty(const QVariant &iPropVarMap)
 {
     QVariant map;
     if (TScriptValue::argumentToPlain(iPropVarMap, &map))

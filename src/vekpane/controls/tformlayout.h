@@ -44,9 +44,9 @@ class VEKPANE_EXPORT TFormLayout : public QGridLayout, public TuiAbstract
     Q_PROPERTY(int columnSpacing READ columnSpacing WRITE setColumnSpacing)
     // QVariant, not typed maps: the engine's own conversion of a typed map
     // crashes on a Symbol in it.
-    Q_PROPERTY(QVariant labelProperty READ labelProperty WRITE setLabelProperty)
-    Q_PROPERTY(QVariant unitsProperty READ unitsProperty WRITE setUnitsProperty)
-    Q_PROPERTY(QVariant separatorProperty READ separatorProperty WRITE setSeparatorProperty)
+    Q_PROPERTY(QVariant labelProperty READ labelProperty WRITE writeLabelProperty)
+    Q_PROPERTY(QVariant unitsProperty READ unitsProperty WRITE writeUnitsProperty)
+    Q_PROPERTY(QVariant separatorProperty READ separatorProperty WRITE writeSeparatorProperty)
 public:
     explicit TFormLayout(QWidget *iParent = nullptr);
     ~TFormLayout() override;
@@ -81,15 +81,15 @@ public Q_SLOTS:
     QVariantMap labelProperty() const;
     //! setLabelProperty() of a map as a script hands it, converted within
     //! TScriptValue's bounds; one it refuses changes nothing.
-    void setLabelProperty(const QVariant &iPropVarMap);
+    VEK_SCRIPT_VALUE_SLOT(setLabelProperty, writeLabelProperty)
     //! Properties given to units labels created later from a text.
     QVariantMap unitsProperty() const;
     //! setUnitsProperty() of a map as a script hands it, as setLabelProperty().
-    void setUnitsProperty(const QVariant &iPropVarMap);
+    VEK_SCRIPT_VALUE_SLOT(setUnitsProperty, writeUnitsProperty)
     //! Properties given to separator labels created later.
     QVariantMap separatorProperty() const;
     //! setSeparatorProperty() of a map as a script hands it, as setLabelProperty().
-    void setSeparatorProperty(const QVariant &iPropVarMap);
+    VEK_SCRIPT_VALUE_SLOT(setSeparatorProperty, writeSeparatorProperty)
     //! Text placed between a label and its field; empty for none.
     QString separator() const;
     //! Sets the separator text for entries packed later.
@@ -136,6 +136,11 @@ public Q_SLOTS:
     QWidget *createUnitsWidget(const QString &iText);
 
 private:
+    // The label, units and separator properties as a script hands them,
+    // also through the properties.
+    void writeLabelProperty(const QVariant &iPropVarMap);
+    void writeUnitsProperty(const QVariant &iPropVarMap);
+    void writeSeparatorProperty(const QVariant &iPropVarMap);
     void setSpacingProperty(int iSpacing);
     int marginProperty() const;
     void setMarginProperty(int iMargin);

@@ -1,6 +1,7 @@
 #ifndef TUIABSTRACTSLOTS_H
 #define TUIABSTRACTSLOTS_H
 
+#include "tscriptvalue.h"
 #include "tuiabstract.h"
 
 /*
@@ -17,14 +18,13 @@ public:                                                                         
     void setDefault(const QVariantMap &iDataMap) override { TuiAbstract::setDefault(iDataMap); }                       \
                                                                                                                        \
 public Q_SLOTS:                                                                                                        \
-    /*! set() of a map as a script hands it: the engine converts a typed map                                           \
-        itself and crashes on a Symbol in it; TuiAbstract converts it within                                           \
-        bounds, and refuses it with an error line. */                                                                  \
-    void set(const QVariant &iAttrMap) { TuiAbstract::setScriptMap(iAttrMap, false); }                                 \
+    /*! set() of a map as a script hands it, converted within TScriptValue's                                           \
+        bounds; one it refuses changes nothing and gives an error line. */                                             \
+    VEK_SCRIPT_VALUE_SLOT(set, TuiAbstract::setScriptMap)                                                              \
     /*! Map from every key to the key form of get() of it. */                                                          \
     QVariantMap get(const QStringList &iKeys) override { return TuiAbstract::get(iKeys); }                             \
     /*! setDefault() of a map as a script hands it, converted as set() does. */                                        \
-    void setDefault(const QVariant &iDataMap) { TuiAbstract::setScriptMap(iDataMap, true); }                           \
+    VEK_SCRIPT_VALUE_SLOT(setDefault, TuiAbstract::setScriptDefaults)                                                  \
     /*! Map from every key to its stored default. */                                                                   \
     QVariantMap getDefault(const QStringList &iKeys) override { return TuiAbstract::getDefault(iKeys); }               \
     /*! The stored default of a key; invalid when none. */                                                             \

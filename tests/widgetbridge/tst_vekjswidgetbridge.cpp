@@ -4,7 +4,9 @@
 #include "vekjsplugin.h"
 #include "vekjswidgetbridge.h"
 
+#include "tcombobox.h"
 #include "tformlayout.h"
+#include "tlogger.h"
 #include "ttheme.h"
 #include "vekpane.h"
 
@@ -15,6 +17,7 @@
 #include <QPluginLoader>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
 
@@ -57,6 +60,10 @@ private Q_SLOTS:
     void deleteObjectInOwnSignal();
     void collectorLeavesFactoryObjects_data();
     void collectorLeavesFactoryObjects();
+    void deleteObjectWhileACallUsesIt_data();
+    void deleteObjectWhileACallUsesIt();
+    void symbolInAListOrMap_data();
+    void symbolInAListOrMap();
 };
 
 void tst_VekJsWidgetBridge::baseDir_data()
@@ -431,6 +438,164 @@ void tst_VekJsWidgetBridge::collectorLeavesFactoryObjects()
     QVERIFY(made);
     bridge.deleteObject(made);
     QVERIFY(!made);
+}
+
+void tst_VekJsWidgetBridge::deleteObjectWhileACallUsesIt_data()
+{
+    // A pane holding a box layout, a button "b" and a combo box "c"; the
+    // code deletes "target" (one of them) while the engine is about to call
+    // into it or to pass it on.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("atOnce"); // nothing can be under way
+
+    QTest::newRow("argument, by toString of another argument")
+            << "box.packWidget(b, 0, {toString() { tui.deleteObject(b); return 'Left'; }})"
+            << "b" << false;
+    QTest::newRow("argument, by valueOf of another argument")
+            << "box.packWidget(b, {valueOf() { tui.deleteObject(b); return 1; }}, 'Left')"
+            << "b" << false;
+    QTest::newRow("argument's parent, by toString of another argument")
+            << "box.packWidget(b, 0, {toString() { tui.deleteObject(holder); return 'Left'; }})"
+            << "holder" << false;
+    QTest::newRow("argument, by a bound deleteObject as toString")
+            << "box.packWidget(b, 0, {toString: tui.deleteObject.bind(tui, b)})"
+            << "b" << false;
+    QTest::newRow("argument, by a proxy whose trap is deleteObject")
+            << "box.packWidget(b, 0, new Proxy(b, {get: tui.deleteObject}))"
+            << "b" << false;
+    QTest::newRow("callee, by toString of its argument")
+            << "c.setWindowTitle({toString() { tui.deleteObject(c); return 'x'; }})"
+            << "c" << false;
+    QTest::newRow("callee, by valueOf of its argument")
+            << "c.setCurrentIndex({valueOf() { tui.deleteObject(c); return 1; }})"
+            << "c" << false;
+    QTest::newRow("callee, by a getter of its map argument")
+            << "c.set({get enabled() { tui.deleteObject(c); return false; }})"
+            << "c" << false;
+    QTest::newRow("callee, by a getter of its list argument")
+            << "c.setItemList([{get name() { tui.deleteObject(c); return 'n'; }}])"
+            << "c" << false;
+    QTest::newRow("callee, by a bound deleteObject as valueOf")
+            << "c.setCurrentIndex({valueOf: tui.deleteObject.bind(tui, c)})"
+            << "c" << false;
+    QTest::newRow("callee, by a bound deleteObject as a getter of its map argument")
+            << "c.set(Object.defineProperty({}, 'enabled', {get: tui.deleteObject.bind(tui, c), enumerable: true}))"
+            << "c" << false;
+    QTest::newRow("from a function with nothing else under way") << "(function () { tui.deleteObject(c); })()"
+                                                                 << "c" << false;
+    QTest::newRow("retired argument packed and used as parent")
+            << "box.packWidget(b, 0, {toString() { tui.deleteObject(b); return 'Left'; }});"
+               "var e = tui.newLineEdit(b); box.packWidget(b); box.packWidget(e)"
+            << "b" << false;
+    QTest::newRow("top-level code") << "tui.deleteObject(c)"
+                                    << "c" << true;
+    QTest::newRow("top-level code through call()") << "tui.deleteObject.call(tui, c)"
+                                                   << "c" << true;
+}
+
+void tst_VekJsWidgetBridge::deleteObjectWhileACallUsesIt()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, target);
+    QFETCH(bool, atOnce);
+
+    ScriptBench bench;
+    const QJSValue setup = bench.engine.evaluate(
+            QStringLiteral("var pane = tui.newWidget(); var box = tui.newHBoxLayout(pane);"
+                           "var holder = tui.newWidget(pane); var b = tui.newPushButton(holder);"
+                           "var c = tui.newComboBox(pane); c.setItemList(['a', 'b']);"
+                           "maker.watch(%1)")
+                    .arg(target));
+    QVERIFY2(!setup.isError(), qPrintable(setup.toString()));
+    QPointer<QObject> watched = bench.maker.watched;
+    QPointer<QObject> pane = bench.engine.globalObject().property(QStringLiteral("pane")).toQObject();
+    QVERIFY(watched);
+
+    // The call goes on with the object it took; what it does then is its
+    // own, as long as nothing is used after it is freed.
+    bench.engine.evaluate(code);
+    if (atOnce) {
+        QVERIFY(!watched);
+    } else {
+        QVERIFY(watched);
+        if (watched->isWidgetType())
+            QVERIFY(!static_cast<QWidget *>(watched.data())->isVisible());
+    }
+    // Gone for the script either way.
+    const QJSValue gone = bench.engine.evaluate(
+            QStringLiteral("var r; try { tui.deleteObject(%1); r = 'deleted'; } catch (e) { r = String(e); } r")
+                    .arg(target));
+    QVERIFY2(gone.toString().contains(QStringLiteral("deleted already")), qPrintable(gone.toString()));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!watched);
+    // What holds it lives on and goes at once.
+    QVERIFY(pane);
+    const QJSValue rest = bench.engine.evaluate(QStringLiteral("tui.deleteObject(pane)"));
+    QVERIFY2(!rest.isError(), qPrintable(rest.toString()));
+    QVERIFY(!pane);
+}
+
+void tst_VekJsWidgetBridge::symbolInAListOrMap_data()
+{
+    // A Symbol anywhere in a list or map a slot or property takes; "check"
+    // is an expression that must still hold afterwards: what was there stays.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("check");
+
+    const QString items = QStringLiteral("c.itemList.length === 2 && c.itemList[1].name === 'b'");
+    QTest::newRow("set, map form") << "c.set({item_list: ['x', Symbol()]})" << items;
+    QTest::newRow("set, Symbol as a value") << "c.set({enabled: Symbol('s')})"
+                                            << "c.enabled === true";
+    QTest::newRow("set, key form") << "c.set('item_list', [[Symbol()]])" << items;
+    QTest::newRow("set, key form of a line edit") << "e.set('value', 'kept'); e.set('value', {a: Symbol()})"
+                                                  << "e.text === 'kept'";
+    QTest::newRow("set, key form of a form layout") << "f.set('label_property', {objectName: Symbol()})"
+                                                    << "f.labelProperty.objectName === 'kept'";
+    QTest::newRow("setDefault") << "c.setDefault({a: {b: [Symbol()]}})"
+                                << "c.getDefault('a') === undefined";
+    QTest::newRow("setItemList") << "c.setItemList(['x', Symbol()])" << items;
+    QTest::newRow("itemList property") << "c.itemList = [{name: Symbol(), text: 't'}]" << items;
+    QTest::newRow("form's label property") << "f.labelProperty = {objectName: Symbol()}"
+                                           << "f.labelProperty.objectName === 'kept'";
+    QTest::newRow("form's label property through its slot")
+            << "f.setLabelProperty({objectName: [Symbol()]})" << "f.labelProperty.objectName === 'kept'";
+    QTest::newRow("form's units property") << "f.unitsProperty = [Symbol()]"
+                                           << "f.unitsProperty.objectName === 'kept'";
+    QTest::newRow("form's separator property") << "f.separatorProperty = {a: [1, Symbol.iterator]}"
+                                               << "f.separatorProperty.objectName === 'kept'";
+    QTest::newRow("theme's value map") << "tui.theme().setValueMap({COLOR: Symbol()})"
+                                       << "tui.theme().value('KEPT') === 'yes'";
+}
+
+void tst_VekJsWidgetBridge::symbolInAListOrMap()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, check);
+
+    TTheme::instance()->setValueMap(QVariantMap {{QStringLiteral("KEPT"), QStringLiteral("yes")}});
+    ScriptBench bench;
+    const QJSValue setup = bench.engine.evaluate(
+            QStringLiteral("var c = tui.newComboBox(); c.setItemList(['a', 'b']); var f = tui.newFormLayout(); var e = "
+                           "tui.newLineEdit();"
+                           "f.labelProperty = {objectName: 'kept'}; f.unitsProperty = {objectName: 'kept'};"
+                           "f.separatorProperty = {objectName: 'kept'}; 0"));
+    QVERIFY2(!setup.isError(), qPrintable(setup.toString()));
+
+    QSignalSpy logged(TLogger::instance(), &TLogger::logWrited);
+    const QJSValue result = bench.engine.evaluate(code);
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    QStringList lines;
+    for (const QList<QVariant> &line : qAsConst(logged))
+        lines.append(line.at(0).toString());
+    QCOMPARE(lines, QStringList {QStringLiteral(
+                            "script value refused: it holds a Symbol, which has no value outside the script")});
+    const QJSValue kept = bench.engine.evaluate(check);
+    QVERIFY2(kept.isBool() && kept.toBool(), qPrintable(check + QStringLiteral(": ") + kept.toString()));
+
+    bench.engine.evaluate(QStringLiteral("tui.deleteObject(c); tui.deleteObject(f); tui.deleteObject(e)"));
+    TTheme::instance()->setValueMap(QVariantMap());
 }
 
 QTEST_MAIN(tst_VekJsWidgetBridge)

@@ -26,7 +26,13 @@
 #include <QQmlEngine>
 #include <QScreen>
 #include <QtCore/private/qobject_p.h>
+#include <QtQml/private/qjsvalue_p.h>
+#include <QtQml/private/qv4engine_p.h>
+#include <QtQml/private/qv4qobjectwrapper_p.h>
+#include <QtQml/private/qv4stackframe_p.h>
 #include <QtQml/qqmlprivate.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +83,45 @@ bool VekJsWidgetBridgePrivate::isInOwnSignal(const QList<QObject *> &iSubtree)
             return true;
     }
     return false;
+}
+
+bool VekJsWidgetBridgePrivate::mayBeInUse(QV4::ExecutionEngine *iEngine, const QList<QObject *> &iSubtree, int iOwnArgs)
+{
+    if (!iEngine)
+        return false;
+    const QV4::CppStackFrame *frame = iEngine->currentStackFrame;
+    // No script runs at all: a C++ caller on its own.
+    if (!frame && iEngine->jsStackTop == iEngine->jsStackBase)
+        return false;
+    // The engine takes the object it calls and the objects it passes, then
+    // converts the other arguments, which runs script (toString(), valueOf(),
+    // getters), and calls on with what it took. Script that runs as a
+    // function was called by something that may be such a call.
+    if (frame && frame->parent)
+        return true;
+    if (iOwnArgs < 0)
+        return true;
+    // Plain top-level code (or a handler the event loop called with no
+    // script under way) may still reach the slot through a native call that is itself under way: a bound
+    // function as toString(), a proxy's trap. The engine keeps what a native
+    // call works on in values on its stack above the frame's own, the last of
+    // them the arguments of this slot's call. A direct call leaves none of the
+    // objects to delete there; anything unexpected counts as in use.
+    const QV4::Value *begin
+            = frame ? reinterpret_cast<const QV4::Value *>(frame->jsFrame) + frame->requiredJSStackFrameSize()
+                    : iEngine->jsStackBase;
+    const QV4::Value *own = iEngine->jsStackTop - (QV4::CallData::OffsetCount + iOwnArgs);
+    if (own < begin || !own[QV4::CallData::Argc].isInteger() || own[QV4::CallData::Argc].int_32() != iOwnArgs)
+        return true;
+    const auto inSubtree = [&iSubtree](const QV4::Value &iValue) {
+        QObject *held = nullptr;
+        if (const QV4::QObjectWrapper *wrapper = iValue.as<QV4::QObjectWrapper>())
+            held = wrapper->object();
+        else if (const QV4::QObjectMethod *method = iValue.as<QV4::QObjectMethod>())
+            held = method->object();
+        return held && iSubtree.contains(held);
+    };
+    return std::any_of(begin, own, inSubtree);
 }
 
 void VekJsWidgetBridgePrivate::retire(QObject *iObj, const QList<QObject *> &iSubtree)
@@ -279,10 +324,14 @@ void VekJsWidgetBridge::deleteObject(const QJSValue &iObj)
         fail(QStringLiteral("tui: deleteObject: this object was deleted already"));
         return;
     }
-    deleteObject(object);
+    // The engine that runs the calling script; one argument as the slot
+    // takes it (a script that passes more finds the deletion deferred).
+    remove(object, QJSValuePrivate::engine(&iObj), 1);
 }
 
-void VekJsWidgetBridge::deleteObject(QObject *iObj)
+void VekJsWidgetBridge::deleteObject(QObject *iObj) { remove(iObj, jsEngine ? jsEngine->handle() : nullptr, -1); }
+
+void VekJsWidgetBridge::remove(QObject *iObj, QV4::ExecutionEngine *iEngine, int iOwnArgs)
 {
     if (!iObj)
         return;
@@ -297,7 +346,7 @@ void VekJsWidgetBridge::deleteObject(QObject *iObj)
         return;
     }
     const QList<QObject *> all = VekJsWidgetBridgePrivate::subtree(iObj);
-    if (VekJsWidgetBridgePrivate::isInOwnSignal(all)) {
+    if (VekJsWidgetBridgePrivate::isInOwnSignal(all) || VekJsWidgetBridgePrivate::mayBeInUse(iEngine, all, iOwnArgs)) {
         d->retire(iObj, all);
         return;
     }

@@ -9,6 +9,9 @@
 #include <memory>
 
 class VekJsWidgetBridgePrivate;
+namespace QV4 {
+struct ExecutionEngine;
+}
 
 /*!
  * The package "tui": importing it prepares the process for windows (the
@@ -88,9 +91,12 @@ public Q_SLOTS:
 
     //! Deletes an object that a factory made, children with it; null does
     //! nothing. Anything else, and an object deleted before, is refused with
-    //! a script error. From inside one of the object's own signals it is gone
-    //! for the script at once and deleted when control is back in the event
-    //! loop; otherwise it is deleted at once.
+    //! a script error. Called from plain top-level code it is deleted at
+    //! once. Called from inside one of the object's own signals, or where a
+    //! call may still use it (from any function, getter or toString(), also
+    //! one that converts an argument, or through another native call), it is
+    //! gone for the script at once, hidden, and deleted when control is back
+    //! in the event loop.
     void deleteObject(const QJSValue &iObj);
 
     //! Runs the application's event loop until exit() is called.
@@ -101,10 +107,13 @@ public Q_SLOTS:
 
 public:
     //! deleteObject() for C++ callers, who pass a live object or null.
+    //! While a script of the plug-in's engine runs, the deletion waits for
+    //! the event loop.
     void deleteObject(QObject *iObj);
 
 private:
     bool requireWidgets(const char *iWhat);
+    void remove(QObject *iObj, QV4::ExecutionEngine *iEngine, int iOwnArgs);
     void fail(const QString &iText);
     template<class T>
     QObject *make(QObject *iParent, const char *iWhat);

@@ -5,6 +5,10 @@
 #include <QObject>
 #include <QSet>
 
+namespace QV4 {
+struct ExecutionEngine;
+}
+
 class VekJsWidgetBridgePrivate
 {
 public:
@@ -13,6 +17,12 @@ public:
     // True while a signal is being delivered to any object of a subtree():
     // its code is still on the stack.
     static bool isInOwnSignal(const QList<QObject *> &iSubtree);
+    // True while a call of the engine may still use an object of iSubtree
+    // once deleteObject() returns: the script runs inside a call (a
+    // function, a getter, toString() of an argument) or inside another
+    // native call. iOwnArgs is the count of arguments the engine passed to
+    // the slot now running, -1 for a C++ caller.
+    static bool mayBeInUse(QV4::ExecutionEngine *iEngine, const QList<QObject *> &iSubtree, int iOwnArgs);
     // Gone for the script now, deleted once control is back in the event
     // loop; iSubtree is its subtree().
     void retire(QObject *iObj, const QList<QObject *> &iSubtree);

@@ -30,7 +30,7 @@ QJSEngine *engineOf(const QJSValue &iValue)
 class Converter
 {
 public:
-    enum Failure { None, TooDeep, TooLong, HoldsItself };
+    enum Failure { None, TooDeep, TooLong, HoldsItself, HoldsSymbol };
 
     // For text, the walk answers what the engine's join would run into: a
     // value that holds itself fails, and the elements are counted in all.
@@ -149,8 +149,19 @@ QVariant Converter::fromVariant(const QVariant &iValue, int iDepth)
 
 QVariant Converter::fromScript(const QJSValue &iValue, int iDepth)
 {
-    if (!iValue.isObject())
+    if (!iValue.isObject()) {
+        // The one primitive that is none of these is a Symbol: it has no
+        // value outside the script, and the engine's own conversion of a
+        // list or map that holds one crashes. Text is the engine's to refuse.
+        const bool symbol = !iValue.isUndefined() && !iValue.isNull() && !iValue.isBool() && !iValue.isNumber()
+                            && !iValue.isString();
+        if (symbol && !forText) {
+            if (!failed())
+                failure = HoldsSymbol;
+            return QVariant();
+        }
         return iValue.toVariant();
+    }
     if (iValue.isArray())
         return fromArray(iValue, iDepth);
     if (forText && !iValue.isQObject()) {
@@ -286,6 +297,9 @@ QVariant refuse(Converter::Failure iFailure, bool iForText, TError *oError)
     case Converter::HoldsItself:
         text = QStringLiteral("script value refused: a list or map in it holds itself");
         break;
+    case Converter::HoldsSymbol:
+        text = QStringLiteral("script value refused: it holds a Symbol, which has no value outside the script");
+        break;
     default:
         text = QStringLiteral("script value refused: its lists and maps are nested deeper than %1 levels")
                        .arg(TScriptValue::DepthLimit);
@@ -308,6 +322,20 @@ QVariant TScriptValue::toPlain(const QVariant &iValue, TError *oError)
     const QVariant plain = converter.fromVariant(iValue, 1);
     return converter.failed() ? refuse(converter.failure, false, oError) : plain;
 }
+
+bool TScriptValue::argumentToPlain(const QVariant &iValue, QVariant *oPlain)
+{
+    TError error;
+    const QVariant plain = toPlain(iValue, &error);
+    if (error.isValid()) {
+        VEK_LOG(error.text(), "error", 0);
+        return false;
+    }
+    *oPlain = plain;
+    return true;
+}
+
+QVariant TScriptValue::wrap(const QJSValue &iValue) { return QVariant::fromValue(iValue); }
 
 QVariant TScriptValue::toVariant(const QJSValue &iValue, TError *oError)
 {

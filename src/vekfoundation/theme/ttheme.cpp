@@ -148,7 +148,8 @@ const QLatin1String colorCalls[] = {QLatin1String("$ALPHA("), QLatin1String("$LI
 // do not overlap, so the longest run of each part is the only match there
 // can be and no backtracking is needed. furthest is the last position read:
 // the result holds for the text as it is up to there.
-struct ColorCallArguments {
+struct ColorCallArguments
+{
     bool matched {false};
     int color {0};
     int colorEnd {0};
@@ -622,6 +623,13 @@ bool TTheme::loadThemeConfig(const QString &iFile)
 }
 
 QVariant TTheme::value(const QString &iKeyStr) const { return d->valueMap.value(iKeyStr); }
+
+void TTheme::writeValueMap(const QVariant &iValueMap)
+{
+    QVariant map;
+    if (TScriptValue::argumentToPlain(iValueMap, &map))
+        setValueMap(map.toMap());
+}
 
 void TTheme::setValueMap(const QVariantMap &iValueMap)
 {

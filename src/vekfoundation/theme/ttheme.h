@@ -1,6 +1,7 @@
 #ifndef TTHEME_H
 #define TTHEME_H
 
+#include "tscriptvalue.h"
 #include "vekfoundation_export.h"
 
 #include <memory>
@@ -39,6 +40,8 @@ public:
      * the alpha as a fraction; any other text comes back unchanged.
      */
     static QString html2StyleSheetColor(const QString &iColorStr);
+    /*! Replaces the theme values whole. */
+    void setValueMap(const QVariantMap &iValueMap);
 
 public Q_SLOTS:
     /*! Sets the factor of dp() and of every shadow size. */
@@ -64,8 +67,11 @@ public Q_SLOTS:
     bool loadThemeConfig(const QString &iFile);
     /*! The theme value of a key (case-sensitive), invalid when absent. */
     QVariant value(const QString &iKeyStr) const;
-    /*! Replaces the theme values whole. */
-    void setValueMap(const QVariantMap &iValueMap);
+    /*!
+     * setValueMap() of a map as a script hands it, converted within
+     * TScriptValue's bounds; one it refuses changes nothing.
+     */
+    VEK_SCRIPT_VALUE_SLOT(setValueMap, writeValueMap)
     /*! A theme colour in style-sheet form, a #RRGGBBAA value with its alpha as a percentage. */
     QString getSsColor(const QString &iKeyStr);
     /*! Sets the Qt widget style name used by the next applyTheme(). */
@@ -81,6 +87,7 @@ public Q_SLOTS:
 
 private:
     TTheme();
+    void writeValueMap(const QVariant &iValueMap);
     Q_DISABLE_COPY(TTheme)
 
     Q_DECLARE_PRIVATE_D(d, TTheme)

@@ -108,7 +108,11 @@ TComboBox::~TComboBox()
 
 void TComboBox::set(const QString &iKey, const QVariant &iValue)
 {
-    const QVariant value = TScriptValue::toPlain(iValue);
+    // A refused value (too deep or large, holding a Symbol) leaves the key
+    // as it was.
+    QVariant value;
+    if (!TScriptValue::argumentToPlain(iValue, &value))
+        return;
     if (iKey == QLatin1String("value")) {
         if (currentName() != value.toString())
             setCurrentName(value.toString());
@@ -141,6 +145,13 @@ QVariant TComboBox::get(const QString &iKey, const QVariant &iOptions)
 }
 
 QVariantList TComboBox::itemList() const { return d->itemList; }
+
+void TComboBox::writeItemList(const QVariant &iItems)
+{
+    QVariant items;
+    if (TScriptValue::argumentToPlain(iItems, &items))
+        setItemList(items.toList());
+}
 
 void TComboBox::setItemList(const QVariantList &iItemLst)
 {

@@ -27,7 +27,9 @@ class TComboBoxPrivate;
 class VEKPANE_EXPORT TComboBox : public QComboBox, public TuiAbstract
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList itemList READ itemList WRITE setItemList NOTIFY itemListChanged)
+    // A QVariant, not a typed list: the engine's own conversion of a typed
+    // list crashes on a Symbol in it.
+    Q_PROPERTY(QVariant itemList READ itemList WRITE writeItemList NOTIFY itemListChanged)
     Q_PROPERTY(QString currentName READ currentName WRITE setCurrentName)
     Q_PROPERTY(bool wheelEnabled READ isWheelEnabled WRITE setWheelEnabled)
     Q_PROPERTY(bool searchable READ isSearchable WRITE setSearchable)
@@ -39,6 +41,8 @@ public:
     void showPopup() override;
     //! Clears the search, bringing back every row not hidden by name, and closes the list.
     void hidePopup() override;
+    //! Replaces every row; afterwards no row is current.
+    void setItemList(const QVariantList &iItemLst);
 
 public Q_SLOTS:
     //! Sets an own key; other keys go to the common handling.
@@ -47,8 +51,9 @@ public Q_SLOTS:
     QVariant get(const QString &iKey, const QVariant &iOptions = QVariant()) override;
     //! The item list, one map per row with at least "name" and "text".
     QVariantList itemList() const;
-    //! Replaces every row; afterwards no row is current.
-    void setItemList(const QVariantList &iItemLst);
+    //! setItemList() of a list as a script hands it, converted within
+    //! TScriptValue's bounds; one it refuses leaves the rows as they are.
+    VEK_SCRIPT_VALUE_SLOT(setItemList, writeItemList)
     //! The current row's name (its text when the name is empty); empty when no row is current.
     QString currentName() const;
     //! Makes the first row of that name current; no row when none has it.
@@ -84,6 +89,8 @@ protected Q_SLOTS:
     void onEditFinished();
 
 private:
+    // The item list as a script hands it, also through the property.
+    void writeItemList(const QVariant &iItems);
     Q_DISABLE_COPY(TComboBox)
     Q_DECLARE_PRIVATE_D(d, TComboBox)
     const std::unique_ptr<TComboBoxPrivate> d;

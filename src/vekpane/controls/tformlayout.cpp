@@ -3,8 +3,8 @@
 
 #include "tcontrolsupport_p.h"
 #include "tlayoutattrs_p.h"
-#include "ttextimages_p.h"
 #include "tscriptvalue.h"
+#include "ttextimages_p.h"
 #include "tuicommonattrs_p.h"
 #include "tuihelper.h"
 
@@ -172,7 +172,11 @@ TFormLayout::~TFormLayout()
 
 void TFormLayout::set(const QString &iKey, const QVariant &iValue)
 {
-    const QVariant value = TScriptValue::toPlain(iValue);
+    // A refused value (too deep or large, holding a Symbol) leaves the key
+    // as it was.
+    QVariant value;
+    if (!TScriptValue::argumentToPlain(iValue, &value))
+        return;
     int number = 0;
     if (iKey == QLatin1String("column_count")) {
         if (keyNumber(iKey, value, TLayoutAttrs::MaxCells, &number))
@@ -236,6 +240,27 @@ Qt::Alignment TFormLayout::labelAlignment() const { return d->labelAlignment; }
 void TFormLayout::setLabelAlignment(Qt::Alignment iAlignment) { d->labelAlignment = iAlignment; }
 
 QVariantMap TFormLayout::labelProperty() const { return d->labelProperties; }
+
+void TFormLayout::writeLabelProperty(const QVariant &iPropVarMap)
+{
+    QVariant map;
+    if (TScriptValue::argumentToPlain(iPropVarMap, &map))
+        setLabelProperty(map.toMap());
+}
+
+void TFormLayout::writeUnitsProperty(const QVariant &iPropVarMap)
+{
+    QVariant map;
+    if (TScriptValue::argumentToPlain(iPropVarMap, &map))
+        setUnitsProperty(map.toMap());
+}
+
+void TFormLayout::writeSeparatorProperty(const QVariant &iPropVarMap)
+{
+    QVariant map;
+    if (TScriptValue::argumentToPlain(iPropVarMap, &map))
+        setSeparatorProperty(map.toMap());
+}
 
 void TFormLayout::setLabelProperty(const QVariantMap &iPropVarMap) { d->labelProperties = plainMap(iPropVarMap); }
 

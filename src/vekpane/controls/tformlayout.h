@@ -42,9 +42,11 @@ class VEKPANE_EXPORT TFormLayout : public QGridLayout, public TuiAbstract
     Q_PROPERTY(Qt::Alignment labelAlignment READ labelAlignment WRITE setLabelAlignment)
     Q_PROPERTY(QString separator READ separator WRITE setSeparator)
     Q_PROPERTY(int columnSpacing READ columnSpacing WRITE setColumnSpacing)
-    Q_PROPERTY(QVariantMap labelProperty READ labelProperty WRITE setLabelProperty)
-    Q_PROPERTY(QVariantMap unitsProperty READ unitsProperty WRITE setUnitsProperty)
-    Q_PROPERTY(QVariantMap separatorProperty READ separatorProperty WRITE setSeparatorProperty)
+    // QVariant, not typed maps: the engine's own conversion of a typed map
+    // crashes on a Symbol in it.
+    Q_PROPERTY(QVariant labelProperty READ labelProperty WRITE writeLabelProperty)
+    Q_PROPERTY(QVariant unitsProperty READ unitsProperty WRITE writeUnitsProperty)
+    Q_PROPERTY(QVariant separatorProperty READ separatorProperty WRITE writeSeparatorProperty)
 public:
     explicit TFormLayout(QWidget *iParent = nullptr);
     ~TFormLayout() override;
@@ -54,6 +56,13 @@ public:
     QSize minimumSize() const override;
     int heightForWidth(int iWidth) const override;
     int minimumHeightForWidth(int iWidth) const override;
+
+    //! Replaces the properties given to labels created later from a text.
+    void setLabelProperty(const QVariantMap &iPropVarMap);
+    //! Replaces the properties given to units labels created later from a text.
+    void setUnitsProperty(const QVariantMap &iPropVarMap);
+    //! Replaces the properties given to separator labels created later.
+    void setSeparatorProperty(const QVariantMap &iPropVarMap);
 
 public Q_SLOTS:
     //! Sets a form or spacing key; other keys go to the common handling.
@@ -70,16 +79,17 @@ public Q_SLOTS:
     void setLabelAlignment(Qt::Alignment iAlignment);
     //! Properties given to labels created later from a text.
     QVariantMap labelProperty() const;
-    //! Replaces the properties given to labels created later from a text.
-    void setLabelProperty(const QVariantMap &iPropVarMap);
+    //! setLabelProperty() of a map as a script hands it, converted within
+    //! TScriptValue's bounds; one it refuses changes nothing.
+    VEK_SCRIPT_VALUE_SLOT(setLabelProperty, writeLabelProperty)
     //! Properties given to units labels created later from a text.
     QVariantMap unitsProperty() const;
-    //! Replaces the properties given to units labels created later from a text.
-    void setUnitsProperty(const QVariantMap &iPropVarMap);
+    //! setUnitsProperty() of a map as a script hands it, as setLabelProperty().
+    VEK_SCRIPT_VALUE_SLOT(setUnitsProperty, writeUnitsProperty)
     //! Properties given to separator labels created later.
     QVariantMap separatorProperty() const;
-    //! Replaces the properties given to separator labels created later.
-    void setSeparatorProperty(const QVariantMap &iPropVarMap);
+    //! setSeparatorProperty() of a map as a script hands it, as setLabelProperty().
+    VEK_SCRIPT_VALUE_SLOT(setSeparatorProperty, writeSeparatorProperty)
     //! Text placed between a label and its field; empty for none.
     QString separator() const;
     //! Sets the separator text for entries packed later.
@@ -126,6 +136,11 @@ public Q_SLOTS:
     QWidget *createUnitsWidget(const QString &iText);
 
 private:
+    // The label, units and separator properties as a script hands them,
+    // also through the properties.
+    void writeLabelProperty(const QVariant &iPropVarMap);
+    void writeUnitsProperty(const QVariant &iPropVarMap);
+    void writeSeparatorProperty(const QVariant &iPropVarMap);
     void setSpacingProperty(int iSpacing);
     int marginProperty() const;
     void setMarginProperty(int iMargin);

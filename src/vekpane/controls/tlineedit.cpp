@@ -97,7 +97,11 @@ TLineEdit::~TLineEdit()
 
 void TLineEdit::set(const QString &iKey, const QVariant &iValue)
 {
-    const QVariant value = TScriptValue::toPlain(iValue);
+    // A refused value (too deep or large, holding a Symbol) leaves the key
+    // as it was.
+    QVariant value;
+    if (!TScriptValue::argumentToPlain(iValue, &value))
+        return;
     if (iKey == QLatin1String("value")) {
         setText(value.userType() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 6) : value.toString());
     } else if (iKey == QLatin1String("valid_mask")) {

@@ -1,6 +1,7 @@
 #ifndef TUIABSTRACTSLOTS_H
 #define TUIABSTRACTSLOTS_H
 
+#include "tscriptvalue.h"
 #include "tuiabstract.h"
 
 /*
@@ -10,13 +11,20 @@
  * TUI_ABSTRACT_SLOTS. moc expands the macro, so the slots stay script-visible.
  */
 #define TUI_ABSTRACT_SLOTS                                                                                             \
-public Q_SLOTS:                                                                                                        \
+public:                                                                                                                \
     /*! Sets every entry through the key form of set(), in ascending key order. */                                     \
     void set(const QVariantMap &iAttrMap) override { TuiAbstract::set(iAttrMap); }                                     \
-    /*! Map from every key to the key form of get() of it. */                                                          \
-    QVariantMap get(const QStringList &iKeys) override { return TuiAbstract::get(iKeys); }                             \
     /*! Stores each entry as the default of its key. */                                                                \
     void setDefault(const QVariantMap &iDataMap) override { TuiAbstract::setDefault(iDataMap); }                       \
+                                                                                                                       \
+public Q_SLOTS:                                                                                                        \
+    /*! set() of a map as a script hands it, converted within TScriptValue's                                           \
+        bounds; one it refuses changes nothing and gives an error line. */                                             \
+    VEK_SCRIPT_VALUE_SLOT(set, TuiAbstract::setScriptMap)                                                              \
+    /*! Map from every key to the key form of get() of it. */                                                          \
+    QVariantMap get(const QStringList &iKeys) override { return TuiAbstract::get(iKeys); }                             \
+    /*! setDefault() of a map as a script hands it, converted as set() does. */                                        \
+    VEK_SCRIPT_VALUE_SLOT(setDefault, TuiAbstract::setScriptDefaults)                                                  \
     /*! Map from every key to its stored default. */                                                                   \
     QVariantMap getDefault(const QStringList &iKeys) override { return TuiAbstract::getDefault(iKeys); }               \
     /*! The stored default of a key; invalid when none. */                                                             \

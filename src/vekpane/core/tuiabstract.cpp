@@ -31,6 +31,20 @@ void TuiAbstract::set(const QVariantMap &iAttrMap)
         set(it.key(), TScriptValue::toPlain(it.value()));
 }
 
+void TuiAbstract::setScriptMap(const QVariant &iMap)
+{
+    QVariant plain;
+    if (TScriptValue::argumentToPlain(iMap, &plain))
+        set(plain.toMap());
+}
+
+void TuiAbstract::setScriptDefaults(const QVariant &iMap)
+{
+    QVariant plain;
+    if (TScriptValue::argumentToPlain(iMap, &plain))
+        setDefault(plain.toMap());
+}
+
 QVariant TuiAbstract::get(const QString &iKey, const QVariant &iOptions)
 {
     Q_UNUSED(iOptions)

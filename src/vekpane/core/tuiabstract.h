@@ -45,6 +45,15 @@ public:
     //! Implemented by each class by emitting its Qt signal "signal".
     virtual void emitSignal(const QString &iType, const QVariant &iData, const QString &iUuid) = 0;
 
+protected:
+    //! The map form of set() for a value as a script hands it: converted
+    //! within TScriptValue's bounds first; one it refuses (too deep or large,
+    //! holding a Symbol) changes nothing and gives its error line. A value
+    //! that is no map sets nothing.
+    void setScriptMap(const QVariant &iMap);
+    //! setDefault() for a value as a script hands it, as setScriptMap().
+    void setScriptDefaults(const QVariant &iMap);
+
 private:
     QWidget *asWidget();
 };

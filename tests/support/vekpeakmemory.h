@@ -1,6 +1,7 @@
 #ifndef VEKPEAKMEMORY_H
 #define VEKPEAKMEMORY_H
 
+#include <QTimer>
 #include <QtGlobal>
 
 namespace VekTest {
@@ -33,6 +34,33 @@ public:
 private:
     qint64 mStart = 0;
     bool mValid = false;
+};
+
+/*!
+ * Keeps the thread that waits for a reply busy, as an application's own work
+ * does: every turn of its event loop is blocked for a spell that lasts as
+ * long as the process goes on reading from its sockets (until the peak lies
+ * iBound above the start, five seconds at most) and ends once reading has
+ * stood still for a tenth of a second. A network thread that goes on reading
+ * while nobody takes the bytes piles them up meanwhile; one that waits for its
+ * reader keeps the spells short.
+ */
+class BusySpells
+{
+public:
+    BusySpells(const PeakMemory &iPeak, qint64 iBound);
+
+    //! Whether the bytes the process reads can be counted; without it each spell is a tenth of a second.
+    bool isValid() const { return mValid; }
+
+private:
+    Q_DISABLE_COPY(BusySpells)
+    void spell();
+
+    const PeakMemory &mPeak;
+    qint64 mBound;
+    bool mValid;
+    QTimer mTimer;
 };
 
 } // namespace VekTest

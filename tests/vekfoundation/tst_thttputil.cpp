@@ -277,6 +277,14 @@ void tst_THttpUtil::replyOverLimitIsCancelled_data()
     QTest::newRow("unannounced length over the limit") << "get length=0" << 3 * limit << true;
     QTest::newRow("exactly the limit") << "get length=0" << limit << false;
     QTest::newRow("upload answer over the limit") << "upload" << 3 * limit << true;
+    // Far past the limit, every batch must be judged before the next one is
+    // read: the busy caller below gives the network thread time to run ahead.
+    const int far = 256 * limit;
+    QTest::newRow("unannounced length far past the limit") << "get length=0" << far << true;
+    QTest::newRow("post answer far past the limit") << "post length=0" << far << true;
+    QTest::newRow("post answer of announced length far past the limit") << "post length=1" << far << true;
+    QTest::newRow("upload answer far past the limit") << "upload" << far << true;
+    QTest::newRow("file upload answer far past the limit") << "upload file" << far << true;
 }
 
 void tst_THttpUtil::replyOverLimitIsCancelled()
@@ -285,22 +293,38 @@ void tst_THttpUtil::replyOverLimitIsCancelled()
     QFETCH(int, size);
     QFETCH(bool, cancelled);
     const qint64 limit = 1024 * 1024;
+    const QString path = mLocal.path() + QStringLiteral("/sent.txt");
+    QVERIFY(writeFile(path, "sent"));
     THttpReply reply;
-    if (call == QLatin1String("upload")) {
-        mPeer.control(QStringLiteral("hostile?endpoint=uploadFile&mode=big:%1").arg(size));
-        THttpUtil util;
-        util.setUrl(mPeer.baseUrl()).setMaxReplySize(limit);
-        THttpUtil copy(util);
-        reply = copy.uploadByteArray("bytes", QStringLiteral("up"));
-    } else {
-        THttpRequest request;
-        request.setUrl(mPeer.baseUrl())
-                .setPath("/big")
-                .addQueryParam("size", QString::number(size))
-                .addQueryParam("length", call.right(1))
-                .setMaxReplySize(limit);
-        reply = request.httpGet();
+    const VekTest::PeakMemory peak;
+    QVERIFY(peak.isValid());
+    {
+        // Spells end only far past the growth allowed below, so that a pile shows plainly.
+        const VekTest::BusySpells busy(peak, 64 * limit);
+        QVERIFY(busy.isValid());
+        if (call.startsWith(QLatin1String("upload"))) {
+            mPeer.control(QStringLiteral("hostile?endpoint=uploadFile&mode=big:%1").arg(size));
+            THttpUtil util;
+            util.setUrl(mPeer.baseUrl()).setMaxReplySize(limit);
+            THttpUtil copy(util);
+            reply = call == QLatin1String("upload file") ? copy.uploadFile(path, QStringLiteral("up"))
+                                                         : copy.uploadByteArray("bytes", QStringLiteral("up"));
+        } else {
+            THttpRequest request;
+            request.setUrl(mPeer.baseUrl())
+                    .setPath("/big")
+                    .addQueryParam("size", QString::number(size))
+                    .addQueryParam("length", call.right(1))
+                    .setMaxReplySize(limit);
+            if (call.startsWith(QLatin1String("post")))
+                reply = request.setBodyByteArray("question").httpPost(QStringLiteral("raw"));
+            else
+                reply = request.httpGet();
+        }
     }
+    // Refused as soon as the limit was passed, however the caller's thread was
+    // kept from reading: nothing piled up behind it.
+    QVERIFY2(!peak.isExact() || peak.growth() < 16 * limit, qPrintable(QString::number(peak.growth())));
     if (cancelled) {
         QCOMPARE(reply.errorCode(), QNetworkReply::UnknownContentError);
         QCOMPARE(reply.errorString(), QStringLiteral("reply is larger than the limit of 1048576 bytes"));

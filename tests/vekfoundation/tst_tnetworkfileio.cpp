@@ -53,6 +53,8 @@ private Q_SLOTS:
     void uploadReportsExactlyTheFailures();
     void uploadAnswersThatAreNoSuccess_data();
     void uploadAnswersThatAreNoSuccess();
+    void answersFarPastTheLimitWhileBusy_data();
+    void answersFarPastTheLimitWhileBusy();
     void callsWithoutServerOrFilesFail();
     void urlPasswordStaysOutOfLog_data();
     void urlPasswordStaysOutOfLog();
@@ -545,6 +547,51 @@ void tst_TNetworkFileIo::uploadAnswersThatAreNoSuccess()
     QCOMPARE(error.text(), QStringLiteral("upload failed: [%1] %2").arg(dir + "first.txt", reason));
     QVERIFY(!QFile::exists(mPeer.storePath() + "/" + serverDir + "/" + md5Of("first")));
     QCOMPARE(readFile(mPeer.storePath() + "/" + serverDir + "/" + md5Of("second")), QByteArray("second"));
+}
+
+void tst_TNetworkFileIo::answersFarPastTheLimitWhileBusy_data()
+{
+    QTest::addColumn<QString>("endpoint");
+    QTest::newRow("existence query") << "getFileExists";
+    QTest::newRow("upload answer") << "uploadFile";
+}
+
+void tst_TNetworkFileIo::answersFarPastTheLimitWhileBusy()
+{
+    QFETCH(QString, endpoint);
+    const QString dir = localDir("far");
+    QVERIFY(writeFile(dir + "first.txt", "first"));
+    // 256 MB: the busy caller below gives the network thread time to run
+    // ahead of every batch that is judged against the limit.
+    mPeer.control("hostile?endpoint=" + endpoint + "&mode=big:268435456");
+
+    QObject owner;
+    TNetworkFileIo *io = newClient(&owner, QStringLiteral("far/") + QTest::currentDataTag());
+    io->setMaxReplySize(Limit);
+    io->setTransferTimeout(60000);
+    TError error;
+    QStringList result;
+    const VekTest::PeakMemory peak;
+    QVERIFY(peak.isValid());
+    {
+        // Spells end only far past the growth allowed below, so that a pile shows plainly.
+        const VekTest::BusySpells busy(peak, 64 * Limit);
+        QVERIFY(busy.isValid());
+        if (endpoint == QLatin1String("uploadFile"))
+            result = io->uploadFiles({dir + "first.txt"}, QString(), &error);
+        else
+            result = io->downloadFiles({{"first.txt", md5Of("first")}}, dir, &error);
+    }
+    // Refused as soon as the limit was passed: nothing piled up while the caller was busy.
+    QVERIFY2(!peak.isExact() || peak.growth() < 16 * Limit, qPrintable(QString::number(peak.growth())));
+    const QString refusal = QStringLiteral("reply is larger than the limit of 1048576 bytes");
+    if (endpoint == QLatin1String("uploadFile")) {
+        QCOMPARE(result, QStringList {dir + "first.txt"}); // failed
+        QCOMPARE(error.text(), QStringLiteral("upload failed: [%1] %2").arg(dir + "first.txt", refusal));
+    } else {
+        QCOMPARE(result, QStringList {dir + "first.txt"}); // the copy already in step
+        QCOMPARE(error.text(), "check files on server failed: " + refusal);
+    }
 }
 
 void tst_TNetworkFileIo::callsWithoutServerOrFilesFail()

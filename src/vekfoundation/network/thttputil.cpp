@@ -133,7 +133,7 @@ THttpReply THttpUtil::downloadFile(const QString &iServerDir, const QString &iMd
 
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.get(request.buildRequest()));
-    reply->setReadBufferSize(THttpWire::kReadBufferSize);
+    THttpWire::capReadBuffer(reply.get());
 
     TDownloadSink sink;
     if (!sink.open(iLocalFile)) {

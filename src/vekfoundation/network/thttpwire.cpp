@@ -39,6 +39,20 @@ void THttpWire::waitForReply(QNetworkReply *iReply, const std::function<void()> 
         iOnData();
 }
 
+void THttpWire::capReadBuffer(QNetworkReply *iReply)
+{
+    iReply->setReadBufferSize(kReadBufferSize);
+    // A request with a body is handed to the network thread only from the
+    // event loop, after this call, and that thread never hears of a size set
+    // before: it would pass the whole answer on as fast as it comes, in
+    // notices that merge into one late readyRead once the loop catches up,
+    // hundreds of megabytes past any limit. Set again once the request has
+    // started (posted calls keep their order), the cap holds there too; for
+    // a request that has started already it changes nothing.
+    QMetaObject::invokeMethod(
+            iReply, [iReply]() { iReply->setReadBufferSize(kReadBufferSize); }, Qt::QueuedConnection);
+}
+
 bool THttpWire::exceedsLimit(QNetworkReply *iReply, qint64 iHeld, qint64 iMaxSize)
 {
     if (iMaxSize < 0)
@@ -165,7 +179,7 @@ TReplyBuffer::TReplyBuffer(QNetworkReply *iReply, qint64 iMaxSize)
     // The network layer's own buffer is capped too, so that unread bytes never
     // pile up far past the limit between two batches.
     if (iReply && iMaxSize >= 0)
-        iReply->setReadBufferSize(THttpWire::kReadBufferSize);
+        THttpWire::capReadBuffer(iReply);
 }
 
 void TReplyBuffer::take()

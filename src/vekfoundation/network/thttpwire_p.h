@@ -41,6 +41,10 @@ void waitForReply(QNetworkReply *iReply, const std::function<void()> &iOnData, Q
 //! memory flat when the disk is slower than the network.
 constexpr qint64 kReadBufferSize = 1024 * 1024;
 
+//! Caps the reply's read buffer at kReadBufferSize, for a request with a body
+//! (a POST) as well: see the definition for why that needs more than one call.
+void capReadBuffer(QNetworkReply *iReply);
+
 //! Whether a reply held in memory, iHeld bytes so far, goes past iMaxSize
 //! (negative: no limit) by its announced length or by what has arrived.
 bool exceedsLimit(QNetworkReply *iReply, qint64 iHeld, qint64 iMaxSize);

@@ -408,7 +408,7 @@ void TNetworkFileIo::downloadFile(const QString &iName, const QString &iMd5)
     QNetworkRequest request(url);
     THttpWire::askForIdentity(request);
     QNetworkReply *reply = d->manager->get(request);
-    reply->setReadBufferSize(THttpWire::kReadBufferSize);
+    THttpWire::capReadBuffer(reply);
     d->downloadReply = reply;
     d->watch(reply, false);
     d->beginStep();

@@ -4,6 +4,7 @@
 #include "tuiloader.h"
 
 #include <QJSEngine>
+#include <QLineEdit>
 #include <QPointer>
 #include <QtTest>
 
@@ -422,6 +423,20 @@ void tst_TUiLoaderScriptData::rebuiltWhileAFieldIsCalled_data()
     QTest::newRow("another field's setter")
             << QStringLiteral("setter:function(_this, obj, v){ _this.setValue('g', REBUILD); }")
             << QStringLiteral("setValue");
+    // Script the loader did not start: the host's own, at its top level
+    // ("script:" and the code), and a handler connected to the field's
+    // signal, run as the user types ("type").
+    const QString keep = QStringLiteral("initCallback:function(_this, obj){ kept = {loader: _this, field: obj}; }");
+    QTest::newRow("host script, set()") << keep << QStringLiteral("script:kept.field.set('value', REBUILD)");
+    QTest::newRow("host script, map form of set()")
+            << keep << QStringLiteral("script:kept.field.set({value: REBUILD})");
+    QTest::newRow("host script, text argument") << keep << QStringLiteral("script:kept.field.setText(REBUILD_TEXT)");
+    QTest::newRow("host script, the loader's call with the field")
+            << keep << QStringLiteral("script:kept.loader.setState(kept.field, REBUILD_TEXT)");
+    QTest::newRow("handler of the field's own signal")
+            << QStringLiteral("initCallback:function(_this, obj){ obj.textChanged.connect(function(t){"
+                              " if (t === 'typed') obj.setText(REBUILD_TEXT); }); }")
+            << QStringLiteral("type");
 }
 
 void tst_TUiLoaderScriptData::rebuiltWhileAFieldIsCalled()
@@ -429,10 +444,15 @@ void tst_TUiLoaderScriptData::rebuiltWhileAFieldIsCalled()
     QFETCH(QString, keys);
     QFETCH(QString, action);
     Form form;
-    const QString rebuild = QStringLiteral("_this.setUiStr(\"{type:'LineEdit', name:'next'}\")");
-    keys.replace(QLatin1String("REBUILD_TEXT"),
-                 QStringLiteral("{toString: function(){ %1; return 'x'; }}").arg(rebuild));
-    keys.replace(QLatin1String("REBUILD"), QStringLiteral("{get a(){ %1; return 'x'; }}").arg(rebuild));
+    // The host's script reaches the loader through what the field kept.
+    const QString rebuild = action.startsWith(QLatin1String("script:"))
+                                    ? QStringLiteral("kept.loader.setUiStr(\"{type:'LineEdit', name:'next'}\")")
+                                    : QStringLiteral("_this.setUiStr(\"{type:'LineEdit', name:'next'}\")");
+    for (QString *text : {&keys, &action}) {
+        text->replace(QLatin1String("REBUILD_TEXT"),
+                      QStringLiteral("{toString: function(){ %1; return 'x'; }}").arg(rebuild));
+        text->replace(QLatin1String("REBUILD"), QStringLiteral("{get a(){ %1; return 'x'; }}").arg(rebuild));
+    }
     QVERIFY(form.build(QStringLiteral("{type:'Pane', child:[{type:'LineEdit', name:'f', %1},"
                                       " {type:'LineEdit', name:'g', setter:function(_this, obj, v){"
                                       " obj.set('value', v); }}]}")
@@ -448,6 +468,10 @@ void tst_TUiLoaderScriptData::rebuiltWhileAFieldIsCalled()
         form.loader.getAllValues();
     else if (action == QLatin1String("validateAll"))
         form.loader.validateAll(QStringLiteral("SAVE"));
+    else if (action.startsWith(QLatin1String("script:")))
+        form.js(action.mid(7));
+    else if (action == QLatin1String("type"))
+        static_cast<QLineEdit *>(old.data())->setText(QStringLiteral("typed"));
     else
         form.loader.refreshState();
     // The new form is there; the old one is off the loader, and deleted once

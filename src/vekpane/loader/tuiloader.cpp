@@ -42,6 +42,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtQml/private/qv4engine_p.h>
 
 #include <algorithm>
 
@@ -453,7 +454,7 @@ void TUiLoaderPrivate::reset()
     Q_Q(TUiLoader);
     resetting = true;
     const QList<QPointer<QObject>> created = objects;
-    if (eventDepth == 0) {
+    if (eventDepth == 0 && !scriptRuns()) {
         for (int i = created.size() - 1; i >= 0; --i)
             delete created.at(i).data();
         const QList<QObject *> layoutChildren = layout->children();
@@ -467,9 +468,11 @@ void TUiLoaderPrivate::reset()
                 delete child.data();
         }
     } else {
-        // Rebuilt from inside a widget event or a callback: the sender is
-        // still on the stack. The old form leaves the loader now and is
-        // deleted once control is back in the event loop.
+        // Rebuilt from inside a widget event, a callback or any other
+        // script: the sender, or a field whose slot the engine has taken and
+        // is converting the arguments of, is still on the stack. The old
+        // form leaves the loader now and is deleted once control is back in
+        // the event loop.
         const QList<QObject *> layoutChildren = layout->children();
         for (QObject *child : layoutChildren)
             child->deleteLater();
@@ -500,6 +503,18 @@ void TUiLoaderPrivate::reset()
     tabOrder.clear();
     actionGroups.clear();
     resetting = false;
+}
+
+bool TUiLoaderPrivate::scriptRuns() const
+{
+    // Script that the loader did not start reaches it too: the host's own
+    // script at its top level, or a handler it connected to a field's signal.
+    // The engine takes a field, then converts the other arguments of the
+    // call, which may rebuild the form, and calls on with what it took.
+    if (!engine)
+        return false;
+    const QV4::ExecutionEngine *v4 = engine->handle();
+    return v4 && v4->currentStackFrame;
 }
 
 void TUiLoaderPrivate::forget(QObject *iObj)

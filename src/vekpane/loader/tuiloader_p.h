@@ -263,6 +263,8 @@ public:
     static QString displayName(QObject *iObj);
     void reportCallable(QObject *iObj, const QString &iKey, const TUiLoaderScriptKey &iValue);
 
+    // True while any script runs on the engine, the loader's own or not.
+    bool scriptRuns() const;
     void reset();
     void forget(QObject *iObj);
     // The record of an object of the build; null for any other. A script

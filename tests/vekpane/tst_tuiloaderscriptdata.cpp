@@ -437,6 +437,10 @@ void tst_TUiLoaderScriptData::rebuiltWhileAFieldIsCalled_data()
             << QStringLiteral("initCallback:function(_this, obj){ obj.textChanged.connect(function(t){"
                               " if (t === 'typed') obj.setText(REBUILD_TEXT); }); }")
             << QStringLiteral("type");
+    QTest::newRow("bound handler of the field's own signal, bound conversion")
+            << QStringLiteral("initCallback:function(_this, obj){ obj.textChanged.connect(obj.setText.bind(obj,"
+                              " {toString: _this.setUiStr.bind(_this, \"{type:'LineEdit', name:'next'}\")})); }")
+            << QStringLiteral("type");
 }
 
 void tst_TUiLoaderScriptData::rebuiltWhileAFieldIsCalled()

@@ -168,6 +168,10 @@ void TUiLoader::setEngine(QJSEngine *iEngine)
     d->engine = iEngine;
     d->argv = iEngine ? iEngine->newObject() : QJSValue();
     d->snippets.clear();
+    // Where the engine's value stack ends while nothing runs, when that can
+    // be seen now: what a native call of the engine works on lies above it.
+    const QV4::ExecutionEngine *v4 = iEngine ? iEngine->handle() : nullptr;
+    d->restingStackTop = v4 && !v4->currentStackFrame ? v4->jsStackTop : nullptr;
 }
 
 void TUiLoader::setCreator(void *iContext, Creator iCreator)
@@ -508,13 +512,16 @@ void TUiLoaderPrivate::reset()
 bool TUiLoaderPrivate::scriptRuns() const
 {
     // Script that the loader did not start reaches it too: the host's own
-    // script at its top level, or a handler it connected to a field's signal.
-    // The engine takes a field, then converts the other arguments of the
-    // call, which may rebuild the form, and calls on with what it took.
+    // script at its top level, or a handler it connected to a field's signal
+    // (a bound function among them, which runs in no script frame). The
+    // engine takes a field, then converts the other arguments of the call,
+    // which may rebuild the form, and calls on with what it took.
     if (!engine)
         return false;
     const QV4::ExecutionEngine *v4 = engine->handle();
-    return v4 && v4->currentStackFrame;
+    if (!v4)
+        return false;
+    return v4->currentStackFrame || (restingStackTop && static_cast<const void *>(v4->jsStackTop) > restingStackTop);
 }
 
 void TUiLoaderPrivate::forget(QObject *iObj)

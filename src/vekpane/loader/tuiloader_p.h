@@ -282,6 +282,9 @@ public:
 
     QVBoxLayout *layout = nullptr;
     QPointer<QJSEngine> engine;
+    // The top of the engine's value stack while no script runs; null when
+    // the engine was set while script ran.
+    const void *restingStackTop = nullptr;
 
     // Guarded: a host or a callback may delete what the build made.
     QList<QPointer<QObject>> objects;

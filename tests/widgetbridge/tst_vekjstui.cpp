@@ -211,7 +211,7 @@ void tst_VekJsTui::iconBundleAtImport()
                                 TuiRunner::environment(QStringLiteral("offscreen")), program);
     QVERIFY2(r.finished && !r.crashed && r.exitCode == 0, r.err.constData());
     const QStringList err = QString::fromUtf8(r.err).split(QLatin1Char('\n'));
-    const QStringList errors = err.filter(QStringLiteral(" [error] "), Qt::CaseInsensitive);
+    const QStringList errors = r.errorLines();
     const QStringList goingOn = err.filter(QStringLiteral("going on without the icon bundle zul.rcc"));
     if (fault.isEmpty()) {
         QCOMPARE(r.outLines(), QStringList {QStringLiteral("icons")});
@@ -251,9 +251,7 @@ void tst_VekJsTui::themeBundlesChecked()
                                 TuiRunner::environment(QStringLiteral("offscreen")), program);
     QVERIFY2(r.finished && !r.crashed && r.exitCode == 0, r.err.constData());
     QCOMPARE(r.outLines(), QStringList {QStringLiteral(R"(["","G"])")});
-    const QStringList errors = QString::fromUtf8(r.err)
-                                       .split(QLatin1Char('\n'))
-                                       .filter(QStringLiteral(" [error] "), Qt::CaseInsensitive);
+    const QStringList errors = r.errorLines();
     QVERIFY2(errors.size() == 1, r.err.constData());
     QVERIFY2(errors.first().contains(
                      QStringLiteral("prod/resource/theme/bad.rcc] is damaged: its root is not a folder")),
@@ -350,9 +348,7 @@ void tst_VekJsTui::packingIntoItselfRefused()
                          TuiRunner::environment(QStringLiteral("offscreen")), QString(), {}, 30000);
     QVERIFY2(r.finished && !r.crashed && r.exitCode == 0, r.err.constData());
     QCOMPARE(r.outLines(), QStringList {QStringLiteral("carried on")});
-    const QStringList errors = QString::fromUtf8(r.err)
-                                       .split(QLatin1Char('\n'))
-                                       .filter(QStringLiteral(" [error] "), Qt::CaseInsensitive);
+    const QStringList errors = r.errorLines();
     QVERIFY2(errors.size() == 1 && errors.first().contains(refusal), r.err.constData());
 }
 

@@ -33,6 +33,12 @@ struct TuiRun
         QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return lines;
     }
+
+    // The log's error lines among what the run wrote to standard error.
+    QStringList errorLines() const
+    {
+        return QString::fromUtf8(err).split(QLatin1Char('\n')).filter(QStringLiteral(" [error] "), Qt::CaseInsensitive);
+    }
 };
 
 class TuiRunner

@@ -335,6 +335,33 @@ bool TScriptValue::argumentToPlain(const QVariant &iValue, QVariant *oPlain)
     return true;
 }
 
+bool TScriptValue::argumentToList(const QJSValue &iValue, QVariantList *oList)
+{
+    QVariant plain;
+    if (!argumentToPlain(wrap(iValue), &plain))
+        return false;
+    *oList = plain.toList();
+    return true;
+}
+
+bool TScriptValue::argumentToMap(const QJSValue &iValue, QVariantMap *oMap)
+{
+    QVariant plain;
+    if (!argumentToPlain(wrap(iValue), &plain))
+        return false;
+    *oMap = plain.toMap();
+    return true;
+}
+
+bool TScriptValue::argumentToStringList(const QJSValue &iValue, QStringList *oList)
+{
+    QVariant plain;
+    if (!argumentToPlain(wrap(iValue), &plain))
+        return false;
+    *oList = plain.toStringList();
+    return true;
+}
+
 QVariant TScriptValue::wrap(const QJSValue &iValue) { return QVariant::fromValue(iValue); }
 
 QVariant TScriptValue::toVariant(const QJSValue &iValue, TError *oError)

@@ -31,6 +31,54 @@ class TError;
     }
 #endif
 
+/*
+ * The general form of the above for a member that takes lists or maps among
+ * other parameters, or more than one, beside C++ overloads typed
+ * QVariantList, QVariantMap or QStringList:
+ *
+ *     VEK_SCRIPT_TEMPLATE void loadData(const VEK_SCRIPT_ARG &iRows, int iFrom = 0)
+ *     {
+ *         QVariantList rows;
+ *         if (TScriptValue::argumentToList(iRows, &rows))
+ *             loadData(rows, iFrom);
+ *     }
+ *
+ * moc sees a slot whose list parameters are QJSValue, so scripts reach it
+ * with their value as it is; the compiler sees a template that only QJSValue
+ * arguments select, so C++ callers keep the typed overload.
+ */
+#ifdef Q_MOC_RUN
+#define VEK_SCRIPT_TEMPLATE
+#define VEK_SCRIPT_ARG QJSValue
+#else
+#define VEK_SCRIPT_TEMPLATE                                                                                            \
+    template<class TScriptArg, std::enable_if_t<std::is_same<TScriptArg, QJSValue>::value, int> = 0>
+#define VEK_SCRIPT_ARG TScriptArg
+#endif
+
+/*
+ * The slot Name taking a script's list (QVariantList), map (QVariantMap) or
+ * list of texts (QStringList) as VEK_SCRIPT_VALUE_SLOT does, beside the
+ * member Name typed so: the value is converted within TScriptValue's bounds,
+ * and one it refuses is one error line and calls nothing.
+ */
+#ifdef Q_MOC_RUN
+#define VEK_SCRIPT_LIST_SLOT(Name) void Name(const QJSValue &iScriptValue);
+#define VEK_SCRIPT_MAP_SLOT(Name) void Name(const QJSValue &iScriptValue);
+#define VEK_SCRIPT_STRINGS_SLOT(Name) void Name(const QJSValue &iScriptValue);
+#else
+#define VEK_SCRIPT_CONVERTING_SLOT(Name, Type, Convert)                                                                \
+    VEK_SCRIPT_TEMPLATE void Name(const VEK_SCRIPT_ARG &iScriptValue)                                                  \
+    {                                                                                                                  \
+        Type value;                                                                                                    \
+        if (TScriptValue::Convert(iScriptValue, &value))                                                               \
+            Name(value);                                                                                               \
+    }
+#define VEK_SCRIPT_LIST_SLOT(Name) VEK_SCRIPT_CONVERTING_SLOT(Name, QVariantList, argumentToList)
+#define VEK_SCRIPT_MAP_SLOT(Name) VEK_SCRIPT_CONVERTING_SLOT(Name, QVariantMap, argumentToMap)
+#define VEK_SCRIPT_STRINGS_SLOT(Name) VEK_SCRIPT_CONVERTING_SLOT(Name, QStringList, argumentToStringList)
+#endif
+
 /*!
  * Scripts hand arrays and objects to QVariant slot parameters as a QJSValue
  * wrapped in the variant. Every script-visible entry point passes its values
@@ -65,6 +113,16 @@ public:
     //! of a list or map: false when it is refused, with the error in the
     //! log and oPlain left as it was.
     static bool argumentToPlain(const QVariant &iValue, QVariant *oPlain);
+    //! A list a script hands a member, converted as argumentToPlain()
+    //! converts: false when it is refused, with the error in the log and
+    //! oList left as it was. A value that is no list gives what
+    //! QVariant::toList() makes of it.
+    static bool argumentToList(const QJSValue &iValue, QVariantList *oList);
+    //! argumentToList() for a map; QVariant::toMap() of a value that is none.
+    static bool argumentToMap(const QJSValue &iValue, QVariantMap *oMap);
+    //! argumentToList() for a list of texts, each element as
+    //! QVariant::toStringList() gives it; a single text is a list of one.
+    static bool argumentToStringList(const QJSValue &iValue, QStringList *oList);
     //! The value wrapped in a variant, as the engine hands a QVariant
     //! parameter an array or object.
     static QVariant wrap(const QJSValue &iValue);

@@ -43,6 +43,20 @@ void TUiInterface::set(const QVariantMap &iAttrMap)
         setAttr(it.key(), TScriptValue::toPlain(it.value()));
 }
 
+void TUiInterface::setScriptMap(const QVariant &iMap)
+{
+    QVariant plain;
+    if (TScriptValue::argumentToPlain(iMap, &plain))
+        set(plain.toMap());
+}
+
+void TUiInterface::setScriptDefaults(const QVariant &iMap)
+{
+    QVariant plain;
+    if (TScriptValue::argumentToPlain(iMap, &plain))
+        setDefault(plain.toMap());
+}
+
 QVariant TUiInterface::get(const QVariant &iKeys)
 {
     return readKeys(iKeys, [this](const QString &key) { return getAttr(key, QVariant()); });

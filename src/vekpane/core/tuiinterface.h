@@ -47,6 +47,14 @@ public:
     virtual QVariant getDefaultData(const QString &iKey, const QVariant &iOptions = QVariant());
 
 protected:
+    //! The map form of set() for a value as a script hands it: converted
+    //! within TScriptValue's bounds first; one it refuses (too deep or large,
+    //! holding a Symbol) changes nothing and gives its error line. A value
+    //! that is no map sets nothing.
+    void setScriptMap(const QVariant &iMap);
+    //! setDefault() for a value as a script hands it, as setScriptMap().
+    void setScriptDefaults(const QVariant &iMap);
+
     //! Applies a common key to \a iObject; "validation_state_changed" goes out through signal().
     virtual void _setData(QObject *iObject, const QString &iKey, const QVariant &iValue);
     //! Reads a common key of \a iObject; the empty key reads this class's "value".

@@ -130,6 +130,13 @@ void TMultiCheckBox::setCurrentNames(const QStringList &iCurNameStrLst)
     }
 }
 
+void TMultiCheckBox::writeCurrentNames(const QVariant &iCurrentNames)
+{
+    QVariant plain;
+    if (TScriptValue::argumentToPlain(iCurrentNames, &plain))
+        setCurrentNames(plain.toStringList());
+}
+
 QString TMultiCheckBox::currentName(const QString &iSepStr) const { return currentNames().join(iSepStr); }
 
 void TMultiCheckBox::setCurrentName(const QString &iCurNameStr, const QString &iSepStr)

@@ -1,6 +1,7 @@
 #ifndef TMULTICHECKBOX_H
 #define TMULTICHECKBOX_H
 
+#include "tscriptvalue.h"
 #include "tuiinterfaceslots.h"
 #include "vekpane_export.h"
 
@@ -31,11 +32,25 @@ class TMultiCheckBoxPrivate;
 class VEKPANE_EXPORT TMultiCheckBox : public QWidget, public TUiInterface
 {
     Q_OBJECT
-    Q_PROPERTY(QStringList currentNames READ currentNames WRITE setCurrentNames NOTIFY currentNamesChanged)
+    // QVariant, not typed lists: the engine's own conversion of a typed list
+    // crashes on a Symbol in it.
+    Q_PROPERTY(QVariant currentNames READ currentNames WRITE writeCurrentNames NOTIFY currentNamesChanged)
     Q_PROPERTY(int columnCount READ columnCount WRITE setColumnCount)
 public:
     explicit TMultiCheckBox(QWidget *iParent = nullptr);
     ~TMultiCheckBox() override;
+
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Checks exactly the first box of each name; unknown names are ignored.
+    void setCurrentNames(const QStringList &iCurNameStrLst);
+    //! Rebuilds the boxes from maps with "name", "value", "icon", "text", "data"; an equal list changes nothing.
+    void setItemList(const QVariantList &iItemLst);
+    //! Sets the tip text of each box named in \a iData.
+    void setTipTexts(const QVariantMap &iData);
 
 public Q_SLOTS:
     //! Common keys first, then the own keys.
@@ -49,7 +64,7 @@ public Q_SLOTS:
     //! The names of the checked boxes, in list order.
     QStringList currentNames() const;
     //! Checks exactly the first box of each name; unknown names are ignored.
-    void setCurrentNames(const QStringList &iCurNameStrLst);
+    VEK_SCRIPT_STRINGS_SLOT(setCurrentNames)
     //! currentNames() joined with \a iSepStr.
     QString currentName(const QString &iSepStr = QStringLiteral(",")) const;
     //! setCurrentNames() of the text split at \a iSepStr (empty parts kept).
@@ -83,11 +98,11 @@ public Q_SLOTS:
     //! The list last accepted by setItemList().
     QVariantList itemList() const;
     //! Rebuilds the boxes from maps with "name", "value", "icon", "text", "data"; an equal list changes nothing.
-    void setItemList(const QVariantList &iItemLst);
+    VEK_SCRIPT_LIST_SLOT(setItemList)
     //! Box name -> tip text, for every box.
     QVariantMap getTipTexts() const;
     //! Sets the tip text of each box named in \a iData.
-    void setTipTexts(const QVariantMap &iData);
+    VEK_SCRIPT_MAP_SLOT(setTipTexts)
     //! The first box named \a iName, or null.
     TCheckBox *checkButton(const QString &iName) const;
     int horizontalSpacing() const;
@@ -106,6 +121,8 @@ private Q_SLOTS:
     void onNotification(const QString &iType, const QVariant &iData, const QString &iUuid);
 
 private:
+    // The currentNames property as a script hands it.
+    void writeCurrentNames(const QVariant &iCurrentNames);
     Q_DISABLE_COPY(TMultiCheckBox)
     Q_DECLARE_PRIVATE_D(d, TMultiCheckBox)
     const std::unique_ptr<TMultiCheckBoxPrivate> d;

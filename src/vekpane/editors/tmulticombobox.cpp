@@ -118,8 +118,10 @@ TMultiComboBox::TMultiComboBox(QWidget *iParent)
     d->listWidget->installEventFilter(this);
     lineEdit()->installEventFilter(this);
     installEventFilter(this);
-    connect(d->listWidget, &TMultiComboBoxPriListWgt::selectChanged, this, &TMultiComboBox::doSelectChanged);
-    connect(d->listWidget, &TMultiComboBoxPriListWgt::modelDataChanged, this, &TMultiComboBox::doModelDataChanged);
+    connect(d->listWidget, &TMultiComboBoxPriListWgt::selectChanged, this,
+            static_cast<void (TMultiComboBox::*)(const QVariantList &)>(&TMultiComboBox::doSelectChanged));
+    connect(d->listWidget, &TMultiComboBoxPriListWgt::modelDataChanged, this,
+            static_cast<void (TMultiComboBox::*)(const QVariantList &)>(&TMultiComboBox::doModelDataChanged));
     connect(d->listWidget, &TMultiComboBoxPriListWgt::finish, this, &TMultiComboBox::hideListWidget);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TMultiComboBox::onLineEditTextChanged);
     setCurrentIndex(-1);
@@ -187,6 +189,13 @@ void TMultiComboBox::setItemList(const QVariantList &iItemLst)
     setCurrentIndex(-1);
 }
 
+void TMultiComboBox::writeItemList(const QVariant &iItemList)
+{
+    QVariant plain;
+    if (TScriptValue::argumentToPlain(iItemList, &plain))
+        setItemList(plain.toList());
+}
+
 QStringList TMultiComboBox::currentNames() const
 {
     QStringList names;
@@ -199,6 +208,13 @@ void TMultiComboBox::setCurrentNames(const QStringList &iCurNameStrLst)
 {
     d->listWidget->setCurrentNames(iCurNameStrLst);
     d->currentSelection = d->listWidget->currentDatasMap();
+}
+
+void TMultiComboBox::writeCurrentNames(const QVariant &iCurrentNames)
+{
+    QVariant plain;
+    if (TScriptValue::argumentToPlain(iCurrentNames, &plain))
+        setCurrentNames(plain.toStringList());
 }
 
 QString TMultiComboBox::nameFormat() const { return d->nameFormat; }

@@ -1,6 +1,7 @@
 #ifndef TMULTICOMBOBOX_H
 #define TMULTICOMBOBOX_H
 
+#include "tscriptvalue.h"
 #include "tuiinterfaceslots.h"
 #include "vekpane_export.h"
 
@@ -29,12 +30,28 @@ class TMultiComboBoxPrivate;
 class VEKPANE_EXPORT TMultiComboBox : public QComboBox, public TUiInterface
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList itemList READ itemList WRITE setItemList NOTIFY itemListChanged)
-    Q_PROPERTY(QStringList currentNames READ currentNames WRITE setCurrentNames NOTIFY currentNamesChanged)
+    // QVariant, not typed lists: the engine's own conversion of a typed list
+    // crashes on a Symbol in it.
+    Q_PROPERTY(QVariant itemList READ itemList WRITE writeItemList NOTIFY itemListChanged)
+    Q_PROPERTY(QVariant currentNames READ currentNames WRITE writeCurrentNames NOTIFY currentNamesChanged)
     Q_PROPERTY(QString nameFormat READ nameFormat WRITE setNameFormat)
 public:
     explicit TMultiComboBox(QWidget *iParent = nullptr);
     ~TMultiComboBox() override;
+
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Replaces the items; the choice is cleared.
+    void setItemList(const QVariantList &iItemLst);
+    //! Chooses exactly the items of those names; unknown names are ignored.
+    void setCurrentNames(const QStringList &iCurNameStrLst);
+    //! Shows the texts of the interim choice while the drop-down is open.
+    void doSelectChanged(const QVariantList &iMapVarLst);
+    //! Takes a confirmed choice, announces it and closes the drop-down.
+    void doModelDataChanged(const QVariantList &iMapVarLst);
 
 public Q_SLOTS:
     //! Common keys first, then the own keys.
@@ -48,11 +65,11 @@ public Q_SLOTS:
     //! The item list as given.
     QVariantList itemList() const;
     //! Replaces the items; the choice is cleared.
-    void setItemList(const QVariantList &iItemLst);
+    VEK_SCRIPT_LIST_SLOT(setItemList)
     //! The names of the chosen items, in item order.
     QStringList currentNames() const;
     //! Chooses exactly the items of those names; unknown names are ignored.
-    void setCurrentNames(const QStringList &iCurNameStrLst);
+    VEK_SCRIPT_STRINGS_SLOT(setCurrentNames)
     //! The name format: "A,B", "A;B", "|A|B|", "JSON" or "(A)(B)".
     QString nameFormat() const;
     //! Stores the name format; the choice stays.
@@ -70,9 +87,9 @@ public Q_SLOTS:
     //! Checks or unchecks every item in the drop-down.
     void selectAll(bool iFlagBol);
     //! Shows the texts of the interim choice while the drop-down is open.
-    void doSelectChanged(const QVariantList &iMapVarLst);
+    VEK_SCRIPT_LIST_SLOT(doSelectChanged)
     //! Takes a confirmed choice, announces it and closes the drop-down.
-    void doModelDataChanged(const QVariantList &iMapVarLst);
+    VEK_SCRIPT_LIST_SLOT(doModelDataChanged)
     //! Closes the drop-down and shows the texts of the choice.
     void hideListWidget();
 
@@ -89,6 +106,10 @@ private Q_SLOTS:
     void onLineEditTextChanged();
 
 private:
+    // The currentNames property as a script hands it.
+    void writeCurrentNames(const QVariant &iCurrentNames);
+    // The itemList property as a script hands it.
+    void writeItemList(const QVariant &iItemList);
     Q_DISABLE_COPY(TMultiComboBox)
     Q_DECLARE_PRIVATE_D(d, TMultiComboBox)
     const std::unique_ptr<TMultiComboBoxPrivate> d;

@@ -1,6 +1,7 @@
 #ifndef TCATEGORYTREEVIEW_H
 #define TCATEGORYTREEVIEW_H
 
+#include "tscriptvalue.h"
 #include "ttreeview.h"
 #include "vekpane_export.h"
 
@@ -29,9 +30,19 @@ public:
     explicit TCategoryTreeView(QWidget *iParent = nullptr);
     ~TCategoryTreeView() override;
 
-public Q_SLOTS:
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
     //! Loads the categories and shows their texts.
     void setItemList(const QVariantList &iList);
+    //! New counts by category name; the rows not named keep theirs.
+    void updateCount(const QVariantMap &iCounts);
+
+public Q_SLOTS:
+    //! Loads the categories and shows their texts.
+    VEK_SCRIPT_LIST_SLOT(setItemList)
     //! Whether the rows carry check boxes.
     bool isCheckable() const;
     //! Check boxes on (no selection then) or off (the selection mode stays as it is).
@@ -45,7 +56,7 @@ public Q_SLOTS:
     //! Sets the display format; the shown texts follow at the next refresh().
     void setDisplayFormat(const QString &iFormat);
     //! New counts by category name; the rows not named keep theirs.
-    void updateCount(const QVariantMap &iCounts);
+    VEK_SCRIPT_MAP_SLOT(updateCount)
     //! Shows the header with \a iLabel as its text.
     void setHeaderLabel(const QString &iLabel);
     //! Computes every row's shown text again.

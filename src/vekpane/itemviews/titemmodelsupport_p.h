@@ -1,8 +1,12 @@
 #ifndef TITEMMODELSUPPORT_P_H
 #define TITEMMODELSUPPORT_P_H
 
+#include "tscriptvalue.h"
+
+#include <QJSValue>
 #include <QModelIndex>
 #include <QRegExp>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -173,6 +177,59 @@ bool matchesAny(const QRegExp &iExpression, const Values &iValues, const QVector
 int namedElement(const QVariantList &iHeaderItem, const QString &iName, int iFirst);
 // The "name" of an element; empty outside the list.
 QString elementName(const QVariantList &iHeaderItem, int iElement);
+
+/*
+ * The member of that signature among those of its name. The typed list and
+ * map members share their names with the templates scripts reach, and
+ * QOverload cannot pick from a set that holds a template.
+ */
+template<typename Class, typename Signature>
+constexpr Signature Class::*typed(Signature Class::*iMember)
+{
+    return iMember;
+}
+
+/*
+ * findRows() of the models and views as a script calls it: one script-visible
+ * form for a RegExp with the columns' names, a list of values with a column,
+ * or one value with a column. Given typed overloads, the engine would send an
+ * array to whichever it scores best and convert it with its own, unbounded
+ * conversion; here lists are converted within TScriptValue's bounds and one
+ * it refuses finds nothing. iFind(values, columns) calls the typed form.
+ */
+template<typename Find>
+QModelIndexList findScriptRows(const QJSValue &iValues, const QJSValue &iColumns, const Find &iFind)
+{
+    if (iValues.isRegExp()) {
+        QStringList columns;
+        if (!TScriptValue::argumentToStringList(iColumns, &columns))
+            return QModelIndexList();
+        // As the engine hands a RegExp to a QRegExp parameter.
+        const QVariant expression = iValues.toVariant();
+        if (expression.userType() == QMetaType::QRegExp)
+            return iFind(expression.toRegExp(), columns);
+        const QRegularExpression regular = expression.toRegularExpression();
+        return iFind(QRegExp(regular.pattern(),
+                             regular.patternOptions() & QRegularExpression::CaseInsensitiveOption ? Qt::CaseInsensitive
+                                                                                                  : Qt::CaseSensitive,
+                             QRegExp::RegExp2),
+                     columns);
+    }
+    // A column name as the engine makes one of a text parameter.
+    if (!TScriptValue::canConvertToText(iColumns))
+        return QModelIndexList();
+    const QString column = iColumns.isUndefined() || iColumns.isNull() ? QString() : iColumns.toString();
+    if (iValues.isArray()) {
+        QVariantList values;
+        if (!TScriptValue::argumentToList(iValues, &values))
+            return QModelIndexList();
+        return iFind(values, column);
+    }
+    QVariant value;
+    if (!TScriptValue::argumentToPlain(TScriptValue::wrap(iValues), &value))
+        return QModelIndexList();
+    return iFind(value, column);
+}
 
 } // namespace TItemModelSupport
 

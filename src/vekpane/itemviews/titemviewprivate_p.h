@@ -72,7 +72,8 @@ public:
     {
         View *q = q_ptr;
         if (auto *own = qobject_cast<Model *>(iModel)) {
-            link(iConnect, own, &Model::columnStateChanged, q, &View::setColumnState);
+            link(iConnect, own, &Model::columnStateChanged, q,
+                 static_cast<void (View::*)(int, const QVariantMap &, bool)>(&View::setColumnState));
             link(iConnect, own, &Model::rowVisibleChanged, q, &View::setRowVisible);
             link(iConnect, own, &Model::rowCheckStateChanged, q, &View::rowCheckStateChanged);
         }

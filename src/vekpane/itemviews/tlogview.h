@@ -1,6 +1,7 @@
 #ifndef TLOGVIEW_H
 #define TLOGVIEW_H
 
+#include "tscriptvalue.h"
 #include "vekpane_export.h"
 
 #include <QVariant>
@@ -34,13 +35,23 @@ Q_SIGNALS:
     //! The user asked for the records to be loaded again.
     void refreshLogInfo();
 
-public Q_SLOTS:
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
     //! Replaces the records, adds their new categories to the category box (with "All" current) and filters.
     void setLog(const QVariantList &iLogLst);
+    //! Replaces the search entry's options (maps with "name" and "text").
+    void setSearchOptions(const QVariantList &iOptionLst);
+
+public Q_SLOTS:
+    //! Replaces the records, adds their new categories to the category box (with "All" current) and filters.
+    VEK_SCRIPT_LIST_SLOT(setLog)
     //! The placeholder template of the search entry ("%1" receives the chosen fields).
     void setSearchText(const QString &iText);
     //! Replaces the search entry's options (maps with "name" and "text").
-    void setSearchOptions(const QVariantList &iOptionLst);
+    VEK_SCRIPT_LIST_SLOT(setSearchOptions)
     //! Makes the category of that text current, or none; the rows are not filtered again.
     void setCategory(const QString &iCategoryStr);
     //! Shows the rows that match the search text and belong to the current category; hides the others.

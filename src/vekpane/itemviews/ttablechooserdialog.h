@@ -2,6 +2,7 @@
 #define TTABLECHOOSERDIALOG_H
 
 #include "tdialog.h"
+#include "tscriptvalue.h"
 
 #include <QAbstractItemView>
 #include <QStringList>
@@ -36,13 +37,37 @@ public:
     explicit TTableChooserDialog(QWidget *iParent = nullptr);
     ~TTableChooserDialog() override;
 
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Replaces the buttons of the bottom row (button specifications, see TDialogButtonBox).
+    void setButtons(const QStringList &iButtonStrLst);
+    //! Sets the column descriptions of both tables.
+    void setHeaderItem(const QVariantList &iHeaderItemLst);
+    //! Sets the data keys of both tables.
+    void setDataKeyList(const QStringList &iKeyLst);
+    //! Replaces the available rows.
+    void loadAllData(const QVariantList &iDataLst);
+    /*!
+     * Replaces the chosen rows. Unless repetition is enabled, the available
+     * rows whose primary keys are among them are removed; the others stay as
+     * they are, shown or hidden. Call it after loadAllData().
+     */
+    void loadSelectedData(const QVariantList &iDataLst);
+    //! The data keys searched by the search entry; an empty list hides the entry.
+    void setSearchKeys(const QStringList &iKeyLst);
+    //! Selects the available rows with these primary keys, after clearing the selection when \a iClear.
+    void selectRows(const QVariantList &iKeyLst, bool iClear = true);
+
 public Q_SLOTS:
     //! Whether adding copies rows instead of moving them.
     bool isRepetitionEnabled();
     //! Makes adding copy rows (true) or move them (false).
     void setRepetitionEnabled(bool iEnabled);
     //! Replaces the buttons of the bottom row (button specifications, see TDialogButtonBox).
-    void setButtons(const QStringList &iButtonStrLst);
+    VEK_SCRIPT_STRINGS_SLOT(setButtons)
     //! Sets the window title.
     void setTitle(const QString &iTitleStr);
     //! Sets the window icon from an icon name.
@@ -58,31 +83,36 @@ public Q_SLOTS:
     //! The table of the chosen rows.
     TTableView *selectedTableView();
     //! Sets the column descriptions of both tables.
-    void setHeaderItem(const QVariantList &iHeaderItemLst);
+    VEK_SCRIPT_LIST_SLOT(setHeaderItem)
     //! Sets the data keys of both tables.
-    void setDataKeyList(const QStringList &iKeyLst);
+    VEK_SCRIPT_STRINGS_SLOT(setDataKeyList)
     //! Sets the primary key of both tables.
     void setPrimaryKey(const QString &iKeyStr);
     //! Replaces the available rows.
-    void loadAllData(const QVariantList &iDataLst);
+    VEK_SCRIPT_LIST_SLOT(loadAllData)
     /*!
      * Replaces the chosen rows. Unless repetition is enabled, the available
      * rows whose primary keys are among them are removed; the others stay as
      * they are, shown or hidden. Call it after loadAllData().
      */
-    void loadSelectedData(const QVariantList &iDataLst);
+    VEK_SCRIPT_LIST_SLOT(loadSelectedData)
     //! Selection mode of the available table.
     void setLeftTableSelectionMode(QAbstractItemView::SelectionMode iMode);
     //! Selection mode of the chosen table.
     void setRightTableSelectionMode(QAbstractItemView::SelectionMode iMode);
     //! The data keys searched by the search entry; an empty list hides the entry.
-    void setSearchKeys(const QStringList &iKeyLst);
+    VEK_SCRIPT_STRINGS_SLOT(setSearchKeys)
     //! Puts a text into the search entry; no search runs by itself.
     void setSearchText(const QString &iText);
     //! The pause after typing before a search runs, in milliseconds.
     void setSearchDelayTime(int iMsec);
     //! Selects the available rows with these primary keys, after clearing the selection when \a iClear.
-    void selectRows(const QVariantList &iKeyLst, bool iClear = true);
+    VEK_SCRIPT_TEMPLATE void selectRows(const VEK_SCRIPT_ARG &iKeyLst, bool iClear = true)
+    {
+        QVariantList keyLstValue;
+        if (TScriptValue::argumentToList(iKeyLst, &keyLstValue))
+            selectRows(keyLstValue, iClear);
+    }
     //! Shows the available rows in which the wildcard pattern \a iText matches a search key; hides the others.
     void filter(const QString &iText, const QVariant &iOptions = QVariant());
     //! The bottom button row.

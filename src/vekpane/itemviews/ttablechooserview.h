@@ -1,6 +1,7 @@
 #ifndef TTABLECHOOSERVIEW_H
 #define TTABLECHOOSERVIEW_H
 
+#include "tscriptvalue.h"
 #include "ttableview.h"
 
 #include <QAbstractItemView>
@@ -28,23 +29,39 @@ public:
     explicit TTableChooserView(QWidget *iParent = nullptr);
     ~TTableChooserView() override;
 
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Stores the candidate rows; the view's rows are left alone.
+    void setItemList(const QVariantList &iItemLst);
+    //! Sets the column descriptions of the view and of the dialog.
+    void setViewHeaderItem(const QVariantList &iHeaderItemLst);
+    //! Sets the data keys of the view and of the dialog.
+    void setViewDataKeyList(const QStringList &iKeyLst);
+    //! The dialog's buttons (button specifications).
+    void setDialogButtons(const QStringList &iButtonStrLst);
+    //! The data keys the dialog's search covers; an empty list hides its search entry.
+    void setDialogSearchKeys(const QStringList &iKeyLst);
+
 public Q_SLOTS:
     //! Whether the dialog is offered candidates equal to current rows too.
     bool isRepetitionEnabled();
     //! Offers every candidate (true) or only those not chosen yet (false); the dialog's own flag is left alone.
     void setRepetitionEnabled(bool iEnabled);
     //! Stores the candidate rows; the view's rows are left alone.
-    void setItemList(const QVariantList &iItemLst);
+    VEK_SCRIPT_LIST_SLOT(setItemList)
     //! The candidate rows.
     QVariantList itemList();
     //! Sets the column descriptions of the view and of the dialog.
-    void setViewHeaderItem(const QVariantList &iHeaderItemLst);
+    VEK_SCRIPT_LIST_SLOT(setViewHeaderItem)
     //! Sets the data keys of the view and of the dialog.
-    void setViewDataKeyList(const QStringList &iKeyLst);
+    VEK_SCRIPT_STRINGS_SLOT(setViewDataKeyList)
     //! Sets the primary key of the view and of the dialog.
     void setViewPrimaryKey(const QString &iKeyStr);
     //! The dialog's buttons (button specifications).
-    void setDialogButtons(const QStringList &iButtonStrLst);
+    VEK_SCRIPT_STRINGS_SLOT(setDialogButtons)
     //! The dialog's window title.
     void setDialogTitle(const QString &iTitleStr);
     //! The dialog's window icon, by icon name.
@@ -54,7 +71,7 @@ public Q_SLOTS:
     //! Selection mode of the dialog's chosen table.
     void setDialogRightTableSelectionMode(QAbstractItemView::SelectionMode iMode);
     //! The data keys the dialog's search covers; an empty list hides its search entry.
-    void setDialogSearchKeys(const QStringList &iKeyLst);
+    VEK_SCRIPT_STRINGS_SLOT(setDialogSearchKeys)
     //! Text put into the dialog's search entry.
     void setDialogSearchText(const QString &iText);
     //! The dialog's search delay in milliseconds.

@@ -3,6 +3,7 @@
 
 #include "titemdatarole.h"
 #include "titemdatarole_p.h"
+#include "titemmodelsupport_p.h"
 #include "tscriptvalue.h"
 #include "ttableitem.h"
 #include "ttableitem_p.h"
@@ -596,6 +597,12 @@ QModelIndexList TTableModel::findRows(QRegExp iExpression, QStringList iKeys, in
     }
     d->applyFilter(matches, iFilter);
     return result;
+}
+
+QModelIndexList TTableModel::findScriptRows(const QJSValue &iValues, const QJSValue &iColumns, int iFilter)
+{
+    return TItemModelSupport::findScriptRows(
+            iValues, iColumns, [&](const auto &iFound, const auto &iIn) { return findRows(iFound, iIn, iFilter); });
 }
 
 // --- moves -------------------------------------------------------------------

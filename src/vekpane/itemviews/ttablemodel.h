@@ -1,9 +1,11 @@
 #ifndef TTABLEMODEL_H
 #define TTABLEMODEL_H
 
+#include "tscriptvalue.h"
 #include "vekpane_export.h"
 
 #include <QAbstractItemModel>
+#include <QJSValue>
 #include <QMap>
 #include <QRegExp>
 #include <QStringList>
@@ -110,9 +112,44 @@ public:
     using QAbstractItemModel::removeRow;
     using QAbstractItemModel::removeRows;
 
-public Q_SLOTS:
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
     //! Replaces the column descriptions and announces every column's state to the views.
     void setHeaderItem(const QVariantList &iList);
+    //! Sets the data keys; the primary key becomes the first key when it is not among them. Set before loading.
+    void setDataKeyList(QStringList iKeys);
+    //! Replaces all rows by \a iRows and announces every row's visibility.
+    void loadData(QVariantList iRows);
+    //! Appends the rows in order; returns their items.
+    QList<TTableItem *> appendRows(QVariantList iValues);
+    //! Inserts the rows at the start, the first one becoming row 0; returns their items.
+    QList<TTableItem *> prependRows(QVariantList iValues);
+    //! Inserts the rows at \a iRow, clamped to the rows there are; returns their items.
+    QList<TTableItem *> insertRows(int iRow, QVariantList iValues);
+    //! Inserts the rows at the row of \a iIndex (row 0 for an invalid index).
+    QList<TTableItem *> addRowsBefore(QVariantList iValues, QModelIndex iIndex = QModelIndex());
+    //! Inserts the rows after the row of \a iIndex (row 0 for an invalid index).
+    QList<TTableItem *> addRowsAfter(QVariantList iValues, QModelIndex iIndex = QModelIndex());
+
+    /*!
+     * Every row whose value under \a iKey (the primary key when empty) equals
+     * \a iValue. Unless \a iFilter is 0, matching rows are shown and the others hidden.
+     */
+    QModelIndexList findRows(QVariant iValue, QString iKey = QString(), int iFilter = 1);
+    //! As above, matching any of \a iValues.
+    QModelIndexList findRows(QVariantList iValues, QString iKey = QString(), int iFilter = 1);
+    /*!
+     * Every row in which \a iExpression matches the text of the value under one
+     * of \a iKeys (the primary key when empty). Unless \a iFilter is 0,
+     * matching rows are shown and the others hidden.
+     */
+    QModelIndexList findRows(QRegExp iExpression, QStringList iKeys = QStringList(), int iFilter = 1);
+public Q_SLOTS:
+    //! Replaces the column descriptions and announces every column's state to the views.
+    VEK_SCRIPT_LIST_SLOT(setHeaderItem)
     //! The column descriptions as given.
     QVariantList headerItem();
     //! The "name" of column \a iColumn; empty outside the columns.
@@ -129,7 +166,7 @@ public Q_SLOTS:
     //! The data keys: the order of the values in every row.
     QStringList dataKeyList();
     //! Sets the data keys; the primary key becomes the first key when it is not among them. Set before loading.
-    void setDataKeyList(QStringList iKeys);
+    VEK_SCRIPT_STRINGS_SLOT(setDataKeyList)
     //! The data key that identifies a row.
     QString primaryKey();
     //! Sets the data key that identifies a row.
@@ -145,25 +182,57 @@ public Q_SLOTS:
     QVariantList variantToItemDataList(QVariant iValue, bool *oVisible = nullptr);
 
     //! Replaces all rows by \a iRows and announces every row's visibility.
-    void loadData(QVariantList iRows);
+    VEK_SCRIPT_LIST_SLOT(loadData)
     //! Appends one row; returns its item.
     TTableItem *appendRow(QVariant iValue);
     //! Inserts one row at the start; returns its item.
     TTableItem *prependRow(QVariant iValue);
     //! Appends the rows in order; returns their items.
-    QList<TTableItem *> appendRows(QVariantList iValues);
+    VEK_SCRIPT_TEMPLATE QList<TTableItem *> appendRows(const VEK_SCRIPT_ARG &iValues)
+    {
+        QVariantList valuesValue;
+        if (!(TScriptValue::argumentToList(iValues, &valuesValue)))
+            return QList<TTableItem *>();
+        return appendRows(valuesValue);
+    }
     //! Inserts the rows at the start, the first one becoming row 0; returns their items.
-    QList<TTableItem *> prependRows(QVariantList iValues);
+    VEK_SCRIPT_TEMPLATE QList<TTableItem *> prependRows(const VEK_SCRIPT_ARG &iValues)
+    {
+        QVariantList valuesValue;
+        if (!(TScriptValue::argumentToList(iValues, &valuesValue)))
+            return QList<TTableItem *>();
+        return prependRows(valuesValue);
+    }
     //! Inserts the rows at \a iRow, clamped to the rows there are; returns their items.
-    QList<TTableItem *> insertRows(int iRow, QVariantList iValues);
+    VEK_SCRIPT_TEMPLATE QList<TTableItem *> insertRows(int iRow, const VEK_SCRIPT_ARG &iValues)
+    {
+        QVariantList valuesValue;
+        if (!(TScriptValue::argumentToList(iValues, &valuesValue)))
+            return QList<TTableItem *>();
+        return insertRows(iRow, valuesValue);
+    }
     //! Inserts a row at the row of \a iIndex (row 0 for an invalid index).
     TTableItem *addRowBefore(QVariant iValue, QModelIndex iIndex = QModelIndex());
     //! Inserts a row after the row of \a iIndex (row 0 for an invalid index).
     TTableItem *addRowAfter(QVariant iValue, QModelIndex iIndex = QModelIndex());
     //! Inserts the rows at the row of \a iIndex (row 0 for an invalid index).
-    QList<TTableItem *> addRowsBefore(QVariantList iValues, QModelIndex iIndex = QModelIndex());
+    VEK_SCRIPT_TEMPLATE QList<TTableItem *> addRowsBefore(const VEK_SCRIPT_ARG &iValues,
+                                                          QModelIndex iIndex = QModelIndex())
+    {
+        QVariantList valuesValue;
+        if (!(TScriptValue::argumentToList(iValues, &valuesValue)))
+            return QList<TTableItem *>();
+        return addRowsBefore(valuesValue, iIndex);
+    }
     //! Inserts the rows after the row of \a iIndex (row 0 for an invalid index).
-    QList<TTableItem *> addRowsAfter(QVariantList iValues, QModelIndex iIndex = QModelIndex());
+    VEK_SCRIPT_TEMPLATE QList<TTableItem *> addRowsAfter(const VEK_SCRIPT_ARG &iValues,
+                                                         QModelIndex iIndex = QModelIndex())
+    {
+        QVariantList valuesValue;
+        if (!(TScriptValue::argumentToList(iValues, &valuesValue)))
+            return QList<TTableItem *>();
+        return addRowsAfter(valuesValue, iIndex);
+    }
 
     //! Removes the row of \a iIndex; false for an index that names no row.
     bool removeRow(QModelIndex iIndex);
@@ -207,18 +276,18 @@ public Q_SLOTS:
     //! The first row whose value under \a iKey (the primary key when empty) equals \a iValue.
     QModelIndex findRow(QVariant iValue, QString iKey = QString());
     /*!
-     * Every row whose value under \a iKey (the primary key when empty) equals
-     * \a iValue. Unless \a iFilter is 0, matching rows are shown and the others hidden.
+     * findRows() as a script calls it: rows whose value under the column
+     * \a iColumns (the primary key when undefined) equals \a iValues, or one
+     * of them for a list, or, for a RegExp, rows in which it matches one of
+     * the columns \a iColumns names. The filter is that of the typed forms.
+     * Lists are converted within TScriptValue's bounds; one it refuses finds
+     * nothing.
      */
-    QModelIndexList findRows(QVariant iValue, QString iKey = QString(), int iFilter = 1);
-    //! As above, matching any of \a iValues.
-    QModelIndexList findRows(QVariantList iValues, QString iKey = QString(), int iFilter = 1);
-    /*!
-     * Every row in which \a iExpression matches the text of the value under one
-     * of \a iKeys (the primary key when empty). Unless \a iFilter is 0,
-     * matching rows are shown and the others hidden.
-     */
-    QModelIndexList findRows(QRegExp iExpression, QStringList iKeys = QStringList(), int iFilter = 1);
+    VEK_SCRIPT_TEMPLATE QModelIndexList findRows(const VEK_SCRIPT_ARG &iValues,
+                                                 const VEK_SCRIPT_ARG &iColumns = VEK_SCRIPT_ARG(), int iFilter = 1)
+    {
+        return findScriptRows(iValues, iColumns, iFilter);
+    }
 
     //! Moves the rows of the indexes as one block up by one row.
     void moveRowsUp(QModelIndexList iIndexes);
@@ -252,6 +321,7 @@ protected:
                       const QModelIndex &iParent) override;
 
 private:
+    QModelIndexList findScriptRows(const QJSValue &iValues, const QJSValue &iColumns, int iFilter);
     Q_DISABLE_COPY(TTableModel)
     Q_DECLARE_PRIVATE_D(d, TTableModel)
     const std::unique_ptr<TTableModelPrivate> d;

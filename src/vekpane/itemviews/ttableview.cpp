@@ -3,6 +3,7 @@
 
 #include "tdataparse.h"
 #include "theaderviewpopup.h"
+#include "titemmodelsupport_p.h"
 #include "tscriptvalue.h"
 #include "tstyleditemdelegate.h"
 #include "ttableitem.h"
@@ -165,7 +166,10 @@ QVariant TTableView::getAttr(const QString &iKey, const QVariant &iOptions)
 
 // --- forwards to the model ---------------------------------------------------
 
-void TTableView::setHeaderItem(const QVariantList &iList) { d->forward(&TTableModel::setHeaderItem, iList); }
+void TTableView::setHeaderItem(const QVariantList &iList)
+{
+    d->forward(TItemModelSupport::typed<TTableModel, void(const QVariantList &)>(&TTableModel::setHeaderItem), iList);
+}
 
 QVariantList TTableView::headerItem() { return d->ask(QVariantList(), &TTableModel::headerItem); }
 
@@ -175,13 +179,19 @@ int TTableView::colummNumber(const QString &iColName) { return d->ask(-1, &TTabl
 
 QStringList TTableView::dataKeyList() { return d->ask(QStringList(), &TTableModel::dataKeyList); }
 
-void TTableView::setDataKeyList(const QStringList &iKeys) { d->forward(&TTableModel::setDataKeyList, iKeys); }
+void TTableView::setDataKeyList(const QStringList &iKeys)
+{
+    d->forward(TItemModelSupport::typed<TTableModel, void(QStringList)>(&TTableModel::setDataKeyList), iKeys);
+}
 
 void TTableView::setPrimaryKey(const QString &iKey) { d->forward(&TTableModel::setPrimaryKey, iKey); }
 
 void TTableView::setVisibleKey(const QString &iKey) { d->forward(&TTableModel::setVisibleKey, iKey); }
 
-void TTableView::loadData(const QVariantList &iRows) { d->forward(&TTableModel::loadData, iRows); }
+void TTableView::loadData(const QVariantList &iRows)
+{
+    d->forward(TItemModelSupport::typed<TTableModel, void(QVariantList)>(&TTableModel::loadData), iRows);
+}
 
 void TTableView::clearData() { d->forward(&TTableModel::clear); }
 
@@ -275,20 +285,33 @@ QModelIndex TTableView::findRow(const QVariant &iValue, const QString &iColumn)
 
 QModelIndexList TTableView::findRows(const QVariant &iValue, const QString &iColumn, int iFilter)
 {
-    return d->ask(QModelIndexList(), QOverload<QVariant, QString, int>::of(&TTableModel::findRows), iValue, iColumn,
-                  iFilter);
+    return d->ask(
+            QModelIndexList(),
+            TItemModelSupport::typed<TTableModel, QModelIndexList(QVariant, QString, int)>(&TTableModel::findRows),
+            iValue, iColumn, iFilter);
 }
 
 QModelIndexList TTableView::findRows(const QVariantList &iValues, const QString &iColumn, int iFilter)
 {
-    return d->ask(QModelIndexList(), QOverload<QVariantList, QString, int>::of(&TTableModel::findRows), iValues,
-                  iColumn, iFilter);
+    return d->ask(
+            QModelIndexList(),
+            TItemModelSupport::typed<TTableModel, QModelIndexList(QVariantList, QString, int)>(&TTableModel::findRows),
+            iValues, iColumn, iFilter);
 }
 
 QModelIndexList TTableView::findRows(const QRegExp &iExpression, const QStringList &iColumns, int iFilter)
 {
-    return d->ask(QModelIndexList(), QOverload<QRegExp, QStringList, int>::of(&TTableModel::findRows), iExpression,
-                  iColumns, iFilter);
+    return d->ask(
+            QModelIndexList(),
+            TItemModelSupport::typed<TTableModel, QModelIndexList(QRegExp, QStringList, int)>(&TTableModel::findRows),
+            iExpression, iColumns, iFilter);
+}
+
+QModelIndexList TTableView::findScriptRows(const QJSValue &iValues, const QJSValue &iColumns, int iFilter)
+{
+    return TItemModelSupport::findScriptRows(iValues, iColumns, [this, iFilter](const auto &iFound, const auto &iIn) {
+        return findRows(iFound, iIn, iFilter);
+    });
 }
 
 QVariantList TTableView::allDataMap(const QString &iIndexKey, const QString &iVisibleKey, bool iIncludeHidden)

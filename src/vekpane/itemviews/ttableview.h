@@ -1,10 +1,12 @@
 #ifndef TTABLEVIEW_H
 #define TTABLEVIEW_H
 
+#include "tscriptvalue.h"
 #include "tuiinterfaceslots.h"
 #include "vekpane_export.h"
 
 #include <QItemSelectionModel>
+#include <QJSValue>
 #include <QMap>
 #include <QRegExp>
 #include <QTableView>
@@ -45,14 +47,41 @@ public:
     //! Installs \a iModel; the view follows a TTableModel's column states, row visibility and check states.
     void setModel(QAbstractItemModel *iModel) override;
 
+    // The typed forms for C++ callers; scripts reach the slots of the same
+    // names, which take their lists and maps as they are and convert them
+    // within TScriptValue's bounds.
+    //! Sets the column descriptions.
+    void setHeaderItem(const QVariantList &iList);
+    //! Sets the data keys.
+    void setDataKeyList(const QStringList &iKeys);
+    //! Replaces all rows.
+    void loadData(const QVariantList &iRows);
+    //! Appends rows; returns their indexes.
+    QModelIndexList appendRows(const QVariantList &iRows);
+    //! Inserts rows at the start; returns their indexes.
+    QModelIndexList prependRows(const QVariantList &iRows);
+    //! Rows whose value equals \a iValue; unless \a iFilter is 0 the others are hidden.
+    QModelIndexList findRows(const QVariant &iValue, const QString &iColumn = QString(), int iFilter = 1);
+    //! Rows whose value is one of \a iValues; unless \a iFilter is 0 the others are hidden.
+    QModelIndexList findRows(const QVariantList &iValues, const QString &iColumn = QString(), int iFilter = 1);
+    //! Rows in which \a iExpression matches one of \a iColumns; unless \a iFilter is 0 the others are hidden.
+    QModelIndexList findRows(const QRegExp &iExpression, const QStringList &iColumns = QStringList(), int iFilter = 1);
+    //! Adds the rows whose primary keys are among \a iKeys to the selection; hides nothing.
+    void selectRows(const QVariantList &iKeys, QItemSelectionModel::SelectionFlags iFlags
+                                               = QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    //! Name -> shown for each of \a iNames, or for every named column when empty.
+    QMap<QString, bool> isColumnVisible(const QStringList &iNames = QStringList());
+    //! Applies "visible", "size" and "resizeMode" to a column, after a reset to shown and interactive.
+    void setColumnState(int iColumn, const QVariantMap &iState, bool iReset = false);
+
 public Q_SLOTS:
     //! Applies the common keys, then the view's own key.
     void setAttr(const QString &iKey, const QVariant &iValue) override;
     //! Reads one of the view's own keys, or a common key.
     QVariant getAttr(const QString &iKey, const QVariant &iOptions = QVariant()) override;
 
-    //! Sets the column descriptions.
-    void setHeaderItem(const QVariantList &iList);
+    //! Sets the column descriptions from a list as a script hands it.
+    VEK_SCRIPT_LIST_SLOT(setHeaderItem)
     //! The column descriptions.
     QVariantList headerItem();
     //! The "name" of a column.
@@ -61,25 +90,33 @@ public Q_SLOTS:
     int colummNumber(const QString &iColName);
     //! The data keys: the order of the values in every row.
     QStringList dataKeyList();
-    //! Sets the data keys.
-    void setDataKeyList(const QStringList &iKeys);
+    //! Sets the data keys from a list as a script hands it.
+    VEK_SCRIPT_STRINGS_SLOT(setDataKeyList)
     //! Sets the data key that identifies a row.
     void setPrimaryKey(const QString &iKey);
     //! Sets the data key whose value gives a new row's visibility.
     void setVisibleKey(const QString &iKey);
 
-    //! Replaces all rows.
-    void loadData(const QVariantList &iRows);
+    //! Replaces all rows by a list as a script hands it.
+    VEK_SCRIPT_LIST_SLOT(loadData)
     //! Removes every row.
     void clearData();
     //! Appends a row; returns its index.
     QModelIndex appendRow(const QVariant &iRow);
     //! Inserts a row at the start; returns its index.
     QModelIndex prependRow(const QVariant &iRow);
-    //! Appends rows; returns their indexes.
-    QModelIndexList appendRows(const QVariantList &iRows);
-    //! Inserts rows at the start; returns their indexes.
-    QModelIndexList prependRows(const QVariantList &iRows);
+    //! Appends rows a script hands; returns their indexes, none when the list is refused.
+    VEK_SCRIPT_TEMPLATE QModelIndexList appendRows(const VEK_SCRIPT_ARG &iRows)
+    {
+        QVariantList rows;
+        return TScriptValue::argumentToList(iRows, &rows) ? appendRows(rows) : QModelIndexList();
+    }
+    //! Inserts rows a script hands at the start; returns their indexes, none when the list is refused.
+    VEK_SCRIPT_TEMPLATE QModelIndexList prependRows(const VEK_SCRIPT_ARG &iRows)
+    {
+        QVariantList rows;
+        return TScriptValue::argumentToList(iRows, &rows) ? prependRows(rows) : QModelIndexList();
+    }
     //! Writes one value of a row under a data key.
     void setRowKeyValue(const QModelIndex &iIndex, const QString &iKey, const QVariant &iValue);
     //! Writes a row's values (a map of data keys), or replaces them all with \a iReset.
@@ -114,12 +151,18 @@ public Q_SLOTS:
 
     //! The first row whose value under \a iColumn (the primary key when empty) equals \a iValue.
     QModelIndex findRow(const QVariant &iValue, const QString &iColumn = QString());
-    //! Rows whose value equals \a iValue; unless \a iFilter is 0 the others are hidden.
-    QModelIndexList findRows(const QVariant &iValue, const QString &iColumn = QString(), int iFilter = 1);
-    //! Rows whose value is one of \a iValues; unless \a iFilter is 0 the others are hidden.
-    QModelIndexList findRows(const QVariantList &iValues, const QString &iColumn = QString(), int iFilter = 1);
-    //! Rows in which \a iExpression matches one of \a iColumns; unless \a iFilter is 0 the others are hidden.
-    QModelIndexList findRows(const QRegExp &iExpression, const QStringList &iColumns = QStringList(), int iFilter = 1);
+    /*!
+     * Rows whose value under the column \a iColumns (the primary key when
+     * undefined) equals \a iValues, or one of them for a list; or, for a
+     * RegExp, rows in which it matches one of the columns \a iColumns names.
+     * Unless \a iFilter is 0 the others are hidden. Lists are converted
+     * within TScriptValue's bounds; one it refuses finds nothing.
+     */
+    VEK_SCRIPT_TEMPLATE QModelIndexList findRows(const VEK_SCRIPT_ARG &iValues,
+                                                 const VEK_SCRIPT_ARG &iColumns = VEK_SCRIPT_ARG(), int iFilter = 1)
+    {
+        return findScriptRows(iValues, iColumns, iFilter);
+    }
 
     //! Every row as a map, hidden ones only with \a iIncludeHidden.
     QVariantList allDataMap(const QString &iIndexKey = QString(), const QString &iVisibleKey = QString(),
@@ -150,9 +193,15 @@ public Q_SLOTS:
     //! Adds rows to the selection.
     void selectRows(const QModelIndexList &iIndexes, QItemSelectionModel::SelectionFlags iFlags
                                                      = QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    //! Adds the rows whose primary keys are among \a iKeys to the selection; hides nothing.
-    void selectRows(const QVariantList &iKeys, QItemSelectionModel::SelectionFlags iFlags
-                                               = QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    //! selectRows() of primary keys as a script hands them; a list it refuses selects nothing.
+    VEK_SCRIPT_TEMPLATE void selectRows(const VEK_SCRIPT_ARG &iKeys,
+                                        QItemSelectionModel::SelectionFlags iFlags
+                                        = QItemSelectionModel::Select | QItemSelectionModel::Rows)
+    {
+        QVariantList keys;
+        if (TScriptValue::argumentToList(iKeys, &keys))
+            selectRows(keys, iFlags);
+    }
     //! Clears the selection and the current row.
     void unselectAll();
 
@@ -170,10 +219,20 @@ public Q_SLOTS:
     bool isColumnVisible(int iColumn);
     //! Whether the column named \a iName is shown.
     bool isColumnVisible(const QString &iName);
-    //! Name -> shown for each of \a iNames, or for every named column when empty.
-    QMap<QString, bool> isColumnVisible(const QStringList &iNames = QStringList());
-    //! Applies "visible", "size" and "resizeMode" to a column, after a reset to shown and interactive.
-    void setColumnState(int iColumn, const QVariantMap &iState, bool iReset = false);
+    //! isColumnVisible() of the names a script hands (every named column when
+    //! none); an empty map when the list is refused.
+    VEK_SCRIPT_TEMPLATE QMap<QString, bool> isColumnVisible(const VEK_SCRIPT_ARG &iNames = VEK_SCRIPT_ARG())
+    {
+        QStringList names;
+        return TScriptValue::argumentToStringList(iNames, &names) ? isColumnVisible(names) : QMap<QString, bool>();
+    }
+    //! setColumnState() of a state map as a script hands it; one it refuses changes nothing.
+    VEK_SCRIPT_TEMPLATE void setColumnState(int iColumn, const VEK_SCRIPT_ARG &iState, bool iReset = false)
+    {
+        QVariantMap state;
+        if (TScriptValue::argumentToMap(iState, &state))
+            setColumnState(iColumn, state, iReset);
+    }
 
     //! The delegate's grid line mode.
     int gridLineMode();
@@ -229,6 +288,7 @@ Q_SIGNALS:
     void anyDataChanged();
 
 private:
+    QModelIndexList findScriptRows(const QJSValue &iValues, const QJSValue &iColumns, int iFilter);
     Q_DISABLE_COPY(TTableView)
     Q_DECLARE_PRIVATE_D(d, TTableView)
     const std::unique_ptr<TTableViewPrivate> d;

@@ -2,6 +2,7 @@
 #define TTABLEVIEWDIALOG_H
 
 #include "tdialog.h"
+#include "tscriptvalue.h"
 #include "tuiinterfaceslots.h"
 #include "vekpane_export.h"
 
@@ -49,6 +50,28 @@ public:
     explicit TTableViewDialog(QWidget *iParent = nullptr);
     ~TTableViewDialog() override;
 
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Replaces the buttons ("text:name:role" specifications); names SelectAll and UnselectAll act on the table.
+    void setButtons(const QStringList &iButtons);
+    //! Sets the table's column descriptions (element 0 for the rows).
+    void setHeaderItem(const QVariantList &iList);
+    //! Sets the table's data keys.
+    void setDataKeyList(const QStringList &iKeys);
+    //! Replaces the table's rows.
+    void loadData(const QVariantList &iRows);
+    //! Shows the search entry and sets the keys searched (and sent to the callback).
+    void setSearchKeys(const QStringList &iKeys);
+    //! Selects the rows with these primary keys, after clearing the selection unless \a iClearBefore is false.
+    void selectRows(const QVariantList &iKeys, bool iClearBefore = true);
+    //! Loads the categories.
+    void setCategoryItemList(const QVariantList &iList);
+    //! New category counts by category name.
+    void updateCategoryItemCount(const QVariantMap &iCounts);
+
 public Q_SLOTS:
     //! Applies the common keys, then the dialog's own keys.
     void setAttr(const QString &iKey, const QVariant &iValue) override;
@@ -74,24 +97,24 @@ public Q_SLOTS:
     TCategoryTreeView *categoryTreeView();
 
     //! Replaces the buttons ("text:name:role" specifications); names SelectAll and UnselectAll act on the table.
-    void setButtons(const QStringList &iButtons);
+    VEK_SCRIPT_STRINGS_SLOT(setButtons)
     //! Sets the window title.
     void setTitle(const QString &iTitle);
     //! Shows the named icon in the title bar; the empty name shows none.
     void setIcon(const QString &iName);
     //! Sets the table's column descriptions (element 0 for the rows).
-    void setHeaderItem(const QVariantList &iList);
+    VEK_SCRIPT_LIST_SLOT(setHeaderItem)
     //! Sets the table's data keys.
-    void setDataKeyList(const QStringList &iKeys);
+    VEK_SCRIPT_STRINGS_SLOT(setDataKeyList)
     //! Sets the data key that identifies a row.
     void setPrimaryKey(const QString &iKey);
     //! Replaces the table's rows.
-    void loadData(const QVariantList &iRows);
+    VEK_SCRIPT_LIST_SLOT(loadData)
     //! Sets the table's selection mode.
     void setSelectionMode(QAbstractItemView::SelectionMode iMode);
 
     //! Shows the search entry and sets the keys searched (and sent to the callback).
-    void setSearchKeys(const QStringList &iKeys);
+    VEK_SCRIPT_STRINGS_SLOT(setSearchKeys)
     //! The keys searched.
     QStringList searchKeys();
     //! Sets the search text; the entry's own delay decides when it searches.
@@ -99,20 +122,25 @@ public Q_SLOTS:
     //! Sets the search entry's delay in milliseconds.
     void setSearchDelayTime(int iMilliseconds);
     //! Selects the rows with these primary keys, after clearing the selection unless \a iClearBefore is false.
-    void selectRows(const QVariantList &iKeys, bool iClearBefore = true);
+    VEK_SCRIPT_TEMPLATE void selectRows(const VEK_SCRIPT_ARG &iKeys, bool iClearBefore = true)
+    {
+        QVariantList keysValue;
+        if (TScriptValue::argumentToList(iKeys, &keysValue))
+            selectRows(keysValue, iClearBefore);
+    }
 
     //! Shows or hides the category tree; hiding forgets the selected categories.
     void setCategoryVisible(bool iVisible);
     //! Whether the category tree is to be shown.
     bool isCategoryVisible();
     //! Loads the categories.
-    void setCategoryItemList(const QVariantList &iList);
+    VEK_SCRIPT_LIST_SLOT(setCategoryItemList)
     //! Shows the category tree's header with this text.
     void setCategoryHeadLabel(const QString &iLabel);
     //! Sets how categories are selected.
     void setCategorySelectionMode(QAbstractItemView::SelectionMode iMode = QAbstractItemView::SingleSelection);
     //! New category counts by category name.
-    void updateCategoryItemCount(const QVariantMap &iCounts);
+    VEK_SCRIPT_MAP_SLOT(updateCategoryItemCount)
     //! Check boxes on the categories on or off.
     void setCategoryCheckable(bool iCheckable);
     //! The categories' display format (%1 text, %2 count).

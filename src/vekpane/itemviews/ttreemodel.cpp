@@ -3,6 +3,7 @@
 
 #include "titemdatarole.h"
 #include "titemdatarole_p.h"
+#include "titemmodelsupport_p.h"
 #include "tlogger.h"
 #include "tscriptvalue.h"
 #include "tuiutil.h"
@@ -1222,6 +1223,14 @@ QModelIndexList TTreeModel::findRows(const QRegExp &iExpression, const QStringLi
             iParent,
             [&](TTreeItem *iNode) { return TItemModelSupport::matchesAny(expression, iNode->d->values, positions); },
             iFilter);
+}
+
+QModelIndexList TTreeModel::findScriptRows(const QJSValue &iValues, const QJSValue &iColumns, int iFilter,
+                                           const QModelIndex &iParent)
+{
+    return TItemModelSupport::findScriptRows(iValues, iColumns, [&](const auto &iFound, const auto &iIn) {
+        return findRows(iFound, iIn, iFilter, iParent);
+    });
 }
 
 QModelIndexList TTreeModel::allIndexs(const QModelIndex &iParent, bool iIncludeHidden) const

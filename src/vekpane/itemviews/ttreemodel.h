@@ -1,9 +1,11 @@
 #ifndef TTREEMODEL_H
 #define TTREEMODEL_H
 
+#include "tscriptvalue.h"
 #include "vekpane_export.h"
 
 #include <QAbstractItemModel>
+#include <QJSValue>
 #include <QMap>
 #include <QRegExp>
 #include <QStringList>
@@ -96,6 +98,53 @@ public:
     using QAbstractItemModel::removeRow;
     using QAbstractItemModel::removeRows;
 
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Replaces the column descriptions and announces every column's state to the views.
+    void setHeaderItem(const QVariantList &iList);
+    //! Sets the data keys; the primary key becomes the first key when it is not among them. Set before loading.
+    void setDataKeyList(const QStringList &iKeys);
+    //! Replaces the tree by nested rows and announces every row's flags.
+    void loadTreeData(const QVariantList &iRows, const QString &iChildKey = QStringLiteral("CHILDREN"));
+    /*!
+     * The first-level nodes built from rows that carry their dotted index path
+     * under \a iIndexKey, owned by the caller. Rows whose parent path did not
+     * come just before them are left out with their subtree; of two rows with
+     * the same path the later one counts.
+     */
+    QList<TTreeItem *> itemsFromFlattenData(const QVariantList &iRows, const QString &iIndexKey);
+    //! Replaces the tree by flattened rows and announces every row's flags.
+    void loadFlattenData(const QVariantList &iRows, const QString &iIndexKey);
+    //! Applies saved expanded flags, keyed by primary-key text, to the rows below \a iParent.
+    void restoreRowsExpanded(const QVariantMap &iStates, const QModelIndex &iParent = QModelIndex());
+    //! Applies saved visible flags, keyed by primary-key text, to the rows below \a iParent.
+    void restoreRowsVisible(const QVariantMap &iStates, const QModelIndex &iParent = QModelIndex());
+    //! Appends the rows in order; returns their nodes.
+    QList<TTreeItem *> appendRows(const QVariantList &iValues, const QModelIndex &iParent = QModelIndex());
+    //! Inserts the rows at the start, the first one becoming row 0; returns their nodes.
+    QList<TTreeItem *> prependRows(const QVariantList &iValues, const QModelIndex &iParent = QModelIndex());
+    //! Inserts the rows at \a iRow, clamped to the children there are; returns their nodes.
+    QList<TTreeItem *> insertRows(int iRow, const QVariantList &iValues, const QModelIndex &iParent = QModelIndex());
+    QList<TTreeItem *> addRowsBefore(const QVariantList &iValues, const QModelIndex &iBefore = QModelIndex());
+    QList<TTreeItem *> addRowsAfter(const QVariantList &iValues, const QModelIndex &iAfter = QModelIndex());
+
+    /*!
+     * Every row below \a iParent whose value under \a iColumn (the primary key
+     * when empty) equals \a iValue. Unless \a iFilter is 0, exactly the matches
+     * and their ancestors stay visible; with 2 the parents of matches are also
+     * expanded.
+     */
+    QModelIndexList findRows(const QVariant &iValue, const QString &iColumn = QString(), int iFilter = 1,
+                             const QModelIndex &iParent = QModelIndex());
+    //! As above, matching any of \a iValues.
+    QModelIndexList findRows(const QVariantList &iValues, const QString &iColumn = QString(), int iFilter = 1,
+                             const QModelIndex &iParent = QModelIndex());
+    //! As above, matching where \a iExpression finds text in one of \a iColumns (the primary key when empty).
+    QModelIndexList findRows(const QRegExp &iExpression, const QStringList &iColumns = QStringList(), int iFilter = 1,
+                             const QModelIndex &iParent = QModelIndex());
 public Q_SLOTS:
     //! The node of an index of this model; null for any other index.
     TTreeItem *item(const QModelIndex &iIndex) const;
@@ -108,7 +157,7 @@ public Q_SLOTS:
     void clear();
 
     //! Replaces the column descriptions and announces every column's state to the views.
-    void setHeaderItem(const QVariantList &iList);
+    VEK_SCRIPT_LIST_SLOT(setHeaderItem)
     //! The column descriptions as given.
     QVariantList headerItem() const;
     //! The first column named \a iName exactly; -1 for none or the empty name.
@@ -125,7 +174,7 @@ public Q_SLOTS:
     //! The data keys: the order of the values in every row.
     QStringList dataKeyList() const;
     //! Sets the data keys; the primary key becomes the first key when it is not among them. Set before loading.
-    void setDataKeyList(const QStringList &iKeys);
+    VEK_SCRIPT_STRINGS_SLOT(setDataKeyList)
     //! The data key that identifies a row.
     QString primaryKey() const;
     void setPrimaryKey(const QString &iKey);
@@ -145,16 +194,33 @@ public Q_SLOTS:
     //! A new node with its subtree (children of a map under \a iChildKey), owned by the caller.
     TTreeItem *itemFromVariant(const QVariant &iValue, const QString &iChildKey = QStringLiteral("CHILDREN"));
     //! Replaces the tree by nested rows and announces every row's flags.
-    void loadTreeData(const QVariantList &iRows, const QString &iChildKey = QStringLiteral("CHILDREN"));
+    VEK_SCRIPT_TEMPLATE void loadTreeData(const VEK_SCRIPT_ARG &iRows,
+                                          const QString &iChildKey = QStringLiteral("CHILDREN"))
+    {
+        QVariantList rowsValue;
+        if (TScriptValue::argumentToList(iRows, &rowsValue))
+            loadTreeData(rowsValue, iChildKey);
+    }
     /*!
      * The first-level nodes built from rows that carry their dotted index path
      * under \a iIndexKey, owned by the caller. Rows whose parent path did not
      * come just before them are left out with their subtree; of two rows with
      * the same path the later one counts.
      */
-    QList<TTreeItem *> itemsFromFlattenData(const QVariantList &iRows, const QString &iIndexKey);
+    VEK_SCRIPT_TEMPLATE QList<TTreeItem *> itemsFromFlattenData(const VEK_SCRIPT_ARG &iRows, const QString &iIndexKey)
+    {
+        QVariantList rowsValue;
+        if (!(TScriptValue::argumentToList(iRows, &rowsValue)))
+            return QList<TTreeItem *>();
+        return itemsFromFlattenData(rowsValue, iIndexKey);
+    }
     //! Replaces the tree by flattened rows and announces every row's flags.
-    void loadFlattenData(const QVariantList &iRows, const QString &iIndexKey);
+    VEK_SCRIPT_TEMPLATE void loadFlattenData(const VEK_SCRIPT_ARG &iRows, const QString &iIndexKey)
+    {
+        QVariantList rowsValue;
+        if (TScriptValue::argumentToList(iRows, &rowsValue))
+            loadFlattenData(rowsValue, iIndexKey);
+    }
 
     //! A row's value list; empty for an index without node.
     QVariantList rowDataList(const QModelIndex &iIndex) const;
@@ -198,9 +264,21 @@ public Q_SLOTS:
     //! Announces the visible flag of every row below \a iStart, down through visible rows only.
     void refreshRowVisible(TTreeItem *iStart = nullptr);
     //! Applies saved expanded flags, keyed by primary-key text, to the rows below \a iParent.
-    void restoreRowsExpanded(const QVariantMap &iStates, const QModelIndex &iParent = QModelIndex());
+    VEK_SCRIPT_TEMPLATE void restoreRowsExpanded(const VEK_SCRIPT_ARG &iStates,
+                                                 const QModelIndex &iParent = QModelIndex())
+    {
+        QVariantMap statesValue;
+        if (TScriptValue::argumentToMap(iStates, &statesValue))
+            restoreRowsExpanded(statesValue, iParent);
+    }
     //! Applies saved visible flags, keyed by primary-key text, to the rows below \a iParent.
-    void restoreRowsVisible(const QVariantMap &iStates, const QModelIndex &iParent = QModelIndex());
+    VEK_SCRIPT_TEMPLATE void restoreRowsVisible(const VEK_SCRIPT_ARG &iStates,
+                                                const QModelIndex &iParent = QModelIndex())
+    {
+        QVariantMap statesValue;
+        if (TScriptValue::argumentToMap(iStates, &statesValue))
+            restoreRowsVisible(statesValue, iParent);
+    }
     /*!
      * For every visible direct child of \a iItem (the root when null), shows
      * its ancestors; with \a iMode 2 also expands the child's parent.
@@ -211,26 +289,65 @@ public Q_SLOTS:
     TTreeItem *appendRow(const QVariant &iValue, const QModelIndex &iParent = QModelIndex());
     //! Inserts one row as the first child of \a iParent; returns its node.
     TTreeItem *prependRow(const QVariant &iValue, const QModelIndex &iParent = QModelIndex());
-    //! Appends the rows in order; returns their nodes.
-    QList<TTreeItem *> appendRows(const QVariantList &iValues, const QModelIndex &iParent = QModelIndex());
-    //! Inserts the rows at the start, the first one becoming row 0; returns their nodes.
-    QList<TTreeItem *> prependRows(const QVariantList &iValues, const QModelIndex &iParent = QModelIndex());
     //! Appends \a iItems, which pass into the model's ownership; nodes that already have a parent are left out.
     void appendRows(const QList<TTreeItem *> &iItems, const QModelIndex &iParent = QModelIndex());
     //! Inserts \a iItems at the start, which pass into the model's ownership.
     void prependRows(const QList<TTreeItem *> &iItems, const QModelIndex &iParent = QModelIndex());
-    //! Inserts the rows at \a iRow, clamped to the children there are; returns their nodes.
-    QList<TTreeItem *> insertRows(int iRow, const QVariantList &iValues, const QModelIndex &iParent = QModelIndex());
+    //! Appends the rows in order; returns their nodes.
+    VEK_SCRIPT_TEMPLATE QList<TTreeItem *> appendRows(const VEK_SCRIPT_ARG &iValues,
+                                                      const QModelIndex &iParent = QModelIndex())
+    {
+        QVariantList valuesValue;
+        if (!(TScriptValue::argumentToList(iValues, &valuesValue)))
+            return QList<TTreeItem *>();
+        return appendRows(valuesValue, iParent);
+    }
+    //! Inserts the rows at the start, the first one becoming row 0; returns their nodes.
+    VEK_SCRIPT_TEMPLATE QList<TTreeItem *> prependRows(const VEK_SCRIPT_ARG &iValues,
+                                                       const QModelIndex &iParent = QModelIndex())
+    {
+        QVariantList valuesValue;
+        if (!(TScriptValue::argumentToList(iValues, &valuesValue)))
+            return QList<TTreeItem *>();
+        return prependRows(valuesValue, iParent);
+    }
     //! Inserts \a iItems at \a iRow, clamped to the children there are.
     void insertRows(int iRow, const QList<TTreeItem *> &iItems, const QModelIndex &iParent = QModelIndex());
+    //! Inserts the rows at \a iRow, clamped to the children there are; returns their nodes.
+    VEK_SCRIPT_TEMPLATE QList<TTreeItem *> insertRows(int iRow, const VEK_SCRIPT_ARG &iValues,
+                                                      const QModelIndex &iParent = QModelIndex())
+    {
+        QVariantList valuesValue;
+        if (!(TScriptValue::argumentToList(iValues, &valuesValue)))
+            return QList<TTreeItem *>();
+        return insertRows(iRow, valuesValue, iParent);
+    }
     //! Inserts a row before \a iBefore (at row 0 of the first level for an invalid index).
     TTreeItem *addRowBefore(const QVariant &iValue, const QModelIndex &iBefore = QModelIndex());
     //! Inserts a row after \a iAfter (at row 0 of the first level for an invalid index).
     TTreeItem *addRowAfter(const QVariant &iValue, const QModelIndex &iAfter = QModelIndex());
-    QList<TTreeItem *> addRowsBefore(const QVariantList &iValues, const QModelIndex &iBefore = QModelIndex());
-    QList<TTreeItem *> addRowsAfter(const QVariantList &iValues, const QModelIndex &iAfter = QModelIndex());
+    //! Inserts \a iItems before \a iBefore, which pass into the model's ownership.
     void addRowsBefore(const QList<TTreeItem *> &iItems, const QModelIndex &iBefore = QModelIndex());
+    //! Inserts \a iItems after \a iAfter, which pass into the model's ownership.
     void addRowsAfter(const QList<TTreeItem *> &iItems, const QModelIndex &iAfter = QModelIndex());
+    //! Inserts the rows a script hands before \a iBefore; returns their nodes.
+    VEK_SCRIPT_TEMPLATE QList<TTreeItem *> addRowsBefore(const VEK_SCRIPT_ARG &iValues,
+                                                         const QModelIndex &iBefore = QModelIndex())
+    {
+        QVariantList valuesValue;
+        if (!(TScriptValue::argumentToList(iValues, &valuesValue)))
+            return QList<TTreeItem *>();
+        return addRowsBefore(valuesValue, iBefore);
+    }
+    //! Inserts the rows a script hands after \a iAfter; returns their nodes.
+    VEK_SCRIPT_TEMPLATE QList<TTreeItem *> addRowsAfter(const VEK_SCRIPT_ARG &iValues,
+                                                        const QModelIndex &iAfter = QModelIndex())
+    {
+        QVariantList valuesValue;
+        if (!(TScriptValue::argumentToList(iValues, &valuesValue)))
+            return QList<TTreeItem *>();
+        return addRowsAfter(valuesValue, iAfter);
+    }
 
     /*!
      * Without \a iReset, writes the entries of a map under data keys into the
@@ -260,19 +377,19 @@ public Q_SLOTS:
     QModelIndex findRow(const QVariant &iValue, const QString &iColumn = QString(),
                         const QModelIndex &iParent = QModelIndex());
     /*!
-     * Every row below \a iParent whose value under \a iColumn (the primary key
-     * when empty) equals \a iValue. Unless \a iFilter is 0, exactly the matches
-     * and their ancestors stay visible; with 2 the parents of matches are also
-     * expanded.
+     * findRows() as a script calls it: rows whose value under the column
+     * \a iColumns (the primary key when undefined) equals \a iValues, or one
+     * of them for a list, or, for a RegExp, rows in which it matches one of
+     * the columns \a iColumns names. The filter is that of the typed forms.
+     * Lists are converted within TScriptValue's bounds; one it refuses finds
+     * nothing.
      */
-    QModelIndexList findRows(const QVariant &iValue, const QString &iColumn = QString(), int iFilter = 1,
-                             const QModelIndex &iParent = QModelIndex());
-    //! As above, matching any of \a iValues.
-    QModelIndexList findRows(const QVariantList &iValues, const QString &iColumn = QString(), int iFilter = 1,
-                             const QModelIndex &iParent = QModelIndex());
-    //! As above, matching where \a iExpression finds text in one of \a iColumns (the primary key when empty).
-    QModelIndexList findRows(const QRegExp &iExpression, const QStringList &iColumns = QStringList(), int iFilter = 1,
-                             const QModelIndex &iParent = QModelIndex());
+    VEK_SCRIPT_TEMPLATE QModelIndexList findRows(const VEK_SCRIPT_ARG &iValues,
+                                                 const VEK_SCRIPT_ARG &iColumns = VEK_SCRIPT_ARG(), int iFilter = 1,
+                                                 const QModelIndex &iParent = QModelIndex())
+    {
+        return findScriptRows(iValues, iColumns, iFilter, iParent);
+    }
     //! Every row below \a iParent, parents first; hidden direct children only with \a iIncludeHidden.
     QModelIndexList allIndexs(const QModelIndex &iParent = QModelIndex(), bool iIncludeHidden = true) const;
     //! The direct children of \a iParent; hidden ones only with \a iIncludeHidden.
@@ -294,6 +411,8 @@ Q_SIGNALS:
     void rowCheckStateChanged(QModelIndex iModelIndex);
 
 private:
+    QModelIndexList findScriptRows(const QJSValue &iValues, const QJSValue &iColumns, int iFilter,
+                                   const QModelIndex &iParent);
     Q_DISABLE_COPY(TTreeModel)
     Q_DECLARE_PRIVATE_D(d, TTreeModel)
     const std::unique_ptr<TTreeModelPrivate> d;

@@ -1,6 +1,7 @@
 #include "ttreeview.h"
 #include "ttreeview_p.h"
 
+#include "titemmodelsupport_p.h"
 #include "tscriptvalue.h"
 #include "tstyleditemdelegate.h"
 #include "ttreeitem.h"
@@ -74,11 +75,17 @@ QVariant TTreeView::getAttr(const QString &iKey, const QVariant &iOptions)
 
 // --- forwards to the model ---------------------------------------------------
 
-void TTreeView::setHeaderItem(const QVariantList &iList) { d->forward(&TTreeModel::setHeaderItem, iList); }
+void TTreeView::setHeaderItem(const QVariantList &iList)
+{
+    d->forward(TItemModelSupport::typed<TTreeModel, void(const QVariantList &)>(&TTreeModel::setHeaderItem), iList);
+}
 
 QVariantList TTreeView::headerItem() { return d->ask(QVariantList(), &TTreeModel::headerItem); }
 
-void TTreeView::setDataKeyList(const QStringList &iKeys) { d->forward(&TTreeModel::setDataKeyList, iKeys); }
+void TTreeView::setDataKeyList(const QStringList &iKeys)
+{
+    d->forward(TItemModelSupport::typed<TTreeModel, void(const QStringList &)>(&TTreeModel::setDataKeyList), iKeys);
+}
 
 void TTreeView::setPrimaryKey(const QString &iKey) { d->forward(&TTreeModel::setPrimaryKey, iKey); }
 
@@ -88,12 +95,16 @@ void TTreeView::setVisibleKey(const QString &iKey) { d->forward(&TTreeModel::set
 
 void TTreeView::loadTreeData(const QVariantList &iData, const QString &iChildKey)
 {
-    d->forward(&TTreeModel::loadTreeData, iData, iChildKey);
+    d->forward(TItemModelSupport::typed<TTreeModel, void(const QVariantList &, const QString &)>(
+                       &TTreeModel::loadTreeData),
+               iData, iChildKey);
 }
 
 void TTreeView::loadFlattenData(const QVariantList &iData, const QString &iIndexKey)
 {
-    d->forward(&TTreeModel::loadFlattenData, iData, iIndexKey);
+    d->forward(TItemModelSupport::typed<TTreeModel, void(const QVariantList &, const QString &)>(
+                       &TTreeModel::loadFlattenData),
+               iData, iIndexKey);
 }
 
 void TTreeView::clearData() { d->forward(&TTreeModel::clear); }
@@ -113,7 +124,8 @@ QModelIndexList TTreeView::findRows(const QVariant &iValue, const QString &iColu
                                     const QModelIndex &iParent)
 {
     return d->ask(QModelIndexList(),
-                  QOverload<const QVariant &, const QString &, int, const QModelIndex &>::of(&TTreeModel::findRows),
+                  TItemModelSupport::typed<TTreeModel, QModelIndexList(const QVariant &, const QString &, int,
+                                                                       const QModelIndex &)>(&TTreeModel::findRows),
                   iValue, iColumn, iFilter, iParent);
 }
 
@@ -121,7 +133,8 @@ QModelIndexList TTreeView::findRows(const QVariantList &iValues, const QString &
                                     const QModelIndex &iParent)
 {
     return d->ask(QModelIndexList(),
-                  QOverload<const QVariantList &, const QString &, int, const QModelIndex &>::of(&TTreeModel::findRows),
+                  TItemModelSupport::typed<TTreeModel, QModelIndexList(const QVariantList &, const QString &, int,
+                                                                       const QModelIndex &)>(&TTreeModel::findRows),
                   iValues, iColumn, iFilter, iParent);
 }
 
@@ -129,8 +142,17 @@ QModelIndexList TTreeView::findRows(const QRegExp &iPattern, const QStringList &
                                     const QModelIndex &iParent)
 {
     return d->ask(QModelIndexList(),
-                  QOverload<const QRegExp &, const QStringList &, int, const QModelIndex &>::of(&TTreeModel::findRows),
+                  TItemModelSupport::typed<TTreeModel, QModelIndexList(const QRegExp &, const QStringList &, int,
+                                                                       const QModelIndex &)>(&TTreeModel::findRows),
                   iPattern, iColumns, iFilter, iParent);
+}
+
+QModelIndexList TTreeView::findScriptRows(const QJSValue &iValues, const QJSValue &iColumns, int iFilter,
+                                          const QModelIndex &iParent)
+{
+    return TItemModelSupport::findScriptRows(iValues, iColumns, [&](const auto &iFound, const auto &iIn) {
+        return findRows(iFound, iIn, iFilter, iParent);
+    });
 }
 
 void TTreeView::setRowData(const QModelIndex &iIndex, const QVariant &iData, bool iReset)
@@ -247,12 +269,16 @@ void TTreeView::refreshRowExpanded(TTreeItem *iRoot) { d->forward(&TTreeModel::r
 
 void TTreeView::restoreRowsVisible(const QVariantMap &iStates, const QModelIndex &iParent)
 {
-    d->forward(&TTreeModel::restoreRowsVisible, iStates, iParent);
+    d->forward(TItemModelSupport::typed<TTreeModel, void(const QVariantMap &, const QModelIndex &)>(
+                       &TTreeModel::restoreRowsVisible),
+               iStates, iParent);
 }
 
 void TTreeView::restoreRowsExpanded(const QVariantMap &iStates, const QModelIndex &iParent)
 {
-    d->forward(&TTreeModel::restoreRowsExpanded, iStates, iParent);
+    d->forward(TItemModelSupport::typed<TTreeModel, void(const QVariantMap &, const QModelIndex &)>(
+                       &TTreeModel::restoreRowsExpanded),
+               iStates, iParent);
 }
 
 void TTreeView::setRowAllParentVisible(const QModelIndex &iIndex)

@@ -1,11 +1,13 @@
 #ifndef TTREEVIEW_H
 #define TTREEVIEW_H
 
+#include "tscriptvalue.h"
 #include "tuiinterfaceslots.h"
 #include "vekpane_export.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QJSValue>
 #include <QMap>
 #include <QRegExp>
 #include <QTreeView>
@@ -46,6 +48,40 @@ public:
     //! "Fixed", "Stretch" or "ResizeToContents" in any case; anything else is interactive.
     static QHeaderView::ResizeMode str2resizeMode(const QString &iText);
 
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Sets the column descriptions, one map per column.
+    void setHeaderItem(const QVariantList &iList);
+    //! Sets the data keys: the order of the values in every row.
+    void setDataKeyList(const QStringList &iKeys);
+    //! Replaces the rows by nested rows whose children stand under \a iChildKey.
+    void loadTreeData(const QVariantList &iData, const QString &iChildKey = QStringLiteral("CHILDREN"));
+    //! Replaces the rows by flat rows placed by the dotted path under \a iIndexKey.
+    void loadFlattenData(const QVariantList &iData, const QString &iIndexKey);
+    //! Adds the rows whose primary keys are among \a iKeys to the selection; hides nothing.
+    void selectRows(const QVariantList &iKeys, QItemSelectionModel::SelectionFlags iFlags
+                                               = QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    //! Applies saved visible flags, keyed by primary-key text, to the rows below \a iParent.
+    void restoreRowsVisible(const QVariantMap &iStates, const QModelIndex &iParent = QModelIndex());
+    //! Applies saved expanded flags, keyed by primary-key text, to the rows below \a iParent.
+    void restoreRowsExpanded(const QVariantMap &iStates, const QModelIndex &iParent = QModelIndex());
+    //! Applies "visible", "size" and "resizeMode" to a column, after a reset to shown and interactive.
+    void setColumnState(int iColumn, const QVariantMap &iState, bool iReset = false);
+    //! Name -> shown for each of \a iNames, or for every named column when empty.
+    QMap<QString, bool> isColumnVisible(const QStringList &iNames = QStringList());
+
+    //! Rows whose value equals \a iValue; unless \a iFilter is 0 only they and their parents stay shown.
+    QModelIndexList findRows(const QVariant &iValue, const QString &iColumn = QString(), int iFilter = 1,
+                             const QModelIndex &iParent = QModelIndex());
+    //! Rows whose value is one of \a iValues; unless \a iFilter is 0 only they and their parents stay shown.
+    QModelIndexList findRows(const QVariantList &iValues, const QString &iColumn = QString(), int iFilter = 1,
+                             const QModelIndex &iParent = QModelIndex());
+    //! Rows in which \a iPattern matches one of \a iColumns; unless \a iFilter is 0 only they and their parents stay shown.
+    QModelIndexList findRows(const QRegExp &iPattern, const QStringList &iColumns = QStringList(), int iFilter = 1,
+                             const QModelIndex &iParent = QModelIndex());
 public Q_SLOTS:
     //! Applies the common keys, then "item_list".
     void setAttr(const QString &iKey, const QVariant &iValue) override;
@@ -53,11 +89,11 @@ public Q_SLOTS:
     QVariant getAttr(const QString &iKey, const QVariant &iOptions = QVariant()) override;
 
     //! Sets the column descriptions, one map per column.
-    void setHeaderItem(const QVariantList &iList);
+    VEK_SCRIPT_LIST_SLOT(setHeaderItem)
     //! The column descriptions.
     QVariantList headerItem();
     //! Sets the data keys: the order of the values in every row.
-    void setDataKeyList(const QStringList &iKeys);
+    VEK_SCRIPT_STRINGS_SLOT(setDataKeyList)
     //! Sets the data key that identifies a row.
     void setPrimaryKey(const QString &iKey);
     //! Sets the data key that holds a loaded row's expanded flag.
@@ -66,9 +102,20 @@ public Q_SLOTS:
     void setVisibleKey(const QString &iKey);
 
     //! Replaces the rows by nested rows whose children stand under \a iChildKey.
-    void loadTreeData(const QVariantList &iData, const QString &iChildKey = QStringLiteral("CHILDREN"));
+    VEK_SCRIPT_TEMPLATE void loadTreeData(const VEK_SCRIPT_ARG &iData,
+                                          const QString &iChildKey = QStringLiteral("CHILDREN"))
+    {
+        QVariantList dataValue;
+        if (TScriptValue::argumentToList(iData, &dataValue))
+            loadTreeData(dataValue, iChildKey);
+    }
     //! Replaces the rows by flat rows placed by the dotted path under \a iIndexKey.
-    void loadFlattenData(const QVariantList &iData, const QString &iIndexKey);
+    VEK_SCRIPT_TEMPLATE void loadFlattenData(const VEK_SCRIPT_ARG &iData, const QString &iIndexKey)
+    {
+        QVariantList dataValue;
+        if (TScriptValue::argumentToList(iData, &dataValue))
+            loadFlattenData(dataValue, iIndexKey);
+    }
     //! Removes every row.
     void clearData();
 
@@ -79,15 +126,20 @@ public Q_SLOTS:
     //! The first row whose value under \a iColumn (the primary key when empty) equals \a iValue.
     QModelIndex findRow(const QVariant &iValue, const QString &iColumn = QString(),
                         const QModelIndex &iParent = QModelIndex());
-    //! Rows whose value equals \a iValue; unless \a iFilter is 0 only they and their parents stay shown.
-    QModelIndexList findRows(const QVariant &iValue, const QString &iColumn = QString(), int iFilter = 1,
-                             const QModelIndex &iParent = QModelIndex());
-    //! Rows whose value is one of \a iValues; unless \a iFilter is 0 only they and their parents stay shown.
-    QModelIndexList findRows(const QVariantList &iValues, const QString &iColumn = QString(), int iFilter = 1,
-                             const QModelIndex &iParent = QModelIndex());
-    //! Rows in which \a iPattern matches one of \a iColumns; unless \a iFilter is 0 only they and their parents stay shown.
-    QModelIndexList findRows(const QRegExp &iPattern, const QStringList &iColumns = QStringList(), int iFilter = 1,
-                             const QModelIndex &iParent = QModelIndex());
+    /*!
+     * findRows() as a script calls it: rows whose value under the column
+     * \a iColumns (the primary key when undefined) equals \a iValues, or one
+     * of them for a list, or, for a RegExp, rows in which it matches one of
+     * the columns \a iColumns names. The filter is that of the typed forms.
+     * Lists are converted within TScriptValue's bounds; one it refuses finds
+     * nothing.
+     */
+    VEK_SCRIPT_TEMPLATE QModelIndexList findRows(const VEK_SCRIPT_ARG &iValues,
+                                                 const VEK_SCRIPT_ARG &iColumns = VEK_SCRIPT_ARG(), int iFilter = 1,
+                                                 const QModelIndex &iParent = QModelIndex())
+    {
+        return findScriptRows(iValues, iColumns, iFilter, iParent);
+    }
 
     //! Writes the entries of a map into a row, or replaces its values with \a iReset.
     void setRowData(const QModelIndex &iIndex, const QVariant &iData, bool iReset = false);
@@ -127,8 +179,14 @@ public Q_SLOTS:
     void selectRows(const QModelIndexList &iIndexes, QItemSelectionModel::SelectionFlags iFlags
                                                      = QItemSelectionModel::Select | QItemSelectionModel::Rows);
     //! Adds the rows whose primary keys are among \a iKeys to the selection; hides nothing.
-    void selectRows(const QVariantList &iKeys, QItemSelectionModel::SelectionFlags iFlags
-                                               = QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    VEK_SCRIPT_TEMPLATE void selectRows(const VEK_SCRIPT_ARG &iKeys,
+                                        QItemSelectionModel::SelectionFlags iFlags
+                                        = QItemSelectionModel::Select | QItemSelectionModel::Rows)
+    {
+        QVariantList keysValue;
+        if (TScriptValue::argumentToList(iKeys, &keysValue))
+            selectRows(keysValue, iFlags);
+    }
     //! Clears the selection and the current row.
     void unselectAll();
 
@@ -158,9 +216,21 @@ public Q_SLOTS:
     //! Applies the expanded flags below \a iRoot (the whole tree when null) again.
     void refreshRowExpanded(TTreeItem *iRoot = nullptr);
     //! Applies saved visible flags, keyed by primary-key text, to the rows below \a iParent.
-    void restoreRowsVisible(const QVariantMap &iStates, const QModelIndex &iParent = QModelIndex());
+    VEK_SCRIPT_TEMPLATE void restoreRowsVisible(const VEK_SCRIPT_ARG &iStates,
+                                                const QModelIndex &iParent = QModelIndex())
+    {
+        QVariantMap statesValue;
+        if (TScriptValue::argumentToMap(iStates, &statesValue))
+            restoreRowsVisible(statesValue, iParent);
+    }
     //! Applies saved expanded flags, keyed by primary-key text, to the rows below \a iParent.
-    void restoreRowsExpanded(const QVariantMap &iStates, const QModelIndex &iParent = QModelIndex());
+    VEK_SCRIPT_TEMPLATE void restoreRowsExpanded(const VEK_SCRIPT_ARG &iStates,
+                                                 const QModelIndex &iParent = QModelIndex())
+    {
+        QVariantMap statesValue;
+        if (TScriptValue::argumentToMap(iStates, &statesValue))
+            restoreRowsExpanded(statesValue, iParent);
+    }
     //! Shows every hidden ancestor of a row.
     void setRowAllParentVisible(const QModelIndex &iIndex);
     //! Expands every collapsed ancestor of a row.
@@ -169,7 +239,12 @@ public Q_SLOTS:
     void syncParentItemVisible(int iFilterMode = 1, const QModelIndex &iParent = QModelIndex());
 
     //! Applies "visible", "size" and "resizeMode" to a column, after a reset to shown and interactive.
-    void setColumnState(int iColumn, const QVariantMap &iState, bool iReset = false);
+    VEK_SCRIPT_TEMPLATE void setColumnState(int iColumn, const VEK_SCRIPT_ARG &iState, bool iReset = false)
+    {
+        QVariantMap stateValue;
+        if (TScriptValue::argumentToMap(iState, &stateValue))
+            setColumnState(iColumn, stateValue, iReset);
+    }
     //! Shows or hides a column.
     void setColumnVisible(int iColumn, bool iVisible);
     //! Shows or hides the column named \a iName.
@@ -181,7 +256,13 @@ public Q_SLOTS:
     //! Whether the column named \a iName is shown.
     bool isColumnVisible(const QString &iName);
     //! Name -> shown for each of \a iNames, or for every named column when empty.
-    QMap<QString, bool> isColumnVisible(const QStringList &iNames = QStringList());
+    VEK_SCRIPT_TEMPLATE QMap<QString, bool> isColumnVisible(const VEK_SCRIPT_ARG &iNames = VEK_SCRIPT_ARG())
+    {
+        QStringList namesValue;
+        if (!(TScriptValue::argumentToStringList(iNames, &namesValue)))
+            return QMap<QString, bool>();
+        return isColumnVisible(namesValue);
+    }
 
     //! 1 when rows can be dragged within the tree.
     int dragMode();
@@ -218,6 +299,8 @@ private Q_SLOTS:
     void onColloapsed(const QModelIndex &iIndex);
 
 private:
+    QModelIndexList findScriptRows(const QJSValue &iValues, const QJSValue &iColumns, int iFilter,
+                                   const QModelIndex &iParent);
     Q_DISABLE_COPY(TTreeView)
     Q_DECLARE_PRIVATE_D(d, TTreeView)
     const std::unique_ptr<TTreeViewPrivate> d;

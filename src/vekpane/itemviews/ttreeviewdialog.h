@@ -2,6 +2,7 @@
 #define TTREEVIEWDIALOG_H
 
 #include "tdialog.h"
+#include "tscriptvalue.h"
 #include "tuiinterfaceslots.h"
 #include "vekpane_export.h"
 
@@ -44,6 +45,24 @@ public:
     explicit TTreeViewDialog(QWidget *iParent = nullptr);
     ~TTreeViewDialog() override;
 
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Replaces the buttons ("text:name:role" specifications); names SelectAll and UnselectAll act on the tree.
+    void setButtons(const QStringList &iButtons);
+    //! Sets the tree's column descriptions.
+    void setHeaderItem(const QVariantList &iList);
+    //! Sets the tree's data keys.
+    void setDataKeyList(const QStringList &iKeys);
+    //! Replaces the rows by nested rows whose children stand under \a iChildKey.
+    void loadTreeData(const QVariantList &iRows, const QString &iChildKey = QStringLiteral("CHILDREN"));
+    //! Shows the search entry and sets the keys searched (and sent to the callback).
+    void setSearchKeys(const QStringList &iKeys);
+    //! Selects the rows with these primary keys, after clearing the selection unless \a iClearBefore is false.
+    void selectRows(const QVariantList &iKeys, bool iClearBefore = true);
+
 public Q_SLOTS:
     //! Applies the common keys, then the dialog's own keys.
     void setAttr(const QString &iKey, const QVariant &iValue) override;
@@ -67,30 +86,41 @@ public Q_SLOTS:
     TPageTool *pageTool();
 
     //! Replaces the buttons ("text:name:role" specifications); names SelectAll and UnselectAll act on the tree.
-    void setButtons(const QStringList &iButtons);
+    VEK_SCRIPT_STRINGS_SLOT(setButtons)
     //! Sets the window title.
     void setTitle(const QString &iTitle);
     //! Shows the named icon in the title bar; the empty name shows none.
     void setIcon(const QString &iName);
     //! Sets the tree's column descriptions.
-    void setHeaderItem(const QVariantList &iList);
+    VEK_SCRIPT_LIST_SLOT(setHeaderItem)
     //! Sets the tree's data keys.
-    void setDataKeyList(const QStringList &iKeys);
+    VEK_SCRIPT_STRINGS_SLOT(setDataKeyList)
     //! Sets the data key that identifies a row.
     void setPrimaryKey(const QString &iKey);
     //! Replaces the rows by nested rows whose children stand under \a iChildKey.
-    void loadTreeData(const QVariantList &iRows, const QString &iChildKey = QStringLiteral("CHILDREN"));
+    VEK_SCRIPT_TEMPLATE void loadTreeData(const VEK_SCRIPT_ARG &iRows,
+                                          const QString &iChildKey = QStringLiteral("CHILDREN"))
+    {
+        QVariantList rowsValue;
+        if (TScriptValue::argumentToList(iRows, &rowsValue))
+            loadTreeData(rowsValue, iChildKey);
+    }
     //! Sets the tree's selection mode.
     void setSelectionMode(QAbstractItemView::SelectionMode iMode);
 
     //! Shows the search entry and sets the keys searched (and sent to the callback).
-    void setSearchKeys(const QStringList &iKeys);
+    VEK_SCRIPT_STRINGS_SLOT(setSearchKeys)
     //! Sets the search text; the entry's own delay decides when it searches.
     void setSearchText(const QString &iText);
     //! Sets the search entry's delay in milliseconds.
     void setSearchDelayTime(int iMilliseconds);
     //! Selects the rows with these primary keys, after clearing the selection unless \a iClearBefore is false.
-    void selectRows(const QVariantList &iKeys, bool iClearBefore = true);
+    VEK_SCRIPT_TEMPLATE void selectRows(const VEK_SCRIPT_ARG &iKeys, bool iClearBefore = true)
+    {
+        QVariantList keysValue;
+        if (TScriptValue::argumentToList(iKeys, &keysValue))
+            selectRows(keysValue, iClearBefore);
+    }
     //! Sets the rows per page; the pager announces the change.
     void setPageSize(int iSize);
     //! Installs the callback that answers each page; an empty one returns to local filtering.

@@ -1,6 +1,7 @@
 #ifndef TMAILADRESSDIALOG_H
 #define TMAILADRESSDIALOG_H
 
+#include "tscriptvalue.h"
 #include "vekpane_export.h"
 
 #include <QDialog>
@@ -29,7 +30,11 @@ public:
     explicit TMailAdressDialog(QWidget *iParent = nullptr);
     ~TMailAdressDialog() override;
 
-public Q_SLOTS:
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
     //! Loads the category tree, with a root row "All" in front.
     void setCategoryList(const QVariantList &iVariantLst);
     //! Stores the contacts and shows them all.
@@ -40,6 +45,22 @@ public Q_SLOTS:
     void setCcList(const QStringList &iStrLst);
     //! Replaces the Bcc recipients.
     void setBccList(const QStringList &iStrLst);
+    //! setCategoryList(), setMailList(), then the three recipient lists.
+    void loadData(const QVariantList &iCategoryVarLst, const QVariantList &iMailVarLst,
+                  const QStringList &iToStrLst = QStringList(), const QStringList &iCcStrLst = QStringList(),
+                  const QStringList &iBccStrLst = QStringList());
+
+public Q_SLOTS:
+    //! Loads the category tree, with a root row "All" in front.
+    VEK_SCRIPT_LIST_SLOT(setCategoryList)
+    //! Stores the contacts and shows them all.
+    VEK_SCRIPT_LIST_SLOT(setMailList)
+    //! Replaces the To recipients ("<name>address" each).
+    VEK_SCRIPT_STRINGS_SLOT(setToList)
+    //! Replaces the Cc recipients.
+    VEK_SCRIPT_STRINGS_SLOT(setCcList)
+    //! Replaces the Bcc recipients.
+    VEK_SCRIPT_STRINGS_SLOT(setBccList)
     //! The To recipients in table order, "<name>address" each.
     QStringList getToList();
     //! The Cc recipients in table order.
@@ -47,9 +68,23 @@ public Q_SLOTS:
     //! The Bcc recipients in table order.
     QStringList getBccList();
     //! setCategoryList(), setMailList(), then the three recipient lists.
-    void loadData(const QVariantList &iCategoryVarLst, const QVariantList &iMailVarLst,
-                  const QStringList &iToStrLst = QStringList(), const QStringList &iCcStrLst = QStringList(),
-                  const QStringList &iBccStrLst = QStringList());
+    VEK_SCRIPT_TEMPLATE void loadData(const VEK_SCRIPT_ARG &iCategoryVarLst, const VEK_SCRIPT_ARG &iMailVarLst,
+                                      const VEK_SCRIPT_ARG &iToStrLst = VEK_SCRIPT_ARG(),
+                                      const VEK_SCRIPT_ARG &iCcStrLst = VEK_SCRIPT_ARG(),
+                                      const VEK_SCRIPT_ARG &iBccStrLst = VEK_SCRIPT_ARG())
+    {
+        QVariantList categoryVarLstValue;
+        QVariantList mailVarLstValue;
+        QStringList toStrLstValue;
+        QStringList ccStrLstValue;
+        QStringList bccStrLstValue;
+        if (TScriptValue::argumentToList(iCategoryVarLst, &categoryVarLstValue)
+            && TScriptValue::argumentToList(iMailVarLst, &mailVarLstValue)
+            && TScriptValue::argumentToStringList(iToStrLst, &toStrLstValue)
+            && TScriptValue::argumentToStringList(iCcStrLst, &ccStrLstValue)
+            && TScriptValue::argumentToStringList(iBccStrLst, &bccStrLstValue))
+            loadData(categoryVarLstValue, mailVarLstValue, toStrLstValue, ccStrLstValue, bccStrLstValue);
+    }
     /*!
      * Runs the dialog modally. On Ok, writes the recipient lists into the
      * pointers that are not null and answers true; on Cancel answers false

@@ -1,6 +1,8 @@
 #include "tmailattachmentlistwidget.h"
 #include "tmailattachmentlistwidget_p.h"
 
+#include "tscriptvalue.h"
+
 #include "tmessagebox.h"
 #include "tresource.h"
 
@@ -75,6 +77,13 @@ void TMailAttachmentListWidget::setAttachments(const QStringList &iFileStrLst)
     for (const QString &file : iFileStrLst)
         d->append(file);
     d->notifyIfChanged(before);
+}
+
+void TMailAttachmentListWidget::writeAttachments(const QVariant &iAttachments)
+{
+    QVariant plain;
+    if (TScriptValue::argumentToPlain(iAttachments, &plain))
+        setAttachments(plain.toStringList());
 }
 
 QStringList TMailAttachmentListWidget::getAttachments() const

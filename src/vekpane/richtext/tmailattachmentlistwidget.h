@@ -1,6 +1,7 @@
 #ifndef TMAILATTACHMENTLISTWIDGET_H
 #define TMAILATTACHMENTLISTWIDGET_H
 
+#include "tscriptvalue.h"
 #include "vekpane_export.h"
 
 #include <QListWidget>
@@ -20,18 +21,30 @@ class TMailAttachmentListWidgetPrivate;
 class VEKPANE_EXPORT TMailAttachmentListWidget : public QListWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QStringList attachments READ getAttachments WRITE setAttachments NOTIFY attachmentsChanged USER true)
+    // QVariant, not typed lists: the engine's own conversion of a typed list
+    // crashes on a Symbol in it.
+    Q_PROPERTY(QVariant attachments READ getAttachments WRITE writeAttachments NOTIFY attachmentsChanged USER true)
 public:
     explicit TMailAttachmentListWidget(QWidget *iParent = nullptr);
     ~TMailAttachmentListWidget() override;
+
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! addAttachment() for each path, in order.
+    void addAttachments(const QStringList &iFileStrLst);
+    //! Replaces the entries by those of the existing files among \a iFileStrLst.
+    void setAttachments(const QStringList &iFileStrLst);
 
 public Q_SLOTS:
     //! Appends an entry for the file when it exists; a missing file is skipped.
     void addAttachment(const QString &iFileStr);
     //! addAttachment() for each path, in order.
-    void addAttachments(const QStringList &iFileStrLst);
+    VEK_SCRIPT_STRINGS_SLOT(addAttachments)
     //! Replaces the entries by those of the existing files among \a iFileStrLst.
-    void setAttachments(const QStringList &iFileStrLst);
+    VEK_SCRIPT_STRINGS_SLOT(setAttachments)
     //! The stored paths of all entries, in list order.
     QStringList getAttachments() const;
 
@@ -47,6 +60,8 @@ private Q_SLOTS:
     void onDeleteTrigged();
 
 private:
+    // The attachments property as a script hands it.
+    void writeAttachments(const QVariant &iAttachments);
     Q_DISABLE_COPY(TMailAttachmentListWidget)
     Q_DECLARE_PRIVATE_D(d, TMailAttachmentListWidget)
     const std::unique_ptr<TMailAttachmentListWidgetPrivate> d;

@@ -1,6 +1,7 @@
 #ifndef TMAILSENDERDIALOG_H
 #define TMAILSENDERDIALOG_H
 
+#include "tscriptvalue.h"
 #include "vekpane_export.h"
 
 #include <QDialog>
@@ -29,15 +30,27 @@ public:
     explicit TMailSenderDialog(QWidget *iParent = nullptr);
     ~TMailSenderDialog() override;
 
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! The category tree handed to the address book.
+    void setCategoryList(const QVariantList &iVarLst);
+    //! The contacts handed to the address book.
+    void setMailList(const QVariantList &iMailVarLst);
+    //! Adds the existing files among \a iAttStrLst to the attachments; earlier ones stay.
+    void setAttachments(const QStringList &iAttStrLst);
+
 public Q_SLOTS:
     //! Shows the window and waits until it is sent or closed; then schedules its own deletion.
     QVariantMap run();
     //! Opens the address book on the current recipients and takes its result.
     void showSelectRecipients();
     //! The category tree handed to the address book.
-    void setCategoryList(const QVariantList &iVarLst);
+    VEK_SCRIPT_LIST_SLOT(setCategoryList)
     //! The contacts handed to the address book.
-    void setMailList(const QVariantList &iMailVarLst);
+    VEK_SCRIPT_LIST_SLOT(setMailList)
     //! The To field split at ";" (empty parts kept); empty when the field is blank.
     QStringList getToList();
     //! The Cc field split at ";".
@@ -53,7 +66,7 @@ public Q_SLOTS:
     //! The attached files' paths in list order.
     QStringList getAttachments();
     //! Adds the existing files among \a iAttStrLst to the attachments; earlier ones stay.
-    void setAttachments(const QStringList &iAttStrLst);
+    VEK_SCRIPT_STRINGS_SLOT(setAttachments)
     //! The subject.
     QString getSubject();
     //! Sets the subject.

@@ -171,6 +171,13 @@ void TChips::setChips(const QStringList &iChipsList)
     refreshLayout(d->mainWidget->width());
 }
 
+void TChips::writeChips(const QVariant &iChips)
+{
+    QVariant plain;
+    if (TScriptValue::argumentToPlain(iChips, &plain))
+        setChips(plain.toStringList());
+}
+
 QStringList TChips::chips() const
 {
     QStringList result;

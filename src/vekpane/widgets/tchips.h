@@ -1,6 +1,7 @@
 #ifndef TCHIPS_H
 #define TCHIPS_H
 
+#include "tscriptvalue.h"
 #include "tuiinterfaceslots.h"
 #include "vekpane_export.h"
 
@@ -61,7 +62,9 @@ private:
 class VEKPANE_EXPORT TChips : public QScrollArea, public TUiInterface
 {
     Q_OBJECT
-    Q_PROPERTY(QStringList chips READ chips WRITE setChips NOTIFY valueChanged USER true)
+    // QVariant, not typed lists: the engine's own conversion of a typed list
+    // crashes on a Symbol in it.
+    Q_PROPERTY(QVariant chips READ chips WRITE writeChips NOTIFY valueChanged USER true)
 public:
     explicit TChips(QWidget *iParent = nullptr);
     ~TChips() override;
@@ -72,6 +75,14 @@ public:
     void refreshLayout(int iWidth);
     //! The line edit that makes new chips.
     QLineEdit *lineEdit() const;
+
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Replaces every chip by one per text, in order; no signal.
+    void setChips(const QStringList &iChipsList);
 
 public Q_SLOTS:
     //! Common keys first, then the own key.
@@ -87,7 +98,7 @@ public Q_SLOTS:
     //! Makes a chip of \a iText inside the box without listing it.
     ChipItem *createChip(const QString &iText);
     //! Replaces every chip by one per text, in order; no signal.
-    void setChips(const QStringList &iChipsList);
+    VEK_SCRIPT_STRINGS_SLOT(setChips)
     //! The chip texts in order.
     QStringList chips() const;
     //! Removes every chip and empties the entry; no signal.
@@ -111,6 +122,8 @@ private Q_SLOTS:
     void onRefresh();
 
 private:
+    // The chips property as a script hands it.
+    void writeChips(const QVariant &iChips);
     Q_DISABLE_COPY(TChips)
     Q_DECLARE_PRIVATE_D(d, TChips)
     const std::unique_ptr<TChipsPrivate> d;

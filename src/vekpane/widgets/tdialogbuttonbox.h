@@ -1,6 +1,7 @@
 #ifndef TDIALOGBUTTONBOX_H
 #define TDIALOGBUTTONBOX_H
 
+#include "tscriptvalue.h"
 #include "tuiwrapper.h"
 
 #include <QDialogButtonBox>
@@ -24,9 +25,17 @@ public:
 
     TUI_WRAPPER(TDialogButtonBox)
 
-public Q_SLOTS:
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
     //! Replaces every button by the buttons the specifications describe, in order.
     void setButtons(const QStringList &iButtonStrLst);
+
+public Q_SLOTS:
+    //! Replaces every button by the buttons the specifications describe, in order.
+    VEK_SCRIPT_STRINGS_SLOT(setButtons)
 };
 
 #endif // TDIALOGBUTTONBOX_H

@@ -61,6 +61,13 @@ void TEditableComboBox::setItemList(const QStringList &iItemStrLst)
     Q_EMIT itemListChanged();
 }
 
+void TEditableComboBox::writeItemList(const QVariant &iItemList)
+{
+    QVariant plain;
+    if (TScriptValue::argumentToPlain(iItemList, &plain))
+        setItemList(plain.toStringList());
+}
+
 bool TEditableComboBox::isWheelEnabled() const { return d->wheelEnabled; }
 
 void TEditableComboBox::setWheelEnabled(bool iYBol) { d->wheelEnabled = iYBol; }

@@ -1,6 +1,7 @@
 #ifndef TEDITABLECOMBOBOX_H
 #define TEDITABLECOMBOBOX_H
 
+#include "tscriptvalue.h"
 #include "tuiinterfaceslots.h"
 #include "vekpane_export.h"
 
@@ -22,11 +23,21 @@ class TEditableComboBoxPrivate;
 class VEKPANE_EXPORT TEditableComboBox : public QComboBox, public TUiInterface
 {
     Q_OBJECT
-    Q_PROPERTY(QStringList itemList READ itemList WRITE setItemList NOTIFY itemListChanged)
+    // QVariant, not typed lists: the engine's own conversion of a typed list
+    // crashes on a Symbol in it.
+    Q_PROPERTY(QVariant itemList READ itemList WRITE writeItemList NOTIFY itemListChanged)
     Q_PROPERTY(bool wheelEnabled READ isWheelEnabled WRITE setWheelEnabled)
 public:
     explicit TEditableComboBox(QWidget *iParent = nullptr);
     ~TEditableComboBox() override;
+
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Replaces the drop-down items by \a iItemStrLst, without index events.
+    void setItemList(const QStringList &iItemStrLst);
 
 public Q_SLOTS:
     //! Common keys first, then the own keys.
@@ -40,7 +51,7 @@ public Q_SLOTS:
     //! The list last set.
     QStringList itemList() const;
     //! Replaces the drop-down items by \a iItemStrLst, without index events.
-    void setItemList(const QStringList &iItemStrLst);
+    VEK_SCRIPT_STRINGS_SLOT(setItemList)
     //! Whether the mouse wheel changes the selection; false at first.
     bool isWheelEnabled() const;
     //! Lets the mouse wheel change the selection, or makes the box ignore it.
@@ -59,6 +70,8 @@ protected:
     void focusOutEvent(QFocusEvent *iEvent) override;
 
 private:
+    // The itemList property as a script hands it.
+    void writeItemList(const QVariant &iItemList);
     Q_DISABLE_COPY(TEditableComboBox)
     Q_DECLARE_PRIVATE_D(d, TEditableComboBox)
     const std::unique_ptr<TEditableComboBoxPrivate> d;

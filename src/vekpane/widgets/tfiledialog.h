@@ -1,6 +1,7 @@
 #ifndef TFILEDIALOG_H
 #define TFILEDIALOG_H
 
+#include "tscriptvalue.h"
 #include "vekpane_export.h"
 
 #include <QFileDialog>
@@ -31,11 +32,26 @@ public:
     //! Sets one name filter, e.g. "Images (*.png *.jpg)".
     Q_INVOKABLE void setNameFilter(const QString &iFilterStr);
     //! Sets the name filters.
-    Q_INVOKABLE void setNameFilters(const QStringList &iFilterStrLst);
+    void setNameFilters(const QStringList &iFilterStrLst);
+    //! setNameFilters() of a list as a script hands it, converted within
+    //! TScriptValue's bounds; one it refuses changes nothing.
+    VEK_SCRIPT_TEMPLATE Q_INVOKABLE void setNameFilters(const VEK_SCRIPT_ARG &iFilters)
+    {
+        QStringList filters;
+        if (TScriptValue::argumentToStringList(iFilters, &filters))
+            setNameFilters(filters);
+    }
     //! Opens the folder \a iDirectoryStr.
     Q_INVOKABLE void setDirectory(const QString &iDirectoryStr);
     //! Sets the browsing history.
-    Q_INVOKABLE void setHistory(const QStringList &iPathStrLst);
+    void setHistory(const QStringList &iPathStrLst);
+    //! setHistory() of a list as a script hands it, as setNameFilters().
+    VEK_SCRIPT_TEMPLATE Q_INVOKABLE void setHistory(const VEK_SCRIPT_ARG &iPaths)
+    {
+        QStringList paths;
+        if (TScriptValue::argumentToStringList(iPaths, &paths))
+            setHistory(paths);
+    }
     //! "AcceptOpen" or "AcceptSave".
     Q_INVOKABLE void setAcceptMode(const QString &iModeStr);
     //! "Detail" or "List".

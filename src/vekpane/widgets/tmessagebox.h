@@ -2,6 +2,7 @@
 #define TMESSAGEBOX_H
 
 #include "tdialog.h"
+#include "tscriptvalue.h"
 #include "tuiwrapper.h"
 
 #include <QStringList>
@@ -49,6 +50,14 @@ public:
 
     TUI_WRAPPER(TMessageBox)
 
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Replaces the buttons (see TDialogButtonBox::setButtons()) and forgets the clicked one.
+    void setButtons(const QStringList &iButtons);
+
 public Q_SLOTS:
     //! The message text.
     void setText(const QString &iText);
@@ -57,7 +66,7 @@ public Q_SLOTS:
     //! The icon word; it colours the title bar and picks the window icon.
     void setIcon(const QString &iIcon);
     //! Replaces the buttons (see TDialogButtonBox::setButtons()) and forgets the clicked one.
-    void setButtons(const QStringList &iButtons);
+    VEK_SCRIPT_STRINGS_SLOT(setButtons)
     //! Makes every button named \a iName the default button.
     void setDefaultButton(const QString &iName);
     //! Runs the box modally; the object name of the clicked button, or "" when none was.

@@ -114,6 +114,13 @@ void TRadioBox::setItemList(const QVariantList &iItemLst)
     Q_EMIT itemListChanged();
 }
 
+void TRadioBox::writeItemList(const QVariant &iItemList)
+{
+    QVariant plain;
+    if (TScriptValue::argumentToPlain(iItemList, &plain))
+        setItemList(plain.toList());
+}
+
 QString TRadioBox::currentName() const
 {
     const QAbstractButton *button = d->checkedButton();

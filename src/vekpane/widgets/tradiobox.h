@@ -1,6 +1,7 @@
 #ifndef TRADIOBOX_H
 #define TRADIOBOX_H
 
+#include "tscriptvalue.h"
 #include "tuiinterfaceslots.h"
 #include "vekpane_export.h"
 
@@ -30,12 +31,22 @@ class TRadioBoxPrivate;
 class VEKPANE_EXPORT TRadioBox : public QWidget, public TUiInterface
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList itemList READ itemList WRITE setItemList NOTIFY itemListChanged)
+    // QVariant, not typed lists: the engine's own conversion of a typed list
+    // crashes on a Symbol in it.
+    Q_PROPERTY(QVariant itemList READ itemList WRITE writeItemList NOTIFY itemListChanged)
     Q_PROPERTY(QString currentName READ currentName WRITE setCurrentName NOTIFY currentNameChanged)
     Q_PROPERTY(int columnCount READ columnCount WRITE setColumnCount)
 public:
     explicit TRadioBox(QWidget *iParent = nullptr);
     ~TRadioBox() override;
+
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Rebuilds the buttons from \a iItemLst: maps with "icon", "text", "name" and "data", or plain values used as name and text.
+    void setItemList(const QVariantList &iItemLst);
 
 public Q_SLOTS:
     //! Common keys first, then the own keys.
@@ -51,7 +62,7 @@ public Q_SLOTS:
     //! The list last given to setItemList().
     QVariantList itemList() const;
     //! Rebuilds the buttons from \a iItemLst: maps with "icon", "text", "name" and "data", or plain values used as name and text.
-    void setItemList(const QVariantList &iItemLst);
+    VEK_SCRIPT_LIST_SLOT(setItemList)
     //! The name of the checked button; empty when nothing is chosen.
     QString currentName() const;
     //! Checks the first button of the group with that name; the empty name clears the choice.
@@ -94,6 +105,8 @@ private Q_SLOTS:
     void onClicked();
 
 private:
+    // The itemList property as a script hands it.
+    void writeItemList(const QVariant &iItemList);
     Q_DISABLE_COPY(TRadioBox)
     Q_DECLARE_PRIVATE_D(d, TRadioBox)
     const std::unique_ptr<TRadioBoxPrivate> d;

@@ -1,6 +1,8 @@
 #include "tsearchentry.h"
 #include "tsearchentry_p.h"
 
+#include "tscriptvalue.h"
+
 #include "tresource.h"
 #include "ttheme.h"
 
@@ -207,6 +209,13 @@ void TSearchEntry::setOptionList(const QVariantList &iOptionList)
     }
     d->optionButton->setMenu(d->optionMenu);
     d->optionButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: None; }"));
+}
+
+void TSearchEntry::writeOptionList(const QVariant &iOptionList)
+{
+    QVariant plain;
+    if (TScriptValue::argumentToPlain(iOptionList, &plain))
+        setOptionList(plain.toList());
 }
 
 QVariantList TSearchEntry::optionList() const { return d->optionList; }

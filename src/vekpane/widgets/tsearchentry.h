@@ -1,6 +1,7 @@
 #ifndef TSEARCHENTRY_H
 #define TSEARCHENTRY_H
 
+#include "tscriptvalue.h"
 #include "vekpane_export.h"
 
 #include <QVariant>
@@ -24,7 +25,9 @@ class TSearchEntryPrivate;
 class VEKPANE_EXPORT TSearchEntry : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList optionList READ optionList WRITE setOptionList)
+    // QVariant, not typed lists: the engine's own conversion of a typed list
+    // crashes on a Symbol in it.
+    Q_PROPERTY(QVariant optionList READ optionList WRITE writeOptionList)
     Q_PROPERTY(OptionMode optionMode READ optionMode WRITE setOptionMode)
     Q_PROPERTY(int searchDelayTime READ searchDelayTime WRITE setSearchDelayTime)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
@@ -36,6 +39,18 @@ public:
     explicit TSearchEntry(QWidget *iParent = nullptr);
     ~TSearchEntry() override;
 
+public:
+    // The typed forms for C++ callers. Scripts reach the slots of these
+    // names, which take lists and maps as they are and convert them within
+    // TScriptValue's bounds: a value it refuses is one error line and
+    // changes nothing.
+    //! Builds the option menu from \a iOptionList (maps with "text", "name", "icon", "userData"); the active options stay.
+    void setOptionList(const QVariantList &iOptionList);
+    //! In multi-option mode, checks exactly the options named in \a iNameList; an empty list changes nothing.
+    void setActiveOptions(const QStringList &iNameList);
+    //! Completes typing inline from \a iWordList, replacing an earlier list.
+    void addCompleterList(const QStringList &iWordList);
+
 public Q_SLOTS:
     //! The text of the label before the field.
     QString label() const;
@@ -44,7 +59,7 @@ public Q_SLOTS:
     //! Replaces the placeholder template; %1 receives the active option texts at the next refresh.
     void setPlaceholderText(const QString &iTemplateStr);
     //! Builds the option menu from \a iOptionList (maps with "text", "name", "icon", "userData"); the active options stay.
-    void setOptionList(const QVariantList &iOptionList);
+    VEK_SCRIPT_LIST_SLOT(setOptionList)
     //! The list last given to setOptionList(), unchanged.
     QVariantList optionList() const;
     //! One exclusive field (SingleOption) or any set of fields (MultiOption).
@@ -56,11 +71,11 @@ public Q_SLOTS:
     //! The active option name in single-option mode.
     QString activeOption() const;
     //! In multi-option mode, checks exactly the options named in \a iNameList; an empty list changes nothing.
-    void setActiveOptions(const QStringList &iNameList);
+    VEK_SCRIPT_STRINGS_SLOT(setActiveOptions)
     //! The active option names in multi-option mode, in the order they were chosen.
     QStringList activeOptions() const;
     //! Completes typing inline from \a iWordList, replacing an earlier list.
-    void addCompleterList(const QStringList &iWordList);
+    VEK_SCRIPT_STRINGS_SLOT(addCompleterList)
     //! Milliseconds of typing pause after which the search runs; 0 when off.
     int searchDelayTime() const;
     //! Sets the typing pause that starts a search; 0 or less switches it off.
@@ -98,6 +113,8 @@ protected Q_SLOTS:
     void onTextChanged(const QString &iTextStr);
 
 private:
+    // The optionList property as a script hands it.
+    void writeOptionList(const QVariant &iOptionList);
     Q_DISABLE_COPY(TSearchEntry)
     Q_DECLARE_PRIVATE_D(d, TSearchEntry)
     const std::unique_ptr<TSearchEntryPrivate> d;

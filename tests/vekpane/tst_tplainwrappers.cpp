@@ -150,8 +150,8 @@ void tst_TPlainWrappers::shape()
 
     const QMetaObject *mo = made.object->metaObject();
     for (const char *sig :
-         {"setAttr(QString,QVariant)", "getAttr(QString,QVariant)", "getAttr(QString)", "getAttr()", "set(QVariantMap)",
-          "get(QVariant)", "setDefault(QVariantMap)", "getDefault(QVariant)", "signal(QString,QVariant,QString)"}) {
+         {"setAttr(QString,QVariant)", "getAttr(QString,QVariant)", "getAttr(QString)", "getAttr()", "set(QJSValue)",
+          "get(QVariant)", "setDefault(QJSValue)", "getDefault(QVariant)", "signal(QString,QVariant,QString)"}) {
         QVERIFY2(mo->indexOfMethod(sig) >= mo->methodOffset(), sig);
     }
 

@@ -62,8 +62,7 @@ QImage readBytes(const QByteArray &iBytes, const QString &iSource, qint64 iUsed,
 
 QImage readPath(const QString &iPath, qint64 iUsed, TError *oErr)
 {
-    QImageReader reader(iPath);
-    return TImageBudget::readInDocument(reader, iPath, iUsed, oErr);
+    return TImageBudget::readFileInDocument(iPath, iUsed, oErr);
 }
 
 // Pixmaps belong to the GUI thread; a document laid out elsewhere takes

@@ -41,7 +41,7 @@ bool TWidgetRules::eventFilter(QObject *iWatched, QEvent *iEvent)
     const QEvent::Type type = iEvent->type();
     if ((type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) && iWatched->isWidgetType())
         TUiCommonAttrs::boundWidget(static_cast<QWidget *>(iWatched));
-    else if (type == QEvent::Polish && iWatched->isWidgetType())
+    else if ((type == QEvent::Polish || type == QEvent::StyleChange) && iWatched->isWidgetType())
         vetStyleSheets(static_cast<QWidget *>(iWatched));
     return false;
 }

@@ -18,8 +18,11 @@ class QWidget;
  * - No widget is larger than TUiCommonAttrs::MaxPixels a side: a window's
  *   backing store and a grab cost as much memory as the widget is large.
  * - A widget's style sheet, and those of its parents, name images only by
- *   regular files or resources when it is polished (TImageBudget::
- *   vetStyleSheet): Qt opens what an url() names as it parses the sheet.
+ *   regular files or resources (TImageBudget::vetStyleSheet) when Qt first
+ *   parses them: as the widget is polished, and as a frame takes its first
+ *   sheet. Qt opens what an url() names as it parses the sheet. A sheet
+ *   written through Qt's property on a widget already polished is parsed
+ *   at once, with no event before; the library's own keys vet theirs.
  *
  * The library installs it on the widget application as soon as both exist;
  * a host has nothing to do.

@@ -203,7 +203,8 @@ private:
 
 } // namespace
 
-QVariant TTextImages::image(QTextDocument *ioDocument, const QUrl &iName, const QVariant &iFound, bool *oRefused)
+QVariant TTextImages::image(QTextDocument *ioDocument, const QUrl &iName, const QVariant &iFound, bool *oRefused,
+                            const QString &iPath)
 {
     DocumentImages *images = documentImages(ioDocument);
     const QString key = iName.toString();
@@ -227,7 +228,7 @@ QVariant TTextImages::image(QTextDocument *ioDocument, const QUrl &iName, const 
     } else if (isData) {
         decoded = readBytes(dataUrlPayload(iName), TImageBudget::dataUrlSource(key), used, &refusal);
     } else {
-        const QString path = localPath(iName);
+        const QString path = iPath.isEmpty() ? localPath(iName) : iPath;
         if (!path.isEmpty())
             decoded = readPath(path, used, &refusal);
     }

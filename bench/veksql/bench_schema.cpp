@@ -77,6 +77,12 @@ bool run(const QString &iDriver, const QVariantMap &iParams, int iCalls, QTextSt
                            QVariantMap {{"name", "note"}, {"type", "TEXT"}},
                            QVariantMap {{"name", "at"}, {"type", "TIMESTAMP"}}}},
             {"index", QVariantList {QVariantMap {{"type", "PRIMARY"}, {"field", "id"}}}}};
+    // MariaDB stops a recursive query after 1,000 rounds unless told otherwise.
+    if (iDriver == QLatin1String("QMYSQL")
+        && !q.execSql(QStringLiteral("SET SESSION max_recursive_iterations = %1").arg(kRows))) {
+        ioOut << iDriver << ": setup failed: " << q.lastError().text() << '\n';
+        return false;
+    }
     if (!q.createTable(kTable, structure) || !q.execSql(fillSql(iDriver))) {
         ioOut << iDriver << ": setup failed: " << q.lastError().text() << '\n';
         return false;

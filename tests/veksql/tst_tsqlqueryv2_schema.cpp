@@ -1498,6 +1498,12 @@ private Q_SLOTS:
         QCOMPARE(storedDefinition(q.get(), driver, table), definition);
         QCOMPARE(storedValues(q.get(), driver, table, columns, order), values);
         QCOMPARE(q->getTableStruct(table), read);
+        // A table made from the map has the same columns.
+        const QString copy = QStringLiteral("s_decl_copy");
+        dropIfExists(q.get(), copy);
+        QVERIFY2(q->createTable(copy, read), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(copy), read);
+        QVERIFY(q->dropTable(copy));
         // Integers stay integers: they compare and sort as numbers.
         QCOMPARE(q->selectValue(QStringLiteral("SELECT MAX(film) FROM s_decl"), QVariantMap()).toInt(), 30);
 

@@ -229,6 +229,77 @@ private:
         return iStruct;
     }
 
+    // The table's definition as the server stores it: the CREATE TABLE text
+    // on SQLite and MariaDB; columns, defaults, constraints and indexes from
+    // the catalogue on PostgreSQL.
+    static QString storedDefinition(TSqlQueryV2 *iQuery, const QString &iDriver, const QString &iTable)
+    {
+        if (iDriver == QLatin1String("QSQLITE")) {
+            return iQuery
+                    ->selectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(iTable),
+                                  QVariantMap())
+                    .toString();
+        }
+        if (iDriver == QLatin1String("QMYSQL")) {
+            return iQuery->selectArrayArray(QStringLiteral("SHOW CREATE TABLE ") + iTable, QVariantMap())
+                    .value(0)
+                    .toList()
+                    .value(1)
+                    .toString();
+        }
+        QStringList lines;
+        const QVariantList rows = iQuery->selectArrayArray(
+                QStringLiteral(
+                        "SELECT 'column ' || a.attnum || ' ' || a.attname || ' ' || format_type(a.atttypid, "
+                        "a.atttypmod) || CASE WHEN a.attnotnull THEN ' not null' ELSE '' END "
+                        "|| COALESCE(' default ' || pg_get_expr(d.adbin, d.adrelid), '') || ' identity ' "
+                        "|| a.attidentity::text FROM pg_attribute a LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid "
+                        "AND d.adnum = a.attnum WHERE a.attrelid = '%1'::regclass AND a.attnum > 0 "
+                        "AND NOT a.attisdropped "
+                        "UNION ALL SELECT 'constraint ' || conname || ' ' || pg_get_constraintdef(oid) "
+                        "FROM pg_constraint WHERE conrelid = '%1'::regclass "
+                        "UNION ALL SELECT 'index ' || indexdef FROM pg_indexes WHERE tablename = '%1' "
+                        "UNION ALL SELECT 'relation ' || relkind::text || ' ' || relfilenode FROM pg_class "
+                        "WHERE oid = '%1'::regclass ORDER BY 1")
+                        .arg(iTable),
+                QVariantMap());
+        for (const QVariant &row : rows) {
+            lines.append(row.toList().value(0).toString());
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    // Every row with each value's text, and on SQLite its storage class.
+    static QVariantList storedValues(TSqlQueryV2 *iQuery, const QString &iDriver, const QString &iTable,
+                                     const QStringList &iColumns, const QString &iOrder)
+    {
+        QStringList terms;
+        for (const QString &column : iColumns) {
+            terms.append(iDriver == QLatin1String("QSQLITE")
+                                 ? QStringLiteral("typeof(%1) || ':' || COALESCE(%1, 'null')").arg(column)
+                                 : QStringLiteral("COALESCE(CAST(%1 AS %2), 'null')")
+                                           .arg(column, iDriver == QLatin1String("QPSQL") ? "TEXT" : "CHAR"));
+        }
+        return iQuery->selectArrayArray(
+                QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(terms.join(QStringLiteral(", ")), iTable, iOrder),
+                QVariantMap());
+    }
+
+    // The statements logged that change something: every one but the reads.
+    static QStringList changingStatements(const VekLogCapture &iLog)
+    {
+        QStringList changing;
+        for (const QString &sql : iLog.texts(QStringLiteral("sql"))) {
+            const QString upper = sql.trimmed().toUpper();
+            const bool reads = upper.startsWith(QLatin1String("SELECT")) || upper.startsWith(QLatin1String("SHOW"))
+                               || (upper.startsWith(QLatin1String("PRAGMA")) && !upper.contains(QLatin1Char('=')));
+            if (!reads) {
+                changing.append(sql);
+            }
+        }
+        return changing;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -527,9 +598,7 @@ private Q_SLOTS:
                  1);
         if (maria) {
             // The session's own mode is back.
-            QVERIFY(!q->selectValue(QStringLiteral("SELECT @@SESSION.sql_mode"), QVariantMap())
-                             .toString()
-                             .isNull());
+            QVERIFY(!q->selectValue(QStringLiteral("SELECT @@SESSION.sql_mode"), QVariantMap()).toString().isNull());
         }
     }
 
@@ -706,7 +775,7 @@ private Q_SLOTS:
                     payload = entry.toMap();
                 }
             }
-            QCOMPARE(payload.value(QStringLiteral("type")).toString(), QStringLiteral("TEXT"));
+            QCOMPARE(payload.value(QStringLiteral("type")).toString(), QStringLiteral("jsonb"));
             payload.insert(QStringLiteral("notnull"), true);
             ok = q->alterField(table, payload);
         } else {
@@ -1142,7 +1211,8 @@ private Q_SLOTS:
                 "CREATE INDEX rb_parent_code ON rb_parent (code)",
                 "CREATE INDEX rb_parent_note ON rb_parent (note)",
                 "CREATE TRIGGER rb_parent_log AFTER INSERT ON rb_parent BEGIN INSERT INTO rb_log VALUES (new.id); END",
-                "CREATE TABLE rb_child (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES rb_parent(id) ON DELETE CASCADE)",
+                "CREATE TABLE rb_child (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES rb_parent(id) ON DELETE "
+                "CASCADE)",
                 "INSERT INTO rb_parent (code, note, owner) VALUES ('a', 'n', 1), ('b', 'n', 1), ('c', 'n', 1), "
                 "('d', 'n', 1), ('e', 'n', 1)",
                 "DELETE FROM rb_parent WHERE id > 3",
@@ -1319,7 +1389,319 @@ private Q_SLOTS:
         }
     }
 
-    // PostgreSQL reads one schema, and takes a non-key "SERIAL" as the integer it is.
+    void declaredTypes_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QVariantList>("fields");
+        QTest::addColumn<QStringList>("indexes");
+        const QString rows = QStringLiteral("INSERT INTO s_decl (store, film, rate, grade, qty, kind) VALUES "
+                                            "(1, 30, 2.99, 'G', 3, 'b'), (2, 10, 4.99, 'R', 1, 'a'), "
+                                            "(1, 20, 0.99, 'P', 2, 'c')");
+        QTest::newRow("sqlite")
+                << "QSQLITE"
+                << QStringList {"DROP TABLE IF EXISTS s_decl",
+                                "CREATE TABLE s_decl (store INT NOT NULL, film SMALLINT NOT NULL, rate DECIMAL(4,2) "
+                                "DEFAULT 4.99, grade CHAR(1), qty INT, kind varchar(20), at TIMESTAMP DEFAULT "
+                                "CURRENT_TIMESTAMP, note, made DATETIME, PRIMARY KEY (store, film))",
+                                rows}
+                << QVariantList {field("store", "INT", true),   field("film", "SMALLINT", true),
+                                 field("rate", "DECIMAL(4,2)"), field("grade", "CHAR(1)"),
+                                 field("qty", "INT"),           field("kind", "VARCHAR", false, 20),
+                                 field("at", "TIMESTAMP"),      field("note", "BLOB"),
+                                 field("made", "DATETIME")}
+                << QStringList {"PRIMARY:store,film"};
+        QTest::newRow("mariadb")
+                << "QMYSQL"
+                << QStringList {"DROP TABLE IF EXISTS s_decl",
+                                "CREATE TABLE s_decl (store TINYINT UNSIGNED NOT NULL, film SMALLINT NOT NULL, "
+                                "rate DECIMAL(4,2) NOT NULL DEFAULT 4.99, grade CHAR(1), rating ENUM('G','PG','NC-17') "
+                                "DEFAULT 'G', features SET('Trailers','Deleted Scenes'), year YEAR, pic MEDIUMBLOB, "
+                                "qty INT, kind VARCHAR(20), big VARCHAR(3000), at DATETIME(3), last_update TIMESTAMP "
+                                "NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, "
+                                "PRIMARY KEY (store, film))",
+                                rows}
+                << QVariantList {field("store", "tinyint(3) unsigned", true),
+                                 field("film", "smallint(6)", true),
+                                 field("rate", "decimal(4,2)", true),
+                                 field("grade", "char(1)"),
+                                 field("rating", "enum('G','PG','NC-17')"),
+                                 field("features", "set('Trailers','Deleted Scenes')"),
+                                 field("year", "year(4)"),
+                                 field("pic", "mediumblob"),
+                                 field("qty", "INTEGER"),
+                                 field("kind", "VARCHAR", false, 20),
+                                 field("big", "VARCHAR", false, 3000),
+                                 field("at", "datetime(3)"),
+                                 field("last_update", "timestamp(0)", true)}
+                << QStringList {"PRIMARY:store,film"};
+        QTest::newRow("postgresql")
+                << "QPSQL"
+                << QStringList {"DROP TABLE IF EXISTS s_decl", "DROP TYPE IF EXISTS s_mpaa",
+                                "CREATE TYPE s_mpaa AS ENUM ('G', 'PG', 'NC-17')",
+                                "CREATE TABLE s_decl (store SMALLINT NOT NULL, film SMALLINT NOT NULL, rate "
+                                "NUMERIC(4,2) NOT NULL DEFAULT 4.99, grade CHAR(1), rating s_mpaa DEFAULT 'G', "
+                                "features TEXT[], qty INT, kind VARCHAR(20), big BIGINT, at TIMESTAMP(3) WITH TIME "
+                                "ZONE, fulltext TSVECTOR, payload JSONB, last_update TIMESTAMP NOT NULL DEFAULT now(), "
+                                "PRIMARY KEY (store, film))",
+                                rows}
+                << QVariantList {field("store", "smallint", true),
+                                 field("film", "smallint", true),
+                                 field("rate", "numeric(4,2)", true),
+                                 field("grade", "character(1)"),
+                                 field("rating", "s_mpaa"),
+                                 field("features", "text[]"),
+                                 field("qty", "INTEGER"),
+                                 field("kind", "VARCHAR", false, 20),
+                                 field("big", "bigint"),
+                                 field("at", "timestamp(3) with time zone"),
+                                 field("fulltext", "tsvector"),
+                                 field("payload", "jsonb"),
+                                 field("last_update", "TIMESTAMP", true, 6)}
+                << QStringList {"PRIMARY:store,film"};
+    }
+
+    // Every column reads as the server declares it, and what was read,
+    // handed back field by field and whole, runs nothing and changes no
+    // definition, value or storage class; a real change rewrites only the
+    // column it names.
+    void declaredTypes()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, setup);
+        QFETCH(QVariantList, fields);
+        QFETCH(QStringList, indexes);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        for (const QString &statement : qAsConst(setup)) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const QString table = QStringLiteral("s_decl");
+        const QVariantMap read = q->getTableStruct(table);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QCOMPARE(read.value(QStringLiteral("field")).toList(), fields);
+        QCOMPARE(indexTexts(read), indexes);
+
+        const QStringList columns = names(read);
+        const QString order = QStringLiteral("qty");
+        const QString definition = storedDefinition(q.get(), driver, table);
+        const QVariantList values = storedValues(q.get(), driver, table, columns, order);
+        QCOMPARE(values.size(), 3);
+        {
+            VekLogCapture log;
+            for (const QVariant &entry : fields) {
+                QVERIFY2(q->alterField(table, entry.toMap()), qPrintable(q->lastError().text()));
+            }
+            QVERIFY2(q->replaceTableStruct(table, read), qPrintable(q->lastError().text()));
+            QCOMPARE(changingStatements(log), QStringList());
+        }
+        QCOMPARE(storedDefinition(q.get(), driver, table), definition);
+        QCOMPARE(storedValues(q.get(), driver, table, columns, order), values);
+        QCOMPARE(q->getTableStruct(table), read);
+        // A table made from the map has the same columns.
+        const QString copy = QStringLiteral("s_decl_copy");
+        dropIfExists(q.get(), copy);
+        QVERIFY2(q->createTable(copy, read), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(copy), read);
+        QVERIFY(q->dropTable(copy));
+        // Integers stay integers: they compare and sort as numbers.
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT MAX(film) FROM s_decl"), QVariantMap()).toInt(), 30);
+
+        // A real change rewrites the column it names, only in what differs.
+        QVERIFY2(q->alterField(table, field("kind", "VARCHAR", true, 40)), qPrintable(q->lastError().text()));
+        QVariantList changed = fields;
+        changed[columns.indexOf(QStringLiteral("kind"))] = field("kind", "VARCHAR", true, 40);
+        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList(), changed);
+        QCOMPARE(storedValues(q.get(), driver, table, columns, order), values);
+        const QString after = storedDefinition(q.get(), driver, table);
+        QStringList gone;
+        for (const QString &line : definition.split(QLatin1Char('\n'))) {
+            if (!after.split(QLatin1Char('\n')).contains(line)) {
+                gone.append(line);
+            }
+        }
+        if (driver != QLatin1String("QSQLITE")) {
+            QCOMPARE(gone.size(), 1);
+            QVERIFY2(gone.first().contains(QLatin1String("kind")), qPrintable(gone.first()));
+        } else {
+            QCOMPARE(after,
+                     QString(definition)
+                             .replace(QStringLiteral("kind varchar(20)"), QStringLiteral("kind VARCHAR(40) NOT NULL")));
+        }
+
+        // A declared type is written as it stands, so it may not end the statement.
+        VekLogCapture log;
+        QVERIFY(!q->alterField(table, field("grade", "CHAR(2)); DROP TABLE s_decl; --")));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY(!q->addField(table, field("extra", "enum('a\\\\'')")));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QCOMPARE(changingStatements(log), QStringList());
+        QVERIFY(q->isTableExists(table));
+    }
+
+    void numberedKeys_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QVariantList>("fields");
+        QTest::addColumn<QString>("keyless");
+        QTest::newRow("sqlite") << "QSQLITE"
+                                << QStringList {"CREATE TABLE s_num (a INTEGER PRIMARY KEY, b INT)",
+                                                "CREATE TABLE s_num2 (a INTEGER PRIMARY KEY, b INT) WITHOUT ROWID",
+                                                "CREATE TABLE s_num3 (a INTEGER, b INTEGER, PRIMARY KEY (a, b))"}
+                                << QVariantList {field("a", "SERIAL", false), field("b", "INT"),
+                                                 field("a", "INTEGER", true), field("b", "INT"),
+                                                 field("a", "INTEGER"),       field("b", "INTEGER")}
+                                << "s_num2";
+        QTest::newRow("mariadb") << "QMYSQL"
+                                 << QStringList {"CREATE TABLE s_num (a INT AUTO_INCREMENT PRIMARY KEY, b INT)",
+                                                 "CREATE TABLE s_num2 (a INT PRIMARY KEY, b INT)",
+                                                 "CREATE TABLE s_num3 (a INT, b INT, PRIMARY KEY (a, b))"}
+                                 << QVariantList {field("a", "SERIAL", true),  field("b", "INTEGER"),
+                                                  field("a", "INTEGER", true), field("b", "INTEGER"),
+                                                  field("a", "INTEGER", true), field("b", "INTEGER", true)}
+                                 << "s_num2";
+        QTest::newRow("postgresql")
+                << "QPSQL"
+                << QStringList {"CREATE TABLE s_num (a SERIAL PRIMARY KEY, b INT GENERATED BY DEFAULT AS IDENTITY)",
+                                "CREATE TABLE s_num2 (a INT PRIMARY KEY, b BIGSERIAL)",
+                                "CREATE TABLE s_num3 (a INT, b INT, PRIMARY KEY (a, b))"}
+                << QVariantList {field("a", "SERIAL", true), field("b", "SERIAL", true),  field("a", "INTEGER", true),
+                                 field("b", "bigint", true), field("a", "INTEGER", true), field("b", "INTEGER", true)}
+                << "s_num2";
+    }
+
+    // "SERIAL" only where the server numbers the column; a composite key is
+    // all its columns. A key handed back gets no numbering: an insert that
+    // leaves it out still fails.
+    void numberedKeys()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, setup);
+        QFETCH(QVariantList, fields);
+        QFETCH(QString, keyless);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const QStringList tables {"s_num", "s_num2", "s_num3"};
+        for (const QString &table : tables) {
+            dropIfExists(q.get(), table);
+        }
+        for (const QString &statement : qAsConst(setup)) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        QVariantList read;
+        for (const QString &table : tables) {
+            const QVariantMap structure = q->getTableStruct(table);
+            read += structure.value(QStringLiteral("field")).toList();
+            QCOMPARE(indexTexts(structure),
+                     QStringList {table == QLatin1String("s_num3") ? "PRIMARY:a,b" : "PRIMARY:a"});
+            VekLogCapture log;
+            for (const QVariant &entry : structure.value(QStringLiteral("field")).toList()) {
+                QVERIFY2(q->alterField(table, entry.toMap()), qPrintable(q->lastError().text()));
+            }
+            QVERIFY2(q->replaceTableStruct(table, structure), qPrintable(q->lastError().text()));
+            QCOMPARE(changingStatements(log), QStringList());
+        }
+        QCOMPARE(read, fields);
+        QVERIFY(!q->execSql(QStringLiteral("INSERT INTO %1 (b) VALUES (1)").arg(keyless)));
+        if (driver != QLatin1String("QSQLITE")) { // SQLite lets NULL into a key of several columns
+            QVERIFY(!q->execSql(QStringLiteral("INSERT INTO s_num3 (b) VALUES (1)")));
+        }
+    }
+
+    void tableKinds_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::newRow("postgresql") << "QPSQL";
+        QTest::newRow("mariadb") << "QMYSQL";
+    }
+
+    // A partitioned parent (PostgreSQL) and a system-versioned table
+    // (MariaDB) are listed, read, and changed, or refused with the table as
+    // it was.
+    void tableKinds()
+    {
+        QFETCH(QString, driver);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const bool maria = driver == QLatin1String("QMYSQL");
+        const QString table = QStringLiteral("s_kind");
+        QVERIFY(q->execSql(maria ? QStringLiteral("DROP TABLE IF EXISTS s_kind")
+                                 : QStringLiteral("DROP TABLE IF EXISTS s_kind CASCADE")));
+        const QStringList setup
+                = maria ? QStringList {"CREATE TABLE s_kind (id INT AUTO_INCREMENT PRIMARY KEY, code VARCHAR(10) NOT "
+                                       "NULL) WITH SYSTEM VERSIONING",
+                                       "INSERT INTO s_kind (code) VALUES ('a'), ('b')"}
+                        : QStringList {"CREATE TABLE s_kind (id INT NOT NULL, code VARCHAR(10) NOT NULL, PRIMARY KEY "
+                                       "(id)) PARTITION BY RANGE (id)",
+                                       "CREATE TABLE s_kind_low PARTITION OF s_kind FOR VALUES FROM (0) TO (100)",
+                                       "INSERT INTO s_kind (id, code) VALUES (1, 'a'), (2, 'b')"};
+        for (const QString &statement : setup) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        QVERIFY(q->getTableList().contains(table));
+        QVERIFY(q->isTableExists(table));
+        const QVariantMap read = q->getTableStruct(table);
+        QCOMPARE(read.value(QStringLiteral("field")).toList(),
+                 (QVariantList {field("id", maria ? "SERIAL" : "INTEGER", true), field("code", "VARCHAR", true, 10)}));
+        QCOMPARE(indexTexts(read), QStringList {"PRIMARY:id"});
+        const QString definition = storedDefinition(q.get(), driver, table);
+        {
+            VekLogCapture log;
+            QVERIFY2(q->replaceTableStruct(table, read), qPrintable(q->lastError().text()));
+            QCOMPARE(changingStatements(log), QStringList());
+        }
+        const auto codes = [&]() {
+            return q->selectArrayArray(QStringLiteral("SELECT code FROM s_kind ORDER BY id"), QVariantMap());
+        };
+        const QVariantList rows {QVariantList {"a"}, QVariantList {"b"}};
+        const bool added = q->addField(table, field("note", "TEXT"));
+        const bool altered = q->alterField(table, field("code", "VARCHAR", true, 20));
+        QCOMPARE(codes(), rows);
+        const bool dropped = q->dropField(table, QStringLiteral("code"));
+        if (maria) {
+            // The server keeps a versioned table's history as it is: every change is refused whole.
+            QVERIFY(!added && !altered && !dropped);
+            QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+            QVERIFY2(q->lastError().text().contains(QLatin1String("system-versioned")),
+                     qPrintable(q->lastError().text()));
+            QCOMPARE(storedDefinition(q.get(), driver, table), definition);
+            QCOMPARE(q->getTableStruct(table), read);
+        } else {
+            QVERIFY2(added && altered && dropped, qPrintable(q->lastError().text()));
+            QCOMPARE(names(q->getTableStruct(table)), (QStringList {"id", "note"}));
+            QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM s_kind_low"), QVariantMap()).toInt(), 2);
+        }
+        QVERIFY(q->execSql(maria ? QStringLiteral("DROP TABLE s_kind") : QStringLiteral("DROP TABLE s_kind CASCADE")));
+    }
+
+    void notNullOnRows_data() { addDrivers(); }
+
+    // A NOT NULL column without a default has no value for the rows there
+    // are: refused on every server, and the table stays as it was.
+    void notNullOnRows()
+    {
+        QFETCH(QString, driver);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_notnull");
+        makeRowTable(q.get(), table);
+        QVERIFY(!q->addField(table, field("must", "INTEGER", true)));
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_QUERY_ERROR"));
+        QVERIFY(!q->isFieldExists(table, QStringLiteral("must")));
+        QVariantMap wanted = q->getTableStruct(table);
+        QVERIFY(!q->replaceTableStruct(table, withField(wanted, field("must", "TEXT", true))));
+        QVERIFY(!q->isFieldExists(table, QStringLiteral("must")));
+        QCOMPARE(rows(q.get(), table, QStringLiteral("x, n")), expectedRows());
+
+        QVERIFY(q->execSql(QStringLiteral("DELETE FROM s_notnull")));
+        QVERIFY2(q->addField(table, field("must", "INTEGER", true)), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList().last().toMap(),
+                 field("must", "INTEGER", true));
+    }
+
+    // PostgreSQL reads one schema, and a column as the server declares it: a
+    // key the server does not number is "INTEGER".
     void postgresSchemas()
     {
         auto q = makeQuery(QStringLiteral("QPSQL"));
@@ -1331,7 +1713,7 @@ private Q_SLOTS:
         QVERIFY(q->execSql(QStringLiteral("CREATE TABLE s_other.s_twin (z TEXT UNIQUE)")));
         const QVariantMap read = q->getTableStruct(QStringLiteral("s_twin"));
         QCOMPARE(read.value(QStringLiteral("field")).toList(),
-                 (QVariantList {field("a", "SERIAL", true), field("j", "TEXT"), field("big", "VARCHAR", false, 255)}));
+                 (QVariantList {field("a", "INTEGER", true), field("j", "jsonb"), field("big", "bigint")}));
         QCOMPARE(indexTexts(read), QStringList {"PRIMARY:a"});
         const QVariantMap other = q->getTableStruct(QStringLiteral("s_other.s_twin"));
         QCOMPARE(other.value(QStringLiteral("field")).toList(), QVariantList {field("z", "TEXT")});

@@ -8,6 +8,7 @@
 #include "tsqlsqlserverdialect_p.h"
 
 #include <QRegularExpression>
+#include <QVector>
 
 namespace {
 
@@ -319,9 +320,9 @@ const QStringList &aggregateFunctions()
 // Scalar functions and how many arguments they take (-1: one or more).
 const QHash<QString, int> &scalarFunctions()
 {
-    static const QHash<QString, int> arities = {{QStringLiteral("LOWER"), 1},  {QStringLiteral("UPPER"), 1},
-                                                 {QStringLiteral("ABS"), 1},    {QStringLiteral("LENGTH"), 1},
-                                                 {QStringLiteral("ROUND"), 2},  {QStringLiteral("COALESCE"), -1}};
+    static const QHash<QString, int> arities
+            = {{QStringLiteral("LOWER"), 1},  {QStringLiteral("UPPER"), 1}, {QStringLiteral("ABS"), 1},
+               {QStringLiteral("LENGTH"), 1}, {QStringLiteral("ROUND"), 2}, {QStringLiteral("COALESCE"), -1}};
     return arities;
 }
 
@@ -330,10 +331,9 @@ const QHash<QString, int> &scalarFunctions()
 bool isReservedWord(const QString &iUpper)
 {
     static const QStringList words
-            = {QStringLiteral("SELECT"), QStringLiteral("UNION"),    QStringLiteral("FROM"),
-               QStringLiteral("INTO"),   QStringLiteral("DISTINCT"), QStringLiteral("AS"),
-               QStringLiteral("ASC"),    QStringLiteral("DESC"),     QStringLiteral("NULLS"),
-               QStringLiteral("ALL"),    QStringLiteral("WHERE"),    QStringLiteral("EXCEPT"),
+            = {QStringLiteral("SELECT"),   QStringLiteral("UNION"), QStringLiteral("FROM"),  QStringLiteral("INTO"),
+               QStringLiteral("DISTINCT"), QStringLiteral("AS"),    QStringLiteral("ASC"),   QStringLiteral("DESC"),
+               QStringLiteral("NULLS"),    QStringLiteral("ALL"),   QStringLiteral("WHERE"), QStringLiteral("EXCEPT"),
                QStringLiteral("INTERSECT")};
     return words.contains(iUpper);
 }
@@ -341,7 +341,9 @@ bool isReservedWord(const QString &iUpper)
 class TermParser
 {
 public:
-    explicit TermParser(const QList<Token> &iTokens) : mTokens(iTokens) {}
+    explicit TermParser(const QList<Token> &iTokens)
+        : mTokens(iTokens)
+    {}
 
     bool atEnd() const { return mPos >= mTokens.size(); }
     bool take(TokenKind iKind)
@@ -486,6 +488,59 @@ TSqlFieldDef::TSqlFieldDef(const QVariant &iField)
     type = storedType.toUpper();
     length = map.value(QStringLiteral("length")).toInt();
     notNull = map.value(QStringLiteral("notnull")).toBool();
+    portable = TSqlDialect::portableWords().contains(type);
+}
+
+namespace {
+
+// A declared type text as the server compares it: letter case and blanks
+// count only inside quoted values and names ("enum('a','B')").
+QString typeKey(const QString &iType)
+{
+    QString key;
+    QChar quote;
+    bool blank = false;
+    for (const QChar c : iType.trimmed()) {
+        if (!quote.isNull()) {
+            key += c;
+            if (c == quote) {
+                quote = QChar();
+            }
+            continue;
+        }
+        if (c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        const bool joins = c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',')
+                           || c == QLatin1Char('[') || c == QLatin1Char(']');
+        const bool afterJoin = !key.isEmpty()
+                               && (key.endsWith(QLatin1Char('(')) || key.endsWith(QLatin1Char(','))
+                                   || key.endsWith(QLatin1Char('[')));
+        if (blank && !joins && !afterJoin && !key.isEmpty()) {
+            key += QLatin1Char(' ');
+        }
+        blank = false;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        }
+        key += c.toUpper();
+    }
+    return key;
+}
+
+} // namespace
+
+bool TSqlFieldDef::sameType(const TSqlFieldDef &iOther) const
+{
+    // A declared "timestamp" is no portable TIMESTAMP where that is written otherwise.
+    if (portable != iOther.portable) {
+        return false;
+    }
+    if (portable) {
+        return type == iOther.type && length == iOther.length;
+    }
+    return typeKey(storedType) == typeKey(iOther.storedType);
 }
 
 TSqlDialect::~TSqlDialect() = default;
@@ -742,6 +797,74 @@ QString TSqlDialect::identityInsertSql(const QString &, const QString &) const {
 
 bool TSqlDialect::isOldServer(TSqlQueryV2 &) const { return false; }
 
+bool TSqlDialect::fillsNewNotNullColumns() const { return false; }
+
+const QStringList &TSqlDialect::portableWords()
+{
+    static const QStringList words
+            = QStringLiteral("SERIAL INTEGER DOUBLE VARCHAR TEXT BYTEA DATE TIMESTAMP").split(QLatin1Char(' '));
+    return words;
+}
+
+QString TSqlDialect::columnType(const TSqlFieldDef &iField, bool iOldServer, TypeUse iUse) const
+{
+    if (!iField.portable && readsDeclaredTypes()) {
+        return iField.storedType.trimmed();
+    }
+    return typeText(iField.type, iField.length, iOldServer, iUse);
+}
+
+bool TSqlDialect::readsDeclaredTypes() const { return false; }
+
+// A type text goes into the statement as it stands, so it may hold nothing
+// that ends the definition early: a string with a backslash is refused, as
+// the servers differ in whether it escapes the quote after it.
+bool TSqlDialect::acceptsTypeText(const QString &iType)
+{
+    const QString text = iType.trimmed();
+    if (text.isEmpty()) {
+        return false;
+    }
+    QVector<QChar> open;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            int end = i + 1;
+            for (; end < text.size(); ++end) {
+                if (text.at(end) == QLatin1Char('\\') || text.at(end).isNull()) {
+                    return false;
+                }
+                if (text.at(end) == c) {
+                    if (end + 1 < text.size() && text.at(end + 1) == c) {
+                        ++end;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            if (end >= text.size()) {
+                return false;
+            }
+            i = end;
+        } else if (c == QLatin1Char('(') || c == QLatin1Char('[')) {
+            open.append(c == QLatin1Char('(') ? QLatin1Char(')') : QLatin1Char(']'));
+        } else if (c == QLatin1Char(')') || c == QLatin1Char(']')) {
+            if (open.isEmpty() || open.takeLast() != c) {
+                return false;
+            }
+        } else if ((c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+            // A signed number inside the parentheses, never "--".
+            if (open.isEmpty() || i + 1 >= text.size() || !text.at(i + 1).isDigit()) {
+                return false;
+            }
+        } else if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('.')
+                     || c == QLatin1Char(',') || c == QLatin1Char(' '))) {
+            return false;
+        }
+    }
+    return open.isEmpty();
+}
+
 // ----------------------------------------------------------------------
 // Table structure
 
@@ -830,6 +953,18 @@ QVariantList TSqlDialect::readColumnRows(TSqlQueryV2 &iQuery, const QString &iTa
 
 void TSqlDialect::completeField(TSqlQueryV2 &, const QString &, QVariantMap &) const {}
 
+QVariantMap TSqlDialect::readField(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iColumn) const
+{
+    for (const QVariant &entry : readStructure(iQuery, iTable).value(kFieldKey).toList()) {
+        if (entry.toMap().value(QStringLiteral("name")).toString() == iColumn) {
+            return entry.toMap();
+        }
+    }
+    return QVariantMap();
+}
+
+QString TSqlDialect::tableListSql() const { return QString(); }
+
 // ----------------------------------------------------------------------
 // Creation and changes: the standard forms, which most databases share
 
@@ -848,9 +983,9 @@ QString TSqlDialect::columnFlags(TSqlCreatePlan &, const QVariantMap &, const TS
 TSqlStatementBatch TSqlDialect::createStatements(const TSqlCreatePlan &iPlan) const
 {
     TSqlStatementBatch batch;
-    batch.statements.append(
-            QStringLiteral("CREATE TABLE %1 (\n %2 \n);")
-                    .arg(quoteTableName(iPlan.table), (iPlan.definitions + iPlan.keyClauses).join(QStringLiteral(",\n"))));
+    batch.statements.append(QStringLiteral("CREATE TABLE %1 (\n %2 \n);")
+                                    .arg(quoteTableName(iPlan.table),
+                                         (iPlan.definitions + iPlan.keyClauses).join(QStringLiteral(",\n"))));
     return batch;
 }
 
@@ -872,7 +1007,7 @@ TSqlStatementBatch TSqlDialect::addColumnStatements(const QString &iTable, const
 }
 
 TSqlStatementBatch TSqlDialect::alterColumnStatements(TSqlQueryV2 &, const QString &, const TSqlFieldDef &,
-                                                      const QString &) const
+                                                      const QString &, const QVariantMap &) const
 {
     return TSqlStatementBatch();
 }
@@ -904,7 +1039,7 @@ QString TSqlDialect::migrateAddStatement(const QString &iTable, const TSqlFieldD
 {
     return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                    .arg(quoteTableName(iTable), quoteName(iWanted.name),
-                        typeText(iWanted.type, iWanted.length, iOldServer, TypeUse::MigrateAdd))
+                        columnType(iWanted, iOldServer, TypeUse::MigrateAdd))
            + (iWanted.notNull ? QStringLiteral(" NOT NULL") : QString()) + QLatin1Char(';');
 }
 
@@ -995,6 +1130,19 @@ QVariantMap TSqlDialect::fieldMap(const QString &iName, const QString &iWord, in
     if (length > 0) {
         field.insert(QStringLiteral("length"), length);
     }
+    return field;
+}
+
+QVariantMap TSqlDialect::declaredFieldMap(const QString &iName, const QString &iWord, int iLength,
+                                          const QString &iDeclared, bool iNotNull)
+{
+    if (!iWord.isEmpty()) {
+        return fieldMap(iName, iWord, iLength, iNotNull);
+    }
+    QVariantMap field;
+    field.insert(QStringLiteral("name"), iName);
+    field.insert(QStringLiteral("type"), iDeclared);
+    field.insert(QStringLiteral("notnull"), iNotNull);
     return field;
 }
 

@@ -45,12 +45,19 @@ struct TSqlFieldDef
 {
     explicit TSqlFieldDef(const QVariant &iField);
     bool isEmpty() const { return name.isEmpty() || type.isEmpty(); }
+    // Whether both ask for the same column type: the same portable word and
+    // length, or the same declared type text, compared without regard to
+    // letter case and blanks outside its quoted values.
+    bool sameType(const TSqlFieldDef &iOther) const;
+    // Whether both describe the same column: type, length and NOT NULL flag.
+    bool sameColumn(const TSqlFieldDef &iOther) const { return sameType(iOther) && notNull == iOther.notNull; }
 
     QString name;
     QString type;       // upper-cased
     QString storedType; // as the map holds it
     int length = 0;
     bool notNull = false;
+    bool portable = false; // type is one of the eight portable words
 };
 
 // The statements of one schema change and the way they have to run.
@@ -281,6 +288,24 @@ public:
     // eight stand for themselves, except in a created table of the databases
     // other than PostgreSQL, which write no type for them.
     virtual QString typeText(const QString &iWord, int iLength, bool iOldServer, TypeUse iUse) const = 0;
+    // The column type written for a field: typeText() of a portable word;
+    // on a database whose structure map carries declared types (see
+    // readsDeclaredTypes), any other type as the map holds it.
+    QString columnType(const TSqlFieldDef &iField, bool iOldServer, TypeUse iUse) const;
+    // Whether the structure map reads every column type as the server
+    // declares it, a type outside the portable words included, so that a
+    // field handed back as read asks for no change.
+    virtual bool readsDeclaredTypes() const;
+    // Whether a declared type text may stand in a column definition as it
+    // is: words, numbers, quoted values and names, parentheses, brackets and
+    // commas; no statement end, comment or unbalanced quote or parenthesis.
+    static bool acceptsTypeText(const QString &iType);
+    // The portable type words, upper case.
+    static const QStringList &portableWords();
+    // Whether an added NOT NULL column without a default gets a value the
+    // server makes up (0, '') in the rows a table has, where the other
+    // servers refuse it.
+    virtual bool fillsNewNotNullColumns() const;
     // Whether the server is of a version that some types are spelt
     // differently for; asking may run a statement.
     virtual bool isOldServer(TSqlQueryV2 &iQuery) const;
@@ -289,6 +314,13 @@ public:
 
     // The portable structure of an existing table: its "field" and "index" lists.
     QVariantMap readStructure(TSqlQueryV2 &iQuery, const QString &iTable) const;
+    // The field map of one column of an existing table, empty when it has no
+    // such column; by default read with the whole structure.
+    virtual QVariantMap readField(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iColumn) const;
+    // A statement whose rows name every table of the connection in their
+    // first value, as QSqlDatabase::tables() names them, for a server whose
+    // driver leaves some kinds of table out; empty to ask the driver.
+    virtual QString tableListSql() const;
     // The catalog query whose rows name the table's constraints.
     virtual QString constraintSql(const QString &iTable) const;
     // Whether a constraint row names a unique constraint that a migration drops.
@@ -322,8 +354,10 @@ public:
     // iDefinition: the quoted name, the type and the null flag.
     virtual TSqlStatementBatch addColumnStatements(const QString &iTable, const TSqlFieldDef &iField,
                                                    const QString &iDefinition) const;
+    // iCurrent: the column as it reads now; empty where it was not read.
     virtual TSqlStatementBatch alterColumnStatements(TSqlQueryV2 &iQuery, const QString &iTable,
-                                                     const TSqlFieldDef &iField, const QString &iType) const;
+                                                     const TSqlFieldDef &iField, const QString &iType,
+                                                     const QVariantMap &iCurrent) const;
     virtual QString renameTableSql(const QString &iFrom, const QString &iTo) const;
     virtual QString dropTableSql(const QString &iTable) const;
     virtual QString dropColumnSql(const QString &iTable, const QString &iColumn) const;
@@ -389,6 +423,10 @@ protected:
     static QVariantMap indexMap(const QString &iType, const QString &iFields);
     // The field map of a read column; an unknown type reads as "VARCHAR" of 255.
     static QVariantMap fieldMap(const QString &iName, const QString &iWord, int iLength, bool iNotNull);
+    // The field map of a read column whose type is a portable word (iWord)
+    // or, with iWord empty, its declared type text as the server gives it.
+    static QVariantMap declaredFieldMap(const QString &iName, const QString &iWord, int iLength,
+                                        const QString &iDeclared, bool iNotNull);
     static QString lengthType(const QString &iWord, int iLength);
     // The length that a native type text declares, "VARCHAR(40)" giving 40; 0 when none.
     static int declaredLength(const QString &iUpperType);

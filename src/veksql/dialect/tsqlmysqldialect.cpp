@@ -3,6 +3,7 @@
 #include "tsqldatautilv2.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -436,13 +437,16 @@ ChangedColumn changedColumn(const ColumnParts &iParts, const TSqlFieldDef &iWant
     definition = iParts.name + QLatin1Char(' ');
     const TypeFamily was = typeFamily(iParts.type);
     TypeFamily now = was;
-    const bool typeChanges = iWanted.type != iCurrent.type || iWanted.length != iCurrent.length;
+    const bool typeChanges = !iWanted.sameType(iCurrent);
     if (!typeChanges) {
         definition += iParts.type + iParts.options + iParts.charset;
     } else {
         now = typeFamily(iNewType);
         const bool sameFamily = was == now && was != TypeFamily::Other;
-        definition += iNewType + (sameFamily ? iParts.options : QString())
+        // A declared type that states its own sign or fill takes none of the old one.
+        const bool ownOptions = iNewType.contains(QRegularExpression(QStringLiteral("\\b(UNSIGNED|SIGNED|ZEROFILL)\\b"),
+                                                                     QRegularExpression::CaseInsensitiveOption));
+        definition += iNewType + (sameFamily && !ownOptions ? iParts.options : QString())
                       + (sameFamily && was == TypeFamily::Text ? iParts.charset : QString());
     }
     // A generated column keeps the flag it has.
@@ -628,30 +632,67 @@ QString TSqlMySqlDialect::columnSql(const QString &iTable) const
     return QStringLiteral("SHOW COLUMNS FROM %1").arg(quoteTableName(iTable));
 }
 
-QVariantMap TSqlMySqlDialect::fieldFromRow(const QVariantMap &iRow, const QString &iKeyColumn) const
+// The type is COLUMN_TYPE as the server writes it; it reads as a portable
+// word only where that word is written back as the same type, and as
+// "SERIAL" only where the server numbers the column (AUTO_INCREMENT).
+QVariantMap TSqlMySqlDialect::fieldFromRow(const QVariantMap &iRow, const QString &) const
 {
+    static const QRegularExpression integer(QStringLiteral("^int(?:\\(\\d+\\))?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression varchar(QStringLiteral("^varchar\\((\\d+)\\)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const QString name = rowText(iRow, QStringLiteral("field"));
     const bool notNull = rowText(iRow, QStringLiteral("null")).toUpper() == QLatin1String("NO");
-    const QString t = rowText(iRow, QStringLiteral("type")).toUpper();
+    QString declared = rowText(iRow, QStringLiteral("type"));
+    const QString t = declared.toUpper();
     QString word;
     int length = 0;
-    if (t.startsWith(QLatin1String("INT"))) {
-        word = name == iKeyColumn ? QStringLiteral("SERIAL") : QStringLiteral("INTEGER");
+    QRegularExpressionMatch match;
+    if (t == QLatin1String("TIMESTAMP")) {
+        // The portable TIMESTAMP is written DATETIME here: the server's own
+        // timestamp reads with its precision, the same type spelt apart.
+        declared += QStringLiteral("(0)");
+    } else if (integer.match(declared).hasMatch()) {
+        const bool numbered
+                = rowText(iRow, QStringLiteral("extra")).contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
+        word = numbered ? QStringLiteral("SERIAL") : QStringLiteral("INTEGER");
     } else if (t == QLatin1String("DOUBLE") || t == QLatin1String("TEXT") || t == QLatin1String("DATE")) {
         word = t;
-    } else if (t.startsWith(QLatin1String("VARCHAR"))) {
+    } else if ((match = varchar.match(declared)).hasMatch() && match.captured(1).toInt() > 0
+               && match.captured(1).toInt() < 4000) {
+        // Longer, or without a length, "VARCHAR" is written as TEXT.
         word = QStringLiteral("VARCHAR");
-        length = declaredLength(t);
-        if (length >= 2148) {
-            length = 0;
-        }
+        length = match.captured(1).toInt();
     } else if (t == QLatin1String("BLOB")) {
         word = QStringLiteral("BYTEA");
     } else if (t == QLatin1String("DATETIME")) {
         word = QStringLiteral("TIMESTAMP");
     }
-    return fieldMap(name, word, length, notNull);
+    return declaredFieldMap(name, word, length, declared, notNull);
 }
+
+QVariantMap TSqlMySqlDialect::readField(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iColumn) const
+{
+    // Without the index list; the name is compared here, not in a literal
+    // whose escapes depend on the session's mode.
+    for (const QVariant &row : selectRows(iQuery, columnSql(iTable))) {
+        if (rowText(row.toMap(), QStringLiteral("field")) == iColumn) {
+            return fieldFromRow(row.toMap(), QString());
+        }
+    }
+    return QVariantMap();
+}
+
+bool TSqlMySqlDialect::readsDeclaredTypes() const { return true; }
+
+// MariaDB's system-versioned tables too, which the driver leaves out.
+QString TSqlMySqlDialect::tableListSql() const
+{
+    return QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() "
+                          "AND table_type IN ('BASE TABLE', 'SYSTEM VERSIONED')");
+}
+
+bool TSqlMySqlDialect::fillsNewNotNullColumns() const { return true; }
 
 void TSqlMySqlDialect::addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QStringList &,
                               const QString &iQuotedColumns) const
@@ -684,29 +725,25 @@ TSqlStatementBatch TSqlMySqlDialect::addColumnStatements(const QString &iTable, 
 
 QString TSqlMySqlDialect::modifyColumnSql(const QString &iTable, const TSqlFieldDef &iField, const QString &iType) const
 {
-    return QStringLiteral("ALTER TABLE %1 MODIFY COLUMN %2 %3").arg(quoteTableName(iTable), quoteName(iField.name), iType)
+    return QStringLiteral("ALTER TABLE %1 MODIFY COLUMN %2 %3")
+                   .arg(quoteTableName(iTable), quoteName(iField.name), iType)
            + (iField.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL")) + autoIncrementFlag(iField)
            + QLatin1Char(';');
 }
 
 // The column's own definition with the type and NULL flag asked for.
 TSqlStatementBatch TSqlMySqlDialect::alterColumnStatements(TSqlQueryV2 &iQuery, const QString &iTable,
-                                                           const TSqlFieldDef &iField, const QString &) const
+                                                           const TSqlFieldDef &iField, const QString &,
+                                                           const QVariantMap &iCurrent) const
 {
-    TSqlMigration change;
-    change.table = iTable;
-    for (const QVariant &entry : readStructure(iQuery, iTable).value(QStringLiteral("field")).toList()) {
-        const TSqlFieldDef current(entry);
-        if (current.name == iField.name) {
-            change.alters.push_back(TSqlMigration::Alter {iField, current, QStringList()});
-            break;
-        }
-    }
-    if (change.alters.empty()) {
+    if (iCurrent.isEmpty()) {
         TSqlStatementBatch batch;
         batch.refusal = QStringLiteral("The definition of column %1 could not be read").arg(iField.name);
         return batch;
     }
+    TSqlMigration change;
+    change.table = iTable;
+    change.alters.push_back(TSqlMigration::Alter {iField, TSqlFieldDef(iCurrent), QStringList()});
     return migrationBatch(iQuery, change);
 }
 
@@ -720,17 +757,16 @@ QString TSqlMySqlDialect::renameTableSql(const QString &iFrom, const QString &iT
 QStringList TSqlMySqlDialect::migrateAlterStatements(const QString &iTable, const TSqlFieldDef &iWanted,
                                                      const TSqlFieldDef &iCurrent, bool iOldServer) const
 {
-    if (iWanted.type == iCurrent.type && iWanted.length == iCurrent.length && iWanted.notNull == iCurrent.notNull) {
+    if (iWanted.sameColumn(iCurrent)) {
         return QStringList();
     }
-    return QStringList {modifyColumnSql(iTable, iWanted,
-                                        typeText(iWanted.type, iWanted.length, iOldServer, TypeUse::MigrateAlter))};
+    return QStringList {modifyColumnSql(iTable, iWanted, columnType(iWanted, iOldServer, TypeUse::MigrateAlter))};
 }
 
 QString TSqlMySqlDialect::addColumnClause(const TSqlFieldDef &iField, bool iOldServer) const
 {
     return QStringLiteral("ADD COLUMN %1 %2")
-                   .arg(quoteName(iField.name), typeText(iField.type, iField.length, iOldServer, TypeUse::MigrateAdd))
+                   .arg(quoteName(iField.name), columnType(iField, iOldServer, TypeUse::MigrateAdd))
            + (iField.notNull ? QStringLiteral(" NOT NULL") : QString()) + autoIncrementFlag(iField);
 }
 
@@ -757,8 +793,7 @@ bool TSqlMySqlDialect::modifyClauses(const TSqlMigration &iMigration, const QStr
             ioBatch.refusalType = QStringLiteral("Table error");
             return false;
         }
-        const QString type
-                = typeText(alter.wanted.type, alter.wanted.length, iMigration.oldServer, TypeUse::MigrateAlter);
+        const QString type = columnType(alter.wanted, iMigration.oldServer, TypeUse::MigrateAlter);
         const ChangedColumn changed
                 = changedColumn(parts, alter.wanted, alter.current, type, declaredLength(type.toUpper()));
         oClauses->append(QStringLiteral("MODIFY COLUMN ") + changed.definition);

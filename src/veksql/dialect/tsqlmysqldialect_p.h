@@ -40,7 +40,11 @@ public:
     TSqlStatementBatch addColumnStatements(const QString &iTable, const TSqlFieldDef &iField,
                                            const QString &iDefinition) const override;
     TSqlStatementBatch alterColumnStatements(TSqlQueryV2 &iQuery, const QString &iTable, const TSqlFieldDef &iField,
-                                             const QString &iType) const override;
+                                             const QString &iType, const QVariantMap &iCurrent) const override;
+    QVariantMap readField(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iColumn) const override;
+    bool readsDeclaredTypes() const override;
+    QString tableListSql() const override;
+    bool fillsNewNotNullColumns() const override;
     QString renameTableSql(const QString &iFrom, const QString &iTo) const override;
 
     QStringList migrateAlterStatements(const QString &iTable, const TSqlFieldDef &iWanted, const TSqlFieldDef &iCurrent,

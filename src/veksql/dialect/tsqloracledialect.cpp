@@ -154,9 +154,9 @@ TSqlStatementBatch TSqlOracleDialect::createStatements(const TSqlCreatePlan &iPl
     TSqlStatementBatch batch;
     batch.run = TSqlStatementBatch::Run::DirectList;
     batch.statements = iPlan.statements;
-    batch.statements.append(
-            QStringLiteral("CREATE TABLE %1 (\n %2 \n)")
-                    .arg(quoteTableName(iPlan.table), (iPlan.definitions + iPlan.keyClauses).join(QStringLiteral(",\n"))));
+    batch.statements.append(QStringLiteral("CREATE TABLE %1 (\n %2 \n)")
+                                    .arg(quoteTableName(iPlan.table),
+                                         (iPlan.definitions + iPlan.keyClauses).join(QStringLiteral(",\n"))));
     for (const QString &column : iPlan.serialColumns) {
         batch.statements += serialStatements(iPlan.table, column);
     }
@@ -178,7 +178,8 @@ TSqlStatementBatch TSqlOracleDialect::addColumnStatements(const QString &iTable,
 QString TSqlOracleDialect::modifySql(const QString &iTable, const TSqlFieldDef &iField, const QString &iType,
                                      bool iCurrentNotNull) const
 {
-    QString sql = QStringLiteral("ALTER TABLE %1 MODIFY %2 %3").arg(quoteTableName(iTable), quoteName(iField.name), iType);
+    QString sql
+            = QStringLiteral("ALTER TABLE %1 MODIFY %2 %3").arg(quoteTableName(iTable), quoteName(iField.name), iType);
     // Oracle refuses to set the null flag a column already has.
     if (iCurrentNotNull != iField.notNull) {
         sql += iField.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
@@ -187,7 +188,8 @@ QString TSqlOracleDialect::modifySql(const QString &iTable, const TSqlFieldDef &
 }
 
 TSqlStatementBatch TSqlOracleDialect::alterColumnStatements(TSqlQueryV2 &iQuery, const QString &iTable,
-                                                            const TSqlFieldDef &iField, const QString &iType) const
+                                                            const TSqlFieldDef &iField, const QString &iType,
+                                                            const QVariantMap &) const
 {
     TSqlStatementBatch batch;
     if (isLargeObject(iField.type)) {

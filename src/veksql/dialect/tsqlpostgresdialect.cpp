@@ -2,6 +2,8 @@
 
 #include "tsqldatautilv2.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // PostgreSQL reads one schema: "public" for a plain name, the named one for "schema.table".
@@ -90,40 +92,77 @@ QString TSqlPostgresDialect::constraintSql(const QString &iTable) const
             .arg(literalName(table), literalName(schema));
 }
 
-QString TSqlPostgresDialect::columnSql(const QString &iTable) const
+// The catalogue itself: format_type() writes a type as the server declares
+// it, and the default and the identity flag tell whether the server numbers
+// the column.
+QString TSqlPostgresDialect::columnSql(const QString &iTable) const { return columnSql(iTable, QString()); }
+
+QString TSqlPostgresDialect::columnSql(const QString &iTable, const QString &iColumn) const
 {
     QString schema;
     QString table;
     splitName(iTable, &schema, &table);
-    return QStringLiteral("SELECT column_name,is_nullable,\ndata_type,character_maximum_length,\n"
-                          "datetime_precision\nFROM information_schema.columns\n"
-                          "WHERE table_name = '%1' AND table_schema = '%2' ORDER BY ordinal_position")
-            .arg(literalName(table), literalName(schema));
+    const QString column
+            = iColumn.isNull() ? QString() : QStringLiteral(" AND a.attname = %1").arg(stringLiteral(iColumn));
+    return QStringLiteral("SELECT a.attname AS column_name, a.attnotnull AS notnull, "
+                          "format_type(a.atttypid, a.atttypmod) AS column_type, a.attidentity AS identity, "
+                          "pg_get_expr(d.adbin, d.adrelid) AS column_default\n"
+                          "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                          "JOIN pg_namespace n ON n.oid = c.relnamespace\n"
+                          "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum\n"
+                          "WHERE n.nspname = %2 AND c.relname = %1 AND a.attnum > 0 AND NOT a.attisdropped%3 "
+                          "ORDER BY a.attnum")
+            .arg(stringLiteral(table), stringLiteral(schema), column);
 }
 
-QVariantMap TSqlPostgresDialect::fieldFromRow(const QVariantMap &iRow, const QString &iKeyColumn) const
+// A column reads as a portable word only where that word is written back
+// as the same type; any other type reads as format_type() writes it.
+QVariantMap TSqlPostgresDialect::fieldFromRow(const QVariantMap &iRow, const QString &) const
 {
+    static const QRegularExpression varchar(QStringLiteral("^character varying(?:\\((\\d+)\\))?$"));
+    static const QRegularExpression timestamp(QStringLiteral("^timestamp(?:\\((\\d+)\\))? without time zone$"));
     const QString name = rowText(iRow, QStringLiteral("column_name"));
-    const bool notNull = rowText(iRow, QStringLiteral("is_nullable")).toUpper() == QLatin1String("NO");
-    const QString t = rowText(iRow, QStringLiteral("data_type")).toUpper();
+    const bool notNull = rowValue(iRow, QStringLiteral("notnull")).toBool();
+    const QString declared = rowText(iRow, QStringLiteral("column_type"));
     QString word;
     int length = 0;
-    if (t == QLatin1String("INTEGER")) {
-        word = name == iKeyColumn ? QStringLiteral("SERIAL") : QStringLiteral("INTEGER");
-    } else if (t == QLatin1String("DOUBLE PRECISION")) {
+    QRegularExpressionMatch match;
+    if (declared == QLatin1String("integer")) {
+        const bool identity = !rowText(iRow, QStringLiteral("identity")).trimmed().isEmpty();
+        const bool sequence = rowText(iRow, QStringLiteral("column_default")).startsWith(QLatin1String("nextval("));
+        word = identity || sequence ? QStringLiteral("SERIAL") : QStringLiteral("INTEGER");
+    } else if (declared == QLatin1String("double precision")) {
         word = QStringLiteral("DOUBLE");
-    } else if (t == QLatin1String("CHARACTER VARYING")) {
+    } else if (declared == QLatin1String("text") || declared == QLatin1String("bytea")
+               || declared == QLatin1String("date")) {
+        word = declared.toUpper();
+    } else if ((match = varchar.match(declared)).hasMatch()) {
         word = QStringLiteral("VARCHAR");
-        length = rowInt(iRow, QStringLiteral("character_maximum_length"));
-    } else if (t == QLatin1String("TEXT") || t == QLatin1String("BYTEA") || t == QLatin1String("DATE")) {
-        word = t;
-    } else if (t.startsWith(QLatin1String("TIMESTAMP"))) {
+        length = match.captured(1).toInt();
+    } else if ((match = timestamp.match(declared)).hasMatch()) {
         word = QStringLiteral("TIMESTAMP");
-        length = rowInt(iRow, QStringLiteral("datetime_precision"));
-    } else if (t == QLatin1String("JSON") || t == QLatin1String("JSONB")) {
-        word = QStringLiteral("TEXT");
+        // Without a precision of its own the column keeps six digits.
+        length = match.captured(1).isEmpty() ? 6 : match.captured(1).toInt();
     }
-    return fieldMap(name, word, length, notNull);
+    return declaredFieldMap(name, word, length, declared, notNull);
+}
+
+QVariantMap TSqlPostgresDialect::readField(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iColumn) const
+{
+    const QVariantList rows = selectRows(iQuery, columnSql(iTable, iColumn));
+    return rows.isEmpty() ? QVariantMap() : fieldFromRow(rows.first().toMap(), QString());
+}
+
+bool TSqlPostgresDialect::readsDeclaredTypes() const { return true; }
+
+// Partitioned tables too, which the driver leaves out; names outside
+// "public" carry their schema, as the driver writes them.
+QString TSqlPostgresDialect::tableListSql() const
+{
+    return QStringLiteral("SELECT CASE WHEN n.nspname = 'public' THEN c.relname ELSE n.nspname || '.' || c.relname "
+                          "END AS name FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                          "WHERE c.relkind IN ('r', 'p') AND c.relname !~ '^pg_' "
+                          "AND n.nspname <> 'information_schema' ORDER BY 1");
 }
 
 void TSqlPostgresDialect::addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QStringList &,
@@ -174,7 +213,8 @@ QString TSqlPostgresDialect::typeStatement(const QString &iTable, const QString 
                                            bool iSized, int iLength) const
 {
     if (!iSized) {
-        return QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE %3;").arg(quoteTableName(iTable), quoteName(iColumn), iType);
+        return QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE %3;")
+                .arg(quoteTableName(iTable), quoteName(iColumn), iType);
     }
     return QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE %3(%4);")
             .arg(quoteTableName(iTable), quoteName(iColumn), iType)
@@ -188,29 +228,25 @@ QString TSqlPostgresDialect::nullStatement(const QString &iTable, const QString 
             .arg(quoteTableName(iTable), quoteName(iColumn));
 }
 
-// A column whose type reads as the one asked for keeps its own: the
-// portable words read a jsonb column as TEXT, a timestamp with time zone
-// as TIMESTAMP and a domain as its base type, which a TYPE statement would
-// make them.
-TSqlStatementBatch TSqlPostgresDialect::alterColumnStatements(TSqlQueryV2 &iQuery, const QString &iTable,
-                                                              const TSqlFieldDef &iField, const QString &iType) const
+// Only what differs from the column as it reads: a type that reads as the
+// one asked for stays as it is.
+TSqlStatementBatch TSqlPostgresDialect::alterColumnStatements(TSqlQueryV2 &, const QString &iTable,
+                                                              const TSqlFieldDef &iField, const QString &iType,
+                                                              const QVariantMap &iCurrent) const
 {
-    bool asked = true;
-    for (const QVariant &entry : readStructure(iQuery, iTable).value(QStringLiteral("field")).toList()) {
-        const TSqlFieldDef current(entry);
-        if (current.name == iField.name) {
-            asked = current.type != iField.type || current.length != iField.length;
-            break;
-        }
-    }
-    const bool sized = (iField.type == QLatin1String("VARCHAR") || iField.type == QLatin1String("TIMESTAMP"))
+    const TSqlFieldDef current {QVariant(iCurrent)};
+    const bool known = !iCurrent.isEmpty();
+    const bool sized = iField.portable
+                       && (iField.type == QLatin1String("VARCHAR") || iField.type == QLatin1String("TIMESTAMP"))
                        && iField.length >= 1;
     TSqlStatementBatch batch;
     batch.run = TSqlStatementBatch::Run::List;
-    if (asked) {
+    if (!known || !iField.sameType(current)) {
         batch.statements.append(typeStatement(iTable, iField.name, iType, sized, iField.length));
     }
-    batch.statements.append(nullStatement(iTable, iField.name, iField.notNull));
+    if (!known || iField.notNull != current.notNull) {
+        batch.statements.append(nullStatement(iTable, iField.name, iField.notNull));
+    }
     return batch;
 }
 
@@ -223,16 +259,17 @@ QStringList TSqlPostgresDialect::migrateAlterStatements(const QString &iTable, c
     if (w.type == QLatin1String("SERIAL") && iCurrent.type != QLatin1String("SERIAL")) {
         w.type = QStringLiteral("INTEGER");
     }
-    const bool sizable = w.type == QLatin1String("VARCHAR") || w.type == QLatin1String("TIMESTAMP");
-    const QString type = typeText(w.type, w.length, iOldServer, TypeUse::MigrateAlter);
+    const bool sizable = w.portable && (w.type == QLatin1String("VARCHAR") || w.type == QLatin1String("TIMESTAMP"));
+    const QString type = columnType(w, iOldServer, TypeUse::MigrateAlter);
+    const bool sameWord = w.portable ? w.type == iCurrent.type : w.sameType(iCurrent);
     QStringList statements;
-    if (w.type != iCurrent.type) {
+    if (!sameWord) {
         statements.append(typeStatement(iTable, w.name, type, sizable && w.length > 0, w.length));
     }
     if (w.notNull != iCurrent.notNull) {
         statements.append(nullStatement(iTable, w.name, w.notNull));
     }
-    if (w.type == iCurrent.type && sizable && w.length != iCurrent.length) {
+    if (sameWord && sizable && w.length != iCurrent.length) {
         // A VARCHAR without a length has no limit; PostgreSQL refuses a length of 0.
         const bool unlimited = w.type == QLatin1String("VARCHAR") && w.length <= 0;
         statements.append(typeStatement(iTable, w.name, type, !unlimited, w.length));

@@ -27,7 +27,10 @@ public:
     TSqlStatementBatch createStatements(const TSqlCreatePlan &iPlan) const override;
 
     TSqlStatementBatch alterColumnStatements(TSqlQueryV2 &iQuery, const QString &iTable, const TSqlFieldDef &iField,
-                                             const QString &iType) const override;
+                                             const QString &iType, const QVariantMap &iCurrent) const override;
+    QVariantMap readField(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iColumn) const override;
+    bool readsDeclaredTypes() const override;
+    QString tableListSql() const override;
     QStringList migrateAlterStatements(const QString &iTable, const TSqlFieldDef &iWanted, const TSqlFieldDef &iCurrent,
                                        bool iOldServer) const override;
 
@@ -36,6 +39,8 @@ protected:
     QVariantMap fieldFromRow(const QVariantMap &iRow, const QString &iKeyColumn) const override;
 
 private:
+    // iColumn null: every column of the table.
+    QString columnSql(const QString &iTable, const QString &iColumn) const;
     QString typeStatement(const QString &iTable, const QString &iColumn, const QString &iType, bool iSized,
                           int iLength) const;
     QString nullStatement(const QString &iTable, const QString &iColumn, bool iNotNull) const;

@@ -4,6 +4,9 @@
 #include "tsqlsqliterebuild_p.h"
 
 #include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 QString TSqlSqliteDialect::driverName() const { return QStringLiteral("QSQLITE"); }
 
@@ -49,35 +52,44 @@ QString TSqlSqliteDialect::typeText(const QString &iWord, int iLength, bool, Typ
     return iUse == TypeUse::Create ? QString() : iWord;
 }
 
+// A single INTEGER key column of a table with row ids is the row id
+// itself, which SQLite numbers; any other key has an index of its own
+// ("pk" in the index list), the key of a WITHOUT ROWID table and
+// INTEGER PRIMARY KEY DESC among them.
 void TSqlSqliteDialect::readKeys(TSqlQueryV2 &iQuery, const QString &iTable, TableKeys &ioKeys) const
 {
     ioKeys.columnRows = selectRows(iQuery, columnSql(iTable));
     QMap<int, QString> keyColumns;
+    QString keyType;
     for (const QVariant &row : qAsConst(ioKeys.columnRows)) {
         const QVariantMap map = row.toMap();
         const int position = rowInt(map, QStringLiteral("pk"));
         if (position > 0) {
             keyColumns.insert(position, rowText(map, QStringLiteral("name")));
+            keyType = rowText(map, QStringLiteral("type"));
         }
     }
-    // Only a single-column key is the row number that "SERIAL" stands for.
-    if (keyColumns.size() == 1) {
-        ioKeys.keyColumn = keyColumns.first();
-    }
+    const QString keyColumn = keyColumns.size() == 1 ? keyColumns.first() : QString();
     if (!keyColumns.isEmpty()) {
         ioKeys.indexes.append(
                 indexMap(QStringLiteral("PRIMARY"), QStringList(keyColumns.values()).join(QLatin1Char(','))));
     }
-    ioKeys.indexes += uniqueIndexes(iQuery, iTable, ioKeys.keyColumn);
+    const QVariantList indexRows
+            = selectRows(iQuery, QStringLiteral("PRAGMA INDEX_LIST('%1')").arg(literalName(iTable)));
+    const bool keyIndex = std::any_of(indexRows.cbegin(), indexRows.cend(), [](const QVariant &iRow) {
+        return rowText(iRow.toMap(), QStringLiteral("origin")) == QLatin1String("pk");
+    });
+    if (!keyColumn.isEmpty() && !keyIndex && keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+        ioKeys.keyColumn = keyColumn;
+    }
+    ioKeys.indexes += uniqueIndexes(iQuery, indexRows, keyColumn);
 }
 
-QVariantList TSqlSqliteDialect::uniqueIndexes(TSqlQueryV2 &iQuery, const QString &iTable,
+QVariantList TSqlSqliteDialect::uniqueIndexes(TSqlQueryV2 &iQuery, const QVariantList &iIndexRows,
                                               const QString &iKeyColumn) const
 {
     QVariantList indexes;
-    const QVariantList indexRows
-            = selectRows(iQuery, QStringLiteral("PRAGMA INDEX_LIST('%1')").arg(literalName(iTable)));
-    for (const QVariant &row : indexRows) {
+    for (const QVariant &row : iIndexRows) {
         const QVariantMap map = row.toMap();
         // A partial index is unique only where its condition holds.
         if (rowInt(map, QStringLiteral("unique")) == 0 || rowInt(map, QStringLiteral("partial")) != 0
@@ -114,27 +126,33 @@ QString TSqlSqliteDialect::columnSql(const QString &iTable) const
     return QStringLiteral("PRAGMA TABLE_INFO('%1')").arg(literalName(iTable));
 }
 
+// The declared type reads as a portable word only where that word is
+// written back as the same text; any other type (none included) reads as
+// declared. A column declared without a type reads as "BLOB", which gives
+// its values the same affinity.
 QVariantMap TSqlSqliteDialect::fieldFromRow(const QVariantMap &iRow, const QString &iKeyColumn) const
 {
+    static const QRegularExpression sized(QStringLiteral("^(VARCHAR|TIMESTAMP)(?:\\((\\d+)\\))?$"));
     const QString name = rowText(iRow, QStringLiteral("name"));
     const bool notNull = rowInt(iRow, QStringLiteral("notnull")) == 1;
-    const QString t = rowText(iRow, QStringLiteral("type")).toUpper();
+    const QString declared = rowText(iRow, QStringLiteral("type"));
+    const QString t = declared.toUpper();
     QString word;
     int length = 0;
+    QRegularExpressionMatch match;
     if (t == QLatin1String("INTEGER")) {
         word = name == iKeyColumn ? QStringLiteral("SERIAL") : QStringLiteral("INTEGER");
     } else if (t == QLatin1String("DOUBLE") || t == QLatin1String("TEXT") || t == QLatin1String("BYTEA")
                || t == QLatin1String("DATE")) {
         word = t;
-    } else if (t.startsWith(QLatin1String("VARCHAR"))) {
-        word = QStringLiteral("VARCHAR");
-        length = declaredLength(t);
-    } else if (t.startsWith(QLatin1String("TIMESTAMP"))) {
-        word = QStringLiteral("TIMESTAMP");
-        length = declaredLength(t);
+    } else if ((match = sized.match(t)).hasMatch() && (match.captured(2).isEmpty() || match.captured(2).toInt() > 0)) {
+        word = match.captured(1);
+        length = match.captured(2).toInt();
     }
-    return fieldMap(name, word, length, notNull);
+    return declaredFieldMap(name, word, length, declared.isEmpty() ? QStringLiteral("BLOB") : declared, notNull);
 }
+
+bool TSqlSqliteDialect::readsDeclaredTypes() const { return true; }
 
 void TSqlSqliteDialect::addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QStringList &iColumns,
                                const QString &iQuotedColumns) const

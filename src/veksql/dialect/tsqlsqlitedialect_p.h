@@ -25,6 +25,7 @@ public:
     QString columnFlags(TSqlCreatePlan &ioPlan, const QVariantMap &iEntry, const TSqlFieldDef &iField,
                         QString *ioType) const override;
 
+    bool readsDeclaredTypes() const override;
     bool rebuildsTables() const override;
     QString columnNamesSql(const QString &iTable) const override;
     bool changeTable(TSqlQueryV2 &iQuery, const QString &iTable, const TSqlTableChange &iChange,
@@ -39,7 +40,7 @@ protected:
 private:
     // The unique keys other than the primary one, read index by index:
     // those over columns alone, which the structure map can describe.
-    QVariantList uniqueIndexes(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iKeyColumn) const;
+    QVariantList uniqueIndexes(TSqlQueryV2 &iQuery, const QVariantList &iIndexRows, const QString &iKeyColumn) const;
 };
 
 #endif // TSQLSQLITEDIALECT_P_H

@@ -151,8 +151,15 @@ bool TSqlSqliteRebuild::plan(const TSqlTableChange &iChange, QString *oCause)
         }
         mNew.addColumn(definition(field, false));
         return true;
-    case TSqlTableChange::Kind::AlterColumn:
-        return read(oCause) && planAlter(field, primaryColumns(), oCause);
+    case TSqlTableChange::Kind::AlterColumn: {
+        // A column asked for as it reads is left as it is, with nothing run.
+        const QVariantMap asRead = mDialect.readField(mQuery, mTable, field.name);
+        const TSqlFieldDef current {QVariant(asRead)};
+        if (!asRead.isEmpty() && field.sameColumn(current)) {
+            return true;
+        }
+        return read(oCause) && planAlter(field, primaryColumns(), oCause, asRead.isEmpty() ? nullptr : &current);
+    }
     case TSqlTableChange::Kind::Migrate:
         return read(oCause) && planMigrate(iChange.wanted, oCause);
     }
@@ -294,7 +301,8 @@ bool TSqlSqliteRebuild::planDropByRebuild(const QString &iColumn, QString *oCaus
     return true;
 }
 
-bool TSqlSqliteRebuild::planAlter(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause)
+bool TSqlSqliteRebuild::planAlter(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause,
+                                  const TSqlFieldDef *iCurrent)
 {
     const int item = mNew.column(iField.name);
     if (item < 0) {
@@ -304,7 +312,7 @@ bool TSqlSqliteRebuild::planAlter(const TSqlFieldDef &iField, const QStringList 
     if (refusesSerial(iField, iPrimary, oCause)) {
         return false;
     }
-    retype(item, iField);
+    retype(item, iField, iCurrent);
     return true;
 }
 
@@ -352,8 +360,8 @@ bool TSqlSqliteRebuild::planMigrate(const QVariantMap &iWanted, QString *oCause)
             continue;
         }
         const TSqlFieldDef then(wanted.take(now.name));
-        if (now.type != then.type || now.length != then.length || now.notNull != then.notNull) {
-            if (!planAlter(then, primary, oCause)) {
+        if (!then.sameColumn(now)) {
+            if (!planAlter(then, primary, oCause, &now)) {
                 return false;
             }
         }
@@ -493,19 +501,25 @@ void TSqlSqliteRebuild::addKeyClause(const QString &iKind, const QStringList &iC
     mNew.addTableConstraint(QStringLiteral("%1 (%2)").arg(iKind, quoted.join(QLatin1Char(','))));
 }
 
-// What the field map says: the type and the NOT NULL flag. The column's
-// other constraints stay as written.
-void TSqlSqliteRebuild::retype(int iItem, const TSqlFieldDef &iField)
+// What the field map says: the type and the NOT NULL flag, each only where
+// it differs from the column as it reads (iCurrent; null: not known). The
+// column's declared type and other constraints stay as written otherwise,
+// and with them the storage class of its values.
+void TSqlSqliteRebuild::retype(int iItem, const TSqlFieldDef &iField, const TSqlFieldDef *iCurrent)
 {
-    mNew.setColumnType(iItem, mDialect.typeText(iField.type, iField.length, false, TSqlDialect::TypeUse::Create));
-    mNew.setColumnNotNull(iItem, iField.notNull);
+    if (!iCurrent || !iField.sameType(*iCurrent)) {
+        mNew.setColumnType(iItem, mDialect.columnType(iField, false, TSqlDialect::TypeUse::Create));
+    }
+    if (!iCurrent || iField.notNull != iCurrent->notNull) {
+        mNew.setColumnNotNull(iItem, iField.notNull);
+    }
 }
 
 // A new column, written as a created table writes it.
 QString TSqlSqliteRebuild::definition(const TSqlFieldDef &iField, bool iPrimary) const
 {
     QString result = mDialect.quoteName(iField.name);
-    const QString type = mDialect.typeText(iField.type, iField.length, false, TSqlDialect::TypeUse::Create);
+    const QString type = mDialect.columnType(iField, false, TSqlDialect::TypeUse::Create);
     if (!type.isEmpty()) {
         result += QLatin1Char(' ') + type;
     }

@@ -56,8 +56,10 @@ private:
     void readIndexes();
     bool planDrop(const QString &iColumn, QString *oCause);
     bool planDropByRebuild(const QString &iColumn, QString *oCause);
-    // iPrimary: the key columns the table has, or is to have.
-    bool planAlter(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause);
+    // iPrimary: the key columns the table has, or is to have. iCurrent: the
+    // column as it reads; null where the structure map does not describe it.
+    bool planAlter(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause,
+                   const TSqlFieldDef *iCurrent = nullptr);
     QStringList primaryColumns() const;
     // True, with the cause, for a SERIAL column that is not iPrimary alone.
     bool refusesSerial(const TSqlFieldDef &iField, const QStringList &iPrimary, QString *oCause) const;
@@ -68,7 +70,7 @@ private:
                             const QVector<bool> &iTaken);
     bool isReported(const QStringList &iUniqueColumns) const;
     void addKeyClause(const QString &iKind, const QStringList &iColumns);
-    void retype(int iItem, const TSqlFieldDef &iField);
+    void retype(int iItem, const TSqlFieldDef &iField, const TSqlFieldDef *iCurrent);
     QString definition(const TSqlFieldDef &iField, bool iPrimary) const;
 
     bool run(bool iRebuild, QString *oCause);

@@ -213,7 +213,8 @@ QString TSqlSqlServerDialect::alterColumnSql(const QString &iTable, const TSqlFi
 }
 
 TSqlStatementBatch TSqlSqlServerDialect::alterColumnStatements(TSqlQueryV2 &, const QString &iTable,
-                                                               const TSqlFieldDef &iField, const QString &iType) const
+                                                               const TSqlFieldDef &iField, const QString &iType,
+                                                               const QVariantMap &) const
 {
     TSqlStatementBatch batch;
     batch.statements.append(alterColumnSql(iTable, iField, iType));

@@ -28,7 +28,7 @@ public:
     TSqlStatementBatch addColumnStatements(const QString &iTable, const TSqlFieldDef &iField,
                                            const QString &iDefinition) const override;
     TSqlStatementBatch alterColumnStatements(TSqlQueryV2 &iQuery, const QString &iTable, const TSqlFieldDef &iField,
-                                             const QString &iType) const override;
+                                             const QString &iType, const QVariantMap &iCurrent) const override;
     QString renameTableSql(const QString &iFrom, const QString &iTo) const override;
 
     QStringList migrateAlterStatements(const QString &iTable, const TSqlFieldDef &iWanted, const TSqlFieldDef &iCurrent,

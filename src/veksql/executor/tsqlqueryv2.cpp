@@ -1868,6 +1868,9 @@ bool TSqlQueryV2Private::runBatch(const TSqlStatementBatch &iBatch)
         setSchemaError(iBatch.refusal, iBatch.refusalType);
         return false;
     }
+    if (iBatch.statements.isEmpty()) {
+        return true; // nothing differs
+    }
     bool ok = false;
     switch (iBatch.run) {
     case TSqlStatementBatch::Run::Single:
@@ -1918,13 +1921,17 @@ bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVarian
     TSqlCreatePlan plan;
     plan.table = iTableStr;
     plan.oldServer = dialect->isOldServer(*q);
+    const QVariantList fields = iTableStructVarMap.value(kFieldKey).toList();
+    if (refuseTypeTexts(fields)) {
+        return false;
+    }
     addCreateKeys(plan, iTableStructVarMap.value(kIndexKey).toList());
-    for (const QVariant &entry : iTableStructVarMap.value(kFieldKey).toList()) {
+    for (const QVariant &entry : fields) {
         const TSqlFieldDef field(entry);
         if (field.isEmpty()) {
             continue;
         }
-        QString type = dialect->typeText(field.type, field.length, plan.oldServer, TSqlDialect::TypeUse::Create);
+        QString type = dialect->columnType(field, plan.oldServer, TSqlDialect::TypeUse::Create);
         const QString flags = dialect->columnFlags(plan, entry.toMap(), field, &type);
         plan.definitions.append(quoteName(field.name) + QLatin1Char(' ') + type + flags);
     }
@@ -1932,6 +1939,52 @@ bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVarian
         return false;
     }
     return runBatch(dialect->createStatements(plan));
+}
+
+// A declared type goes into the statement as it stands.
+bool TSqlQueryV2Private::refuseTypeTexts(const QVariantList &iFields)
+{
+    if (!dialect || !dialect->readsDeclaredTypes()) {
+        return false;
+    }
+    for (const QVariant &entry : iFields) {
+        const TSqlFieldDef field(entry);
+        if (!field.isEmpty() && !field.portable && !TSqlDialect::acceptsTypeText(field.storedType)) {
+            setSchemaError(
+                    QStringLiteral("The type of column %1 is no column type: %2").arg(field.name, field.storedType),
+                    QStringLiteral("Field error"));
+            return true;
+        }
+    }
+    return false;
+}
+
+// A NOT NULL column without a default has no value for the rows a table
+// has: refused as the other servers refuse it, where the server would make
+// one up. A SERIAL column numbers them.
+bool TSqlQueryV2Private::refuseNotNullAdds(const QString &iTableStr, const QList<TSqlFieldDef> &iAdds)
+{
+    Q_Q(TSqlQueryV2);
+    if (!dialect || !dialect->fillsNewNotNullColumns()) {
+        return false;
+    }
+    for (const TSqlFieldDef &field : iAdds) {
+        if (!field.notNull || field.type == QLatin1String("SERIAL")) {
+            continue;
+        }
+        const QVariantList rows
+                = q->selectArrayArray(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(quoteTableName(iTableStr)),
+                                      QVariantMap(), QVariantMap());
+        if (!rows.isEmpty()) {
+            setSchemaError(QStringLiteral("%1 has rows: the NOT NULL column %2 has no value for them (the field map "
+                                          "gives no default)")
+                                   .arg(iTableStr, field.name),
+                           QStringLiteral("Field error"));
+            return true;
+        }
+        return false;
+    }
+    return false;
 }
 
 bool TSqlQueryV2Private::hasColumn(const QString &iTableStr, const QString &iColumn)
@@ -1967,7 +2020,17 @@ QStringList TSqlQueryV2::getTableList()
     if (!begin(true)) {
         return QStringList();
     }
-    const QStringList tables = d->database.tables(QSql::Tables);
+    // Some drivers list only plain tables: the dialect's own statement lists
+    // every kind (partitioned, system-versioned) the schema operations serve.
+    const QString sql = d->dialect ? d->dialect->tableListSql() : QString();
+    QStringList tables;
+    if (sql.isEmpty()) {
+        tables = d->database.tables(QSql::Tables);
+    } else {
+        for (const QVariant &name : selectArrayValue(sql, QString(), QVariantMap(), QVariantMap())) {
+            tables.append(name.toString());
+        }
+    }
     commit();
     return tables;
 }
@@ -2059,7 +2122,7 @@ bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldSt
     if (d->hasColumn(iTableStr, field.name)) {
         return true;
     }
-    if (!d->dialect) {
+    if (!d->dialect || d->refuseTypeTexts({fieldMap}) || d->refuseNotNullAdds(iTableStr, {field})) {
         return false;
     }
     if (d->dialect->rebuildsTables()) {
@@ -2069,10 +2132,9 @@ bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldSt
         return d->changeTable(iTableStr, change);
     }
     const bool oldServer = d->dialect->isOldServer(*this);
-    const QString definition
-            = d->quoteName(field.name) + QLatin1Char(' ')
-              + d->dialect->typeText(field.type, field.length, oldServer, TSqlDialect::TypeUse::AddField)
-              + (field.notNull ? QStringLiteral(" NOT NULL") : QString());
+    const QString definition = d->quoteName(field.name) + QLatin1Char(' ')
+                               + d->dialect->columnType(field, oldServer, TSqlDialect::TypeUse::AddField)
+                               + (field.notNull ? QStringLiteral(" NOT NULL") : QString());
     return d->runBatch(d->dialect->addColumnStatements(iTableStr, field, definition));
 }
 
@@ -2090,7 +2152,7 @@ bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iField
     if (!d->hasColumn(iTableStr, field.name)) {
         return addField(iTableStr, fieldMap);
     }
-    if (!d->dialect) {
+    if (!d->dialect || d->refuseTypeTexts({fieldMap})) {
         return false;
     }
     if (d->dialect->rebuildsTables()) {
@@ -2099,9 +2161,18 @@ bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iField
         change.field = fieldMap;
         return d->changeTable(iTableStr, change);
     }
-    const QString type = d->dialect->typeText(field.type, field.length, false, TSqlDialect::TypeUse::AlterField);
+    // Read once: a column asked for as it reads runs nothing, and the
+    // statements change only what differs.
+    QVariantMap current;
+    if (d->dialect->readsDeclaredTypes()) {
+        current = d->dialect->readField(*this, iTableStr, field.name);
+        if (!current.isEmpty() && field.sameColumn(TSqlFieldDef(current))) {
+            return true;
+        }
+    }
+    const QString type = d->dialect->columnType(field, false, TSqlDialect::TypeUse::AlterField);
     return d->runInSchemaSession(
-            [&]() { return d->runBatch(d->dialect->alterColumnStatements(*this, iTableStr, field, type)); });
+            [&]() { return d->runBatch(d->dialect->alterColumnStatements(*this, iTableStr, field, type, current)); });
 }
 
 bool TSqlQueryV2::renameTable(const QString &iSrctableStr, const QString &iDesttableStr)
@@ -2174,8 +2245,14 @@ bool TSqlQueryV2Private::migrateInPlace(const QString &iTableStr, const QVariant
     migration.oldServer = dialect->isOldServer(*q);
     const QVariantList wantedFields = iWanted.value(kFieldKey).toList();
     const QVariantList currentFields = q->getTableStruct(iTableStr).value(kFieldKey).toList();
+    if (refuseTypeTexts(wantedFields)) {
+        return false;
+    }
     migrationAlters(wantedFields, currentFields, migration);
     migrationAdds(wantedFields, fieldNames(currentFields), migration);
+    if (refuseNotNullAdds(iTableStr, QList<TSqlFieldDef>(migration.adds.cbegin(), migration.adds.cend()))) {
+        return false;
+    }
     planUniqueKeys(iWanted.value(kIndexKey).toList(), migration);
     if (migration.isEmpty()) {
         return true;

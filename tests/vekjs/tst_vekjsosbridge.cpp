@@ -147,6 +147,9 @@ void tst_VekJsOsBridge::readFile()
     const QJsonArray result = QJsonDocument::fromJson(r.out).array();
     QCOMPARE(result.at(0).toString(), all);
     QCOMPARE(result.at(1).toVariant().toStringList(), lines);
+    // Asking for a file that is not there is no failure to log.
+    if (content == "-")
+        QVERIFY2(!r.err.contains("[ERROR]"), r.err.constData());
 }
 
 void tst_VekJsOsBridge::readRefusesWhatIsNoFile_data()

@@ -119,7 +119,10 @@ QString readScriptFile(const QString &iFile, const QString &iCodec)
     TError error;
     QByteArray bytes = TFileIo::readBoundedFileByteArray(iFile, VekJsOsBridge::MaxReadBytes, &error);
     if (bytes.isNull()) {
-        VEK_LOG(error.text(), "error", 0);
+        // A file that is not there is an everyday question ("is it
+        // there?"), answered by the empty text alone.
+        if (QFileInfo::exists(iFile))
+            VEK_LOG(error.text(), "error", 0);
         return QString();
     }
     QBuffer buffer(&bytes);

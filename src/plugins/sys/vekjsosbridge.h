@@ -68,9 +68,9 @@ public Q_SLOTS:
     bool isDirExists(const QString &iDir);
 
     //! The whole text of a file read with the named codec (a byte-order mark
-    //! wins); empty, with an error line in the log, when it cannot be read or
-    //! is no regular file (a pipe, a device, a folder) or is larger than
-    //! MaxReadBytes.
+    //! wins); empty when there is no such file; empty, with an error line in
+    //! the log, when it cannot be read or is no regular file (a pipe, a
+    //! device, a folder) or is larger than MaxReadBytes.
     QString readFileAll(const QString &iFile, const QString &iCodec = QStringLiteral("UTF-8"));
 
     //! The lines of a file without line ends; empty as for readFileAll.

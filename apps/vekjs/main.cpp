@@ -234,6 +234,14 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QV4_JS_MAX_STACK_SIZE"))
         qputenv("QV4_JS_MAX_STACK_SIZE", QByteArray::number(64 * 1024 * 1024));
     prepareScriptStack();
+#ifdef Q_OS_LINUX
+    // Under a file-size limit (ulimit -f) a write past it would end the
+    // runner by SIGXFSZ: the engine's own memory file is grown past any
+    // small limit at start-up. Ignored, such a write fails with "File too
+    // large" and the script hears of it; programs the script starts get
+    // the default back.
+    signal(SIGXFSZ, SIG_IGN);
+#endif
     // A script that asks for more memory than there is (a string past a
     // gigabyte) ends with a script error, where the engine lets the failure
     // through to here.

@@ -10,6 +10,7 @@
 #include "thttpreply.h"
 #include "thttputil.h"
 #include "timageviewer.h"
+#include "tlogger.h"
 #include "tnetworkfileio.h"
 #include "vekfulldisk.h"
 #include "veklogcapture.h"
@@ -34,6 +35,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -186,6 +188,10 @@ private Q_SLOTS:
     void reservedSpaceIsGivenBack_data();
     void reservedSpaceIsGivenBack();
     void appendsAreWholeOrNothing();
+    void freeSpaceIsCheckedWhereNothingCanBeReserved_data();
+    void freeSpaceIsCheckedWhereNothingCanBeReserved();
+    void fileSizeLimitEndsNoProcess_data();
+    void fileSizeLimitEndsNoProcess();
 
 private:
     QString path(const QString &iName) const { return mDir->filePath(iName); }
@@ -924,6 +930,173 @@ void tst_TFileWriter::appendsAreWholeOrNothing()
     QVERIFY(!QFileInfo::exists(path("fresh")));
     QVERIFY(TFileWriter::append(path("journal"), "line 2\n", &cause));
     QCOMPARE(readFile(path("journal")), QByteArray("line 1\nline 2\n"));
+}
+
+void tst_TFileWriter::freeSpaceIsCheckedWhereNothingCanBeReserved_data()
+{
+    QTest::addColumn<bool>("checked"); // written as a download is: to a temporary file first
+    QTest::addColumn<int>("free");     // KiB left free on the disk
+    QTest::addColumn<int>("size");     // KiB written over the 32 KiB of the old file
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("room for what the file grows by") << false << 48 << 64 << true;
+    QTest::newRow("too little room for what it grows by") << false << 48 << 128 << false;
+    QTest::newRow("shorter contents on a full disk") << false << 0 << 16 << true;
+    // The checked contents take their room beside the file until they are
+    // copied into it: room for them once is not room for the copy too.
+    QTest::newRow("checked, room for the new contents once") << true << 80 << 64 << false;
+    QTest::newRow("checked, room for them and the copy") << true << 160 << 64 << true;
+    QTest::newRow("checked, no room for the new contents") << true << 48 << 64 << false;
+}
+
+void tst_TFileWriter::freeSpaceIsCheckedWhereNothingCanBeReserved()
+{
+    QFETCH(bool, checked);
+    QFETCH(int, free);
+    QFETCH(int, size);
+    QFETCH(bool, fits);
+    // ext2 allocates nothing ahead (fallocate: EOPNOTSUPP); a second name
+    // makes the writer work in the file's own blocks.
+    QProcess mkfs;
+    mkfs.start("mkfs.ext2", {"-q", "-F", "-b", "1024", "-m", "0", "-N", "64", path("disk.img"), "1M"});
+    QVERIFY2(mkfs.waitForFinished(60000) && mkfs.exitCode() == 0,
+             qPrintable(mkfs.errorString() + mkfs.readAllStandardError()));
+    const QString folder = path("mnt");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/shared.dat");
+    const QString other = folder + QStringLiteral("/other.dat");
+    const QByteArray old = QByteArray("old line\n").repeated(32 * 1024 / 9 + 1).left(32 * 1024);
+    const QByteArray payload = noise(size * 1024);
+    const VekTest::ChildOutcome outcome = inChild([&](TError *oErr) {
+        if (!privateMounts(oErr))
+            return false;
+        const QByteArray mount
+                = QFile::encodeName(QStringLiteral("mount -o loop '%1' '%2'").arg(path("disk.img"), folder));
+        if (::system(mount.constData()) != 0) {
+            oErr->setError(QStringLiteral("cannot mount an ext2 image (this case needs root): ") + mount);
+            return false;
+        }
+        if (!writeFile(target, old)
+            || ::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()) != 0) {
+            oErr->setError(QStringLiteral("no target"));
+            return false;
+        }
+        // Filled to the last block, then given back what is to stay free.
+        const QByteArray filler = QFile::encodeName(folder + QStringLiteral("/filler"));
+        const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT, 0600);
+        const QByteArray block(1024, 'f');
+        off_t filled = 0;
+        while (fd >= 0 && ::write(fd, block.constData(), size_t(block.size())) == block.size())
+            filled += block.size();
+        if (fd < 0 || ::ftruncate(fd, qMax<off_t>(0, filled - off_t(free) * 1024)) != 0 || ::fsync(fd) != 0) {
+            oErr->setError(QStringLiteral("cannot fill the disk: %1").arg(qt_error_string(errno)));
+            return false;
+        }
+        ::close(fd);
+        bool ok;
+        QString cause;
+        if (checked) {
+            TFileWriter writer;
+            ok = writer.open(target, TFileWriter::NoInPlaceFallback) && writer.write(payload) && writer.commit();
+            cause = writer.errorString();
+        } else {
+            TError err;
+            ok = TFileIo::writeFileByteArray(payload, target, &err);
+            cause = err.text();
+        }
+        const QByteArray now = readFile(target);
+        QString failure;
+        if (readFile(other) != now)
+            failure = QStringLiteral("the two names differ");
+        else if (ok && now != payload)
+            failure = QStringLiteral("reported success, holds %1 bytes").arg(now.size());
+        else if (!ok && now != old)
+            failure = QStringLiteral("failed (%1), and the old contents changed").arg(cause);
+        else if (!ok && !cause.endsWith(qt_error_string(ENOSPC)))
+            failure = QStringLiteral("failed for another cause: ") + cause;
+        oErr->setError(failure.isEmpty() ? cause : failure);
+        return failure.isEmpty() && ok;
+    });
+    if (fits)
+        QVERIFY2(outcome.ok, qPrintable(outcome.text));
+    else
+        QVERIFY2(!outcome.ok && outcome.text.endsWith(qt_error_string(ENOSPC)), qPrintable(outcome.text));
+}
+
+void tst_TFileWriter::fileSizeLimitEndsNoProcess_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("whole-file write") << "replace";
+    QTest::newRow("whole-file write in place") << "in place";
+    QTest::newRow("append to a file by name") << "append";
+    QTest::newRow("log line") << "log";
+    QTest::newRow("script overwrite") << "script overwrite";
+    QTest::newRow("script append") << "script append";
+}
+
+void tst_TFileWriter::fileSizeLimitEndsNoProcess()
+{
+    QFETCH(QString, writer);
+    const QByteArray old(3000, 'o');
+    const QString target = path("limited.txt");
+    QVERIFY(writeFile(target, old));
+    if (writer == QLatin1String("in place"))
+        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path("second")).constData()), 0);
+    const int limit = 4096;
+    const QByteArray bigger(2 * limit, 'n');
+    if (writer.startsWith(QLatin1String("script"))) {
+        QVERIFY(writeFile(path("main.js"),
+                          QStringLiteral("var sys = __package__.import('sys');"
+                                         "sys.stdoutWrite(sys.writeFile('%1', 'n'.repeat(%2), '%3', 'UTF-8', false));")
+                                  .arg(target)
+                                  .arg(bigger.size())
+                                  .arg(writer.endsWith("append") ? "append" : "overwrite")
+                                  .toUtf8()));
+    }
+    const VekTest::ChildOutcome outcome = inChild(
+            [&](TError *oErr) {
+                // The kernel's default: the signal ends the process.
+                ::signal(SIGXFSZ, SIG_DFL);
+                QString cause;
+                bool ok = false;
+                if (writer == QLatin1String("replace") || writer == QLatin1String("in place")) {
+                    TError err;
+                    ok = TFileIo::writeFileByteArray(bigger, target, &err);
+                    cause = err.text();
+                } else if (writer == QLatin1String("append")) {
+                    ok = TFileWriter::append(target, bigger, &cause);
+                } else if (writer == QLatin1String("log")) {
+                    TLogger *log = TLogger::instance();
+                    log->setLogDir(path("log"));
+                    // The first line opens the file; the second does not fit
+                    // and leaves not a byte behind.
+                    ok = log->writeLog(QStringLiteral("first")) && log->writeLog(QString(limit, 'l'));
+                    const QString file = log->currentLogFileName();
+                    const QByteArray kept = readFile(file);
+                    cause = kept.endsWith("[LEVEL:0]\n") && !kept.contains("lll")
+                                    ? qt_error_string(EFBIG)
+                                    : QStringLiteral("the log holds %1 bytes").arg(kept.size());
+                } else {
+                    // The runner is started the way a shell starts it, and
+                    // keeps the signal's default.
+                    const QByteArray command
+                            = QFile::encodeName(QStringLiteral("'" VEK_BIN_DIR "/vekjs' '%1' > '%2' 2> '%3'")
+                                                        .arg(path("main.js"), path("out.txt"), path("err.txt")));
+                    const int status = ::system(command.constData());
+                    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                        oErr->setError(QStringLiteral("the runner ended with status %1").arg(status));
+                        return false;
+                    }
+                    ok = readFile(path("out.txt")) == "true";
+                    cause = QString::fromUtf8(readFile(path("err.txt")));
+                }
+                oErr->setError(cause);
+                return ok;
+            },
+            limit);
+    QVERIFY2(!outcome.ok, "reported success past the file-size limit");
+    QVERIFY2(outcome.text.contains(qt_error_string(EFBIG)), qPrintable(outcome.text));
+    if (writer != QLatin1String("log"))
+        QCOMPARE(readFile(target), old);
 }
 
 QTEST_MAIN(tst_TFileWriter)

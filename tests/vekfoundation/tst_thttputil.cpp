@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 QVariantMap echoOf(const THttpReply &iReply) { return QJsonDocument::fromJson(iReply.byteData()).toVariant().toMap(); }
 
@@ -60,6 +62,8 @@ private Q_SLOTS:
     void urlPasswordIsMasked();
     void stalledTransferEnds_data();
     void stalledTransferEnds();
+    void brokenFramingIsAnError_data();
+    void brokenFramingIsAnError();
 
     void downloadReplacesFileOnSuccess();
     void downloadFailureKeepsOldFile_data();
@@ -608,6 +612,64 @@ void tst_THttpUtil::stalledTransferEnds()
     QVERIFY(reply.byteData().isEmpty());
     QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(readFile(target), QByteArray("good copy"));
+}
+
+void tst_THttpUtil::brokenFramingIsAnError_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("error"); // empty: the whole body arrives
+    const QStringList calls {"get", "post", "upload"};
+    const QList<QPair<QString, QString>> framings {
+            {"chunked:zz", "reply chunk size \"zz\" is not a hexadecimal number"},
+            {"chunked:huge", "reply chunk size ffffffffffffffff is too large"},
+            {"chunked:overlong", "reply chunk is longer than its size of 5 bytes"},
+            {"short-length", "reply ended after 40 of its 100 bytes"},
+            {"chunked:good", ""},
+    };
+    for (const QString &call : calls) {
+        for (const auto &framing : framings)
+            QTest::addRow("%s, %s", qPrintable(framing.first), qPrintable(call))
+                    << call << framing.first << framing.second;
+    }
+    // A reply the caller started on a manager of its own is judged by its length.
+    QTest::newRow("short-length, caller's reply") << "reply data"
+                                                  << "short-length"
+                                                  << "reply ended after 40 of its 100 bytes";
+}
+
+void tst_THttpUtil::brokenFramingIsAnError()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, mode);
+    QFETCH(QString, error);
+    mPeer.control(QStringLiteral("hostile?endpoint=%1&mode=%2").arg(endpointOf(call), mode));
+    THttpUtil util;
+    util.setUrl(mPeer.baseUrl()).setMaxReplySize(1024 * 1024);
+    THttpReply reply;
+    if (call == QLatin1String("upload")) {
+        reply = util.uploadByteArray("bytes", QStringLiteral("up"));
+    } else if (call == QLatin1String("reply data")) {
+        QNetworkAccessManager manager;
+        std::unique_ptr<QNetworkReply> started(manager.get(util.httpRequest(QStringLiteral("/echo")).buildRequest()));
+        reply = THttpRequest::getReplyData(started.get());
+    } else {
+        THttpRequest request = util.httpRequest(QStringLiteral("/echo"));
+        reply = call == QLatin1String("post") ? request.httpPost(QStringLiteral("json")) : request.httpGet();
+    }
+    if (call == QLatin1String("reply data")) {
+        QVERIFY(reply.errorCode() != QNetworkReply::NoError);
+        QVERIFY(reply.byteData().isEmpty());
+        return;
+    }
+    if (error.isEmpty()) {
+        QVERIFY2(reply.errorCode() == QNetworkReply::NoError, qPrintable(reply.errorString()));
+        QCOMPARE(reply.byteData(), QByteArray("hello world"));
+        return;
+    }
+    QCOMPARE(reply.errorCode(), QNetworkReply::ProtocolFailure);
+    QCOMPARE(reply.errorString(), error);
+    QVERIFY(reply.byteData().isEmpty());
 }
 
 void tst_THttpUtil::downloadReplacesFileOnSuccess()

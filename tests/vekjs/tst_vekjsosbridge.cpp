@@ -2,6 +2,9 @@
 
 #include <QSysInfo>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 class tst_VekJsOsBridge : public QObject
 {
     Q_OBJECT
@@ -11,6 +14,9 @@ private Q_SLOTS:
     void writeFileFailure();
     void readFile_data();
     void readFile();
+    void readRefusesWhatIsNoFile_data();
+    void readRefusesWhatIsNoFile();
+    void writeToPipeWithoutReader();
     void environmentAndFiles();
     void standardStreams();
     void platformFacts();
@@ -86,13 +92,13 @@ void tst_VekJsOsBridge::writeFileFailure()
     // for the runner): the old contents stay, no temporary file is left.
     const QByteArray old = QByteArray("old=1\n").repeated(4000);
     fx.write("cfg.txt", old);
-    fx.write("main.js", (ScriptFixture::prelude()
-                         + QString("out(sys.writeFile('%1', 'n'.repeat(100000), 'overwrite'));").arg(fx.path("cfg.txt")))
-                                .toUtf8());
-    const ScriptRun limited
-            = fx.runRaw({"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", ScriptFixture::runner(),
-                         fx.path("main.js")},
-                        QByteArray(), QStringLiteral("/bin/sh"));
+    fx.write("main.js",
+             (ScriptFixture::prelude()
+              + QString("out(sys.writeFile('%1', 'n'.repeat(100000), 'overwrite'));").arg(fx.path("cfg.txt")))
+                     .toUtf8());
+    const ScriptRun limited = fx.runRaw(
+            {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", ScriptFixture::runner(), fx.path("main.js")},
+            QByteArray(), QStringLiteral("/bin/sh"));
     QCOMPARE(limited.outLines(), QStringList {"false"});
     QFile kept(fx.path("cfg.txt"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -141,6 +147,66 @@ void tst_VekJsOsBridge::readFile()
     const QJsonArray result = QJsonDocument::fromJson(r.out).array();
     QCOMPARE(result.at(0).toString(), all);
     QCOMPARE(result.at(1).toVariant().toStringList(), lines);
+    // Asking for a file that is not there is no failure to log.
+    if (content == "-")
+        QVERIFY2(!r.err.contains("[ERROR]"), r.err.constData());
+}
+
+void tst_VekJsOsBridge::readRefusesWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("pipe without a writer") << "fifo"
+                                           << "it is not a regular file";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "it is not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "it is not a regular file";
+    QTest::newRow("file one byte past the bound") << "large"
+                                                  << "it is larger than 67108864 bytes";
+}
+
+void tst_VekJsOsBridge::readRefusesWhatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, cause);
+    ScriptFixture fx;
+    QString target = kind;
+    if (kind == QLatin1String("fifo")) {
+        target = fx.path("pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        target = fx.path("cwd");
+    } else if (kind == QLatin1String("large")) {
+        // Sparse: the bound is judged without a byte being read.
+        target = fx.path("large.txt");
+        QFile large(target);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(64 * 1024 * 1024 + 1));
+    }
+    const ScriptRun r = fx.run(ScriptFixture::prelude()
+                               + QString("out([sys.readFileAll('%1'), sys.readFileLines('%1')]);").arg(target));
+    QVERIFY2(!r.crashed && r.exitCode == 0, r.err.constData());
+    QCOMPARE(r.outLines(), QStringList {"[\"\",[]]"});
+    // Each read logs one line naming the file and the cause.
+    const QString line = QStringLiteral("read file %1 refused: %2").arg(target, cause);
+    QCOMPARE(QString::fromUtf8(r.err).count(line), 2);
+    QVERIFY2(QString::fromUtf8(r.err).count(QLatin1String("[ERROR]")) == 2, r.err.constData());
+}
+
+void tst_VekJsOsBridge::writeToPipeWithoutReader()
+{
+    ScriptFixture fx;
+    const QString pipe = fx.path("pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Neither the overwrite nor the append waits for a reader that never comes.
+    const ScriptRun r
+            = fx.run(ScriptFixture::prelude()
+                     + QString("out([sys.writeFile('%1', 'x'), sys.writeFile('%1', 'x', 'append')]);").arg(pipe));
+    QVERIFY2(!r.crashed && r.exitCode == 0, r.err.constData());
+    QCOMPARE(r.outLines(), QStringList {"[false,false]"});
+    QVERIFY2(QString::fromUtf8(r.err).contains(qt_error_string(ENXIO)), r.err.constData());
+    QVERIFY(QFileInfo(pipe).exists());
 }
 
 void tst_VekJsOsBridge::environmentAndFiles()

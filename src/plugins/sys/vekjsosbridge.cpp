@@ -4,6 +4,7 @@
 #include "tfilewriter.h"
 #include "tlogger.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -47,6 +48,9 @@ protected:
     {
 #ifdef Q_OS_UNIX
         ::setpgid(0, 0);
+        // The runner ignores it for its own writes; the program runs as it
+        // would from a shell.
+        ::signal(SIGXFSZ, SIG_DFL);
 #endif
     }
 };
@@ -104,24 +108,42 @@ bool VekJsOsBridge::isFileExists(const QString &iFile) { return QFileInfo::exist
 
 bool VekJsOsBridge::isDirExists(const QString &iDir) { return QFileInfo(iDir).isDir(); }
 
-QString VekJsOsBridge::readFileAll(const QString &iFile, const QString &iCodec)
+namespace {
+
+// The text of a script's file, read only when it is a regular file (or a
+// resource) of at most VekJsOsBridge::MaxReadBytes: a device such as
+// /dev/zero, a huge file or a pipe would grow without end or block for
+// ever. A refusal is one error line in the log and a null string.
+QString readScriptFile(const QString &iFile, const QString &iCodec)
 {
-    QFile file(iFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    TError error;
+    QByteArray bytes = TFileIo::readBoundedFileByteArray(iFile, VekJsOsBridge::MaxReadBytes, &error);
+    if (bytes.isNull()) {
+        // A file that is not there is an everyday question ("is it
+        // there?"), answered by the empty text alone.
+        if (QFileInfo::exists(iFile))
+            VEK_LOG(error.text(), "error", 0);
         return QString();
-    QTextStream in(&file);
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+    QTextStream in(&buffer);
     applyCodec(in, iCodec);
     return in.readAll();
+}
+
+} // namespace
+
+QString VekJsOsBridge::readFileAll(const QString &iFile, const QString &iCodec)
+{
+    return readScriptFile(iFile, iCodec);
 }
 
 QStringList VekJsOsBridge::readFileLines(const QString &iFile, const QString &iCodec)
 {
     QStringList lines;
-    QFile file(iFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return lines;
-    QTextStream in(&file);
-    applyCodec(in, iCodec);
+    QString text = readScriptFile(iFile, iCodec);
+    QTextStream in(&text, QIODevice::ReadOnly);
     while (!in.atEnd())
         lines.append(in.readLine());
     return lines;

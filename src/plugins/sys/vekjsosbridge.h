@@ -19,6 +19,9 @@ class VekJsOsBridge : public QObject, public VekJsPlugin
     Q_PLUGIN_METADATA(IID VekJsPlugin_iid)
     Q_INTERFACES(VekJsPlugin)
 public:
+    //! The largest file readFileAll and readFileLines read: 64 MiB.
+    static constexpr qint64 MaxReadBytes = 64 * 1024 * 1024;
+
     explicit VekJsOsBridge(QObject *iParent = nullptr);
 
 public Q_SLOTS:
@@ -65,10 +68,12 @@ public Q_SLOTS:
     bool isDirExists(const QString &iDir);
 
     //! The whole text of a file read with the named codec (a byte-order mark
-    //! wins); empty when the file cannot be opened.
+    //! wins); empty when there is no such file; empty, with an error line in
+    //! the log, when it cannot be read or is no regular file (a pipe, a
+    //! device, a folder) or is larger than MaxReadBytes.
     QString readFileAll(const QString &iFile, const QString &iCodec = QStringLiteral("UTF-8"));
 
-    //! The lines of a file without line ends; empty when it cannot be opened.
+    //! The lines of a file without line ends; empty as for readFileAll.
     QStringList readFileLines(const QString &iFile, const QString &iCodec = QStringLiteral("UTF-8"));
 
     //! Deletes a file; true when it was removed.

@@ -176,34 +176,42 @@ bool openRegular(QFile *ioFile, const QString &iPath, TError *iErr)
 
 } // namespace
 
-QString TFileIo::readBoundedFileString(const QString &iFilePath, qint64 iMaxBytes, const QString &iCodec, TError *iErr)
+QByteArray TFileIo::readBoundedFileByteArray(const QString &iFilePath, qint64 iMaxBytes, TError *iErr)
 {
     QFile file;
     if (!openRegular(&file, iFilePath, iErr))
-        return QString();
+        return QByteArray();
     const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(iMaxBytes);
     if (file.size() > iMaxBytes) {
         refuseRead(iErr, iFilePath, tooLarge);
-        return QString();
+        return QByteArray();
     }
     // The size a file reports is not trusted: read in pieces up to the bound.
-    QByteArray bytes;
+    QByteArray bytes("");
     char chunk[65536];
     for (;;) {
         const qint64 got = file.read(chunk, qMin<qint64>(sizeof chunk, iMaxBytes + 1 - bytes.size()));
         if (got < 0) {
             report(iErr, QStringLiteral("read file %1 failed, error : %2").arg(iFilePath, file.errorString()),
                    QStringLiteral("Error"));
-            return QString();
+            return QByteArray();
         }
         if (got == 0)
             break;
         bytes.append(chunk, int(got));
         if (bytes.size() > iMaxBytes) {
             refuseRead(iErr, iFilePath, tooLarge);
-            return QString();
+            return QByteArray();
         }
     }
+    return bytes;
+}
+
+QString TFileIo::readBoundedFileString(const QString &iFilePath, qint64 iMaxBytes, const QString &iCodec, TError *iErr)
+{
+    QByteArray bytes = readBoundedFileByteArray(iFilePath, iMaxBytes, iErr);
+    if (bytes.isNull())
+        return QString();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly | QIODevice::Text);
     return decodeText(&buffer, iCodec);

@@ -45,6 +45,9 @@ public:
      * A refusal or a failed open is false and a TError naming the file.
      */
     static bool openRegularFile(QFile *ioFile, const QString &iFilePath, TError *iErr = nullptr);
+    //! The bytes of the file as readBoundedFileString reads it; a null array on refusal or
+    //! failure, an empty one for an empty file.
+    static QByteArray readBoundedFileByteArray(const QString &iFilePath, qint64 iMaxBytes, TError *iErr = nullptr);
     //! The file's bytes; empty on failure.
     static QByteArray readFileByteArray(const QString &iFilePath, TError *iErr = nullptr);
     //! Base64 of the file's bytes, compressed at iLevel first unless iLevel is 0; empty on failure.

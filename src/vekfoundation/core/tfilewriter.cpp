@@ -8,9 +8,13 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
 #include <linux/magic.h>
@@ -66,6 +70,49 @@ public:
 namespace {
 
 const int kMaxLinks = 40;
+
+// Past the process's file-size limit the kernel ends the process with
+// SIGXFSZ, unless the signal is ignored or blocked. Blocked for this
+// thread's writes only (an ignored signal would stay ignored in every
+// program the process starts), a write past the limit fails with EFBIG
+// instead; the signal it left pending is taken back before the old mask
+// returns. errno survives, since callers read it afterwards.
+class FileSizeSignalBlock
+{
+public:
+    FileSizeSignalBlock()
+    {
+        ::sigemptyset(&mSet);
+        ::sigaddset(&mSet, SIGXFSZ);
+        ::pthread_sigmask(SIG_BLOCK, &mSet, &mOld);
+    }
+    ~FileSizeSignalBlock()
+    {
+        const int saved = errno;
+        sigset_t pending;
+        if (!::sigismember(&mOld, SIGXFSZ) && ::sigpending(&pending) == 0 && ::sigismember(&pending, SIGXFSZ)) {
+            const struct timespec now = {0, 0};
+            while (::sigtimedwait(&mSet, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &mOld, nullptr);
+        errno = saved;
+    }
+    FileSizeSignalBlock(const FileSizeSignalBlock &) = delete;
+    FileSizeSignalBlock &operator=(const FileSizeSignalBlock &) = delete;
+
+private:
+    sigset_t mSet;
+    sigset_t mOld;
+};
+
+// Whether a file of iSize bytes stays within the process's file-size limit.
+bool withinSizeLimit(qint64 iSize)
+{
+    struct rlimit limit;
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || iSize < 0
+           || rlim_t(iSize) <= limit.rlim_cur;
+}
 
 QByteArray folderOf(const QByteArray &iPath)
 {
@@ -160,12 +207,14 @@ bool moveAll(qint64 iSize, const Step &iStep)
 
 bool writeAll(int iFd, const char *iData, qint64 iSize)
 {
+    const FileSizeSignalBlock block;
     return moveAll(iSize, [=](qint64 iDone, qint64 iLeft) { return ::write(iFd, iData + iDone, size_t(iLeft)); });
 }
 
 // The first iSize bytes of iFrom to the current position of iTo.
 bool copyAll(int iFrom, int iTo, qint64 iSize)
 {
+    const FileSizeSignalBlock block;
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     return moveAll(iSize, [&](qint64 iDone, qint64 iLeft) {
         const ssize_t n = ::pread(iFrom, buffer.data(), size_t(qMin<qint64>(buffer.size(), iLeft)), off_t(iDone));
@@ -277,6 +326,53 @@ bool copyAttributes(const QByteArray &iFrom, int iTo)
 bool copyAttributes(const QByteArray &, int) { return true; }
 #endif
 
+// For a file system that cannot allocate ahead: whether its free space
+// holds the blocks that iSize bytes of the file iFd take beyond those it
+// has, with the blocks that map them (one per block-size/4 on ext2). False
+// with errno set when it does not, or when the free space cannot be read.
+// A file system that reports no capacity at all (kernel files) has none to
+// run out of.
+bool roomFor(int iFd, qint64 iSize)
+{
+    struct stat st;
+    struct statvfs disk;
+    if (::fstat(iFd, &st) != 0 || ::fstatvfs(iFd, &disk) != 0)
+        return false;
+    if (disk.f_blocks == 0)
+        return true;
+    const qint64 unit = qint64(disk.f_frsize ? disk.f_frsize : disk.f_bsize);
+    if (unit <= 0)
+        return true;
+    const qint64 blocks = (iSize + unit - 1) / unit;
+    qint64 missing = blocks - qint64(st.st_blocks) * 512 / unit;
+    if (missing <= 0)
+        return true;
+    missing += blocks / qMax<qint64>(1, unit / 4) + 2;
+    // Root may take the blocks kept back for it.
+    const qint64 free = qint64(::geteuid() == 0 ? disk.f_bfree : disk.f_bavail);
+    if (free >= missing)
+        return true;
+    errno = ENOSPC;
+    return false;
+}
+
+// Whether the new file iFd already has the owner and group of iOld: a file
+// system without owners (vfat, a FUSE share) refuses to change them, and
+// every file on it has the same ones.
+bool ownedAs(int iFd, const struct stat &iOld)
+{
+    struct stat st;
+    return ::fstat(iFd, &st) == 0 && st.st_uid == iOld.st_uid && st.st_gid == iOld.st_gid;
+}
+
+// The same for the mode: a file system that maps modes from its mount
+// options refuses a change, not the mode the file has.
+bool modedAs(int iFd, const struct stat &iOld)
+{
+    struct stat st;
+    return ::fstat(iFd, &st) == 0 && (st.st_mode & 07777) == (iOld.st_mode & 07777);
+}
+
 void syncFolderOf(const QByteArray &iPath)
 {
     const int folder = openRetrying(folderOf(iPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -330,7 +426,19 @@ bool TFileWriterPrivate::nameTemp()
 bool TFileWriterPrivate::openInPlace()
 {
     // Not truncated here: a reservation may still refuse the new contents.
-    fd = openRetrying(target.constData(), O_WRONLY | O_CLOEXEC);
+    // Not waited on either: a pipe without a reader fails at once (ENXIO)
+    // instead of blocking the open for ever. The writes then wait as any
+    // writer to a pipe or device does.
+    fd = openRetrying(target.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int cause = errno;
+            ::close(fd);
+            fd = -1;
+            return fail(cause);
+        }
+    }
     inPlace = fd >= 0;
     return inPlace || fail(errno);
 }
@@ -339,22 +447,32 @@ bool TFileWriterPrivate::reserve(qint64 iSize)
 {
     if (!inPlace || failed || !S_ISREG(old.st_mode))
         return !failed;
-    struct rlimit limit;
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(iSize) > limit.rlim_cur)
+    if (!withinSizeLimit(iSize))
         return fail(EFBIG);
+    if (iSize <= 0)
+        return true;
 #ifdef Q_OS_LINUX
-    // Allocates the blocks without changing the file; a file system that
-    // cannot do it is written all the same. A refusal may leave part of the
-    // space allocated: giveBackReserve() frees it.
-    if (iSize > 0) {
-        reserved = qMax(reserved, iSize);
-        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(iSize)) != 0
-            && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
-            return fail(errno);
-        }
+    // Allocates the blocks without changing the file. A refusal may leave
+    // part of the space allocated: giveBackReserve() frees it.
+    const qint64 before = reserved;
+    reserved = qMax(reserved, iSize);
+    int result;
+    {
+        const FileSizeSignalBlock block;
+        do {
+            result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(iSize));
+        } while (result != 0 && errno == EINTR);
     }
+    if (result == 0)
+        return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+        return fail(errno);
+    // A file system that cannot allocate ahead (ext2, vfat, many FUSE file
+    // systems): nothing was taken, and the free space must hold the new
+    // contents before the first old byte is overwritten.
+    reserved = before;
 #endif
-    return true;
+    return roomFor(fd, iSize) || fail(errno);
 }
 
 // Frees what was allocated ahead past the end of the file: ext4 frees it on
@@ -378,7 +496,9 @@ bool TFileWriterPrivate::finishInPlace()
 {
     struct stat now;
     const bool regular = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode);
-    if (regular && (now.st_size > written || reserved > 0) && ::ftruncate(fd, off_t(written)) != 0)
+    // Only old bytes past the new end need cutting: a file system without
+    // owners may refuse a truncation that changes nothing.
+    if (regular && now.st_size > written && ::ftruncate(fd, off_t(written)) != 0)
         return fail(errno);
     giveBackReserve();
     if (regular && !syncFile(fd))
@@ -410,7 +530,7 @@ bool TFileWriterPrivate::finishTemp()
         // file capability or a set-user-ID bit. The umask may have taken bits
         // away; the mode never grows past the target's. What the new file
         // cannot be given, the old one keeps: it is written in place.
-        if (!copyAttributes(target, fd) || ::fchmod(fd, old.st_mode & 07777) != 0)
+        if (!copyAttributes(target, fd) || (::fchmod(fd, old.st_mode & 07777) != 0 && !modedAs(fd, old)))
             deferred = true;
     }
     if (deferred)
@@ -525,7 +645,11 @@ bool TFileWriter::open(const QString &iPath, Options iOptions)
         d->failed = false;
         return d->openInPlace();
     }
-    if (d->hadTarget && !stays && ::fchown(d->fd, ::geteuid() == 0 ? d->old.st_uid : uid_t(-1), d->old.st_gid) != 0) {
+    // The new file must have the old one's owner and group, or the
+    // replacement would hand the file to the writer; a refusal where it has
+    // them already (a file system without owners) loses nothing.
+    if (d->hadTarget && !stays && ::fchown(d->fd, ::geteuid() == 0 ? d->old.st_uid : uid_t(-1), d->old.st_gid) != 0
+        && !ownedAs(d->fd, d->old)) {
         stays = true;
         if (!mayDefer) {
             d->drop();
@@ -643,11 +767,31 @@ bool TFileWriter::append(const QString &iPath, const QByteArray &iData, QString 
 {
     const bool existed = QFileInfo::exists(iPath);
     QFile file(iPath);
+#ifdef Q_OS_UNIX
+    // Opened without waiting, so that a pipe without a reader fails at once
+    // instead of blocking the open for ever; the writes then wait as any
+    // writer to a pipe does.
+    int fd = openRetrying(QFile::encodeName(iPath).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK,
+                          0666);
+    const int flags = fd >= 0 ? ::fcntl(fd, F_GETFL) : -1;
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
+        || !file.open(fd, QIODevice::Append | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        const int cause = errno;
+        if (fd >= 0 && !file.isOpen())
+            ::close(fd);
+        if (oError)
+            *oError = qt_error_string(cause);
+        if (fd >= 0 && !existed && QFileInfo(iPath).size() == 0)
+            QFile::remove(iPath);
+        return false;
+    }
+#else
     if (!file.open(QIODevice::Append | QIODevice::Unbuffered)) {
         if (oError)
             *oError = file.errorString();
         return false;
     }
+#endif
     const qint64 before = file.size();
     bool ok = append(&file, iData, oError);
     if (ok) {
@@ -668,6 +812,17 @@ bool TFileWriter::append(const QString &iPath, const QByteArray &iData, QString 
 
 bool TFileWriter::append(QFileDevice *ioFile, const QByteArray &iData, QString *oError)
 {
+#ifdef Q_OS_UNIX
+    // What would grow the file past the process's size limit is refused
+    // before its first byte; a limit lowered meanwhile still fails the write
+    // below rather than ending the process.
+    if (!ioFile->isSequential() && !withinSizeLimit(ioFile->size() + iData.size())) {
+        if (oError)
+            *oError = qt_error_string(EFBIG);
+        return false;
+    }
+    const FileSizeSignalBlock block;
+#endif
     qint64 done = 0;
     while (done < iData.size()) {
         const qint64 n = ioFile->write(iData.constData() + done, iData.size() - done);

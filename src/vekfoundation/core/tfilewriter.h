@@ -20,7 +20,10 @@ class TFileWriterPrivate;
  * group, whole mode and extended attributes (its access control list among
  * them), and only then renames it over the target. A short or failed write,
  * a failed sync or close leaves the old file byte for byte and names the
- * cause ("No space left on device", "File too large").
+ * cause ("No space left on device", "File too large"). A write past the
+ * process's file-size limit fails so too instead of ending the process:
+ * SIGXFSZ is blocked for the writing thread while it writes (not ignored,
+ * which programs the process starts would inherit).
  *
  * A symbolic link stays a link: the file it points at is replaced. Where a
  * replacement would change what the file is, the target is written in
@@ -54,8 +57,8 @@ public:
     //! Prepares the replacement of iPath; false with errorString() when it cannot be written.
     bool open(const QString &iPath, Options iOptions = NoOptions);
     //! When writing in place, makes sure iSize bytes fit (size limit, free space) before the
-    //! first old byte is overwritten, and allocates them; a failure gives the space back.
-    //! True at once otherwise.
+    //! first old byte is overwritten: allocates them, or where the file system cannot, checks
+    //! that its free space holds them; a failure gives the space back. True at once otherwise.
     bool reserve(qint64 iSize);
     //! Appends to the new contents; after a failure every later write and commit() fail.
     bool write(const char *iData, qint64 iSize);
@@ -78,7 +81,7 @@ public:
     /*!
      * Appends iData to iPath, creating the file, whole or not at all: what a
      * failed write left is cut off again, and a file the call created is
-     * removed.
+     * removed. A pipe without a reader fails at once.
      */
     static bool append(const QString &iPath, const QByteArray &iData, QString *oError = nullptr);
 
@@ -86,7 +89,8 @@ public:
      * Appends iData whole or not at all to a file already open for appending
      * without a buffer (QIODevice::Unbuffered): what a failed write left is
      * cut off again. When that cut fails as well, the file keeps a fragment
-     * and its size tells.
+     * and its size tells. What would pass the file-size limit is refused
+     * before its first byte ("File too large").
      */
     static bool append(QFileDevice *ioFile, const QByteArray &iData, QString *oError = nullptr);
 

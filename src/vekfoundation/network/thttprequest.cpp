@@ -1,5 +1,6 @@
 #include "thttprequest.h"
 #include "tdataparse.h"
+#include "tframedaccessmanager_p.h"
 #include "thttprequest_p.h"
 #include "thttpwire_p.h"
 
@@ -185,12 +186,15 @@ THttpReply THttpRequest::getReplyData(QNetworkReply *iReply, qint64 iMaxSize, in
     const QString status = THttpWire::statusRefusal(iReply);
     if (!status.isEmpty())
         return THttpReply(QNetworkReply::UnknownContentError, status);
+    const QString cut = THttpWire::lengthRefusal(iReply, buffer.bytes().size());
+    if (!cut.isEmpty())
+        return THttpReply(QNetworkReply::ProtocolFailure, cut);
     return THttpReply(buffer.bytes());
 }
 
 THttpReply THttpRequest::httpGet() const
 {
-    QNetworkAccessManager manager;
+    TFramedAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.get(buildRequest()));
     return getReplyData(reply.get(), d_ptr->maxReplySize, d_ptr->transferTimeout);
 }
@@ -210,7 +214,7 @@ THttpReply THttpRequest::httpPost(const QString &iFormat)
     } else {
         body = d->bodyParams.value(bodyByteArrayKey).toByteArray();
     }
-    QNetworkAccessManager manager;
+    TFramedAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.post(buildRequest(), body));
     return getReplyData(reply.get(), d->maxReplySize, d->transferTimeout);
 }

@@ -1,4 +1,5 @@
 #include "thttputil.h"
+#include "tframedaccessmanager_p.h"
 #include "thttputil_p.h"
 #include "thttpwire_p.h"
 
@@ -131,7 +132,7 @@ THttpReply THttpUtil::downloadFile(const QString &iServerDir, const QString &iMd
             .addQueryParam(QStringLiteral("md5"), iMd5)
             .addQueryParam(QStringLiteral("filename"), QFileInfo(iLocalFile).fileName());
 
-    QNetworkAccessManager manager;
+    TFramedAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.get(request.buildRequest()));
     THttpWire::capReadBuffer(reply.get());
 
@@ -200,7 +201,7 @@ THttpReply THttpUtil::uploadFile(const QString &iLocalFile, const QString &iServ
                           QStringLiteral("open file %1 failed, error : %2").arg(iLocalFile, file.errorString()));
     }
     const THttpRequest request = d->uploadRequest(iServerDir, QString::fromLatin1(hash.result().toHex()));
-    QNetworkAccessManager manager;
+    TFramedAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.post(request.buildRequest(), &file));
     return THttpRequest::getReplyData(reply.get(), d->maxReplySize, d->transferTimeout);
 }
@@ -210,7 +211,7 @@ THttpReply THttpUtil::uploadByteArray(const QByteArray &iBytes, const QString &i
     Q_D(THttpUtil);
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(iBytes, QCryptographicHash::Md5).toHex());
     const THttpRequest request = d->uploadRequest(iServerDir, md5);
-    QNetworkAccessManager manager;
+    TFramedAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.post(request.buildRequest(), iBytes));
     return THttpRequest::getReplyData(reply.get(), d->maxReplySize, d->transferTimeout);
 }

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 QString THttpWire::encodeQuery(const QueryItems &iItems)
@@ -124,6 +125,17 @@ QString THttpWire::encodingRefusal(QNetworkReply *iReply)
         }
     }
     return QString();
+}
+
+QString THttpWire::lengthRefusal(QNetworkReply *iReply, qint64 iHeld)
+{
+    const QVariant announced = iReply->header(QNetworkRequest::ContentLengthHeader);
+    const int status = iReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!announced.isValid() || iReply->operation() == QNetworkAccessManager::HeadOperation || status == 204
+        || status == 304 || announced.toLongLong() == iHeld) {
+        return QString();
+    }
+    return QStringLiteral("reply ended after %1 of its %2 bytes").arg(iHeld).arg(announced.toLongLong());
 }
 
 QString THttpWire::statusText(QNetworkReply *iReply)

@@ -61,6 +61,11 @@ void askForIdentity(QNetworkRequest &ioRequest);
 //! bound), or a Transfer-Encoding other than chunked; empty when the encoding
 //! was asked for or there is none, and for a status outside 2xx.
 QString encodingRefusal(QNetworkReply *iReply);
+//! Why a finished reply whose body of iHeld bytes was gathered whole is
+//! cut short or too long by its Content-Length (the network layer ends a
+//! body at the close, announced length or not); empty when it announces
+//! none, carries no body (HEAD, 204, 304) or holds what it announced.
+QString lengthRefusal(QNetworkReply *iReply, qint64 iHeld);
 //! "HTTP status <code> <reason>" of the reply.
 QString statusText(QNetworkReply *iReply);
 //! The status text of an HTTP answer outside 2xx that the network layer does

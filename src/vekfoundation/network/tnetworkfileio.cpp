@@ -2,6 +2,7 @@
 #include "tdataparse.h"
 #include "terror.h"
 #include "tfileio.h"
+#include "tframedaccessmanager_p.h"
 #include "tlogger.h"
 #include "tnetworkfileio_p.h"
 
@@ -81,7 +82,10 @@ QString TNetworkFileIoPrivate::finishAnswer(QNetworkReply *iReply)
     if (iReply->error() != QNetworkReply::NoError || (answer && !answer->refusal().isEmpty()))
         return failureOf(iReply);
     // A redirect is no error to the network layer, and no answer of the service either.
-    return THttpWire::statusRefusal(iReply);
+    const QString status = THttpWire::statusRefusal(iReply);
+    if (!status.isEmpty() || !answer)
+        return status;
+    return THttpWire::lengthRefusal(iReply, answer->bytes().size());
 }
 
 bool TNetworkFileIoPrivate::writeDownload(QNetworkReply *iReply)
@@ -152,7 +156,7 @@ void TNetworkFileIo::setConnectParameter(const QVariant &iServer, TError *oErr)
     if (server.isEmpty())
         return;
     d->server = server;
-    d->manager = new QNetworkAccessManager(this);
+    d->manager = new TFramedAccessManager(this);
     connect(d->manager, &QNetworkAccessManager::finished, this, &TNetworkFileIo::onFinished);
     connect(d->manager, &QNetworkAccessManager::sslErrors, this, &TNetworkFileIo::onSslErrors);
 }

@@ -272,7 +272,11 @@ class Handler(BaseHTTPRequestHandler):
         transfer coding "gzip, chunked" and no content coding
         ("gzip-transfer:<n>"), a body in the encoding after "encoding:", no
         body under the content coding gzip ("encoded-empty:<status>"), a
-        body that stalls half-way, or no answer at all ("silent")."""
+        body that stalls half-way, no answer at all ("silent"), a chunked body
+        whose framing breaks ("chunked:zz" a size line that is no number,
+        "chunked:huge" a size past 64 bits, "chunked:overlong" a chunk longer
+        than its size; "chunked:good" is whole), or fewer bytes than the Content-Length announces
+        before the close ("short-length")."""
         if mode == "redirect" or mode.startswith("redirect:"):
             status = int(mode[9:] or 302)
             body = b"<html>%d moved</html>" % status
@@ -315,6 +319,29 @@ class Handler(BaseHTTPRequestHandler):
             self.wait_for_close()
         elif mode == "silent":
             self.wait_for_close()
+        elif mode.startswith("chunked:"):
+            wire = {
+                "zz": b"10\r\n" + b"c" * 16 + b"\r\nzz\r\n" + b"c" * 16 + b"\r\n0\r\n\r\n",
+                "huge": b"10\r\n" + b"c" * 16 + b"\r\nffffffffffffffff\r\n" + b"c" * 64 + b"\r\n0\r\n\r\n",
+                "overlong": b"5\r\nhello, and more than five bytes\r\n0\r\n\r\n",
+                # Whole, with a chunk extension and a trailer.
+                "good": b"5;name=x\r\nhello\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n",
+            }[mode[8:]]
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(wire)
+            self.close_connection = True
+        elif mode == "short-length":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", "100")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(b"s" * 40)
+            self.close_connection = True
         else:
             self.send_api_error(400, "unknown hostile mode")
 

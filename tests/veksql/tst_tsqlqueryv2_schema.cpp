@@ -879,6 +879,23 @@ private Q_SLOTS:
                 << stamp << "'2024-05-06 07:08:09'" << QString() << c("TIMESTAMP") << true
                 << "`c` datetime DEFAULT current_timestamp() ON UPDATE current_timestamp()" << QStringList()
                 << "2024-05-06 07:08:09";
+        // A declared type with its own character set or collation takes
+        // neither from the column; its default and comment stay.
+        const QString binText = QStringLiteral("c VARCHAR(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT 'x' "
+                                               "COMMENT 'kept'");
+        QTest::newRow("declared character set")
+                << binText << "'ab'" << QString() << c("varchar(20) CHARACTER SET latin1") << true
+                << "`c` varchar(20) CHARACTER SET latin1 COLLATE latin1_swedish_ci DEFAULT 'x' COMMENT 'kept'"
+                << QStringList() << "ab";
+        QTest::newRow("declared collation")
+                << binText << "'ab'" << QString() << c("varchar(20) COLLATE utf8mb4_unicode_ci") << true
+                << "`c` varchar(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci DEFAULT 'x' COMMENT 'kept'"
+                << QStringList() << "ab";
+        QTest::newRow("collation word in a quoted value")
+                << "c ENUM('a','b') CHARACTER SET latin1 DEFAULT 'a'"
+                << "'b'" << QString() << c("enum('a','b','COLLATE')") << true
+                << "`c` enum('a','b','COLLATE') CHARACTER SET latin1 COLLATE latin1_swedish_ci DEFAULT 'a'"
+                << QStringList() << "b";
         // The caller's session does not change what a definition reads as.
         QTest::newRow("zero dates in a TRADITIONAL session")
                 << "c DATETIME NOT NULL DEFAULT '0000-00-00 00:00:00', d DATE DEFAULT '2020-00-00'"

@@ -1552,8 +1552,69 @@ private Q_SLOTS:
         QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
         QVERIFY(!q->addField(table, field("extra", "enum('a\\\\'')")));
         QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        // Nor may it start another clause of the statement.
+        QVERIFY(!q->alterField(table, field("qty", "bigint, DROP COLUMN kind")));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY(!q->replaceTableStruct(table, withField(read, field("qty", "bigint, DROP COLUMN kind"))));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
         QCOMPARE(changingStatements(log), QStringList());
         QVERIFY(q->isTableExists(table));
+        QVERIFY(q->isFieldExists(table, QStringLiteral("kind")));
+    }
+
+    void readTypeHandedBack_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<QString>("type"); // of c as it reads
+        QTest::newRow("sqlite, a dash in a quoted type name")
+                << "QSQLITE"
+                << "CREATE TABLE s_rt (id INTEGER PRIMARY KEY, c \"my-type\", d INT)"
+                << "my-type";
+        QTest::newRow("sqlite, a comment in the type")
+                << "QSQLITE"
+                << "CREATE TABLE s_rt (id INTEGER PRIMARY KEY, c VARCHAR/*n*/(10), d INT)"
+                << "VARCHAR/*n*/(10)";
+        QTest::newRow("mariadb, a backslash in a value")
+                << "QMYSQL"
+                << "CREATE TABLE s_rt (id INT PRIMARY KEY, c ENUM('a\\\\b','c'), d INT)"
+                << "enum('a\\\\b','c')";
+    }
+
+    // A type the server reports is handed back as read although the same
+    // text is refused for a new column: the column's own type is never
+    // written, so a change of its NULL flag alone runs too.
+    void readTypeHandedBack()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, create);
+        QFETCH(QString, type);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_rt");
+        dropIfExists(q.get(), table);
+        QVERIFY2(q->execSql(create), qPrintable(q->lastError().text()));
+        QVERIFY2(q->execSql(QStringLiteral("INSERT INTO s_rt (id, c, d) VALUES (1, 'c', 1)")),
+                 qPrintable(q->lastError().text()));
+        const QVariantMap read = q->getTableStruct(table);
+        QVariantMap c = read.value(QStringLiteral("field")).toList().value(1).toMap();
+        QCOMPARE(c, field("c", type));
+        const QString definition = storedDefinition(q.get(), driver, table);
+        {
+            VekLogCapture log;
+            QVERIFY2(q->alterField(table, c), qPrintable(q->lastError().text()));
+            QVERIFY2(q->replaceTableStruct(table, read), qPrintable(q->lastError().text()));
+            QCOMPARE(changingStatements(log), QStringList());
+        }
+        QCOMPARE(storedDefinition(q.get(), driver, table), definition);
+
+        c.insert(QStringLiteral("notnull"), true);
+        QVERIFY2(q->alterField(table, c), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList().value(1).toMap(), c);
+        QVERIFY(!q->addField(table, field("e", type)));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY(!q->isFieldExists(table, QStringLiteral("e")));
+        QVERIFY(q->dropTable(table));
     }
 
     void numberedKeys_data()

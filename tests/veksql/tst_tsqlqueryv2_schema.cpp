@@ -879,6 +879,23 @@ private Q_SLOTS:
                 << stamp << "'2024-05-06 07:08:09'" << QString() << c("TIMESTAMP") << true
                 << "`c` datetime DEFAULT current_timestamp() ON UPDATE current_timestamp()" << QStringList()
                 << "2024-05-06 07:08:09";
+        // A declared type with its own character set or collation takes
+        // neither from the column; its default and comment stay.
+        const QString binText = QStringLiteral("c VARCHAR(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT 'x' "
+                                               "COMMENT 'kept'");
+        QTest::newRow("declared character set")
+                << binText << "'ab'" << QString() << c("varchar(20) CHARACTER SET latin1") << true
+                << "`c` varchar(20) CHARACTER SET latin1 COLLATE latin1_swedish_ci DEFAULT 'x' COMMENT 'kept'"
+                << QStringList() << "ab";
+        QTest::newRow("declared collation")
+                << binText << "'ab'" << QString() << c("varchar(20) COLLATE utf8mb4_unicode_ci") << true
+                << "`c` varchar(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci DEFAULT 'x' COMMENT 'kept'"
+                << QStringList() << "ab";
+        QTest::newRow("collation word in a quoted value")
+                << "c ENUM('a','b') CHARACTER SET latin1 DEFAULT 'a'"
+                << "'b'" << QString() << c("enum('a','b','COLLATE')") << true
+                << "`c` enum('a','b','COLLATE') CHARACTER SET latin1 COLLATE latin1_swedish_ci DEFAULT 'a'"
+                << QStringList() << "b";
         // The caller's session does not change what a definition reads as.
         QTest::newRow("zero dates in a TRADITIONAL session")
                 << "c DATETIME NOT NULL DEFAULT '0000-00-00 00:00:00', d DATE DEFAULT '2020-00-00'"
@@ -1535,8 +1552,69 @@ private Q_SLOTS:
         QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
         QVERIFY(!q->addField(table, field("extra", "enum('a\\\\'')")));
         QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        // Nor may it start another clause of the statement.
+        QVERIFY(!q->alterField(table, field("qty", "bigint, DROP COLUMN kind")));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY(!q->replaceTableStruct(table, withField(read, field("qty", "bigint, DROP COLUMN kind"))));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
         QCOMPARE(changingStatements(log), QStringList());
         QVERIFY(q->isTableExists(table));
+        QVERIFY(q->isFieldExists(table, QStringLiteral("kind")));
+    }
+
+    void readTypeHandedBack_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<QString>("type"); // of c as it reads
+        QTest::newRow("sqlite, a dash in a quoted type name")
+                << "QSQLITE"
+                << "CREATE TABLE s_rt (id INTEGER PRIMARY KEY, c \"my-type\", d INT)"
+                << "my-type";
+        QTest::newRow("sqlite, a comment in the type")
+                << "QSQLITE"
+                << "CREATE TABLE s_rt (id INTEGER PRIMARY KEY, c VARCHAR/*n*/(10), d INT)"
+                << "VARCHAR/*n*/(10)";
+        QTest::newRow("mariadb, a backslash in a value")
+                << "QMYSQL"
+                << "CREATE TABLE s_rt (id INT PRIMARY KEY, c ENUM('a\\\\b','c'), d INT)"
+                << "enum('a\\\\b','c')";
+    }
+
+    // A type the server reports is handed back as read although the same
+    // text is refused for a new column: the column's own type is never
+    // written, so a change of its NULL flag alone runs too.
+    void readTypeHandedBack()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, create);
+        QFETCH(QString, type);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_rt");
+        dropIfExists(q.get(), table);
+        QVERIFY2(q->execSql(create), qPrintable(q->lastError().text()));
+        QVERIFY2(q->execSql(QStringLiteral("INSERT INTO s_rt (id, c, d) VALUES (1, 'c', 1)")),
+                 qPrintable(q->lastError().text()));
+        const QVariantMap read = q->getTableStruct(table);
+        QVariantMap c = read.value(QStringLiteral("field")).toList().value(1).toMap();
+        QCOMPARE(c, field("c", type));
+        const QString definition = storedDefinition(q.get(), driver, table);
+        {
+            VekLogCapture log;
+            QVERIFY2(q->alterField(table, c), qPrintable(q->lastError().text()));
+            QVERIFY2(q->replaceTableStruct(table, read), qPrintable(q->lastError().text()));
+            QCOMPARE(changingStatements(log), QStringList());
+        }
+        QCOMPARE(storedDefinition(q.get(), driver, table), definition);
+
+        c.insert(QStringLiteral("notnull"), true);
+        QVERIFY2(q->alterField(table, c), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList().value(1).toMap(), c);
+        QVERIFY(!q->addField(table, field("e", type)));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY(!q->isFieldExists(table, QStringLiteral("e")));
+        QVERIFY(q->dropTable(table));
     }
 
     void numberedKeys_data()

@@ -857,8 +857,14 @@ bool TSqlDialect::acceptsTypeText(const QString &iType)
             if (open.isEmpty() || i + 1 >= text.size() || !text.at(i + 1).isDigit()) {
                 return false;
             }
+        } else if (c == QLatin1Char(',')) {
+            // Only between parentheses: outside them it starts another clause
+            // ("integer, DROP COLUMN x").
+            if (open.isEmpty()) {
+                return false;
+            }
         } else if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('.')
-                     || c == QLatin1Char(',') || c == QLatin1Char(' '))) {
+                     || c == QLatin1Char(' '))) {
             return false;
         }
     }

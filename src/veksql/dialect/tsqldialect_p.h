@@ -298,7 +298,8 @@ public:
     virtual bool readsDeclaredTypes() const;
     // Whether a declared type text may stand in a column definition as it
     // is: words, numbers, quoted values and names, parentheses, brackets and
-    // commas; no statement end, comment or unbalanced quote or parenthesis.
+    // commas between parentheses; no statement end, comment, other clause or
+    // unbalanced quote or parenthesis.
     static bool acceptsTypeText(const QString &iType);
     // The portable type words, upper case.
     static const QStringList &portableWords();

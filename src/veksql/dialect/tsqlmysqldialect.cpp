@@ -416,6 +416,16 @@ bool newTypeTakes(const ColumnAttribute &iAttribute, TypeFamily iWas, TypeFamily
     return fits && (sameKind || iNew == TypeFamily::Text || iWas == TypeFamily::Text);
 }
 
+// Whether a declared type states one of the words iWords (alternatives of a
+// pattern) itself, outside its quoted values ("enum('unsigned')" does not).
+bool statesOwn(const QString &iType, const QString &iWords)
+{
+    static const QRegularExpression quoted(QStringLiteral("'(?:[^']|'')*'"));
+    const QRegularExpression words(QStringLiteral("\\b(?:%1)\\b").arg(iWords),
+                                   QRegularExpression::CaseInsensitiveOption);
+    return QString(iType).remove(quoted).contains(words);
+}
+
 // A column definition with the type and NULL flag a change asks for, and
 // the attributes left out because the new type cannot take them.
 struct ChangedColumn
@@ -443,11 +453,13 @@ ChangedColumn changedColumn(const ColumnParts &iParts, const TSqlFieldDef &iWant
     } else {
         now = typeFamily(iNewType);
         const bool sameFamily = was == now && was != TypeFamily::Other;
-        // A declared type that states its own sign or fill takes none of the old one.
-        const bool ownOptions = iNewType.contains(QRegularExpression(QStringLiteral("\\b(UNSIGNED|SIGNED|ZEROFILL)\\b"),
-                                                                     QRegularExpression::CaseInsensitiveOption));
+        // A declared type that states its own sign or fill, or its own
+        // character set or collation, takes none of the old one: the server
+        // refuses a second CHARACTER SET after the type.
+        const bool ownOptions = statesOwn(iNewType, QStringLiteral("UNSIGNED|SIGNED|ZEROFILL"));
+        const bool ownCharset = statesOwn(iNewType, QStringLiteral("CHARACTER\\s+SET|CHARSET|COLLATE"));
         definition += iNewType + (sameFamily && !ownOptions ? iParts.options : QString())
-                      + (sameFamily && was == TypeFamily::Text ? iParts.charset : QString());
+                      + (sameFamily && was == TypeFamily::Text && !ownCharset ? iParts.charset : QString());
     }
     // A generated column keeps the flag it has.
     if (!iParts.generated) {

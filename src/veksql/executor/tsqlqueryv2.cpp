@@ -1922,7 +1922,7 @@ bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVarian
     plan.table = iTableStr;
     plan.oldServer = dialect->isOldServer(*q);
     const QVariantList fields = iTableStructVarMap.value(kFieldKey).toList();
-    if (refuseTypeTexts(fields)) {
+    if (refuseTypeTexts(QString(), fields)) {
         return false;
     }
     addCreateKeys(plan, iTableStructVarMap.value(kIndexKey).toList());
@@ -1941,15 +1941,23 @@ bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVarian
     return runBatch(dialect->createStatements(plan));
 }
 
-// A declared type goes into the statement as it stands.
-bool TSqlQueryV2Private::refuseTypeTexts(const QVariantList &iFields)
+// A declared type goes into the statement as it stands. A type the column
+// of iTableStr has already, as the server reads it, is never written, so
+// it passes whatever it holds: what was read can always be handed back.
+bool TSqlQueryV2Private::refuseTypeTexts(const QString &iTableStr, const QVariantList &iFields)
 {
+    Q_Q(TSqlQueryV2);
     if (!dialect || !dialect->readsDeclaredTypes()) {
         return false;
     }
     for (const QVariant &entry : iFields) {
         const TSqlFieldDef field(entry);
         if (!field.isEmpty() && !field.portable && !TSqlDialect::acceptsTypeText(field.storedType)) {
+            const QVariantMap current
+                    = iTableStr.isEmpty() ? QVariantMap() : dialect->readField(*q, iTableStr, field.name);
+            if (!current.isEmpty() && field.sameType(TSqlFieldDef(current))) {
+                continue;
+            }
             setSchemaError(
                     QStringLiteral("The type of column %1 is no column type: %2").arg(field.name, field.storedType),
                     QStringLiteral("Field error"));
@@ -2122,7 +2130,7 @@ bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldSt
     if (d->hasColumn(iTableStr, field.name)) {
         return true;
     }
-    if (!d->dialect || d->refuseTypeTexts({fieldMap}) || d->refuseNotNullAdds(iTableStr, {field})) {
+    if (!d->dialect || d->refuseTypeTexts(QString(), {fieldMap}) || d->refuseNotNullAdds(iTableStr, {field})) {
         return false;
     }
     if (d->dialect->rebuildsTables()) {
@@ -2152,7 +2160,7 @@ bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iField
     if (!d->hasColumn(iTableStr, field.name)) {
         return addField(iTableStr, fieldMap);
     }
-    if (!d->dialect || d->refuseTypeTexts({fieldMap})) {
+    if (!d->dialect || d->refuseTypeTexts(iTableStr, {fieldMap})) {
         return false;
     }
     if (d->dialect->rebuildsTables()) {
@@ -2222,7 +2230,7 @@ bool TSqlQueryV2::replaceTableStruct(const QString &iTableStr, const QVariantMap
     if (!isTableExists(iTableStr)) {
         return createTable(iTableStr, wanted);
     }
-    if (!d->dialect) {
+    if (!d->dialect || d->refuseTypeTexts(iTableStr, wanted.value(kFieldKey).toList())) {
         return false;
     }
     if (d->dialect->rebuildsTables()) {
@@ -2245,9 +2253,6 @@ bool TSqlQueryV2Private::migrateInPlace(const QString &iTableStr, const QVariant
     migration.oldServer = dialect->isOldServer(*q);
     const QVariantList wantedFields = iWanted.value(kFieldKey).toList();
     const QVariantList currentFields = q->getTableStruct(iTableStr).value(kFieldKey).toList();
-    if (refuseTypeTexts(wantedFields)) {
-        return false;
-    }
     migrationAlters(wantedFields, currentFields, migration);
     migrationAdds(wantedFields, fieldNames(currentFields), migration);
     if (refuseNotNullAdds(iTableStr, QList<TSqlFieldDef>(migration.adds.cbegin(), migration.adds.cend()))) {

@@ -226,13 +226,14 @@ public:
     bool runStatementList(const QStringList &iStatements, bool iDirect);
     bool createTableWith(const QString &iTableStr, const QVariantMap &iTableStructVarMap);
     void addCreateKeys(TSqlCreatePlan &ioPlan, const QVariantList &iIndexes) const;
-    // Whether the table has the column, as the changes of a table see it.
     // False, or true with the error set for a field whose declared type
-    // could end the definition early.
-    bool refuseTypeTexts(const QVariantList &iFields);
+    // could end the definition early; iTableStr (empty: none yet) is the
+    // table whose columns the fields describe.
+    bool refuseTypeTexts(const QString &iTableStr, const QVariantList &iFields);
     // True with the error set where an added NOT NULL column would take a
     // value the server makes up in the table's rows.
     bool refuseNotNullAdds(const QString &iTableStr, const QList<TSqlFieldDef> &iAdds);
+    // Whether the table has the column, as the changes of a table see it.
     bool hasColumn(const QString &iTableStr, const QString &iColumn);
     // Hands a change to a dialect that applies it itself; false with the
     // cause recorded and logged.

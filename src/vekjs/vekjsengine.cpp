@@ -107,12 +107,31 @@ QString VekJsEngine::thrownText(const QJSValue &iValue)
 
 void VekJsEnginePrivate::unhandledRejection(const QJSValue &iReason)
 {
+    tellRejection(QStringLiteral("Uncaught (in promise): ") + valueText(iReason));
+}
+
+void VekJsEnginePrivate::refusedWhileReporting(int iRejections, quint64 iJobs)
+{
+    QStringList refused;
+    if (iRejections > 0) {
+        refused << (iRejections == 1 ? QStringLiteral("rejected 1 more promise (not written)")
+                                     : QStringLiteral("rejected %1 more promises (not written)").arg(iRejections));
+    }
+    if (iJobs > 0) {
+        refused << (iJobs == 1 ? QStringLiteral("posted 1 job (not run)")
+                               : QStringLiteral("posted %1 jobs (not run)").arg(iJobs));
+    }
+    tellRejection(QStringLiteral("Uncaught (in promise): writing the reasons above ")
+                  + refused.join(QStringLiteral(" and ")));
+}
+
+void VekJsEnginePrivate::tellRejection(const QString &iText)
+{
     Q_Q(VekJsEngine);
-    const QString text = QStringLiteral("Uncaught (in promise): ") + valueText(iReason);
     if (q->isSignalConnected(QMetaMethod::fromSignal(&VekJsEngine::unhandledRejection)))
-        Q_EMIT q->unhandledRejection(text);
+        Q_EMIT q->unhandledRejection(iText);
     else
-        qWarning("%s", qPrintable(text));
+        qWarning("%s", qPrintable(iText));
 }
 
 void VekJsEngine::runPendingJobs() { d->tracker->runJobs(); }

@@ -46,8 +46,13 @@ Q_SIGNALS:
     //! A promise was rejected and no handler had taken the rejection once
     //! the jobs posted by then had run. iText is "Uncaught (in promise): "
     //! and the value as thrownText() writes an Error's ("Line N: text") or
-    //! another value. Without a receiver the text goes to Qt's warning
-    //! output.
+    //! another value. Each rejection is told once, also one made while a
+    //! reason was written (writing runs the reason's toJSON): those come
+    //! after the jobs posted meanwhile have run. What writing such a reason
+    //! in turn rejects or posts is refused, so reporting always ends: it is
+    //! told in one text "Uncaught (in promise): writing the reasons above
+    //! rejected N more promises (not written) and posted N jobs (not run)".
+    //! Without a receiver the text goes to Qt's warning output.
     void unhandledRejection(const QString &iText);
 
 public Q_SLOTS:

@@ -21,6 +21,10 @@ public:
     QString valueText(const QJSValue &iValue);
     // Tells the host of a rejection no handler took.
     void unhandledRejection(const QJSValue &iReason);
+    // Tells the host what writing the reasons made that was not reported:
+    // rejections and jobs past the generations that are written.
+    void refusedWhileReporting(int iRejections, quint64 iJobs);
+    void tellRejection(const QString &iText);
 
     VekJsPackage *package = nullptr;
     // The engine's own JSON.stringify, for the error line of a thrown or

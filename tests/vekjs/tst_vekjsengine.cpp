@@ -10,6 +10,7 @@ private Q_SLOTS:
     void pluginRootOutlivesEngines();
     void workingDirAndExtensions();
     void promiseJobsAndRejections();
+    void reportEndsInTheEventLoop();
 };
 
 void tst_VekJsEngine::pluginRootOutlivesEngines()
@@ -85,6 +86,38 @@ void tst_VekJsEngine::promiseJobsAndRejections()
     const QJSValue value = engine.evaluateProgram(QStringLiteral("throw 'end'"), QStringLiteral("throw.js"), &thrown);
     QVERIFY(thrown);
     QCOMPARE(value.toString(), QStringLiteral("end"));
+}
+
+void tst_VekJsEngine::reportEndsInTheEventLoop()
+{
+    // A reason whose toJSON rejects again from a job ends the report when
+    // an event loop runs the jobs, as it does when the host runs them.
+    VekJsEngine engine;
+    QStringList rejections;
+    connect(&engine, &VekJsEngine::unhandledRejection, this,
+            [&rejections](const QString &iText) { rejections << iText; });
+    bool thrown = true;
+    engine.evaluateProgram(
+            QStringLiteral("function reason(n) {\n"
+                           "    return {toJSON: function () {\n"
+                           "        Promise.resolve().then(function () { Promise.reject(reason(n + 1)); });\n"
+                           "        return {n: n};\n"
+                           "    }};\n"
+                           "}\nPromise.reject(reason(0));"),
+            QStringLiteral("again.js"), &thrown);
+    QVERIFY(!thrown);
+    const QStringList expected {
+            QStringLiteral("Uncaught (in promise): {\"n\":0}"), QStringLiteral("Uncaught (in promise): {\"n\":1}"),
+            QStringLiteral("Uncaught (in promise): writing the reasons above posted 1 job (not run)")};
+    QTRY_COMPARE(rejections, expected);
+    engine.runPendingJobs();
+    QCOMPARE(rejections, expected);
+
+    // The program's own rejections after that are told as before.
+    rejections.clear();
+    engine.evaluateProgram(QStringLiteral("Promise.resolve().then(function () { throw 'after'; });"),
+                           QStringLiteral("after.js"), &thrown);
+    QTRY_COMPARE(rejections, QStringList {QStringLiteral("Uncaught (in promise): after")});
 }
 
 QTEST_GUILESS_MAIN(tst_VekJsEngine)

@@ -1,5 +1,6 @@
 #include "vekjsengine.h"
 #include "vekjsengine_p.h"
+#include "vekjshandlerguard_p.h"
 #include "vekjspackage.h"
 #include "vekjspromisetracker_p.h"
 
@@ -31,6 +32,7 @@ VekJsEngine::VekJsEngine(QObject *iParent)
     // Taken before any script runs: a script may replace the global one.
     d->stringify = globalObject().property(QStringLiteral("JSON")).property(QStringLiteral("stringify"));
     d->tracker.reset(new VekJsPromiseTracker(this));
+    d->handlerGuard.reset(new VekJsHandlerGuard(this));
 }
 
 VekJsEngine::~VekJsEngine()
@@ -39,6 +41,7 @@ VekJsEngine::~VekJsEngine()
     // while the engine they live in still exists.
     delete d->package;
     d->tracker.reset();
+    d->handlerGuard.reset();
     d->stringify = QJSValue();
 }
 

@@ -13,6 +13,11 @@ class VekJsEnginePrivate;
  * The script engine a host creates. It owns the package loader and
  * publishes it to scripts as the global object "__package__", and it
  * installs the translation, console and garbage-collection extensions.
+ *
+ * A value that a script function connected to a signal throws is written
+ * as Qt writes it, a warning "<url>:<line>: <text>", but with the text a
+ * program's throw gets: an Error as its toString() gives it, an object as
+ * JSON ({"code":7}, not "[object Object]").
  */
 class VEKJS_EXPORT VekJsEngine : public QJSEngine
 {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class VekJsHandlerGuard;
 class VekJsPackage;
 class VekJsPromiseTracker;
 
@@ -33,6 +34,8 @@ public:
     // Null while the engine goes: its redirected functions then run only
     // the engine's own.
     std::unique_ptr<VekJsPromiseTracker> tracker;
+    // Null while the engine goes, as the tracker.
+    std::unique_ptr<VekJsHandlerGuard> handlerGuard;
     VekJsEngine *q_ptr;
 };
 

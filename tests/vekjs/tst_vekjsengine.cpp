@@ -11,6 +11,7 @@ private Q_SLOTS:
     void workingDirAndExtensions();
     void promiseJobsAndRejections();
     void reportEndsInTheEventLoop();
+    void signalHandlerThrows();
 };
 
 void tst_VekJsEngine::pluginRootOutlivesEngines()
@@ -118,6 +119,46 @@ void tst_VekJsEngine::reportEndsInTheEventLoop()
     engine.evaluateProgram(QStringLiteral("Promise.resolve().then(function () { throw 'after'; });"),
                            QStringLiteral("after.js"), &thrown);
     QTRY_COMPARE(rejections, QStringList {QStringLiteral("Uncaught (in promise): after")});
+}
+
+void tst_VekJsEngine::signalHandlerThrows()
+{
+    // A handler's throw is written as Qt writes it, with the value's text
+    // as a program's throw gets it; the connection is Qt's own otherwise.
+    // With a parent, the engine does not take it over.
+    QObject owner;
+    QObject sender(&owner);
+    auto *engine = new VekJsEngine;
+    engine->globalObject().setProperty(QStringLiteral("sender"), engine->newQObject(&sender));
+    bool thrown = true;
+    engine->evaluateProgram(
+            QStringLiteral("var seen = [];\n"
+                           "sender.objectNameChanged.connect(function (n) {\n"
+                           "    throw {name: n};\n"
+                           "});\n"
+                           "var depth = 0;\n"
+                           "function again(n) {\n"
+                           "    if (++depth === 1) { try { again(n); } catch (e) { seen.push('caught ' + e); } }\n"
+                           "    else throw 'own call';\n"
+                           "}\n"
+                           "sender.objectNameChanged.connect(again);\n"
+                           "var owner = {tag: 'owner'};\n"
+                           "sender.objectNameChanged.connect(owner, function (n) { seen.push(this.tag + ' ' + n); "
+                           "});\n"
+                           "function dropped() { seen.push('dropped ran'); }\n"
+                           "sender.objectNameChanged.connect(dropped);\n"
+                           "sender.objectNameChanged.disconnect(dropped);\n"
+                           "sender.objectNameChanged.connect(function () { throw new Error('plain'); });"),
+            QStringLiteral("/handlers.js"), &thrown);
+    QVERIFY(!thrown);
+    QTest::ignoreMessage(QtWarningMsg, "file:///handlers.js:3: {\"name\":\"belt\"}");
+    QTest::ignoreMessage(QtWarningMsg, "file:///handlers.js:16: Error: plain");
+    sender.setObjectName(QStringLiteral("belt"));
+    QCOMPARE(engine->evaluate(QStringLiteral("seen.join()")).toString(), QStringLiteral("caught own call,owner belt"));
+
+    // The connections outlive the engine: a signal then does nothing.
+    delete engine;
+    sender.setObjectName(QStringLiteral("after"));
 }
 
 QTEST_GUILESS_MAIN(tst_VekJsEngine)

@@ -166,6 +166,15 @@ void tst_VekJsPackage::runnerExit_data()
                          "tui.exec();\nout('form ran on');"
             << true << 1 << "ERROR: Line 5: Error: in handler\n"
             << "clicked\nform ran on\n";
+    // Any other value is written as the program's throw is: an object as JSON.
+    QTest::newRow("throw of an object in a tui handler")
+            << out
+                       + "var tui = __package__.import('tui');\nvar button = tui.newPushButton();\n"
+                         "button.clicked.connect(function () {\n    throw {code: 7};\n});\n"
+                         "Promise.resolve().then(function () { button.click(); out('clicked'); tui.exit(); });\n"
+                         "tui.exec();\nout('form ran on');"
+            << true << 1 << "ERROR: Line 5: {\"code\":7}\n"
+            << "clicked\nform ran on\n";
     QTest::newRow("missing script") << "" << false << 2 << "ERROR: cannot open script file ["
                                     << "";
 }

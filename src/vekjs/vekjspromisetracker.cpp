@@ -496,6 +496,9 @@ void VekJsPromiseTracker::report()
         GenerationScope generation(this, reason.second + 1);
         engine->unhandledRejection(reason.first);
     }
-    if (refused > 0 || refusedJobs > 0)
+    if (refused > 0 || refusedJobs > 0) {
+        // What the host's receiver makes of it is refused in turn.
+        GenerationScope generation(this, kWrittenGenerations + 1);
         engine->refusedWhileReporting(refused, refusedJobs);
+    }
 }

@@ -1,5 +1,6 @@
 #include "vekjsengine.h"
 #include "vekjsengine_p.h"
+#include "vekjshandlerguard_p.h"
 #include "vekjspackage.h"
 #include "vekjspromisetracker_p.h"
 
@@ -31,6 +32,7 @@ VekJsEngine::VekJsEngine(QObject *iParent)
     // Taken before any script runs: a script may replace the global one.
     d->stringify = globalObject().property(QStringLiteral("JSON")).property(QStringLiteral("stringify"));
     d->tracker.reset(new VekJsPromiseTracker(this));
+    d->handlerGuard.reset(new VekJsHandlerGuard(this));
 }
 
 VekJsEngine::~VekJsEngine()
@@ -39,6 +41,7 @@ VekJsEngine::~VekJsEngine()
     // while the engine they live in still exists.
     delete d->package;
     d->tracker.reset();
+    d->handlerGuard.reset();
     d->stringify = QJSValue();
 }
 
@@ -107,12 +110,31 @@ QString VekJsEngine::thrownText(const QJSValue &iValue)
 
 void VekJsEnginePrivate::unhandledRejection(const QJSValue &iReason)
 {
+    tellRejection(QStringLiteral("Uncaught (in promise): ") + valueText(iReason));
+}
+
+void VekJsEnginePrivate::refusedWhileReporting(int iRejections, quint64 iJobs)
+{
+    QStringList refused;
+    if (iRejections > 0) {
+        refused << (iRejections == 1 ? QStringLiteral("rejected 1 more promise (not written)")
+                                     : QStringLiteral("rejected %1 more promises (not written)").arg(iRejections));
+    }
+    if (iJobs > 0) {
+        refused << (iJobs == 1 ? QStringLiteral("posted 1 job (not run)")
+                               : QStringLiteral("posted %1 jobs (not run)").arg(iJobs));
+    }
+    tellRejection(QStringLiteral("Uncaught (in promise): writing the reasons above ")
+                  + refused.join(QStringLiteral(" and ")));
+}
+
+void VekJsEnginePrivate::tellRejection(const QString &iText)
+{
     Q_Q(VekJsEngine);
-    const QString text = QStringLiteral("Uncaught (in promise): ") + valueText(iReason);
     if (q->isSignalConnected(QMetaMethod::fromSignal(&VekJsEngine::unhandledRejection)))
-        Q_EMIT q->unhandledRejection(text);
+        Q_EMIT q->unhandledRejection(iText);
     else
-        qWarning("%s", qPrintable(text));
+        qWarning("%s", qPrintable(iText));
 }
 
 void VekJsEngine::runPendingJobs() { d->tracker->runJobs(); }

@@ -13,6 +13,11 @@ class VekJsEnginePrivate;
  * The script engine a host creates. It owns the package loader and
  * publishes it to scripts as the global object "__package__", and it
  * installs the translation, console and garbage-collection extensions.
+ *
+ * A value that a script function connected to a signal throws is written
+ * as Qt writes it, a warning "<url>:<line>: <text>", but with the text a
+ * program's throw gets: an Error as its toString() gives it, an object as
+ * JSON ({"code":7}, not "[object Object]").
  */
 class VEKJS_EXPORT VekJsEngine : public QJSEngine
 {
@@ -46,8 +51,13 @@ Q_SIGNALS:
     //! A promise was rejected and no handler had taken the rejection once
     //! the jobs posted by then had run. iText is "Uncaught (in promise): "
     //! and the value as thrownText() writes an Error's ("Line N: text") or
-    //! another value. Without a receiver the text goes to Qt's warning
-    //! output.
+    //! another value. Each rejection is told once, also one made while a
+    //! reason was written (writing runs the reason's toJSON): those come
+    //! after the jobs posted meanwhile have run. What writing such a reason
+    //! in turn rejects or posts is refused, so reporting always ends: it is
+    //! told in one text "Uncaught (in promise): writing the reasons above
+    //! rejected N more promises (not written) and posted N jobs (not run)".
+    //! Without a receiver the text goes to Qt's warning output.
     void unhandledRejection(const QString &iText);
 
 public Q_SLOTS:

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class VekJsHandlerGuard;
 class VekJsPackage;
 class VekJsPromiseTracker;
 
@@ -21,6 +22,10 @@ public:
     QString valueText(const QJSValue &iValue);
     // Tells the host of a rejection no handler took.
     void unhandledRejection(const QJSValue &iReason);
+    // Tells the host what writing the reasons made that was not reported:
+    // rejections and jobs past the generations that are written.
+    void refusedWhileReporting(int iRejections, quint64 iJobs);
+    void tellRejection(const QString &iText);
 
     VekJsPackage *package = nullptr;
     // The engine's own JSON.stringify, for the error line of a thrown or
@@ -29,6 +34,8 @@ public:
     // Null while the engine goes: its redirected functions then run only
     // the engine's own.
     std::unique_ptr<VekJsPromiseTracker> tracker;
+    // Null while the engine goes, as the tracker.
+    std::unique_ptr<VekJsHandlerGuard> handlerGuard;
     VekJsEngine *q_ptr;
 };
 

@@ -61,6 +61,9 @@ ReturnedValue probeExecutor(const FunctionObject *iExecutor, const Value *, cons
 
 constexpr QEvent::Type kCheck = QEvent::User;
 
+// The last generation whose rejections are written and whose jobs run.
+constexpr int kWrittenGenerations = 1;
+
 // A handler that was waiting when the promise was rejected. The engine
 // keeps the list of waiting reactions after it has run them.
 bool hasWaitingHandler(ExecutionEngine *iV4, Heap::PromiseObject *iPromise)
@@ -71,6 +74,23 @@ bool hasWaitingHandler(ExecutionEngine *iV4, Heap::PromiseObject *iPromise)
 }
 
 } // namespace
+
+class VekJsPromiseTracker::GenerationScope
+{
+public:
+    GenerationScope(VekJsPromiseTracker *iTracker, int iGeneration)
+        : m_tracker(iTracker)
+        , m_outer(iTracker->m_generation)
+    {
+        m_tracker->setGeneration(iGeneration);
+    }
+    ~GenerationScope() { m_tracker->setGeneration(m_outer); }
+
+private:
+    VekJsPromiseTracker *const m_tracker;
+    const int m_outer;
+    Q_DISABLE_COPY(GenerationScope)
+};
 
 VekJsPromiseTracker::VekJsPromiseTracker(VekJsEngine *iEngine)
     : m_engine(iEngine)
@@ -209,11 +229,16 @@ ReturnedValue VekJsPromiseTracker::resolve(const FunctionObject *iResolve, const
                                            int iArgc)
 {
     auto *wrapper = static_cast<Heap::ResolveWrapper *>(iResolve->d());
+    if (wrapper->alreadyResolved)
+        return Encode::undefined();
     Heap::PromiseObject *promise = wrapper->promise;
-    const bool first = promise && !wrapper->alreadyResolved && promise->state == Heap::PromiseObject::Pending;
+    const bool first = promise && promise->state == Heap::PromiseObject::Pending;
+    VekJsPromiseTracker *tracker = of(iResolve);
+    // Before the engine's resolve runs: it may read the value's "then",
+    // which may call the reject function.
+    settlePartner(tracker, wrapper);
     Scope scope(iResolve);
     ScopedValue result(scope, g_resolve.load()(iResolve, iThis, iArgv, iArgc));
-    VekJsPromiseTracker *tracker = of(iResolve);
     // Resolving with an object whose "then" cannot be read rejects at once.
     if (tracker && first && promise->state == Heap::PromiseObject::Rejected)
         tracker->rejected(promise);
@@ -223,11 +248,15 @@ ReturnedValue VekJsPromiseTracker::resolve(const FunctionObject *iResolve, const
 ReturnedValue VekJsPromiseTracker::reject(const FunctionObject *iReject, const Value *iThis, const Value *iArgv,
                                           int iArgc)
 {
-    Heap::PromiseObject *promise = static_cast<Heap::RejectWrapper *>(iReject->d())->promise;
+    auto *wrapper = static_cast<Heap::RejectWrapper *>(iReject->d());
+    if (wrapper->alreadyResolved)
+        return Encode::undefined();
+    Heap::PromiseObject *promise = wrapper->promise;
     const bool pending = promise && promise->state == Heap::PromiseObject::Pending;
+    VekJsPromiseTracker *tracker = of(iReject);
+    settlePartner(tracker, wrapper);
     Scope scope(iReject);
     ScopedValue result(scope, g_reject.load()(iReject, iThis, iArgv, iArgc));
-    VekJsPromiseTracker *tracker = of(iReject);
     if (tracker && pending && promise->state == Heap::PromiseObject::Rejected)
         tracker->rejected(promise);
     return result->asReturnedValue();
@@ -238,8 +267,57 @@ void VekJsPromiseTracker::rejected(Heap::PromiseObject *iPromise)
     ExecutionEngine *v4 = m_engine->handle();
     if (hasWaitingHandler(v4, iPromise))
         return;
-    m_unhandled.insert(iPromise, Rejection {++m_rejections, PersistentValue(v4, Value::fromHeapObject(iPromise))});
+    m_unhandled.insert(iPromise,
+                       Rejection {++m_rejections, m_generation, PersistentValue(v4, Value::fromHeapObject(iPromise))});
     postCheck();
+}
+
+void VekJsPromiseTracker::link(const Value &iResolve, const Value &iReject)
+{
+    const FunctionObject *resolveFunction = iResolve.as<FunctionObject>();
+    const FunctionObject *rejectFunction = iReject.as<FunctionObject>();
+    if (!resolveFunction || !rejectFunction || resolveFunction->vtable() != g_resolveType
+        || rejectFunction->vtable() != g_rejectType)
+        return;
+    ExecutionEngine *v4 = m_engine->handle();
+    if (m_partners.size() >= m_prunePartnersAt) {
+        // A pair that was never called stays until its functions are
+        // collected.
+        for (auto it = m_partners.begin(); it != m_partners.end();) {
+            const FunctionObject *self = it->self.as<FunctionObject>();
+            if (!self || self->d() != it.key())
+                it = m_partners.erase(it);
+            else
+                ++it;
+        }
+        m_prunePartnersAt = qMax(64, 2 * m_partners.size());
+    }
+    m_partners.insert(resolveFunction->d(), Partner {WeakValue(v4, iResolve), WeakValue(v4, iReject)});
+    m_partners.insert(rejectFunction->d(), Partner {WeakValue(v4, iReject), WeakValue(v4, iResolve)});
+}
+
+void VekJsPromiseTracker::settlePartner(VekJsPromiseTracker *iTracker, Heap::FunctionObject *iFunction)
+{
+    if (!iTracker || iTracker->m_partners.isEmpty())
+        return;
+    const auto found = iTracker->m_partners.find(iFunction);
+    if (found == iTracker->m_partners.end())
+        return;
+    // The key may be a collected function's address, used again. The
+    // functions are read through the entry: before it goes.
+    const FunctionObject *self = found->self.as<FunctionObject>();
+    const FunctionObject *partner = found->partner.as<FunctionObject>();
+    Heap::FunctionObject *partnerHeap = nullptr;
+    if (self && self->d() == iFunction && partner) {
+        partnerHeap = partner->d();
+        if (partner->vtable() == g_resolveType)
+            static_cast<Heap::ResolveWrapper *>(partnerHeap)->alreadyResolved = true;
+        else if (partner->vtable() == g_rejectType)
+            static_cast<Heap::RejectWrapper *>(partnerHeap)->alreadyResolved = true;
+    }
+    iTracker->m_partners.erase(found);
+    if (partnerHeap)
+        iTracker->m_partners.remove(partnerHeap);
 }
 
 ReturnedValue VekJsPromiseTracker::thenableThen(const FunctionObject *iGuard, const Value *iThis, const Value *iArgv,
@@ -252,6 +330,8 @@ ReturnedValue VekJsPromiseTracker::thenableThen(const FunctionObject *iGuard, co
         tracker->m_guardedThen.clear();
     for (int i = 0; i < qMin(iArgc, 2); ++i)
         watch(iArgv[i]);
+    if (tracker && iArgc >= 2)
+        tracker->link(iArgv[0], iArgv[1]);
     if (!thenFunction)
         return Encode::undefined();
     thenFunction->call(iThis, iArgv, iArgc);
@@ -259,6 +339,8 @@ ReturnedValue VekJsPromiseTracker::thenableThen(const FunctionObject *iGuard, co
         ScopedValue thrown(scope, scope.engine->catchException());
         ScopedFunctionObject rejectFunction(scope, iArgc >= 2 ? iArgv[1] : Value::undefinedValue());
         ScopedValue undefined(scope, Value::undefinedValue());
+        // Once either function was called, the throw is ignored: the
+        // reject function then does nothing.
         if (rejectFunction)
             rejectFunction->call(undefined, thrown, 1);
     }
@@ -270,22 +352,62 @@ bool VekJsPromiseTracker::eventFilter(QObject *iWatched, QEvent *iEvent)
     if (iWatched != m_jobs)
         return false;
     const int type = iEvent->type();
-    ++m_jobsRun;
+    const quint64 number = ++m_jobsRun;
     if (m_probing) {
         // Learnt once per process; the types are the same in every engine.
         if (g_thenableJob == 0)
             g_thenableJob = type;
         return false;
     }
+    const int generation = generationOfJob(number);
+    if (generation > kWrittenGenerations) {
+        // Told in the next report.
+        ++m_refusedJobs;
+        postCheck();
+        return true;
+    }
     if (type == g_thenableJob) {
         PersistentValue *then = thenOfThenableJob(iEvent);
         m_guardedThen = *then;
         then->set(m_engine->handle(), m_thenGuard.value());
     }
-    return false;
+    if (generation == 0)
+        return false;
+    // Run here, so that what it does is of its generation.
+    GenerationScope scope(this, generation);
+    m_jobs->event(iEvent);
+    return true;
 }
 
 bool VekJsPromiseTracker::hasJobs() const { return m_jobs && QObjectPrivate::get(m_jobs)->postedEvents > 0; }
+
+quint64 VekJsPromiseTracker::postedJobs() const
+{
+    return m_jobs ? m_jobsRun + quint64(qMax(0, int(QObjectPrivate::get(m_jobs)->postedEvents))) : 0;
+}
+
+void VekJsPromiseTracker::setGeneration(int iGeneration)
+{
+    const quint64 posted = postedJobs();
+    if (m_generation > 0 && posted > m_postedMark) {
+        if (!m_marked.isEmpty() && m_marked.last().generation == m_generation && m_marked.last().last == m_postedMark)
+            m_marked.last().last = posted;
+        else
+            m_marked.append(MarkedJobs {m_postedMark + 1, posted, m_generation});
+    }
+    m_postedMark = posted;
+    m_generation = iGeneration;
+}
+
+int VekJsPromiseTracker::generationOfJob(quint64 iNumber)
+{
+    // Delivered in the order posted: marks behind the job are done with.
+    int done = 0;
+    while (done < m_marked.size() && m_marked.at(done).last < iNumber)
+        ++done;
+    m_marked.remove(0, done);
+    return !m_marked.isEmpty() && m_marked.first().first <= iNumber ? m_marked.first().generation : 0;
+}
 
 void VekJsPromiseTracker::runJobs()
 {
@@ -293,28 +415,38 @@ void VekJsPromiseTracker::runJobs()
     if (!m_jobs || QThread::currentThread() != m_jobs->thread())
         return;
     for (;;) {
-        bool stuck = false;
-        while (hasJobs() && !stuck) {
-            // As the event loop would run them, with everything else posted
-            // and the timers that are due; without an event dispatcher (no
-            // application), what is posted only. Delivering the jobs alone,
-            // by receiver, would leave the thread's queue uncompacted and each
-            // pass slower.
-            const quint64 before = m_jobsRun;
-            if (QAbstractEventDispatcher::instance())
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (m_jobsRun == before)
-                QCoreApplication::sendPostedEvents();
-            // Jobs that cannot be delivered from where the host called end
-            // the wait instead of making it spin.
-            stuck = m_jobsRun == before;
-        }
-        // The check posted last may not have come yet. Writing a value may
-        // run script that posts jobs again.
+        const bool delivered = runPosted();
+        // The check posted last may not have come yet. Writing a reason may
+        // run script that rejects and posts jobs again: a rejection it made
+        // is reported in a round of its own, and the generations end the
+        // rounds.
         report();
-        if (stuck || !hasJobs())
+        if (!m_unhandled.isEmpty() || m_refusedJobs > 0)
+            continue;
+        if (!delivered || !hasJobs())
             return;
     }
+}
+
+bool VekJsPromiseTracker::runPosted()
+{
+    bool stuck = false;
+    while (hasJobs() && !stuck) {
+        // As the event loop would run them, with everything else posted
+        // and the timers that are due; without an event dispatcher (no
+        // application), what is posted only. Delivering the jobs alone,
+        // by receiver, would leave the thread's queue uncompacted and each
+        // pass slower.
+        const quint64 before = m_jobsRun;
+        if (QAbstractEventDispatcher::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (m_jobsRun == before)
+            QCoreApplication::sendPostedEvents();
+        // Jobs that cannot be delivered from where the host called end
+        // the wait instead of making it spin.
+        stuck = m_jobsRun == before;
+    }
+    return !stuck;
 }
 
 void VekJsPromiseTracker::postCheck()
@@ -346,12 +478,27 @@ void VekJsPromiseTracker::report()
     QVector<Rejection> found = m_unhandled.values().toVector();
     m_unhandled.clear();
     std::sort(found.begin(), found.end(), [](const Rejection &iA, const Rejection &iB) { return iA.order < iB.order; });
-    QVector<QJSValue> reasons;
+    QVector<QPair<QJSValue, int>> reasons;
+    int refused = 0;
     for (const Rejection &rejection : qAsConst(found)) {
+        if (rejection.generation > kWrittenGenerations) {
+            ++refused;
+            continue;
+        }
         Scoped<PromiseObject> promise(scope, rejection.promise.value());
-        reasons.append(QJSValue(v4, promise->d()->resolution.asReturnedValue()));
+        reasons.append({QJSValue(v4, promise->d()->resolution.asReturnedValue()), rejection.generation});
     }
     found.clear();
-    for (const QJSValue &reason : qAsConst(reasons))
-        VekJsEnginePrivate::get(m_engine)->unhandledRejection(reason);
+    const quint64 refusedJobs = m_refusedJobs;
+    m_refusedJobs = 0;
+    VekJsEnginePrivate *engine = VekJsEnginePrivate::get(m_engine);
+    for (const auto &reason : qAsConst(reasons)) {
+        GenerationScope generation(this, reason.second + 1);
+        engine->unhandledRejection(reason.first);
+    }
+    if (refused > 0 || refusedJobs > 0) {
+        // What the host's receiver makes of it is refused in turn.
+        GenerationScope generation(this, kWrittenGenerations + 1);
+        engine->refusedWhileReporting(refused, refusedJobs);
+    }
 }

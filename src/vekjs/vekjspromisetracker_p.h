@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QVector>
 
 #include <private/qv4functionobject_p.h>
 #include <private/qv4persistent_p.h>
@@ -37,7 +38,19 @@ QT_END_NAMESPACE
  * when then() throws, Qt 5.15 rejects through a function without a promise
  * and crashes. The job's then() is run through a guard that watches the
  * fresh functions and rejects with what then() threw, as the language
- * says.
+ * says. Qt 5.15 gives each of the two functions a flag of its own where the
+ * language has one for both: the guard links them, so that the first call
+ * of either wins and a later call, or a throw after either was called,
+ * changes nothing.
+ *
+ * Writing a reason may run the script again (its toJSON, a getter), which
+ * may reject and post jobs of its own. Reporting is bounded by generations:
+ * the program's own rejections and jobs are generation 0; what runs while a
+ * reason of generation g is written, and the jobs it posts, are generation
+ * g + 1. Generations 0 and 1 are written in full, each rejection once;
+ * generation 2 is refused: its jobs do not run and its rejections are
+ * counted in one line. So a reason whose conversion rejects again cannot
+ * keep the reporting going.
  */
 class VekJsPromiseTracker : public QObject
 {
@@ -48,7 +61,8 @@ public:
     // True while the engine has posted promise jobs that have not run.
     bool hasJobs() const;
     // Runs what is posted until the engine has no jobs left (a job may post
-    // more), then reports the rejections no handler took.
+    // more), then reports the rejections no handler took, also those made
+    // while reporting.
     void runJobs();
 
 protected:
@@ -81,11 +95,40 @@ private:
     void rejected(QV4::Heap::PromiseObject *iPromise);
     void postCheck();
     void report();
+    // Runs the posted jobs until none is left; false when they cannot be
+    // delivered from where the host called.
+    bool runPosted();
+
+    // Jobs posted so far, run or not: a job's number in the order of
+    // posting, which is the order the thread delivers them in.
+    quint64 postedJobs() const;
+    // Makes what runs from now on generation iGeneration; the jobs posted
+    // meanwhile are marked with the generation that ends.
+    void setGeneration(int iGeneration);
+    int generationOfJob(quint64 iNumber);
+    class GenerationScope;
+
+    // The resolve and reject functions the guard hands a thenable's then():
+    // calling one settles the other as well.
+    void link(const QV4::Value &iResolve, const QV4::Value &iReject);
+    static void settlePartner(VekJsPromiseTracker *iTracker, QV4::Heap::FunctionObject *iFunction);
 
     struct Rejection
     {
         quint64 order = 0;
+        int generation = 0;
         QV4::PersistentValue promise;
+    };
+    struct MarkedJobs
+    {
+        quint64 first = 0;
+        quint64 last = 0;
+        int generation = 0;
+    };
+    struct Partner
+    {
+        QV4::WeakValue self;
+        QV4::WeakValue partner;
     };
 
     VekJsEngine *const m_engine;
@@ -97,6 +140,15 @@ private:
     QV4::PersistentValue m_guardedThen;
     QV4::PersistentValue m_thenGuard;
     quint64 m_jobsRun = 0;
+    // The generation of what runs now, and the jobs of a generation past 0,
+    // in the order of their numbers.
+    int m_generation = 0;
+    quint64 m_postedMark = 0;
+    QVector<MarkedJobs> m_marked;
+    // Refused since the last report.
+    quint64 m_refusedJobs = 0;
+    QHash<QV4::Heap::FunctionObject *, Partner> m_partners;
+    int m_prunePartnersAt = 64;
     bool m_probing = false;
     bool m_checkPosted = false;
     // Rejected with no handler waiting; the order of the rejections is kept.

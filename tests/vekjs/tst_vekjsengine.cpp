@@ -10,6 +10,8 @@ private Q_SLOTS:
     void pluginRootOutlivesEngines();
     void workingDirAndExtensions();
     void promiseJobsAndRejections();
+    void reportEndsInTheEventLoop();
+    void signalHandlerThrows();
 };
 
 void tst_VekJsEngine::pluginRootOutlivesEngines()
@@ -85,6 +87,78 @@ void tst_VekJsEngine::promiseJobsAndRejections()
     const QJSValue value = engine.evaluateProgram(QStringLiteral("throw 'end'"), QStringLiteral("throw.js"), &thrown);
     QVERIFY(thrown);
     QCOMPARE(value.toString(), QStringLiteral("end"));
+}
+
+void tst_VekJsEngine::reportEndsInTheEventLoop()
+{
+    // A reason whose toJSON rejects again from a job ends the report when
+    // an event loop runs the jobs, as it does when the host runs them.
+    VekJsEngine engine;
+    QStringList rejections;
+    connect(&engine, &VekJsEngine::unhandledRejection, this,
+            [&rejections](const QString &iText) { rejections << iText; });
+    bool thrown = true;
+    engine.evaluateProgram(
+            QStringLiteral("function reason(n) {\n"
+                           "    return {toJSON: function () {\n"
+                           "        Promise.resolve().then(function () { Promise.reject(reason(n + 1)); });\n"
+                           "        return {n: n};\n"
+                           "    }};\n"
+                           "}\nPromise.reject(reason(0));"),
+            QStringLiteral("again.js"), &thrown);
+    QVERIFY(!thrown);
+    const QStringList expected {
+            QStringLiteral("Uncaught (in promise): {\"n\":0}"), QStringLiteral("Uncaught (in promise): {\"n\":1}"),
+            QStringLiteral("Uncaught (in promise): writing the reasons above posted 1 job (not run)")};
+    QTRY_COMPARE(rejections, expected);
+    engine.runPendingJobs();
+    QCOMPARE(rejections, expected);
+
+    // The program's own rejections after that are told as before.
+    rejections.clear();
+    engine.evaluateProgram(QStringLiteral("Promise.resolve().then(function () { throw 'after'; });"),
+                           QStringLiteral("after.js"), &thrown);
+    QTRY_COMPARE(rejections, QStringList {QStringLiteral("Uncaught (in promise): after")});
+}
+
+void tst_VekJsEngine::signalHandlerThrows()
+{
+    // A handler's throw is written as Qt writes it, with the value's text
+    // as a program's throw gets it; the connection is Qt's own otherwise.
+    // With a parent, the engine does not take it over.
+    QObject owner;
+    QObject sender(&owner);
+    auto *engine = new VekJsEngine;
+    engine->globalObject().setProperty(QStringLiteral("sender"), engine->newQObject(&sender));
+    bool thrown = true;
+    engine->evaluateProgram(
+            QStringLiteral("var seen = [];\n"
+                           "sender.objectNameChanged.connect(function (n) {\n"
+                           "    throw {name: n};\n"
+                           "});\n"
+                           "var depth = 0;\n"
+                           "function again(n) {\n"
+                           "    if (++depth === 1) { try { again(n); } catch (e) { seen.push('caught ' + e); } }\n"
+                           "    else throw 'own call';\n"
+                           "}\n"
+                           "sender.objectNameChanged.connect(again);\n"
+                           "var owner = {tag: 'owner'};\n"
+                           "sender.objectNameChanged.connect(owner, function (n) { seen.push(this.tag + ' ' + n); "
+                           "});\n"
+                           "function dropped() { seen.push('dropped ran'); }\n"
+                           "sender.objectNameChanged.connect(dropped);\n"
+                           "sender.objectNameChanged.disconnect(dropped);\n"
+                           "sender.objectNameChanged.connect(function () { throw new Error('plain'); });"),
+            QStringLiteral("/handlers.js"), &thrown);
+    QVERIFY(!thrown);
+    QTest::ignoreMessage(QtWarningMsg, "file:///handlers.js:3: {\"name\":\"belt\"}");
+    QTest::ignoreMessage(QtWarningMsg, "file:///handlers.js:16: Error: plain");
+    sender.setObjectName(QStringLiteral("belt"));
+    QCOMPARE(engine->evaluate(QStringLiteral("seen.join()")).toString(), QStringLiteral("caught own call,owner belt"));
+
+    // The connections outlive the engine: a signal then does nothing.
+    delete engine;
+    sender.setObjectName(QStringLiteral("after"));
 }
 
 QTEST_GUILESS_MAIN(tst_VekJsEngine)

@@ -1,11 +1,15 @@
 #include "vekjsscriptfixture.h"
 
+#include <algorithm>
+
 class tst_VekJsPackage : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void runnerExit_data();
     void runnerExit();
+    void rejectionReport_data();
+    void rejectionReport();
     void hostileScripts_data();
     void hostileScripts();
     void lookup_data();
@@ -49,7 +53,8 @@ void tst_VekJsPackage::runnerExit_data()
                                          << "ERROR: Uncaught: deep\n"
                                          << "";
     QTest::newRow("message of several lines") << "throw new Error('belt 3\\nstopped\\u2028at noon');" + after << true
-                                              << 1 << "ERROR: Line 1: Error: belt 3 stopped at noon\n" << "";
+                                              << 1 << "ERROR: Line 1: Error: belt 3 stopped at noon\n"
+                                              << "";
     QTest::newRow("ends on a text") << "let k = 'done';\nfunction g() {}\nk" << true << 0 << ""
                                     << "";
     QTest::newRow("caught text") << "try { throw 'x'; } catch (e) {}\n'x'" << true << 0 << ""
@@ -126,7 +131,8 @@ void tst_VekJsPackage::runnerExit_data()
     QTest::newRow("cut short inside a character")
             << out
                        + "var dir = __package__.import('process').execFileDir();\n"
-                         "sys.writeFile(dir + '/cut.js', \"__package__.import('sys').stdoutWrite('went on');\\n\\u00e9\","
+                         "sys.writeFile(dir + '/cut.js', \"__package__.import('sys').stdoutWrite('went "
+                         "on');\\n\\u00e9\","
                          " 'overwrite', 'ISO-8859-1', false);\n"
                          "__package__.import('cut');\nout(sys.exec('"
                        + ScriptFixture::runner() + "', [dir + '/cut.js']));"
@@ -160,6 +166,15 @@ void tst_VekJsPackage::runnerExit_data()
                          "tui.exec();\nout('form ran on');"
             << true << 1 << "ERROR: Line 5: Error: in handler\n"
             << "clicked\nform ran on\n";
+    // Any other value is written as the program's throw is: an object as JSON.
+    QTest::newRow("throw of an object in a tui handler")
+            << out
+                       + "var tui = __package__.import('tui');\nvar button = tui.newPushButton();\n"
+                         "button.clicked.connect(function () {\n    throw {code: 7};\n});\n"
+                         "Promise.resolve().then(function () { button.click(); out('clicked'); tui.exit(); });\n"
+                         "tui.exec();\nout('form ran on');"
+            << true << 1 << "ERROR: Line 5: {\"code\":7}\n"
+            << "clicked\nform ran on\n";
     QTest::newRow("missing script") << "" << false << 2 << "ERROR: cannot open script file ["
                                     << "";
 }
@@ -192,6 +207,128 @@ void tst_VekJsPackage::runnerExit()
     const ScriptRun noArgs = fx.runRaw({});
     QCOMPARE(noArgs.exitCode, 2);
     QVERIFY(noArgs.err.contains("Usage"));
+}
+
+void tst_VekJsPackage::rejectionReport_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("errorLines"); // the whole error output
+    QTest::addColumn<QString>("stdoutHas");
+
+    const QString out = ScriptFixture::prelude();
+    // Writing a reason runs its toJSON. A rejection that toJSON makes is
+    // written too, once; what writing that one makes in turn is counted,
+    // so the report ends however the script goes on rejecting.
+    QTest::newRow("toJSON rejects again in a job it posts")
+            << "function reason(n) {\n"
+               "    return {toJSON: function () {\n"
+               "        Promise.resolve().then(function () { Promise.reject(reason(n + 1)); });\n"
+               "        return {n: n};\n"
+               "    }};\n"
+               "}\nPromise.reject(reason(0));"
+            << 1
+            << QStringList {"ERROR: Uncaught (in promise): {\"n\":0}", "ERROR: Uncaught (in promise): {\"n\":1}",
+                            "ERROR: Uncaught (in promise): writing the reasons above posted 1 job (not run)"}
+            << "";
+    QTest::newRow("toJSON rejects again at once")
+            << "function reason(n) {\n"
+               "    return {toJSON: function () { Promise.reject(reason(n + 1)); Promise.reject(n); return 'r' + n; "
+               "}};\n"
+               "}\nPromise.reject(reason(0));"
+            << 1
+            << QStringList {"ERROR: Uncaught (in promise): \"r0\"", "ERROR: Uncaught (in promise): \"r1\"",
+                            "ERROR: Uncaught (in promise): 0",
+                            "ERROR: Uncaught (in promise): writing the reasons above rejected 2 more promises "
+                            "(not written)"}
+            << "";
+    QTest::newRow("five rejections made while writing")
+            << "Promise.reject({toJSON: function () {\n"
+               "    for (var i = 1; i <= 5; ++i) Promise.reject(new Error('made ' + i));\n"
+               "    return 'first';\n"
+               "}});"
+            << 1
+            << QStringList {"ERROR: Uncaught (in promise): \"first\"",
+                            "ERROR: Uncaught (in promise): Line 2: Error: made 1",
+                            "ERROR: Uncaught (in promise): Line 2: Error: made 2",
+                            "ERROR: Uncaught (in promise): Line 2: Error: made 3",
+                            "ERROR: Uncaught (in promise): Line 2: Error: made 4",
+                            "ERROR: Uncaught (in promise): Line 2: Error: made 5"}
+            << "";
+    // The jobs that writing posts run before what it rejected is written:
+    // a handler they attach takes the rejection.
+    QTest::newRow("rejection made while writing, handled by a job it posted")
+            << out
+                       + "Promise.reject({toJSON: function () {\n"
+                         "    var late = Promise.reject('late');\n"
+                         "    Promise.resolve().then(function () { late.catch(function (e) { out('caught ' + e); }); "
+                         "});\n"
+                         "    return 'first';\n"
+                         "}});"
+            << 1 << QStringList {"ERROR: Uncaught (in promise): \"first\""} << "caught late";
+    // The first of a thenable's resolve and reject wins; a later call, or
+    // a throw, changes nothing.
+    const QString inner = out + "var inner = Promise.resolve(5);\n";
+    const QString settled
+            = "\np.then(function (v) { out('fulfilled ' + v); }, function (e) { out('rejected ' + e); });";
+    QTest::newRow("thenable resolves with a promise, then throws")
+            << inner
+                       + "var p = Promise.resolve({then: function (resolve) { resolve(inner); throw new "
+                         "Error('ignored'); }});"
+                       + settled
+            << 0 << QStringList() << "fulfilled 5";
+    QTest::newRow("thenable resolves with a thenable, then throws")
+            << inner
+                       + "var p = Promise.resolve().then(function () {\n"
+                         "    return {then: function (resolve) {\n"
+                         "        resolve({then: function (r) { r(6); }});\n"
+                         "        throw 'ignored';\n"
+                         "    }};\n"
+                         "});"
+                       + settled
+            << 0 << QStringList() << "fulfilled 6";
+    QTest::newRow("thenable resolves, then rejects and throws")
+            << inner
+                       + "var p = Promise.resolve({then: function (resolve, reject) {\n"
+                         "    resolve(inner); reject('later'); throw 'ignored';\n"
+                         "}});"
+                       + settled
+            << 0 << QStringList() << "fulfilled 5";
+    QTest::newRow("thenable rejects, then resolves and throws")
+            << inner
+                       + "var p = Promise.resolve({then: function (resolve, reject) {\n"
+                         "    reject('first'); resolve(inner); throw 'ignored';\n"
+                         "}});"
+                       + settled
+            << 0 << QStringList() << "rejected first";
+    QTest::newRow("thenable resolves later, after throwing")
+            << inner
+                       + "var later;\n"
+                         "var p = Promise.resolve({then: function (resolve) { later = resolve; throw 'thrown'; }});"
+                       + settled + "\nPromise.resolve().then(function () { later(inner); });"
+            << 0 << QStringList() << "rejected thrown";
+    QTest::newRow("thenable throws before settling, unhandled")
+            << "Promise.resolve({then: function () { throw {code: 7}; }});" << 1
+            << QStringList {"ERROR: Uncaught (in promise): {\"code\":7}"} << "";
+}
+
+void tst_VekJsPackage::rejectionReport()
+{
+    QFETCH(QString, source);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, errorLines);
+    QFETCH(QString, stdoutHas);
+    ScriptFixture fx;
+    const ScriptRun r = fx.run(source);
+    QVERIFY2(!r.crashed, r.err.constData());
+    QCOMPARE(r.exitCode, exitCode);
+    QStringList lines = QString::fromUtf8(r.err).split('\n', Qt::SkipEmptyParts);
+    // Qt's own notes on the environment are not the script's.
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QString &iLine) { return !iLine.startsWith(QLatin1String("ERROR: ")); }),
+                lines.end());
+    QCOMPARE(lines, errorLines);
+    QVERIFY2(QString::fromUtf8(r.out).contains(stdoutHas), r.out.constData());
 }
 
 void tst_VekJsPackage::hostileScripts_data()
@@ -242,9 +379,8 @@ void tst_VekJsPackage::lookup_data()
             << QVariantMap {{"foo.js", "\nthrow new Error('x');"}, {"lib/foo/foo.js", "'lib'"}} << QVariantMap()
             << libPaths + "out(__package__.import('foo'));" << QStringList {"ERROR: Line 2: Error: x", "lib"};
     QTest::newRow("working-folder file throwing a text gives way")
-            << QVariantMap {{"foo.js", "'never';\nthrow 'no database';"}, {"lib/foo/foo.js", "'lib'"}}
-            << QVariantMap() << libPaths + "out(__package__.import('foo'));"
-            << QStringList {"ERROR: Uncaught: no database", "lib"};
+            << QVariantMap {{"foo.js", "'never';\nthrow 'no database';"}, {"lib/foo/foo.js", "'lib'"}} << QVariantMap()
+            << libPaths + "out(__package__.import('foo'));" << QStringList {"ERROR: Uncaught: no database", "lib"};
     QTest::newRow("package throwing a value is not found")
             << QVariantMap {{"lib/foo/foo.js", "throw 7;"}} << QVariantMap()
             << libPaths + "out(String(__package__.import('foo')));"

@@ -42,8 +42,9 @@ public Q_SLOTS:
 };
 
 // Event loops for a script to run inside a call: one pass of a nested loop
-// (as a dialog's exec() runs one), and the end of the application's loop
-// that tui.exec() starts next. It also watches one object without holding it.
+// (as a dialog's exec() runs one), the end of the application's loop that
+// tui.exec() starts next, and a flush of the deferred deletions. It also
+// watches one object without holding it.
 class NestedLoops : public QObject
 {
     Q_OBJECT
@@ -59,6 +60,8 @@ public Q_SLOTS:
         QTimer::singleShot(0, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    //! Runs the deferred deletions that are due, as a test's wait does.
+    void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     //! Makes the application's event loop, started next, end after one pass.
     void quitSoon()
     {
@@ -606,7 +609,8 @@ void tst_VekJsWidgetBridge::deleteObjectThenANestedLoop_data()
              "b.set({get text() { tui.deleteObject(b); LOOP; return 't'; }})|b"},
     };
     const QList<QPair<QString, QString>> loops {{"tui.exec()", "loops.quitSoon(); tui.exec()"},
-                                                {"nested loop", "loops.nested()"}};
+                                                {"nested loop", "loops.nested()"},
+                                                {"deletions flushed by hand", "loops.flush()"}};
     for (const auto &loop : loops) {
         for (const auto &item : cases) {
             const QStringList parts = item.second.split(QLatin1Char('|'));

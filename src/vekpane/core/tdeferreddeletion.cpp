@@ -178,6 +178,9 @@ bool TDeferredDeletionWatcher::eventFilter(QObject *iWatched, QEvent *iEvent)
         return false;
     }
     it->held = true;
+    // None is pending any more: Qt would drop the next deleteLater() as a
+    // repeat while any other event waits for the object.
+    QObjectPrivate::get(iWatched)->deleteLaterCalled = false;
     if (!awake) {
         // Not a timer: nothing is posted while the script runs. The loop that
         // comes back once the calls have returned looks again.

@@ -337,10 +337,10 @@ bool TFramedReply::pull(qint64 iMax)
 
 bool TFramedReply::peerDone() const
 {
+    // What is left unparsed (a line without its end) will never be completed.
     if (!mSocket)
-        return mRaw.isEmpty();
-    return mRaw.isEmpty() && (mPeerClosed || mSocket->state() == QAbstractSocket::UnconnectedState)
-           && mSocket->bytesAvailable() <= 0;
+        return true;
+    return (mPeerClosed || mSocket->state() == QAbstractSocket::UnconnectedState) && mSocket->bytesAvailable() <= 0;
 }
 
 bool TFramedReply::consume()
@@ -461,7 +461,7 @@ bool TFramedReply::consume()
                     continue;
                 // The last chunk came: a server that closes without the
                 // empty line after it has sent the whole body.
-                if (peerDone() || (mRaw.isEmpty() && mPeerClosed))
+                if (peerDone())
                     completeBody();
                 return false;
             }

@@ -275,8 +275,11 @@ class Handler(BaseHTTPRequestHandler):
         body that stalls half-way, no answer at all ("silent"), a chunked body
         whose framing breaks ("chunked:zz" a size line that is no number,
         "chunked:huge" a size past 64 bits, "chunked:overlong" a chunk longer
-        than its size; "chunked:good" is whole), or fewer bytes than the Content-Length announces
-        before the close ("short-length")."""
+        than its size, "chunked:cut-size" and "chunked:cut-line-end" a close
+        inside a size line or a chunk's line end; "chunked:good" is whole, and
+        so is "chunked:with-length", which also announces a Content-Length
+        that the chunked coding overrides), fewer bytes than the Content-Length announces
+        before the close ("short-length"), or a close inside the headers ("cut-head")."""
         if mode == "redirect" or mode.startswith("redirect:"):
             status = int(mode[9:] or 302)
             body = b"<html>%d moved</html>" % status
@@ -326,10 +329,15 @@ class Handler(BaseHTTPRequestHandler):
                 "overlong": b"5\r\nhello, and more than five bytes\r\n0\r\n\r\n",
                 # Whole, with a chunk extension and a trailer.
                 "good": b"5;name=x\r\nhello\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n",
+                "with-length": b"5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
+                "cut-size": b"5\r\nhello\r\n6",
+                "cut-line-end": b"5\r\nhello\r",
             }[mode[8:]]
             self.send_response(200)
             self.send_header("Content-Type", "application/json")
             self.send_header("Transfer-Encoding", "chunked")
+            if mode == "chunked:with-length":
+                self.send_header("Content-Length", "3")
             self.send_header("Connection", "close")
             self.end_headers()
             self.wfile.write(wire)
@@ -341,6 +349,9 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
             self.end_headers()
             self.wfile.write(b"s" * 40)
+            self.close_connection = True
+        elif mode == "cut-head":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: application/js")
             self.close_connection = True
         else:
             self.send_api_error(400, "unknown hostile mode")

@@ -33,6 +33,7 @@ class State:
     garbage = set()         # endpoints answering text that is not JSON
     corrupt = {}            # endpoint -> remaining answers whose first byte is flipped
     hostile = {}            # endpoint -> [mode, remaining count]: a wrong answer in place of the right one
+    session = False         # the existence query's answer sets a session cookie
     bombs = {}              # (encoding, size) -> compressed body of size zero bytes
 
 
@@ -88,16 +89,18 @@ class Handler(BaseHTTPRequestHandler):
             left -= len(chunk)
         return b"".join(chunks)
 
-    def send_bytes(self, status, body, ctype="application/json"):
+    def send_bytes(self, status, body, ctype="application/json", cookie=None):
         self.send_response(status)
         self.send_header("Content-Type", ctype)
+        if cookie:
+            self.send_header("Set-Cookie", cookie)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
 
-    def send_json(self, status, value):
-        self.send_bytes(status, json.dumps(value, sort_keys=True).encode("utf-8"))
+    def send_json(self, status, value, cookie=None):
+        self.send_bytes(status, json.dumps(value, sort_keys=True).encode("utf-8"), cookie=cookie)
 
     def send_api_error(self, status, title):
         self.send_json(status, {"errors": [{"status": str(status), "code": "E%d" % status, "title": title}]})
@@ -141,7 +144,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.control(url.path[len("/control/"):], one)
         with State.lock:
             State.log.append({"method": self.command, "path": url.path, "rawQuery": url.query,
-                              "query": query, "body": body.decode("utf-8", "replace")})
+                              "query": query, "body": body.decode("utf-8", "replace"),
+                              "cookie": self.headers.get("Cookie", "")})
         endpoint = endpoint_of(url.path)
         status = self.injected_failure(endpoint)
         if status:
@@ -180,6 +184,9 @@ class Handler(BaseHTTPRequestHandler):
                 State.corrupt.clear()
                 State.hostile.clear()
                 State.log.clear()
+                State.session = False
+            elif what == "session":
+                State.session = True
             elif what == "dribble":
                 State.dribble = (int(one.get("chunk", "1024")), float(one.get("delay", "10")) / 1000.0)
             elif what == "fail":
@@ -209,7 +216,7 @@ class Handler(BaseHTTPRequestHandler):
         for digest in digests:
             path = self.store_path(folder, digest) if digest else None
             data[digest] = bool(path and os.path.isfile(path))
-        self.send_json(200, {"data": data})
+        self.send_json(200, {"data": data}, "session=s1; Path=/" if State.session else None)
 
     def download(self, one):
         path = self.store_path(one.get("dir", ""), one.get("md5", ""))

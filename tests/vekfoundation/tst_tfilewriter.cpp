@@ -559,6 +559,11 @@ void tst_TFileWriter::nonRegularFilesAreWrittenInPlace()
     char buffer[64] = {};
     QCOMPARE(::read(reader, buffer, sizeof buffer), ssize_t(16));
     QCOMPARE(QByteArray(buffer), QByteArray("through the pipe"));
+    // An append too: a pipe has no end to seek to.
+    QString cause;
+    QVERIFY2(TFileWriter::append(path("pipe"), "appended", &cause), qPrintable(cause));
+    QCOMPARE(::read(reader, buffer, sizeof buffer), ssize_t(8));
+    QCOMPARE(QByteArray(buffer, 8), QByteArray("appended"));
     ::close(reader);
     QVERIFY(S_ISFIFO(statOf(path("pipe")).st_mode));
 

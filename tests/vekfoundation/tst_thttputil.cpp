@@ -625,7 +625,12 @@ void tst_THttpUtil::brokenFramingIsAnError_data()
             {"chunked:huge", "reply chunk size ffffffffffffffff is too large"},
             {"chunked:overlong", "reply chunk is longer than its size of 5 bytes"},
             {"short-length", "reply ended after 40 of its 100 bytes"},
+            // A close inside a line that never gets its end.
+            {"chunked:cut-size", "reply ended before its last chunk"},
+            {"chunked:cut-line-end", "reply ended before its last chunk"},
+            {"cut-head", "reply ended inside its headers"},
             {"chunked:good", ""},
+            {"chunked:with-length", ""},
     };
     for (const QString &call : calls) {
         for (const auto &framing : framings)
@@ -645,7 +650,8 @@ void tst_THttpUtil::brokenFramingIsAnError()
     QFETCH(QString, error);
     mPeer.control(QStringLiteral("hostile?endpoint=%1&mode=%2").arg(endpointOf(call), mode));
     THttpUtil util;
-    util.setUrl(mPeer.baseUrl()).setMaxReplySize(1024 * 1024);
+    // A reply left waiting on its peer's close shows as a time-out, not a hung test.
+    util.setUrl(mPeer.baseUrl()).setMaxReplySize(1024 * 1024).setTransferTimeout(20000);
     THttpReply reply;
     if (call == QLatin1String("upload")) {
         reply = util.uploadByteArray("bytes", QStringLiteral("up"));

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void urlPasswordStaysOutOfLog_data();
     void urlPasswordStaysOutOfLog();
     void digestsInCapitals();
+    void sessionCookieGoesAlong();
 
 private:
     TNetworkFileIo *newClient(QObject *iOwner, const QString &iDir = QStringLiteral("plant/cam"));
@@ -689,6 +690,23 @@ void tst_TNetworkFileIo::digestsInCapitals()
     QCOMPARE(readFile(dir + "new.txt"), QByteArray("fetched in capitals"));
     // The copy in step is not fetched again for the case of its digest.
     QCOMPARE(requestsTo("downloadFile").size(), 1);
+}
+
+void tst_TNetworkFileIo::sessionCookieGoesAlong()
+{
+    // A service that keeps a session in a cookie set by its first answer.
+    mPeer.control(QStringLiteral("session"));
+    const QString dir = localDir("session");
+    const QString md5 = mPeer.storeFile("plant/cam", "in a session");
+    QObject owner;
+    TNetworkFileIo *io = newClient(&owner);
+    TError error;
+    QCOMPARE(io->downloadFiles({{"s.txt", md5}}, dir, &error), QStringList {dir + "s.txt"});
+    QVERIFY2(!error.isValid(), qPrintable(error.text()));
+    QStringList cookies;
+    for (const QVariant &entry : mPeer.requestLog())
+        cookies.append(entry.toMap().value("cookie").toString());
+    QCOMPARE(cookies, QStringList({"", "session=s1"}));
 }
 
 QTEST_GUILESS_MAIN(tst_TNetworkFileIo)

@@ -774,8 +774,13 @@ bool TFileWriter::append(const QString &iPath, const QByteArray &iData, QString 
     int fd = openRetrying(QFile::encodeName(iPath).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK,
                           0666);
     const int flags = fd >= 0 ? ::fcntl(fd, F_GETFL) : -1;
+    // A pipe or terminal has no end to seek to, as opening for appending
+    // would; the descriptor appends by itself.
+    struct stat st;
+    const bool regular = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const QIODevice::OpenMode mode = (regular ? QIODevice::Append : QIODevice::WriteOnly) | QIODevice::Unbuffered;
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
-        || !file.open(fd, QIODevice::Append | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        || !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         const int cause = errno;
         if (fd >= 0 && !file.isOpen())
             ::close(fd);

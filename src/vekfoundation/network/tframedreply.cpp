@@ -1,6 +1,8 @@
 #include "tframedreply_p.h"
 
 #include <QMetaObject>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -210,6 +212,7 @@ void TFramedReply::sendHead()
     bool hasType = false;
     bool hasAgent = false;
     bool hasAuthorization = false;
+    bool hasCookie = false;
     for (const QByteArray &name : asked.rawHeaderList()) {
         const QByteArray lower = name.toLower();
         // One exchange per connection: the reply ends where the server closes.
@@ -219,7 +222,20 @@ void TFramedReply::sendHead()
         hasType |= lower == "content-type";
         hasAgent |= lower == "user-agent";
         hasAuthorization |= lower == "authorization";
+        hasCookie |= lower == "cookie";
         head += name + ": " + asked.rawHeader(name) + "\r\n";
+    }
+    // The manager's cookies go along as the network layer sends them: a
+    // service may keep a session in one that an earlier answer set.
+    QNetworkCookieJar *jar = manager() ? manager()->cookieJar() : nullptr;
+    if (!hasCookie && jar
+        && asked.attribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Automatic).toInt()
+                   == QNetworkRequest::Automatic) {
+        QList<QByteArray> pairs;
+        for (const QNetworkCookie &cookie : jar->cookiesForUrl(target))
+            pairs.append(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
+        if (!pairs.isEmpty())
+            head += "Cookie: " + pairs.join("; ") + "\r\n";
     }
     const bool withBody = mOutgoing || mVerb == "POST" || mVerb == "PUT";
     if (withBody && !hasLength)
@@ -337,10 +353,10 @@ bool TFramedReply::pull(qint64 iMax)
 
 bool TFramedReply::peerDone() const
 {
+    // What is left unparsed (a line without its end) will never be completed.
     if (!mSocket)
-        return mRaw.isEmpty();
-    return mRaw.isEmpty() && (mPeerClosed || mSocket->state() == QAbstractSocket::UnconnectedState)
-           && mSocket->bytesAvailable() <= 0;
+        return true;
+    return (mPeerClosed || mSocket->state() == QAbstractSocket::UnconnectedState) && mSocket->bytesAvailable() <= 0;
 }
 
 bool TFramedReply::consume()
@@ -461,7 +477,7 @@ bool TFramedReply::consume()
                     continue;
                 // The last chunk came: a server that closes without the
                 // empty line after it has sent the whole body.
-                if (peerDone() || (mRaw.isEmpty() && mPeerClosed))
+                if (peerDone())
                     completeBody();
                 return false;
             }
@@ -542,6 +558,14 @@ bool TFramedReply::parseHead(const QByteArray &iHead)
     }
     for (const auto &header : headers)
         setRawHeader(header.first, header.second);
+    QNetworkCookieJar *jar = manager() ? manager()->cookieJar() : nullptr;
+    if (jar
+        && request().attribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Automatic).toInt()
+                   == QNetworkRequest::Automatic) {
+        const auto cookies = header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+        if (!cookies.isEmpty())
+            jar->setCookiesFromUrl(cookies, url());
+    }
     setAttribute(QNetworkRequest::HttpStatusCodeAttribute, code);
     setAttribute(QNetworkRequest::HttpReasonPhraseAttribute,
                  QString::fromLatin1(status.mid(status.indexOf(' ', status.indexOf(' ') + 1) + 1).trimmed()));

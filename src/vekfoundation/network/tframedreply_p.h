@@ -59,7 +59,7 @@ private:
     // Room in the read buffer; takes up to iMax more bytes from the socket.
     qint64 room() const;
     bool pull(qint64 iMax);
-    // Whether nothing more will come: all is taken and the peer closed.
+    // Whether nothing more will come: the peer closed and the socket holds nothing more.
     bool peerDone() const;
     // The length of the status line and headers, the empty line included; -1 while incomplete.
     int headEnd() const;

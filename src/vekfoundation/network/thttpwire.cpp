@@ -131,8 +131,10 @@ QString THttpWire::lengthRefusal(QNetworkReply *iReply, qint64 iHeld)
 {
     const QVariant announced = iReply->header(QNetworkRequest::ContentLengthHeader);
     const int status = iReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!announced.isValid() || iReply->operation() == QNetworkAccessManager::HeadOperation || status == 204
-        || status == 304 || announced.toLongLong() == iHeld) {
+    // A transfer coding overrides the length: the body ends with its last chunk.
+    if (!announced.isValid() || !iReply->rawHeader("Transfer-Encoding").trimmed().isEmpty()
+        || iReply->operation() == QNetworkAccessManager::HeadOperation || status == 204 || status == 304
+        || announced.toLongLong() == iHeld) {
         return QString();
     }
     return QStringLiteral("reply ended after %1 of its %2 bytes").arg(iHeld).arg(announced.toLongLong());

@@ -64,7 +64,8 @@ QString encodingRefusal(QNetworkReply *iReply);
 //! Why a finished reply whose body of iHeld bytes was gathered whole is
 //! cut short or too long by its Content-Length (the network layer ends a
 //! body at the close, announced length or not); empty when it announces
-//! none, carries no body (HEAD, 204, 304) or holds what it announced.
+//! none, is sent with a transfer coding (which overrides the length),
+//! carries no body (HEAD, 204, 304) or holds what it announced.
 QString lengthRefusal(QNetworkReply *iReply, qint64 iHeld);
 //! "HTTP status <code> <reason>" of the reply.
 QString statusText(QNetworkReply *iReply);

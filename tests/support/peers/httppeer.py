@@ -33,6 +33,7 @@ class State:
     garbage = set()         # endpoints answering text that is not JSON
     corrupt = {}            # endpoint -> remaining answers whose first byte is flipped
     hostile = {}            # endpoint -> [mode, remaining count]: a wrong answer in place of the right one
+    session = False         # the existence query's answer sets a session cookie
     bombs = {}              # (encoding, size) -> compressed body of size zero bytes
 
 
@@ -88,16 +89,18 @@ class Handler(BaseHTTPRequestHandler):
             left -= len(chunk)
         return b"".join(chunks)
 
-    def send_bytes(self, status, body, ctype="application/json"):
+    def send_bytes(self, status, body, ctype="application/json", cookie=None):
         self.send_response(status)
         self.send_header("Content-Type", ctype)
+        if cookie:
+            self.send_header("Set-Cookie", cookie)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
 
-    def send_json(self, status, value):
-        self.send_bytes(status, json.dumps(value, sort_keys=True).encode("utf-8"))
+    def send_json(self, status, value, cookie=None):
+        self.send_bytes(status, json.dumps(value, sort_keys=True).encode("utf-8"), cookie=cookie)
 
     def send_api_error(self, status, title):
         self.send_json(status, {"errors": [{"status": str(status), "code": "E%d" % status, "title": title}]})
@@ -141,7 +144,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.control(url.path[len("/control/"):], one)
         with State.lock:
             State.log.append({"method": self.command, "path": url.path, "rawQuery": url.query,
-                              "query": query, "body": body.decode("utf-8", "replace")})
+                              "query": query, "body": body.decode("utf-8", "replace"),
+                              "cookie": self.headers.get("Cookie", "")})
         endpoint = endpoint_of(url.path)
         status = self.injected_failure(endpoint)
         if status:
@@ -180,6 +184,9 @@ class Handler(BaseHTTPRequestHandler):
                 State.corrupt.clear()
                 State.hostile.clear()
                 State.log.clear()
+                State.session = False
+            elif what == "session":
+                State.session = True
             elif what == "dribble":
                 State.dribble = (int(one.get("chunk", "1024")), float(one.get("delay", "10")) / 1000.0)
             elif what == "fail":
@@ -209,7 +216,7 @@ class Handler(BaseHTTPRequestHandler):
         for digest in digests:
             path = self.store_path(folder, digest) if digest else None
             data[digest] = bool(path and os.path.isfile(path))
-        self.send_json(200, {"data": data})
+        self.send_json(200, {"data": data}, "session=s1; Path=/" if State.session else None)
 
     def download(self, one):
         path = self.store_path(one.get("dir", ""), one.get("md5", ""))
@@ -275,8 +282,11 @@ class Handler(BaseHTTPRequestHandler):
         body that stalls half-way, no answer at all ("silent"), a chunked body
         whose framing breaks ("chunked:zz" a size line that is no number,
         "chunked:huge" a size past 64 bits, "chunked:overlong" a chunk longer
-        than its size; "chunked:good" is whole), or fewer bytes than the Content-Length announces
-        before the close ("short-length")."""
+        than its size, "chunked:cut-size" and "chunked:cut-line-end" a close
+        inside a size line or a chunk's line end; "chunked:good" is whole, and
+        so is "chunked:with-length", which also announces a Content-Length
+        that the chunked coding overrides), fewer bytes than the Content-Length announces
+        before the close ("short-length"), or a close inside the headers ("cut-head")."""
         if mode == "redirect" or mode.startswith("redirect:"):
             status = int(mode[9:] or 302)
             body = b"<html>%d moved</html>" % status
@@ -326,10 +336,15 @@ class Handler(BaseHTTPRequestHandler):
                 "overlong": b"5\r\nhello, and more than five bytes\r\n0\r\n\r\n",
                 # Whole, with a chunk extension and a trailer.
                 "good": b"5;name=x\r\nhello\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n",
+                "with-length": b"5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
+                "cut-size": b"5\r\nhello\r\n6",
+                "cut-line-end": b"5\r\nhello\r",
             }[mode[8:]]
             self.send_response(200)
             self.send_header("Content-Type", "application/json")
             self.send_header("Transfer-Encoding", "chunked")
+            if mode == "chunked:with-length":
+                self.send_header("Content-Length", "3")
             self.send_header("Connection", "close")
             self.end_headers()
             self.wfile.write(wire)
@@ -341,6 +356,9 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
             self.end_headers()
             self.wfile.write(b"s" * 40)
+            self.close_connection = True
+        elif mode == "cut-head":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: application/js")
             self.close_connection = True
         else:
             self.send_api_error(400, "unknown hostile mode")

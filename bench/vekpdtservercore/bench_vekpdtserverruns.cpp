@@ -92,15 +92,15 @@ int main(int argc, char *argv[])
                                      " host_name TEXT, host_ip TEXT, last_start_time TEXT, status TEXT)"))
                   && run(db,
                          QStringLiteral(
-                                 "CREATE TABLE mes_pdt_script (name TEXT, content TEXT, type TEXT, link_cam INTEGER,"
-                                 " encrypt INTEGER, release_status TEXT, active_status TEXT)"))
+                                 "CREATE TABLE mes_pdt_script (id INTEGER PRIMARY KEY, name TEXT, content TEXT, type TEXT,"
+                                 " link_cam INTEGER, encrypt INTEGER, release_status TEXT, active_status TEXT)"))
                   && run(db,
                          QStringLiteral("CREATE TABLE mes_pdt_service_script (id INTEGER PRIMARY KEY, script_name TEXT,"
                                         " script_parameter TEXT, status TEXT, trigger_type TEXT, trigger_param TEXT,"
                                         " attr_data TEXT)"))
                   && run(db, QStringLiteral("INSERT INTO mes_pdt_service (id, name) VALUES (1, 'bench')"))
                   && run(db,
-                         QStringLiteral("INSERT INTO mes_pdt_script VALUES ('trivial.js', '%1', 'JS', 0, 0, 'released',"
+                         QStringLiteral("INSERT INTO mes_pdt_script VALUES (1, 'trivial.js', '%1', 'JS', 0, 0, 'released',"
                                         " 'active')")
                                  .arg(scriptSql))
                   // Never due while the benchmark runs: it fires the task itself.

@@ -1264,6 +1264,8 @@ void VekPdtServerCore::recoverLeftRuns()
         qint64 keeper = 0;
         qint64 keeperStart = 0;
         bool wasRunning = false;
+        //! The keeper was gone while the group went on: nobody notes how it ends.
+        bool keeperLost = false;
     };
     QList<LeftRun> left;
     // A record half replaced when its service died is read like the record,
@@ -1311,6 +1313,8 @@ void VekPdtServerCore::recoverLeftRuns()
         if (mark.keeper > 0 && VekPdtServerUtil::isSameProcessAlive(mark.keeper, mark.keeperStart)) {
             run.keeper = mark.keeper;
             run.keeperStart = mark.keeperStart;
+        } else if (mark.keeper > 0 && run.group > 0 && mark.end.isEmpty()) {
+            run.keeperLost = true;
         }
         if (run.group > 0 || run.keeper > 0) {
             VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: waiting up to %2 s for it "
@@ -1383,7 +1387,7 @@ void VekPdtServerCore::recoverLeftRuns()
         // notes a run that ended by itself (also just before it was to be
         // ended, or while it was looked at), and only such a run keeps its
         // request. Empty: the request stays taken.
-        const QVariant requestId = run.content.value(QStringLiteral("request_id"));
+        QVariant requestId = run.content.value(QStringLiteral("request_id"));
         QString why;
         if (run.content.contains(QStringLiteral("give_back"))) {
             why = run.content.value(QStringLiteral("give_back")).toString();
@@ -1400,6 +1404,16 @@ void VekPdtServerCore::recoverLeftRuns()
             continue;
         } else if (!VekPdtServerUtil::readRunMark(mark).end.isEmpty()) {
             // ended by itself: why stays empty
+        } else if (run.keeperLost && !run.wasRunning) {
+            // It may have done its work: running it again could do it
+            // twice. Kept taken, and named.
+            if (requestId.isValid())
+                VEK_LOG(QStringLiteral("tooling request %1 of task %2 stays taken: the keeper of its run was ended "
+                                       "with the service, how the run ended is unknown")
+                                .arg(requestId.toString())
+                                .arg(taskId),
+                        "error", 0);
+            requestId = QVariant();
         } else if (!run.noted) {
             why = QStringLiteral("its run never started");
         } else if (run.wasRunning) {

@@ -1206,7 +1206,8 @@ private Q_SLOTS:
             QProcess again;
             startServer(again, plant.root);
             QVERIFY(again.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("tick-*")).isEmpty(), 30000);
+            // The left runs hang: they get a stop's grace period (30 s) first.
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("tick-*")).isEmpty(), 60000);
             const int ticks = filesIn(plant.out, QStringLiteral("tick-*")).size();
             // A try of the give-backs falls in this time.
             QTest::qWait(12000);
@@ -1745,6 +1746,56 @@ private Q_SLOTS:
         QVERIFY(stopServer(server));
         QCOMPARE(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 1);
         QCOMPARE(filesIn(plant.out, QStringLiteral("started-2-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
+    // The case left open: the service and a run's keeper killed together
+    // while the program goes on. The next start waits for the run; when it
+    // ends by itself nobody noted how, so its request stays taken and is
+    // named, and is not run a second time.
+    void serviceAndKeeperKilledTogetherKeepRequestNamed()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("bothkilled"), &why), qPrintable(why));
+        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
+                                              "close $p;\n")
+                                       .arg(plant.out);
+        QVERIFY2(addRequestTask(plant,
+                                requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
+                                false, &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("parent-1-*")).size() == 1, 30000);
+            QFile keeperPid(plant.out + QLatin1Char('/') + filesIn(plant.out, QStringLiteral("parent-1-*")).first());
+            QVERIFY(keeperPid.open(QIODevice::ReadOnly));
+            const qint64 keeper = keeperPid.readAll().trimmed().toLongLong();
+            QVERIFY(keeper > 1 && keeper != server.processId());
+            server.kill();
+            QVERIFY(::kill(pid_t(keeper), SIGKILL) == 0);
+            QVERIFY(server.waitForFinished());
+        }
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("left by a stopped service still runs: waiting"), 30000);
+        QFile go(plant.out + QStringLiteral("/go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        QTest::qWait(2000);
+        QVERIFY(stopServer(again));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(log.contains("tooling request 1 of task 1 stays taken: the keeper of its run was ended with the "
+                              "service, how the run ended is unknown"),
+                 log.right(3000).constData());
+        QVERIFY(!log.contains("given back"));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-*")).size(), 1);
         QCOMPARE(serviceFlag(plant.db, 1), 0);
         closePlant(plant);
     }

@@ -351,8 +351,12 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
         // while it goes on.
         int group = 0;
         int startError = 0;
-        if (!readKeeper(&group, true) || group <= 0) {
-            startError = group < 0 ? -group : ECANCELED;
+        if (!readKeeper(&group, true)) {
+            // Ended before it made the group: the program never started.
+            QMutexLocker locker(&programMutex);
+            startError = endRequested || VekPdtServerUtil::isStopRequested() ? ECANCELED : ECHILD;
+        } else if (group <= 0) {
+            startError = group < 0 ? -group : EINVAL;
         } else {
             bool cancel = false;
             {
@@ -368,9 +372,11 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
                 }
             }
             // The program's own start: a reason, or nothing when the keeper
-            // ended before it tried (a stop came first).
+            // ended first: before it was told to go on, the program never
+            // started; after that it may run, and is watched as the run of a
+            // keeper that was ended.
             if (!readKeeper(&startError, true))
-                startError = ECANCELED;
+                startError = cancel ? ECANCELED : 0;
         }
         if (startError != 0) {
             // The keeper ends at once: reaped here, it names nobody else's process.
@@ -393,7 +399,9 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
             ::close(startSocket[0]);
         if (captureErrors)
             ::close(errorPipe[0]);
-        if (refused || error == ECANCELED)
+        if (kept && error == ECHILD)
+            reportFailedStart(iProgram, QStringLiteral("its keeper ended before the program started"));
+        else if (refused || error == ECANCELED)
             VEK_LOG(QStringLiteral("thread %1 did not start task %2 script [%3]: the service stops")
                             .arg(threadId(), argText(argv, "task_id"),
                                  VekPdtServerUtil::printableName(argText(argv, "script_name"))),

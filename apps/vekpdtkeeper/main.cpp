@@ -2,46 +2,73 @@
 //
 //   vekpdtkeeper END_MARK PROGRAM [ARGUMENT...]
 //
-// The service starts it, as the first process of the run's process group,
-// in place of the task's program. It starts PROGRAM with the arguments,
-// waits for it and ends the way PROGRAM ended (the same exit status, or the
-// same signal). When PROGRAM ended by itself, END_MARK is written ("exit N"
-// or "signal N"); when a stop signal (SIGTERM, SIGINT, SIGHUP) reached the
-// keeper first, the run was ended from outside and nothing is written. The
-// keeper lives on when the service is killed, so a service started later
-// learns from END_MARK that a run ended by itself while no service watched
-// it. An empty END_MARK writes nothing.
+// The service starts it in a session of its own, in place of the task's
+// program. It starts PROGRAM with the arguments in a process group of its
+// own (the run's group), waits for it and ends the way PROGRAM ended (the
+// same exit status, or the same signal). The keeper is in none of the
+// task's groups: a task that signals its own group ("kill TERM, 0") does
+// not reach it.
 //
-// Descriptor 3, when open, is the service's socket. The keeper starts PROGRAM
-// only once the service has sent one byte there (the service has noted the
-// run's process group by then, so a service killed meanwhile leaves nothing
+// END_MARK is the run's end mark, which the service made, with its space
+// reserved, before the run started: the keeper notes there, in place and
+// needing no new space, first the run's group ("run GROUP GROUP_START KEEPER
+// KEEPER_START", start times in clock ticks after boot) before PROGRAM may
+// start, and then, when PROGRAM ended by itself, how ("exit N" or "signal
+// N"). When a stop signal (SIGTERM, SIGINT, SIGHUP) reached the keeper while
+// PROGRAM still ran, the run was ended from outside and no end is noted. The
+// keeper holds the mark open from the start, so that the end is noted also
+// when the folder has no space left, or was mounted read-only meanwhile. The
+// keeper lives on when the service is killed, so a service started later
+// learns from END_MARK which group to watch and whether the run ended by
+// itself. An empty END_MARK notes nothing.
+//
+// Descriptor 3, when open, is the service's socket. The keeper writes there
+// the run's group (one int, or minus the reason it could not make one) and
+// starts PROGRAM only once the service has sent one byte back (the group
+// is noted in END_MARK by then, so a service killed meanwhile leaves nothing
 // running that its successor cannot find); when the service is gone first,
 // PROGRAM never starts. Then it writes there one int, 0 when PROGRAM started
-// and the reason (an errno value) when it did not, and closes it. PROGRAM
-// gets descriptors 0, 1 and 2 only, every signal at its default action and
-// none blocked.
+// and the reason (an errno value) when it did not, and, once PROGRAM ended,
+// PROGRAM's wait status (one int): a service that reads no status knows the
+// keeper itself was ended. PROGRAM gets descriptors 0, 1 and 2 only, every
+// signal at its default action and none blocked.
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
-#include <spawn.h>
-#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace {
 
-volatile sig_atomic_t stopSignalled = 0;
+// Where the two notes go in the end mark, and its reserved size.
+constexpr size_t kRunNoteSize = 96;
+constexpr size_t kEndNoteAt = 96;
+constexpr size_t kMarkSize = 128;
 
-void onStopSignal(int) { stopSignalled = 1; }
+volatile sig_atomic_t stopSignalled = 0;
+volatile pid_t programPid = 0;
+
+void onStopSignal(int)
+{
+    // A program that had already ended by itself when the stop came did
+    // its work: the stop does not change that.
+    const int saved = errno;
+    const pid_t pid = programPid;
+    siginfo_t info;
+    info.si_pid = 0;
+    if (pid <= 0 || ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0)
+        stopSignalled = 1;
+    errno = saved;
+}
 
 bool writeAll(int iFd, const char *iData, size_t iSize)
 {
@@ -58,15 +85,26 @@ bool writeAll(int iFd, const char *iData, size_t iSize)
     return true;
 }
 
+bool readAll(int iFd, char *oData, size_t iSize)
+{
+    while (iSize > 0) {
+        const ssize_t got = ::read(iFd, oData, iSize);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        oData += got;
+        iSize -= size_t(got);
+    }
+    return true;
+}
+
 bool hasServiceSocket() { return ::fcntl(3, F_GETFD) >= 0; }
 
-// Tells the service whether the program started; the descriptor is closed.
-void reportStart(int iError)
+void tellService(int iValue)
 {
-    if (!hasServiceSocket())
-        return;
-    writeAll(3, reinterpret_cast<const char *>(&iError), sizeof iError);
-    ::close(3);
+    if (hasServiceSocket())
+        writeAll(3, reinterpret_cast<const char *>(&iValue), sizeof iValue);
 }
 
 // Whether the service said to go on; false when it is gone or a stop
@@ -74,32 +112,83 @@ void reportStart(int iError)
 bool awaitGoAhead()
 {
     if (!hasServiceSocket())
-        return true;
+        return !stopSignalled;
     char go = 0;
     for (;;) {
         const ssize_t got = ::read(3, &go, 1);
         if (got == 1)
-            return true;
+            return !stopSignalled;
         if (got < 0 && errno == EINTR && !stopSignalled)
             continue;
         return false;
     }
 }
 
-// Whole or not at all: written beside, on disk, then renamed into place.
-void writeEndMark(const char *iPath, int iStatus)
+// When process iPid started, in clock ticks after boot; 0 when unknown.
+unsigned long long startTime(pid_t iPid)
 {
-    char text[32];
-    const int size = WIFSIGNALED(iStatus) ? std::snprintf(text, sizeof text, "signal %d\n", WTERMSIG(iStatus))
-                                          : std::snprintf(text, sizeof text, "exit %d\n", WEXITSTATUS(iStatus));
-    const std::string temporary = std::string(iPath) + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(iPid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    const bool written = writeAll(fd, text, size_t(size)) && ::fsync(fd) == 0;
+        return 0;
+    char text[1024];
+    ssize_t size = 0;
+    do {
+        size = ::read(fd, text, sizeof text - 1);
+    } while (size < 0 && errno == EINTR);
     ::close(fd);
-    if (!written || ::rename(temporary.c_str(), iPath) != 0)
-        ::unlink(temporary.c_str());
+    if (size <= 0)
+        return 0;
+    text[size] = '\0';
+    // The program name in parentheses may hold blanks and parentheses itself.
+    const char *at = std::strrchr(text, ')');
+    if (!at)
+        return 0;
+    // After the name: state is field 3, start time field 22 of the whole line.
+    int field = 2;
+    for (const char *c = at + 1; *c; ++c) {
+        if (*c != ' ')
+            continue;
+        if (++field == 22)
+            return std::strtoull(c + 1, nullptr, 10);
+    }
+    return 0;
+}
+
+bool writeNote(int iFd, off_t iAt, size_t iRoom, const char *iText)
+{
+    const size_t size = std::strlen(iText);
+    if (iFd < 0 || size > iRoom)
+        return false;
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::pwrite(iFd, iText + done, size - done, iAt + off_t(done));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += size_t(written);
+    }
+    return true;
+}
+
+[[noreturn]] void runProgram(char *const iArgv[], int iGoFd, int iErrorFd)
+{
+    ::setpgid(0, 0);
+    char go = 0;
+    if (!readAll(iGoFd, &go, 1))
+        ::_exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::signal(signal, SIG_DFL);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execv(iArgv[0], iArgv);
+    const int error = errno;
+    writeAll(iErrorFd, reinterpret_cast<const char *>(&error), sizeof error);
+    ::_exit(127);
 }
 
 } // namespace
@@ -108,11 +197,11 @@ int main(int argc, char *argv[])
 {
     if (argc < 3) {
         std::fputs("usage: vekpdtkeeper END_MARK PROGRAM [ARGUMENT...]\n", stderr);
-        reportStart(EINVAL);
+        tellService(-EINVAL);
         return 127;
     }
     // The service's descriptor is not the program's.
-    if (::fcntl(3, F_GETFD) >= 0)
+    if (hasServiceSocket())
         ::fcntl(3, F_SETFD, FD_CLOEXEC);
 
     // A stop signal does not end the keeper: it goes on waiting for the
@@ -125,34 +214,94 @@ int main(int argc, char *argv[])
     // A service that is gone must not end the keeper on its report: the
     // program goes on, and its end is still to be noted.
     ::signal(SIGPIPE, SIG_IGN);
-    if (!awaitGoAhead() || stopSignalled) {
-        reportStart(ECANCELED);
-        return 127;
+
+    // Opened now, written only in place: noting the end needs neither new
+    // space nor a writable folder.
+    int mark = -1;
+    if (argv[1][0] != '\0') {
+        do {
+            mark = ::open(argv[1], O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+        } while (mark < 0 && errno == EINTR);
+        if (mark < 0) {
+            const int error = errno;
+            std::fprintf(stderr, "vekpdtkeeper: cannot open the end mark %s: %s\n", argv[1], std::strerror(error));
+            tellService(-error);
+            return 127;
+        }
     }
 
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    sigset_t defaults;
-    sigfillset(&defaults);
-    ::posix_spawnattr_setsigmask(&attributes, &noSignals);
-    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, argv[2], nullptr, &attributes, argv + 2, environ);
-    ::posix_spawnattr_destroy(&attributes);
-    reportStart(error);
-    if (error != 0)
+    int goPipe[2];
+    int errorPipe[2];
+    if (::pipe2(goPipe, O_CLOEXEC) != 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0) {
+        tellService(-errno);
         return 127;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        tellService(-errno);
+        return 127;
+    }
+    if (pid == 0) {
+        ::close(goPipe[1]);
+        ::close(errorPipe[0]);
+        runProgram(argv + 2, goPipe[0], errorPipe[1]);
+    }
+    ::close(goPipe[0]);
+    ::close(errorPipe[1]);
+    // Both sides set the group: whichever comes first, it exists before
+    // anyone is told of it.
+    ::setpgid(pid, pid);
+    programPid = pid;
+
+    char note[kRunNoteSize];
+    std::snprintf(note, sizeof note, "run %d %llu %d %llu\n", int(pid), startTime(pid), int(::getpid()),
+                  startTime(::getpid()));
+    if (mark >= 0 && !writeNote(mark, 0, kRunNoteSize, note)) {
+        const int error = errno;
+        std::fprintf(stderr, "vekpdtkeeper: cannot note the run in %s: %s\n", argv[1], std::strerror(error));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        tellService(-error);
+        return 127;
+    }
+    tellService(int(pid));
+    if (!awaitGoAhead()) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        tellService(ECANCELED);
+        return 127;
+    }
+    const char go = 1;
+    writeAll(goPipe[1], &go, 1);
+    ::close(goPipe[1]);
+    int error = 0;
+    if (!readAll(errorPipe[0], reinterpret_cast<char *>(&error), sizeof error))
+        error = 0;
+    ::close(errorPipe[0]);
+    tellService(error);
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
             return 127;
     }
-    if (!stopSignalled && argv[1][0] != '\0')
-        writeEndMark(argv[1], status);
+    if (error != 0)
+        return 127;
+    if (!stopSignalled && mark >= 0) {
+        char end[kMarkSize - kEndNoteAt];
+        if (WIFSIGNALED(status))
+            std::snprintf(end, sizeof end, "signal %d\n", WTERMSIG(status));
+        else
+            std::snprintf(end, sizeof end, "exit %d\n", WEXITSTATUS(status));
+        // On disk before the keeper ends: a service that reads no end takes
+        // the run for one it must give back.
+        if (!writeNote(mark, off_t(kEndNoteAt), sizeof end, end) || ::fdatasync(mark) != 0)
+            std::fprintf(stderr, "vekpdtkeeper: cannot note the end of the run in %s: %s\n", argv[1],
+                         std::strerror(errno));
+    }
+    if (mark >= 0)
+        ::close(mark);
+    tellService(status);
 
     if (WIFEXITED(status))
         return WEXITSTATUS(status);

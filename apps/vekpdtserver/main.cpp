@@ -9,6 +9,8 @@
 
 #include "vekpdtservercore.h"
 
+#include "tlogger.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -24,9 +26,11 @@
 namespace {
 
 int signalFds[2] = {-1, -1};
+volatile sig_atomic_t stopSignalled = 0;
 
 void onSignal(int iSignal)
 {
+    stopSignalled = 1;
     // Only async-signal-safe calls here; the event loop does the rest. The
     // service learns of the stop at once: ticks that queued up while it was
     // busy come before the event loop reads the byte, and start nothing.
@@ -99,9 +103,24 @@ int main(int argc, char *argv[])
     ::chmod(QFile::encodeName(tempPath).constData(), 0700);
     core->setAppTempPath(tempPath);
 
-    if (!core->readConfig() || !core->initServiceInfo())
+    // A stop during the start ends it after the step at hand, each of which
+    // is bounded: no task is loaded then.
+    const auto stopped = [] {
+        if (!stopSignalled)
+            return false;
+        VEK_LOG(QStringLiteral("the service stops while it starts: no task is loaded"), "info", 1);
+        return true;
+    };
+    if (!core->readConfig())
+        return 1;
+    const bool registered = core->initServiceInfo();
+    if (stopped())
+        return 0;
+    if (!registered)
         return 1;
     core->recoverLeftRuns();
+    if (stopped())
+        return 0;
     core->loadTask();
     return app->exec();
 }

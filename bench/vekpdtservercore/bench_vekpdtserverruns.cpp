@@ -66,7 +66,8 @@ int main(int argc, char *argv[])
     }
     for (const char *program : {"vekjs", "vekpdtkeeper"}) {
         QFile::remove(bin + QLatin1Char('/') + QLatin1String(program));
-        QFile::copy(QStringLiteral(VEK_BIN_DIR "/") + QLatin1String(program), bin + QLatin1Char('/') + QLatin1String(program));
+        QFile::copy(QStringLiteral(VEK_BIN_DIR "/") + QLatin1String(program),
+                    bin + QLatin1Char('/') + QLatin1String(program));
     }
     for (const char *entry : {"vekjslib", "libvekjsgui.so"}) {
         QFile::remove(bin + QLatin1Char('/') + QLatin1String(entry));
@@ -91,18 +92,17 @@ int main(int argc, char *argv[])
                       QStringLiteral("CREATE TABLE mes_pdt_service (id INTEGER PRIMARY KEY, name TEXT, attr_data TEXT,"
                                      " host_name TEXT, host_ip TEXT, last_start_time TEXT, status TEXT)"))
                   && run(db,
-                         QStringLiteral(
-                                 "CREATE TABLE mes_pdt_script (name TEXT, content TEXT, type TEXT, link_cam INTEGER,"
-                                 " encrypt INTEGER, release_status TEXT, active_status TEXT)"))
+                         QStringLiteral("CREATE TABLE mes_pdt_script (id INTEGER PRIMARY KEY, name TEXT, content TEXT,"
+                                        " type TEXT, link_cam INTEGER, encrypt INTEGER, release_status TEXT,"
+                                        " active_status TEXT)"))
                   && run(db,
                          QStringLiteral("CREATE TABLE mes_pdt_service_script (id INTEGER PRIMARY KEY, script_name TEXT,"
                                         " script_parameter TEXT, status TEXT, trigger_type TEXT, trigger_param TEXT,"
                                         " attr_data TEXT)"))
                   && run(db, QStringLiteral("INSERT INTO mes_pdt_service (id, name) VALUES (1, 'bench')"))
-                  && run(db,
-                         QStringLiteral("INSERT INTO mes_pdt_script VALUES ('trivial.js', '%1', 'JS', 0, 0, 'released',"
-                                        " 'active')")
-                                 .arg(scriptSql))
+                  && run(db, QStringLiteral("INSERT INTO mes_pdt_script VALUES (1, 'trivial.js', '%1', 'JS', 0, 0,"
+                                            " 'released', 'active')")
+                                     .arg(scriptSql))
                   // Never due while the benchmark runs: it fires the task itself.
                   && run(db,
                          QStringLiteral("INSERT INTO mes_pdt_service_script VALUES (1, 'trivial.js', NULL, 'active',"

@@ -17,10 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QMutexLocker>
-#include <QScopeGuard>
-#include <QTimer>
-#include <QVersionNumber>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
@@ -32,13 +28,17 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QMutexLocker>
 #include <QNetworkInterface>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QVersionNumber>
 
 #include <algorithm>
 
@@ -55,12 +55,16 @@ const char kTaskStatement[]
           "FROM mes_pdt_script WHERE release_status = 'released' AND active_status = 'active') AS S "
           "ON SS.script_name = S.sname WHERE SS.status = 'active'";
 
-// The outer condition repeats "service_flag = 1": a row another service has
-// just taken is re-checked after its lock and left out. %3 is the lock
-// clause that passes over rows other sessions hold, where the server has one.
-const char kClaimStatement[]
-        = "UPDATE mes_prod_tooling_request SET service_flag = 0 WHERE service_flag = 1 AND id IN "
-          "(SELECT id FROM mes_prod_tooling_request WHERE %1 ORDER BY id ASC limit %2%3) RETURNING *";
+// The claim: the ids of at most %2 open requests matching %1, in order,
+// locked (%3 passes over rows other sessions hold, where the server can),
+// then the update of exactly those. The update repeats "service_flag = 1":
+// a row another service has just taken is re-checked and left out.
+const char kClaimSelection[] = "SELECT id FROM mes_prod_tooling_request WHERE %1 ORDER BY id ASC LIMIT %2%3";
+const char kClaimUpdate[]
+        = "UPDATE mes_prod_tooling_request SET service_flag = 0 WHERE service_flag = 1 AND id IN (%1) "
+          "RETURNING *";
+// Changes nothing, takes SQLite's write lock.
+const char kClaimWriteLock[] = "UPDATE mes_prod_tooling_request SET service_flag = service_flag WHERE 1 = 0";
 
 const int kClaimLimitWithoutCam = 4;
 
@@ -318,11 +322,15 @@ void VekPdtServerCorePrivate::lendCamInterface(const QString &iUser, QVariantMap
               {"cam_dir", "cam_dir"}});
 }
 
-QString VekPdtServerCorePrivate::writeRunRecord(const QVariantMap &iArgv, const QVariant &iClaimXid)
+VekPdtServerProcess *VekPdtServerCorePrivate::prepareRun(const QVariantMap &iArgv, const QVariant &iClaimXid,
+                                                         QString *oFailure)
 {
-    // Written before the run starts, before its request's claim is
-    // committed: whatever happens to this service from here on, the next one
-    // to start on this folder learns of the run and of its claim.
+    Q_Q(VekPdtServerCore);
+    auto *process = new VekPdtServerProcess(q);
+    process->setProcessArgv(iArgv);
+    // The record comes first and names the other files before they exist:
+    // whatever happens to this service from here on, the next one to start
+    // on this folder learns of the run, of its claim and of its files.
     QVariantMap record;
     record.insert(QStringLiteral("service_pid"), QCoreApplication::applicationPid());
     record.insert(QStringLiteral("service_start"), serviceStartTime);
@@ -332,13 +340,37 @@ QString VekPdtServerCorePrivate::writeRunRecord(const QVariantMap &iArgv, const 
         record.insert(QStringLiteral("request_id"), requestId);
     if (iClaimXid.isValid())
         record.insert(QStringLiteral("claim_xid"), iClaimXid);
+    record.insert(QStringLiteral("files"), process->runFiles());
     const QString recordPath = iArgv.value(QStringLiteral("app_temp_path")).toString() + QLatin1Char('/')
                                + TDataParse::getUuid() + QLatin1String(kRunRecordSuffix);
+    const QString mark = VekPdtServerUtil::runEndMark(recordPath);
     QString reason;
-    if (VekPdtServerUtil::replaceJsonFile(recordPath, record, &reason))
-        return recordPath;
-    VEK_LOG(QStringLiteral("write run record [%1] failed: %2").arg(recordPath, reason), "error", 0);
-    return QString();
+    QString failure;
+    if (!VekPdtServerUtil::replaceJsonFile(recordPath, record, &reason)) {
+        failure = QStringLiteral("write run record [%1] failed: %2").arg(recordPath, reason);
+    } else if (!VekPdtServerUtil::prepareEndMark(mark, &reason)) {
+        failure = QStringLiteral("write end mark [%1] failed: %2").arg(mark, reason);
+    } else if (process->writeRunFiles(&failure)) {
+        process->setRunRecordFile(recordPath);
+        runRecords.insert(process, recordPath);
+        return process;
+    }
+    removeRunRecord(recordPath);
+    delete process;
+    *oFailure = failure;
+    return nullptr;
+}
+
+void VekPdtServerCorePrivate::dropPreparedRun(VekPdtServerProcess *iProcess)
+{
+    const QVariantMap argv = iProcess->processArgv();
+    const QString user = argv.value(QStringLiteral("cam_user")).toString();
+    if (argv.value(QStringLiteral("link_cam")).toInt() > 0 && camBusy.contains(user))
+        camBusy.insert(user, false);
+    for (const QString &file : iProcess->runFiles())
+        QFile::remove(file);
+    removeRunRecord(runRecords.take(iProcess));
+    delete iProcess;
 }
 
 QVariant VekPdtServerCorePrivate::transactionId(const QSqlDatabase &iDatabase)
@@ -368,16 +400,11 @@ bool VekPdtServerCorePrivate::isClaimCommitted(const QVariant &iClaimXid)
     return query.value(0).toString() == QLatin1String("committed");
 }
 
-void VekPdtServerCorePrivate::startProcess(const QVariantMap &iArgv, const QString &iRecord)
+void VekPdtServerCorePrivate::startProcess(VekPdtServerProcess *iProcess)
 {
     Q_Q(VekPdtServerCore);
-    auto *process = new VekPdtServerProcess(q);
+    VekPdtServerProcess *process = iProcess;
     runningProcesses.insert(process, true);
-    process->setProcessArgv(iArgv);
-    if (!iRecord.isEmpty()) {
-        runRecords.insert(process, iRecord);
-        process->setRunRecordFile(iRecord);
-    }
     // On the run's own thread, as it ends: a stop that waits for the runs
     // learns of each end at once.
     QObject::connect(
@@ -431,7 +458,10 @@ bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iT
                 "error", 0);
         return false;
     }
-    VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: %3").arg(iRequestId.toString()).arg(iTaskId).arg(iWhy),
+    VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: %3")
+                    .arg(iRequestId.toString())
+                    .arg(iTaskId)
+                    .arg(iWhy),
             "info", 1);
     return true;
 }
@@ -505,13 +535,20 @@ void VekPdtServerCorePrivate::removeRunRecord(const QString &iRecord)
         return;
     const QString mark = VekPdtServerUtil::runEndMark(iRecord);
     for (const QString &path :
-         QStringList {iRecord, iRecord + QStringLiteral(".new"), mark, mark + QStringLiteral(".new")})
-        QFile::remove(path);
+         QStringList {iRecord, iRecord + QStringLiteral(".new"), mark, mark + QStringLiteral(".new")}) {
+        QFile file(path);
+        if (!file.remove() && file.exists()) {
+            VEK_LOG(QStringLiteral("remove run file [%1] failed: %2").arg(path, file.errorString()), "error", 0);
+        }
+    }
 }
 
 void VekPdtServerCorePrivate::boundStatements(const QSqlDatabase &iDatabase, qint64 iLockWaitMs)
 {
-    if (!iDatabase.isOpen())
+    // The first statement of the service comes after this: the bounds go
+    // on the session it will run on.
+    QSqlDatabase opened = iDatabase;
+    if (!opened.isOpen() && !opened.open())
         return;
     const QString driver = iDatabase.driverName();
     // SQLite keeps the busy time-out the configuration chose.
@@ -531,7 +568,8 @@ void VekPdtServerCorePrivate::boundStatements(const QSqlDatabase &iDatabase, qin
     } else if (driver == QLatin1String("QMYSQL")) {
         // InnoDB counts whole seconds; MariaDB bounds any statement, MySQL
         // only selects.
-        query.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(qMax<qint64>(1, (lockMs + 999) / 1000)));
+        query.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1")
+                           .arg(qMax<qint64>(1, (lockMs + 999) / 1000)));
         if (!query.exec(QStringLiteral("SET SESSION max_statement_time = %1").arg(double(statementMs) / 1000.0)))
             query.exec(QStringLiteral("SET SESSION max_execution_time = %1").arg(statementMs));
     } else if (driver == QLatin1String("QSQLITE")) {
@@ -594,6 +632,14 @@ void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
             keepForGiveBack(requestId, taskId, record, why);
             return;
         }
+    } else if (requestId.isValid() && iProcess->isEndUnknown()) {
+        // The program may have done its work: running it again could do it
+        // twice. The request stays taken, and the log says which one.
+        VEK_LOG(QStringLiteral("tooling request %1 of task %2 stays taken: the keeper of its run was ended, how the "
+                               "run ended is unknown")
+                        .arg(requestId.toString())
+                        .arg(taskId),
+                "error", 0);
     }
     removeRunRecord(record);
 }
@@ -810,7 +856,12 @@ bool VekPdtServerCore::initServiceInfo()
 
     QVariantMap service;
     {
-        TSqlQueryV2 query(TSqlConnectionPoolV2::instance()->getSqlDatabase(QString()));
+        // Bounded like every later statement: a row another session holds
+        // locked must not hold the start (nor a stop asked for meanwhile)
+        // for longer.
+        const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
+        d->boundStatements(database);
+        TSqlQueryV2 query(database);
         TSqlSelectorV2 selector;
         selector.setTable(QStringLiteral("mes_pdt_service"))
                 .setField(QStringList {QStringLiteral("id"), QStringLiteral("attr_data")})
@@ -1082,8 +1133,7 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
             limit = free.size();
         }
         if (limit > 0) {
-            QVariantList claimed;
-            QStringList records;
+            QList<VekPdtServerProcess *> runs;
             {
                 const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
                 d->boundStatements(database);
@@ -1094,40 +1144,72 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
                                                     .value(QStringLiteral("request_filter_sql"))
                                                     .toString()
                                           + QLatin1Char(')');
-                const QString sql = QString::fromLatin1(kClaimStatement)
-                                            .arg(condition, QString::number(limit), d->claimLockClause(database));
+                const QString select = QString::fromLatin1(kClaimSelection)
+                                               .arg(condition, QString::number(limit), d->claimLockClause(database));
                 TSqlQueryV2 query(database);
-                // The claim commits only once the records of its runs are on
+                // The claim commits only once every file of its runs is on
                 // disk: a service killed in between leaves either no claim
                 // or records that name it (with the transaction, so that the
                 // next start can tell whether it was committed).
                 query.begin();
-                claimed = query.selectArrayMap(sql, claimFieldFormat(), QVariantMap());
+                // SQLite: the write lock first, so that the update after the
+                // selection never meets a writer it cannot wait for.
+                if (query.databaseType() == QLatin1String("QSQLITE"))
+                    query.execSql(QString::fromLatin1(kClaimWriteLock));
+                // The ids are read into the service, and only they are
+                // updated: a server may evaluate a LIMIT inside a statement
+                // more than once, and each time pass over other locked rows.
+                QStringList ids;
+                if (!query.lastError().isValid()) {
+                    for (const QVariant &row : query.selectArrayMap(select, QVariantMap(), QVariantMap())) {
+                        const QVariant id = row.toMap().value(QStringLiteral("id"));
+                        bool isNumber = false;
+                        const qlonglong number = id.toLongLong(&isNumber);
+                        ids << (isNumber ? QString::number(number)
+                                         : TSqlDataUtilV2::singleQuote(id.toString(), query.databaseType()));
+                    }
+                }
+                QVariantList claimed;
+                if (!query.lastError().isValid() && !ids.isEmpty()) {
+                    claimed = query.selectArrayMap(QString::fromLatin1(kClaimUpdate).arg(ids.join(QLatin1Char(','))),
+                                                   claimFieldFormat(), QVariantMap());
+                }
                 // A stop asked for while the claim waited: what it took goes
                 // back unrun.
                 const bool stopping = VekPdtServerUtil::isStopRequested();
+                QString failure;
                 if (!query.lastError().isValid() && !stopping) {
                     const QVariant xid = claimed.isEmpty() ? QVariant() : d->transactionId(database);
                     for (const QVariant &request : qAsConst(claimed)) {
                         QVariantMap argv = base;
                         argv.insert(QStringLiteral("tooling_request_data"), request.toMap());
-                        records << d->writeRunRecord(argv, xid);
+                        if (linkCam)
+                            d->lendCamInterface(free.takeFirst(), argv);
+                        VekPdtServerProcess *run = d->prepareRun(argv, xid, &failure);
+                        if (!run)
+                            break;
+                        runs << run;
                     }
-                    query.commit();
-                } else {
-                    query.rollback();
                 }
+                if (!query.lastError().isValid() && !stopping && failure.isEmpty())
+                    query.commit();
+                else
+                    query.rollback();
                 // The rows come back before the commit: a refused commit
                 // leaves them unclaimed, and running them would run them
                 // again on the next claim.
-                if (query.lastError().isValid()) {
-                    VEK_LOG(QStringLiteral("claim tooling requests of task %1 failed: %2")
-                                    .arg(taskId)
-                                    .arg(query.lastError().text()),
+                if (query.lastError().isValid() || !failure.isEmpty()) {
+                    VEK_LOG(failure.isEmpty() ? QStringLiteral("claim tooling requests of task %1 failed: %2")
+                                                        .arg(taskId)
+                                                        .arg(query.lastError().text())
+                                              : QStringLiteral("claim tooling requests of task %1 rolled back, the "
+                                                               "requests stay open: %2")
+                                                        .arg(taskId)
+                                                        .arg(failure),
                             "error", 0);
-                    claimed.clear();
-                    for (const QString &record : qAsConst(records))
-                        VekPdtServerCorePrivate::removeRunRecord(record);
+                    for (VekPdtServerProcess *run : qAsConst(runs))
+                        d->dropPreparedRun(run);
+                    runs.clear();
                 } else if (stopping) {
                     for (const QVariant &request : qAsConst(claimed)) {
                         VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: the service stops before "
@@ -1136,16 +1218,10 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
                                         .arg(taskId),
                                 "info", 1);
                     }
-                    claimed.clear();
                 }
             }
-            for (int i = 0; i < claimed.size(); ++i) {
-                QVariantMap argv = base;
-                argv.insert(QStringLiteral("tooling_request_data"), claimed.at(i).toMap());
-                if (linkCam)
-                    d->lendCamInterface(free.takeFirst(), argv);
-                d->startProcess(argv, records.value(i));
-            }
+            for (VekPdtServerProcess *run : qAsConst(runs))
+                d->startProcess(run);
         }
     } else if (kind == QLatin1String("crontab")) {
         QVariantMap argv = base;
@@ -1156,8 +1232,17 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
             if (start)
                 d->lendCamInterface(free.first(), argv);
         }
-        if (start)
-            d->startProcess(argv, d->writeRunRecord(argv));
+        if (start) {
+            QString failure;
+            if (VekPdtServerProcess *run = d->prepareRun(argv, QVariant(), &failure)) {
+                d->startProcess(run);
+            } else {
+                // Lent for nothing: free again.
+                if (linkCam)
+                    d->camBusy.insert(argv.value(QStringLiteral("cam_user")).toString(), false);
+                VEK_LOG(QStringLiteral("task %1 not started: %2").arg(taskId).arg(failure), "error", 0);
+            }
+        }
     }
 }
 
@@ -1172,8 +1257,15 @@ void VekPdtServerCore::recoverLeftRuns()
     {
         QString record;
         QVariantMap content;
+        //! Whether the run's group was noted (the program may have started).
+        bool noted = false;
+        //! The group and the keeper while they are still going.
         qint64 group = 0;
+        qint64 keeper = 0;
+        qint64 keeperStart = 0;
         bool wasRunning = false;
+        //! The keeper was gone while the group went on: nobody notes how it ends.
+        bool keeperLost = false;
     };
     QList<LeftRun> left;
     // A record half replaced when its service died is read like the record,
@@ -1202,50 +1294,87 @@ void VekPdtServerCore::recoverLeftRuns()
         const int taskId = run.content.value(QStringLiteral("task_id")).toInt();
         VEK_LOG(QStringLiteral("run of task %1 left by a stopped service (%2): cleaning up").arg(taskId).arg(name),
                 "info", 1);
+        // The keeper notes the group in the end mark; a record of an earlier
+        // service may hold it itself.
+        const VekPdtServerUtil::RunMark mark = VekPdtServerUtil::readRunMark(VekPdtServerUtil::runEndMark(record));
+        qint64 group = mark.group;
+        qint64 groupStart = mark.groupStart;
+        if (group <= 0) {
+            group = run.content.value(QStringLiteral("group")).toLongLong();
+            groupStart = run.content.value(QStringLiteral("group_start")).toLongLong();
+        }
+        run.noted = group > 0;
         // The group is the run's when its first process is still the one
-        // recorded, or when that process is gone and the group lives on (its
+        // noted, or when that process is gone and the group lives on (its
         // number is not handed out again while the group exists).
-        const qint64 group = run.content.value(QStringLiteral("group")).toLongLong();
         const qint64 leaderStart = VekPdtServerUtil::processStartTime(group);
-        if (group > 0
-            && (leaderStart == 0 || leaderStart == run.content.value(QStringLiteral("group_start")).toLongLong())
-            && VekPdtServerUtil::isGroupAlive(group)) {
+        if (group > 0 && (leaderStart == 0 || leaderStart == groupStart) && VekPdtServerUtil::isGroupAlive(group))
             run.group = group;
-            VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: ending process group %2")
+        if (mark.keeper > 0 && VekPdtServerUtil::isSameProcessAlive(mark.keeper, mark.keeperStart)) {
+            run.keeper = mark.keeper;
+            run.keeperStart = mark.keeperStart;
+        } else if (mark.keeper > 0 && run.group > 0 && mark.end.isEmpty()) {
+            run.keeperLost = true;
+        }
+        if (run.group > 0 || run.keeper > 0) {
+            VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: waiting up to %2 s for it "
+                                   "to end")
                             .arg(taskId)
-                            .arg(group),
-                    "error", 0);
+                            .arg(kShutdownGraceMs / 1000),
+                    "info", 1);
         }
         left << run;
     }
 
 #ifdef Q_OS_UNIX
-    // The runs must neither go on beside new runs of their tasks nor keep
-    // their files: they die with the service that started them, all within
-    // one bound, before the tasks are loaded and their times reckoned.
-    QList<qint64> groups;
+    // A run about to end by itself must not be ended and run again: the
+    // runs get the grace period of a stop, all together, to end (and their
+    // keepers to note how). Those that outlast it neither go on beside new
+    // runs of their tasks nor keep their files: they are ended, all within
+    // one bound, before the tasks are loaded and their times reckoned. A
+    // stop asked for meanwhile cuts the grace short.
+    auto stillGoing = [](LeftRun &ioRun) {
+        if (ioRun.group > 0 && !VekPdtServerUtil::isGroupAlive(ioRun.group))
+            ioRun.group = 0;
+        if (ioRun.keeper > 0 && !VekPdtServerUtil::isSameProcessAlive(ioRun.keeper, ioRun.keeperStart))
+            ioRun.keeper = 0;
+        return ioRun.group > 0 || ioRun.keeper > 0;
+    };
+    auto anyGoing = [&left, &stillGoing]() {
+        bool going = false;
+        for (LeftRun &run : left)
+            going = stillGoing(run) || going;
+        return going;
+    };
+    const QDeadlineTimer grace(kShutdownGraceMs);
+    while (anyGoing() && !grace.hasExpired() && !VekPdtServerUtil::isStopRequested())
+        QThread::msleep(200);
     for (LeftRun &run : left) {
-        if (run.group > 0) {
-            groups << run.group;
+        if (run.group > 0 || run.keeper > 0) {
             run.wasRunning = true;
+            VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: ending process group %2")
+                            .arg(run.content.value(QStringLiteral("task_id")).toInt())
+                            .arg(run.group),
+                    "error", 0);
         }
     }
     for (const int signal : {SIGTERM, SIGKILL}) {
-        for (const qint64 group : qAsConst(groups))
-            ::kill(-pid_t(group), signal);
-        const QDeadlineTimer deadline(signal == SIGTERM ? kLeftRunTermMs : kLeftRunKillMs);
-        while (!groups.isEmpty()) {
-            groups.erase(std::remove_if(groups.begin(), groups.end(),
-                                        [](qint64 iGroup) { return !VekPdtServerUtil::isGroupAlive(iGroup); }),
-                         groups.end());
-            if (groups.isEmpty() || deadline.hasExpired())
-                break;
-            QThread::msleep(50);
+        // The keeper first: told of the stop, it notes no end of its own.
+        for (const LeftRun &run : qAsConst(left)) {
+            if (run.keeper > 0 && VekPdtServerUtil::isSameProcessAlive(run.keeper, run.keeperStart))
+                ::kill(pid_t(run.keeper), signal);
+            if (run.group > 0)
+                ::kill(-pid_t(run.group), signal);
         }
+        const QDeadlineTimer deadline(signal == SIGTERM ? kLeftRunTermMs : kLeftRunKillMs);
+        while (anyGoing() && !deadline.hasExpired())
+            QThread::msleep(50);
     }
-    for (const qint64 group : qAsConst(groups))
-        VEK_LOG(QStringLiteral("process group %1 of a stopped service does not end; left behind").arg(group), "error",
-                0);
+    for (const LeftRun &run : qAsConst(left)) {
+        if (run.group > 0)
+            VEK_LOG(QStringLiteral("process group %1 of a stopped service does not end; left behind").arg(run.group),
+                    "error", 0);
+    }
 #endif
 
     // At most one bound for all the give-backs; what fails is tried again
@@ -1258,11 +1387,11 @@ void VekPdtServerCore::recoverLeftRuns()
         // notes a run that ended by itself (also just before it was to be
         // ended, or while it was looked at), and only such a run keeps its
         // request. Empty: the request stays taken.
-        const QVariant requestId = run.content.value(QStringLiteral("request_id"));
+        QVariant requestId = run.content.value(QStringLiteral("request_id"));
         QString why;
         if (run.content.contains(QStringLiteral("give_back"))) {
             why = run.content.value(QStringLiteral("give_back")).toString();
-        } else if (requestId.isValid() && !run.content.contains(QStringLiteral("group"))
+        } else if (requestId.isValid() && !run.noted
                    && !d->isClaimCommitted(run.content.value(QStringLiteral("claim_xid")))) {
             // Killed before its claim was committed: the request was never
             // this service's (another may have taken it since).
@@ -1273,9 +1402,19 @@ void VekPdtServerCore::recoverLeftRuns()
                     "info", 1);
             d->removeRunRecord(run.record);
             continue;
-        } else if (QFileInfo::exists(mark)) {
+        } else if (!VekPdtServerUtil::readRunMark(mark).end.isEmpty()) {
             // ended by itself: why stays empty
-        } else if (!run.content.contains(QStringLiteral("group"))) {
+        } else if (run.keeperLost && !run.wasRunning) {
+            // It may have done its work: running it again could do it
+            // twice. Kept taken, and named.
+            if (requestId.isValid())
+                VEK_LOG(QStringLiteral("tooling request %1 of task %2 stays taken: the keeper of its run was ended "
+                                       "with the service, how the run ended is unknown")
+                                .arg(requestId.toString())
+                                .arg(taskId),
+                        "error", 0);
+            requestId = QVariant();
+        } else if (!run.noted) {
             why = QStringLiteral("its run never started");
         } else if (run.wasRunning) {
             why = QStringLiteral("its run was ended by the service");
@@ -1293,14 +1432,11 @@ void VekPdtServerCore::recoverLeftRuns()
                 continue;
             }
         } else if (requestId.isValid()) {
-            QFile end(mark);
-            const QString how = end.open(QIODevice::ReadOnly) ? QString::fromLatin1(end.readLine(64).trimmed())
-                                                              : QString();
             VEK_LOG(QStringLiteral("tooling request %1 of task %2 stays taken: its run ended by itself (%3) while no "
                                    "service watched it")
                             .arg(requestId.toString())
                             .arg(taskId)
-                            .arg(how),
+                            .arg(VekPdtServerUtil::readRunMark(mark).end),
                     "info", 1);
         }
         d->removeRunRecord(run.record);
@@ -1312,9 +1448,9 @@ void VekPdtServerCore::recoverLeftRuns()
         d->boundStatements(TSqlConnectionPoolV2::instance()->getSqlDatabase(QString()));
 
     // End marks whose records are gone (a service killed while it removed them).
-    const QStringList marks = folder.entryList({QStringLiteral("*") + QLatin1String(kRunRecordSuffix)
-                                                        + QStringLiteral(".ended*")},
-                                               QDir::Files | QDir::Hidden);
+    const QStringList marks
+            = folder.entryList({QStringLiteral("*") + QLatin1String(kRunRecordSuffix) + QStringLiteral(".ended*")},
+                               QDir::Files | QDir::Hidden);
     for (const QString &name : marks) {
         const QString record = folder.filePath(name.left(name.indexOf(QLatin1String(".ended"))));
         if (!QFileInfo::exists(record) && !QFileInfo::exists(record + QStringLiteral(".new")))

@@ -21,6 +21,9 @@ class VekPdtServerCorePrivate;
  * and the running tasks are waited for: 30 seconds, then their process
  * groups get SIGTERM and, 5 seconds later, SIGKILL. The tooling request of
  * a run that did not end by itself goes back as soon as that run has ended.
+ * A claim of tooling requests commits only once every file its runs need
+ * is written; it takes at most 4 requests (with CAM, one per free
+ * interface).
  *
  * Folders: the program's folder is the bin path, its parent the platform
  * path, and the parent of that the root path, which holds
@@ -72,7 +75,8 @@ public Q_SLOTS:
     //! The configured "service_name".
     QString serviceName() const;
     //! Hands the configuration to the connection pool, records the start in
-    //! the service's row of mes_pdt_service and sets up its CAM interfaces.
+    //! the service's row of mes_pdt_service (its statements bounded like all
+    //! later ones) and sets up its CAM interfaces.
     bool initServiceInfo();
     //! The local date and time as "yyyy-MM-dd hh:mm:ss".
     QString getNow();
@@ -81,15 +85,19 @@ public Q_SLOTS:
     void loadTask();
 
     /*!
-     * Cleans up after a service killed on the same temporary folder: runs
-     * it left still going are ended, all together (their process groups get
-     * SIGTERM and, 5 seconds later, SIGKILL), their generated files removed,
-     * and the tooling requests they claimed given back (service_flag 1),
-     * unless the run ended by itself while no service watched it (its keeper
-     * noted that beside the run record): such a request stays taken. Runs of
-     * a live service are left alone. A give-back that fails is tried again
-     * while the service runs. The host calls it once after
-     * initServiceInfo() and before loadTask().
+     * Cleans up after a service killed on the same temporary folder. Runs
+     * it left still going get a stop's grace period (30 seconds), all
+     * together, to end by themselves; those that outlast it are ended, all
+     * together (their keepers and process groups get SIGTERM and, 5 seconds
+     * later, SIGKILL). Their generated files are removed, and the tooling
+     * requests they claimed given back (service_flag 1), unless the run
+     * ended by itself (its keeper noted that in the run's end mark), or its
+     * keeper was gone while it went on, so that how it ended is unknown:
+     * such a request stays taken, and the log names it. Runs of a live
+     * service are left alone. A give-back that fails is tried again while
+     * the service runs. A stop asked for meanwhile cuts the grace period
+     * short. The host calls it once after initServiceInfo() and before
+     * loadTask().
      */
     void recoverLeftRuns();
 

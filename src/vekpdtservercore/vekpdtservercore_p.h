@@ -31,18 +31,23 @@ public:
     QVariantMap baseProcessArgv(const QVariantMap &iTask);
     //! Marks iUser busy and adds its seven cam keys to ioArgv.
     void lendCamInterface(const QString &iUser, QVariantMap &ioArgv);
-    //! Writes the record of a run of iArgv (with the transaction iClaimXid
-    //! of its claim, when known); its path, empty when it could not be written.
-    QString writeRunRecord(const QVariantMap &iArgv, const QVariant &iClaimXid = QVariant());
+    //! A run of iArgv, not started, with every file it needs on disk: its
+    //! record (with the transaction iClaimXid of its claim, when known), its
+    //! end mark with the keeper's room reserved, its argument file (and CAM
+    //! scripts). Null when one cannot be written, with nothing left behind
+    //! and the file and the cause in oFailure.
+    VekPdtServerProcess *prepareRun(const QVariantMap &iArgv, const QVariant &iClaimXid, QString *oFailure);
+    //! Undoes prepareRun for a run that does not start: its files go, its
+    //! CAM interface is free again.
+    void dropPreparedRun(VekPdtServerProcess *iProcess);
     //! The server's id of the transaction open on iDatabase, where it has
     //! one to ask about later (PostgreSQL); invalid elsewhere.
     static QVariant transactionId(const QSqlDatabase &iDatabase);
     //! Whether the claim made in transaction iClaimXid was committed; true
     //! when that cannot be told.
     bool isClaimCommitted(const QVariant &iClaimXid);
-    //! Starts one task-run thread with iArgv, and its run record iRecord
-    //! (none when empty).
-    void startProcess(const QVariantMap &iArgv, const QString &iRecord);
+    //! Starts a prepared run.
+    void startProcess(VekPdtServerProcess *iProcess);
     //! Whether a run of task iTaskId is still going.
     bool isTaskRunning(int iTaskId) const;
     //! The run's bookkeeping once its thread ended: forgets it, gives its CAM
@@ -61,7 +66,8 @@ public:
     void keepForGiveBack(const QVariant &iRequestId, int iTaskId, const QString &iRecord, const QString &iWhy);
     //! Tries the requests kept for a give-back again.
     void retryGiveBacks();
-    //! Removes a run record with the run's end mark.
+    //! Removes a run record with the run's end mark; one that cannot be
+    //! removed is named in the log (a later start would read it again).
     static void removeRunRecord(const QString &iRecord);
     //! Bounds the waits for locks, and the time, of the statements the
     //! service runs next on iDatabase: a few seconds (iLockWaitMs at most

@@ -40,8 +40,9 @@ namespace {
 QString argText(const QVariantMap &iArgv, const char *iKey) { return iArgv.value(QLatin1String(iKey)).toString(); }
 
 // Writes a generated script: owner-only and executable, UTF-8 without a
-// byte-order mark, lines ending in a line feed.
-bool writeScriptFile(const QString &iPath, const QStringList &iLines)
+// byte-order mark, lines ending in a line feed. A failure goes to
+// oFailure when given, else to the log.
+bool writeScriptFile(const QString &iPath, const QStringList &iLines, QString *oFailure)
 {
     QByteArray bytes;
     for (const QString &line : iLines) {
@@ -51,7 +52,13 @@ bool writeScriptFile(const QString &iPath, const QStringList &iLines)
     QString reason;
     if (VekPdtServerUtil::writePrivateFile(iPath, bytes, VekPdtServerUtil::privateScript, &reason))
         return true;
-    VEK_LOG(QStringLiteral("write file [%1] failed: %2").arg(iPath, reason), "error", 0);
+    const QString failure = QStringLiteral("write file [%1] failed: %2").arg(iPath, reason);
+    if (oFailure) {
+        if (oFailure->isEmpty())
+            *oFailure = failure;
+    } else {
+        VEK_LOG(failure, "error", 0);
+    }
     return false;
 }
 
@@ -102,30 +109,6 @@ bool hasEnded(pid_t iPid)
 VekPdtServerProcessPrivate::VekPdtServerProcessPrivate(VekPdtServerProcess *iQ)
     : q_ptr(iQ)
 {}
-
-void VekPdtServerProcessPrivate::updateRunRecord()
-{
-    QVariantMap record = VekPdtServerUtil::readJsonFile(runRecordPath);
-    QStringList files;
-    for (const QString &path : {argvFilePath, cshFilePath, batFilePath}) {
-        if (!path.isEmpty())
-            files << path;
-    }
-    record.insert(QStringLiteral("files"), files);
-    qint64 group = 0;
-    {
-        QMutexLocker locker(&programMutex);
-        group = programGroup;
-    }
-    if (group > 0) {
-        record.insert(QStringLiteral("group"), group);
-        record.insert(QStringLiteral("group_start"), VekPdtServerUtil::processStartTime(group));
-    }
-    QString reason;
-    if (!VekPdtServerUtil::replaceJsonFile(runRecordPath, record, &reason))
-        VEK_LOG(QStringLiteral("thread %1 write run record [%2] failed: %3").arg(threadId(), runRecordPath, reason),
-                "error", 0);
-}
 
 QString VekPdtServerProcessPrivate::threadId() const
 {
@@ -291,7 +274,9 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     // what it started) can be ended at shutdown; and it starts with the
     // signal handling a freshly started program expects: every signal
     // unblocked and at its default action, whatever the service ignores
-    // (SIGPIPE) or was started ignoring (SIGHUP under nohup, SIGCHLD).
+    // (SIGPIPE) or was started ignoring (SIGHUP under nohup, SIGCHLD). The
+    // keeper makes that group itself, in a session of its own, so that no
+    // signal the task sends its own group reaches the keeper.
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     ::posix_spawn_file_actions_init(&actions);
@@ -309,8 +294,14 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     sigfillset(&defaults);
     ::posix_spawnattr_setsigmask(&attributes, &noSignals);
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setpgroup(&attributes, 0);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (kept) {
+        flags |= POSIX_SPAWN_SETSID;
+    } else {
+        ::posix_spawnattr_setpgroup(&attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    ::posix_spawnattr_setflags(&attributes, flags);
 
     pid_t pid = 0;
     int error = 0;
@@ -324,8 +315,12 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
             error = ::posix_spawn(&pid, spawnArgv.front(), &actions, &attributes, spawnArgv.data(), environ);
             if (error == 0) {
                 programPid = pid;
-                programGroup = pid;
-                programStarted = !kept;
+                if (kept) {
+                    keeperPid = pid;
+                } else {
+                    programGroup = pid;
+                    programStarted = true;
+                }
             }
         }
     }
@@ -335,48 +330,78 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
         ::close(startSocket[1]);
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
-    if (!refused && error == 0 && kept) {
-        // The group is on disk before the program may start: a service
-        // killed from here on leaves a run that the next one finds and ends,
-        // never one it takes for unstarted while it goes on.
-        updateRunRecord();
-        const char go = 1;
-        while (::send(startSocket[0], &go, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-        }
-        // The program's own start: a reason, or nothing when the keeper
-        // ended before it tried (a stop signal came first).
-        int startError = 0;
+    // One int from the keeper; false when it ended first.
+    auto readKeeper = [&startSocket](int *oValue, bool iWait) {
         qint64 got = 0;
-        while (got < qint64(sizeof startError)) {
-            const ssize_t n = ::read(startSocket[0], reinterpret_cast<char *>(&startError) + got,
-                                     sizeof startError - size_t(got));
+        while (got < qint64(sizeof *oValue)) {
+            const ssize_t n = ::recv(startSocket[0], reinterpret_cast<char *>(oValue) + got,
+                                     sizeof *oValue - size_t(got), iWait ? 0 : MSG_DONTWAIT);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                break;
+                return false;
             got += n;
         }
-        if (got != qint64(sizeof startError))
-            startError = ECANCELED;
+        return true;
+    };
+    if (!refused && error == 0 && kept) {
+        // The keeper has noted the run's group in the end mark before it
+        // says which it is: a service killed from here on leaves a run that
+        // the next one finds and ends, never one it takes for unstarted
+        // while it goes on.
+        int group = 0;
+        int startError = 0;
+        if (!readKeeper(&group, true)) {
+            // Ended before it made the group: the program never started.
+            QMutexLocker locker(&programMutex);
+            startError = endRequested || VekPdtServerUtil::isStopRequested() ? ECANCELED : ECHILD;
+        } else if (group <= 0) {
+            startError = group < 0 ? -group : EINVAL;
+        } else {
+            bool cancel = false;
+            {
+                QMutexLocker locker(&programMutex);
+                programGroup = group;
+                cancel = endRequested || VekPdtServerUtil::isStopRequested();
+            }
+            const char go = 1;
+            if (cancel) {
+                ::shutdown(startSocket[0], SHUT_WR);
+            } else {
+                while (::send(startSocket[0], &go, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+                }
+            }
+            // The program's own start: a reason, or nothing when the keeper
+            // ended first: before it was told to go on, the program never
+            // started; after that it may run, and is watched as the run of a
+            // keeper that was ended.
+            if (!readKeeper(&startError, true))
+                startError = cancel ? ECANCELED : 0;
+        }
         if (startError != 0) {
             // The keeper ends at once: reaped here, it names nobody else's process.
+            {
+                QMutexLocker locker(&programMutex);
+                programPid = 0;
+                keeperPid = 0;
+            }
             int status = 0;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-            QMutexLocker locker(&programMutex);
-            programPid = 0;
             error = startError;
         } else {
             QMutexLocker locker(&programMutex);
             programStarted = true;
         }
     }
-    if (kept)
-        ::close(startSocket[0]);
     if (refused || error != 0) {
+        if (kept)
+            ::close(startSocket[0]);
         if (captureErrors)
             ::close(errorPipe[0]);
-        if (refused || error == ECANCELED)
+        if (kept && error == ECHILD)
+            reportFailedStart(iProgram, QStringLiteral("its keeper ended before the program started"));
+        else if (refused || error == ECANCELED)
             VEK_LOG(QStringLiteral("thread %1 did not start task %2 script [%3]: the service stops")
                             .arg(threadId(), argText(argv, "task_id"),
                                  VekPdtServerUtil::printableName(argText(argv, "script_name"))),
@@ -385,12 +410,8 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
             reportFailedStart(iProgram, qt_error_string(error));
         return;
     }
-    if (!runRecordPath.isEmpty() && !kept)
-        updateRunRecord();
-    if (captureErrors) {
+    if (captureErrors)
         readErrorOutput(pid, errorPipe[0]);
-        ::close(errorPipe[0]);
-    }
     // Waited for without reaping first: until the program is reaped its
     // number cannot be taken by another process, so endProgram never
     // signals a stranger. A host that ignores SIGCHLD lets the system reap
@@ -404,12 +425,41 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
             break;
         }
     }
+    // A keeper says how the program ended before it ends itself; one that
+    // says nothing was ended while the program may go on: the run lasts
+    // until its group is empty, and how it ended is not known.
+    int reported = 0;
+    const bool keeperLost = kept && !readKeeper(&reported, false);
+    if (kept)
+        ::close(startSocket[0]);
+    if (keeperLost) {
+        qint64 group = 0;
+        {
+            QMutexLocker locker(&programMutex);
+            keeperPid = 0;
+            group = programGroup;
+        }
+        VEK_LOG(QStringLiteral("thread %1: the keeper of task %2 script [%3] was ended (%4); the run goes on until "
+                               "its process group %5 is empty")
+                        .arg(threadId(), argText(argv, "task_id"),
+                             VekPdtServerUtil::printableName(argText(argv, "script_name")),
+                             waitError == 0 && info.si_code == CLD_EXITED
+                                     ? QStringLiteral("exit status %1").arg(info.si_status)
+                                     : QStringLiteral("signal %1").arg(info.si_status))
+                        .arg(group),
+                "error", 0);
+        awaitGroupEnd(group, captureErrors ? errorPipe[0] : -1);
+    }
+    if (captureErrors)
+        ::close(errorPipe[0]);
     bool byService = false;
     {
         QMutexLocker locker(&programMutex);
         programPid = 0;
+        keeperPid = 0;
         byService = endRequested;
         endedByService = byService;
+        endUnknown = keeperLost && !byService;
     }
     int status = 0;
     if (waitError != ECHILD) {
@@ -424,8 +474,14 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     // A run the service ended at shutdown is named by the service itself.
     if (byService)
         return;
+    if (keeperLost) {
+        reportFailedEnd(QStringLiteral("ended, but how is unknown: its keeper was ended first"));
+        return;
+    }
+    if (kept)
+        status = reported;
     // Without its status a failed run would pass for a good one.
-    if (waitError != 0) {
+    else if (waitError != 0) {
         reportFailedEnd(QStringLiteral("ended, but how is unknown: %1").arg(qt_error_string(waitError)));
         return;
     }
@@ -535,6 +591,26 @@ void VekPdtServerProcessPrivate::readErrorOutput(qint64 iPid, int iFd)
     if (pidFd >= 0)
         ::close(pidFd);
 }
+
+void VekPdtServerProcessPrivate::awaitGroupEnd(qint64 iGroup, int iFd)
+{
+    // Nothing tells the end of a group that is no child's: it is looked at
+    // twice a second. Its error output is still taken meanwhile, so that
+    // the program never waits on a full pipe nor dies writing to a closed one.
+    char buffer[16384];
+    int fd = iFd;
+    while (VekPdtServerUtil::isGroupAlive(iGroup)) {
+        pollfd watched = {fd, POLLIN, 0};
+        const int ready = ::poll(&watched, fd >= 0 ? 1 : 0, 500);
+        if (ready > 0 && watched.revents != 0) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got > 0)
+                takeErrorOutput(buffer, got);
+            else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+                fd = -1;
+        }
+    }
+}
 #endif
 
 VekPdtServerProcess::VekPdtServerProcess(QObject *iParent)
@@ -573,6 +649,10 @@ void VekPdtServerProcess::endProgram(bool iKill)
     QMutexLocker locker(&d->programMutex);
     d->endRequested = true;
 #ifdef Q_OS_UNIX
+    // The keeper first: told of the stop before the program ends, it notes
+    // no end of its own. It is a child of this service and not yet reaped.
+    if (d->keeperPid > 0 && !iKill)
+        ::kill(pid_t(d->keeperPid), SIGTERM);
     // The group outlives its leader while anything the task started still
     // runs; its number is not handed out again before the group is gone.
     if (d->programGroup > 0)
@@ -585,6 +665,60 @@ void VekPdtServerProcess::endProgram(bool iKill)
             d->runningProcess->terminate();
     }
 #endif
+}
+
+QStringList VekPdtServerProcess::runFiles()
+{
+    if (d->argvFilePath.isEmpty()) {
+        const QString tempPath = argText(d->argv, "app_temp_path") + QLatin1Char('/');
+        d->argvFilePath = tempPath + TDataParse::getUuid();
+        if (d->argv.value(QStringLiteral("link_cam")).toInt() > 0) {
+            d->cshFilePath = tempPath + TDataParse::getUuid();
+#ifdef Q_OS_WIN
+            d->batFilePath = tempPath + TDataParse::getUuid() + QStringLiteral(".bat");
+#else
+            d->batFilePath = tempPath + TDataParse::getUuid() + QStringLiteral(".sh");
+#endif
+        }
+    }
+    QStringList files;
+    for (const QString &path : {d->argvFilePath, d->cshFilePath, d->batFilePath}) {
+        if (!path.isEmpty())
+            files << path;
+    }
+    return files;
+}
+
+bool VekPdtServerProcess::writeRunFiles(QString *oFailure)
+{
+    const QStringList files = runFiles();
+    const bool camRun = d->argv.value(QStringLiteral("link_cam")).toInt() > 0;
+    QString failure;
+    QString reason;
+    const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(d->argv)).toJson(QJsonDocument::Compact);
+    // It holds the decoded database password: owner-only from its creation.
+    if (!VekPdtServerUtil::writePrivateFile(d->argvFilePath, json, VekPdtServerUtil::privateFile, &reason)) {
+        failure = QStringLiteral("write argument file [%1] failed: %2").arg(d->argvFilePath, reason);
+    } else if (camRun) {
+        d->fileFailure = &failure;
+        writeCamAuotRunFile();
+        d->fileFailure = nullptr;
+    }
+    if (!failure.isEmpty()) {
+        for (const QString &path : files)
+            removeIfExists(path);
+        if (oFailure)
+            *oFailure = failure;
+        return false;
+    }
+    d->filesWritten = true;
+    return true;
+}
+
+bool VekPdtServerProcess::isEndUnknown() const
+{
+    QMutexLocker locker(&d->programMutex);
+    return d->endUnknown;
 }
 
 QString VekPdtServerProcess::getProcessBinPath() const
@@ -629,7 +763,8 @@ void VekPdtServerProcess::writeCamAuotRunFile()
     writeScriptFile(d->cshFilePath,
                     {QStringLiteral("#!/bin/csh"), shellQuote(getProcessBinPath()) + QLatin1Char(' ')
                                                            + shellQuote(argText(d->argv, "script_file"))
-                                                           + QLatin1Char(' ') + shellQuote(d->argvFilePath)});
+                                                           + QLatin1Char(' ') + shellQuote(d->argvFilePath)},
+                    d->fileFailure);
     VEK_LOG(QStringLiteral("thread %1 write cam script csh file to %2").arg(d->threadId(), d->cshFilePath), "debug", 5);
 
     const QString camBin = argText(d->argv, "cam_bin_path");
@@ -661,7 +796,7 @@ void VekPdtServerProcess::writeCamAuotRunFile()
               << shellQuote(camBin) + QStringLiteral(" -x -s") + shellQuote(d->cshFilePath);
     }
 #endif
-    writeScriptFile(d->batFilePath, lines);
+    writeScriptFile(d->batFilePath, lines, d->fileFailure);
     VEK_LOG(QStringLiteral("thread %1 write cam autorun bat file to %2").arg(d->threadId(), d->batFilePath), "debug",
             5);
 }
@@ -671,25 +806,14 @@ void VekPdtServerProcess::run()
     const QString id = d->threadId();
     VEK_LOG(QStringLiteral("start thread %1").arg(id), "debug", 5);
     const bool camRun = d->argv.value(QStringLiteral("link_cam")).toInt() > 0;
-    if (!d->runRecordPath.isEmpty()) {
-        // The files are named before they exist, so that a service started
-        // after this one was killed finds and removes them.
-        const QString tempPath = argText(d->argv, "app_temp_path") + QLatin1Char('/');
-        d->argvFilePath = tempPath + TDataParse::getUuid();
-        if (camRun) {
-            d->cshFilePath = tempPath + TDataParse::getUuid();
-#ifdef Q_OS_WIN
-            d->batFilePath = tempPath + TDataParse::getUuid() + QStringLiteral(".bat");
-#else
-            d->batFilePath = tempPath + TDataParse::getUuid() + QStringLiteral(".sh");
-#endif
-        }
-        d->updateRunRecord();
-    }
-    writeArgvFile();
+    // A run the service prepared has its files on disk already.
+    const bool written = d->filesWritten;
+    if (!written)
+        writeArgvFile();
 
     if (camRun) {
-        writeCamAuotRunFile();
+        if (!written)
+            writeCamAuotRunFile();
         VEK_LOG(QStringLiteral("thread %1 start cam software").arg(id), "debug", 5);
 #ifdef Q_OS_WIN
         d->execute(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QDir::toNativeSeparators(d->batFilePath)});

@@ -19,11 +19,13 @@ class VekPdtServerProcessPrivate;
  * and removes what it wrote. The program runs in a process group of its
  * own and inherits no descriptor but 0, 1 and 2. A run with a run record is
  * started through the keeper "vekpdtkeeper" beside the runner ("app_bin_path"),
- * which leads that group, outlives a killed service and notes beside the
- * record how the program ended when it ended by itself; its error output (2) is a
- * pipe that the run passes on to the service's own error output. A run that
- * ends with a non-zero status or by a signal (unless the service ended it)
- * is logged as an error with the last line it wrote there.
+ * which runs in a session of its own apart from that group, outlives a
+ * killed service and notes in the run's end mark the group and, when the
+ * program ended by itself, how; its error output (2) is a pipe that the run
+ * passes on to the service's own error output. A run that ends with a
+ * non-zero status or by a signal (unless the service ended it) is logged as
+ * an error with the last line it wrote there. A run whose keeper is ended
+ * lasts until its process group is empty.
  *
  * A run with "link_cam" of 1 or more runs inside a CAM program instead: a
  * csh script starts the runner, and a launch file sets the CAM environment
@@ -39,10 +41,24 @@ public:
     ~VekPdtServerProcess() override;
 
     //! The service's record of this run (a JSON file beside the generated
-    //! files): the run adds the names of its files before it creates them and
-    //! its process group once started, so that a service started after this
-    //! one was killed can end the run and clean up after it. Empty: no record.
+    //! files, written by the service with the names of those files before
+    //! the run starts); its keeper notes the run's process group in the end
+    //! mark beside it, so that a service started after this one was killed
+    //! can end the run and clean up after it. Empty: no record.
     void setRunRecordFile(const QString &iPath);
+    //! Names and writes the files the run hands its program (the argument
+    //! file; for a CAM run the csh script and the launch file too), owner-only
+    //! and on disk, before the run starts; the run then does not write them
+    //! again. False, with the file and the cause in oFailure and nothing left
+    //! behind, when one cannot be written.
+    bool writeRunFiles(QString *oFailure);
+    //! The files the run hands its program, named (not written) on the first
+    //! call, so that the run's record can list them before they exist.
+    QStringList runFiles();
+    //! Whether the run's keeper was ended while the program went on, so that
+    //! how the program ended is not known (the run lasted until its process
+    //! group was empty).
+    bool isEndUnknown() const;
     //! Whether the task's program (runner, or the CAM launch file's shell)
     //! was started; false before, and for good when it could not be (also
     //! when the service stopped before it started).

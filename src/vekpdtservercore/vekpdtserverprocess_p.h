@@ -56,8 +56,20 @@ public:
     //! Set when the program ended after endProgram() was asked for.
     bool endedByService = false;
 
-    //! Adds the generated files and the program's process group to the run record.
-    void updateRunRecord();
+#ifdef Q_OS_UNIX
+    //! Waits until process group iGroup has no member left (the service may
+    //! end it meanwhile), taking the error output from iFd as it comes; for
+    //! a run whose keeper is gone.
+    void awaitGroupEnd(qint64 iGroup, int iFd);
+#endif
+
+    //! Set once writeRunFiles has written the run's files.
+    bool filesWritten = false;
+    //! Where writeCamAuotRunFile puts its first failure instead of the log.
+    QString *fileFailure = nullptr;
+    //! The keeper was ended before it told how the program ended.
+    bool endUnknown = false;
+    qint64 keeperPid = 0;
 
     QString runRecordPath;
     //! Where the keeper notes that the run ended by itself.

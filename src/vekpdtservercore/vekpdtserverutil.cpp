@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include <atomic>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -25,6 +25,73 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from
 } // namespace
 
 QString runEndMark(const QString &iRunRecord) { return iRunRecord + QStringLiteral(".ended"); }
+
+namespace {
+// The room the keeper writes its notes into (two lines).
+constexpr int kEndMarkSize = 128;
+} // namespace
+
+bool prepareEndMark(const QString &iPath, QString *oReason)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(iPath);
+    auto fail = [&](int iError) {
+        if (oReason)
+            *oReason = qt_error_string(iError);
+        return false;
+    };
+    if (::unlink(path.constData()) != 0 && errno != ENOENT)
+        return fail(errno);
+    int fd = -1;
+    do {
+        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode_t(privateFile));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return fail(errno);
+    // Reserved, not written: the keeper's notes then need no new space.
+    int error = ::posix_fallocate(fd, 0, kEndMarkSize);
+    if (error == EOPNOTSUPP || error == ENOSYS) {
+        // A file system that cannot reserve: zeros on the disk do it.
+        const QByteArray zeros(kEndMarkSize, '\0');
+        error = ::write(fd, zeros.constData(), size_t(zeros.size())) == zeros.size() && ::fsync(fd) == 0 ? 0 : errno;
+    }
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error != 0) {
+        ::unlink(path.constData());
+        return fail(error);
+    }
+    return true;
+#else
+    return writePrivateFile(iPath, QByteArray(kEndMarkSize, '\0'), privateFile, oReason);
+#endif
+}
+
+RunMark readRunMark(const QString &iPath)
+{
+    RunMark mark;
+    QFile file(iPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return mark;
+    // The notes lie in reserved room that holds NULs elsewhere.
+    QByteArray text = file.read(4096);
+    text.replace('\0', '\n');
+    for (const QByteArray &line : text.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() == 5 && words.at(0) == "run") {
+            mark.group = words.at(1).toLongLong();
+            mark.groupStart = words.at(2).toLongLong();
+            mark.keeper = words.at(3).toLongLong();
+            mark.keeperStart = words.at(4).toLongLong();
+        } else if (words.size() == 2 && (words.at(0) == "exit" || words.at(0) == "signal")) {
+            bool isNumber = false;
+            words.at(1).toInt(&isNumber);
+            if (isNumber)
+                mark.end = QString::fromLatin1(words.at(0) + ' ' + words.at(1));
+        }
+    }
+    return mark;
+}
 
 void setStopRequested() { stopRequested.store(true, std::memory_order_release); }
 

@@ -44,9 +44,28 @@ bool isSameProcessAlive(qint64 iPid, qint64 iStartTime);
 //! Whether process group iGroup has a member that has not ended.
 bool isGroupAlive(qint64 iGroup);
 
-//! The file the run keeper writes beside run record iRunRecord when the run
-//! ended by itself ("exit N" or "signal N").
+//! The end mark beside run record iRunRecord: made by the service, its
+//! space reserved, before the run starts; the run keeper notes there the
+//! run's process group and, when the run ended by itself, how.
 QString runEndMark(const QString &iRunRecord);
+//! Makes the end mark iPath, empty, with room for the keeper's notes
+//! reserved on the disk. False with oReason on failure.
+bool prepareEndMark(const QString &iPath, QString *oReason = nullptr);
+
+//! What an end mark says.
+struct RunMark
+{
+    //! The run's process group and when its first process started (0: not noted).
+    qint64 group = 0;
+    qint64 groupStart = 0;
+    //! The keeper and when it started.
+    qint64 keeper = 0;
+    qint64 keeperStart = 0;
+    //! How the run ended by itself ("exit 0", "signal 9"); empty when it did not (yet).
+    QString end;
+};
+//! Reads the end mark iPath (also one written whole by an earlier keeper).
+RunMark readRunMark(const QString &iPath);
 
 //! Notes that the service stops: from then on no run starts. Safe in a
 //! signal handler and from any thread; it is never undone.

@@ -10,8 +10,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace VekServiceFixture;
 
@@ -44,7 +50,6 @@ private:
                 {QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.check=3")}};
 #endif
     }
-
 
     // Perl that marks "<what>-<request id>-<pid>" in iOut, then runs iThen.
     static QString requestMark(const QString &iOut, const QString &iWhat, const QString &iThen = QString())
@@ -114,6 +119,126 @@ private:
         return QString();
     }
 
+    // Mounts of the test's own, seen by the services it starts and gone
+    // with it (this needs root).
+    static bool privateMounts(QString *oWhy)
+    {
+        static int made = -1;
+        if (made < 0)
+            made = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        if (!made)
+            *oWhy = QStringLiteral("no mount namespace of its own (these cases need root): %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return made == 1;
+    }
+
+    // A small disk of its own for ROOT/tmp, undone by the destructor.
+    struct SmallTmp
+    {
+        QString dir;
+        bool readOnly = false;
+        ~SmallTmp()
+        {
+            if (readOnly)
+                ::umount2(QFile::encodeName(dir).constData(), MNT_DETACH);
+            if (!dir.isEmpty())
+                ::umount2(QFile::encodeName(dir).constData(), MNT_DETACH);
+        }
+        bool mount(const QString &iDir, QString *oWhy)
+        {
+            if (!privateMounts(oWhy))
+                return false;
+            if (::mount("tmpfs", QFile::encodeName(iDir).constData(), "tmpfs", 0, "size=4m,mode=0700") != 0) {
+                *oWhy = QStringLiteral("cannot mount a tmpfs on %1: %2")
+                                .arg(iDir, QString::fromLocal8Bit(std::strerror(errno)));
+                return false;
+            }
+            dir = iDir;
+            return true;
+        }
+        // Takes every free byte; true when not one more byte fits.
+        bool fill()
+        {
+            QFile filler(dir + QStringLiteral("/filler"));
+            if (!filler.open(QIODevice::WriteOnly))
+                return false;
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            const QByteArray byte(1, 'f');
+            while (filler.write(byte) == 1 && filler.flush()) {
+            }
+            filler.close();
+            QFile probe(dir + QStringLiteral("/probe"));
+            const bool full = !probe.open(QIODevice::WriteOnly) || probe.write("x") != 1 || !probe.flush();
+            probe.close();
+            probe.remove();
+            return full;
+        }
+        void empty() { QFile::remove(dir + QStringLiteral("/filler")); }
+        // Read-only for everyone who opens a file from now on; a file
+        // opened before stays writable through its descriptor.
+        bool setReadOnly(bool iReadOnly)
+        {
+            const QByteArray path = QFile::encodeName(dir);
+            if (!iReadOnly) {
+                readOnly = ::umount2(path.constData(), 0) != 0;
+                return !readOnly;
+            }
+            readOnly = ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0;
+            return readOnly
+                   && ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        }
+    };
+
+    // Perl that waits for OUT/go, marks "done-<request id>-<pid>", runs
+    // iThen and exits 0.
+    static QString goThenDone(const QString &iOut, const QString &iThen = QString())
+    {
+        return QStringLiteral("select(undef, undef, undef, 0.1) until -e '%1/go';\n"
+                              "open(my $d, '>', \"%1/done-$id-$$\") or die; close $d;\n%2exit 0;\n")
+                .arg(iOut, iThen);
+    }
+    // Perl: marks "started-<request id>-<pid>", then goThenDone.
+    static QString waitForGo(const QString &iOut, const QString &iThen = QString())
+    {
+        return requestMark(iOut, QStringLiteral("started"), goThenDone(iOut, iThen));
+    }
+
+    // A tooling-request task 1 running iScript once a second on kind 'k'
+    // requests 1..iRequests.
+    static bool addRequestTask(Plant &ioPlant, const QString &iScript, int iRequests, bool iWait, QString *oWhy)
+    {
+        if (!addScript(ioPlant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"), iScript, oWhy)
+            || !addTask(ioPlant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"),
+                        QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1%1}")
+                                .arg(iWait ? QStringLiteral(", \"wait_process\": true") : QString()),
+                        QStringLiteral("{\"request_filter_sql\": \"kind = 'k'\"}"), oWhy))
+            return false;
+        for (int id = 1; id <= iRequests; ++id) {
+            if (!exec(ioPlant.db,
+                      QStringLiteral(
+                              "INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (%1, 1, 'k')")
+                              .arg(id),
+                      oWhy))
+                return false;
+        }
+        return true;
+    }
+
+    // The end marks in iTmp that note how a run ended.
+    static int endsNoted(const QString &iTmp)
+    {
+        int noted = 0;
+        for (const QString &name : filesIn(iTmp, QStringLiteral("*.run.ended"))) {
+            QFile mark(iTmp + QLatin1Char('/') + name);
+            const QByteArray text = mark.open(QIODevice::ReadOnly) ? mark.readAll() : QByteArray();
+            if (text.contains("exit ") || text.contains("signal "))
+                ++noted;
+        }
+        return noted;
+    }
+
 private Q_SLOTS:
     // Every exit ends with code 0: at debug level 5, where the pool's last
     // line follows lines of other types, and at level 1 when the last line
@@ -166,24 +291,24 @@ private Q_SLOTS:
         Plant plant;
         QString why;
         QVERIFY2(makePlant(plant, QStringLiteral("failing"), &why), qPrintable(why));
-        const QList<QStringList> scripts {{QStringLiteral("throw.js"), QStringLiteral("JS"),
-                                           QStringLiteral("throw new Error('conveyor jammed');\n")},
-                                          {QStringLiteral("nopkg.js"), QStringLiteral("JS"),
-                                           QStringLiteral("var m = __package__.import('nosuchpkg');\nm.run();\n")},
-                                          {QStringLiteral("exit.pl"), QStringLiteral("PERL"),
-                                           QStringLiteral("print STDERR \"giving up\\n\"; exit 3;\n")},
-                                          {QStringLiteral("good.js"), QStringLiteral("JS"), touchJs(plant.out)},
-                                          // A NUL, C1 controls (NEL, CSI), the line and paragraph separators
-                                          // and bidirectional controls (RLO, LRI, PDI, RLM).
-                                          {QStringLiteral("hostile.pl"), QStringLiteral("PERL"),
-                                           QStringLiteral("binmode(STDERR, ':utf8');\n"
-                                                          "print STDERR \"before\\nNUL[\\x{0}] NEL[\\x{85}] "
-                                                          "CSI[\\x{9b}] LS[\\x{2028}] PS[\\x{2029}] "
-                                                          "RLO[\\x{202e}] LRI[\\x{2066}] PDI[\\x{2069}] "
-                                                          "RLM[\\x{200f}] end\\n\"; exit 1;\n")},
-                                          // Not an Error: fails the run all the same.
-                                          {QStringLiteral("text.js"), QStringLiteral("JS"),
-                                           QStringLiteral("throw 'database not reachable';\n")}};
+        const QList<QStringList> scripts {
+                {QStringLiteral("throw.js"), QStringLiteral("JS"),
+                 QStringLiteral("throw new Error('conveyor jammed');\n")},
+                {QStringLiteral("nopkg.js"), QStringLiteral("JS"),
+                 QStringLiteral("var m = __package__.import('nosuchpkg');\nm.run();\n")},
+                {QStringLiteral("exit.pl"), QStringLiteral("PERL"),
+                 QStringLiteral("print STDERR \"giving up\\n\"; exit 3;\n")},
+                {QStringLiteral("good.js"), QStringLiteral("JS"), touchJs(plant.out)},
+                // A NUL, C1 controls (NEL, CSI), the line and paragraph separators
+                // and bidirectional controls (RLO, LRI, PDI, RLM).
+                {QStringLiteral("hostile.pl"), QStringLiteral("PERL"),
+                 QStringLiteral("binmode(STDERR, ':utf8');\n"
+                                "print STDERR \"before\\nNUL[\\x{0}] NEL[\\x{85}] "
+                                "CSI[\\x{9b}] LS[\\x{2028}] PS[\\x{2029}] "
+                                "RLO[\\x{202e}] LRI[\\x{2066}] PDI[\\x{2069}] "
+                                "RLM[\\x{200f}] end\\n\"; exit 1;\n")},
+                // Not an Error: fails the run all the same.
+                {QStringLiteral("text.js"), QStringLiteral("JS"), QStringLiteral("throw 'database not reachable';\n")}};
         const QString once = QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1, \"wait_process\": true}");
         for (int i = 0; i < scripts.size(); ++i) {
             const QStringList &script = scripts.at(i);
@@ -404,7 +529,8 @@ private Q_SLOTS:
                          &why),
                  qPrintable(why));
         QVERIFY2(exec(plant.db,
-                      QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (42, 1, 'late')"),
+                      QStringLiteral(
+                              "INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (42, 1, 'late')"),
                       &why),
                  qPrintable(why));
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
@@ -698,7 +824,7 @@ private Q_SLOTS:
         QVERIFY(pidsText.open(QIODevice::ReadOnly));
         QList<QByteArray> pids = pidsText.readAll().split(' ');
         QCOMPARE(pids.size(), 3);
-        // The run's process group: its keeper leads it.
+        // The run's process group: the task's program leads it.
         const QByteArray group = pids.takeLast();
 
         QElapsedTimer clock;
@@ -820,9 +946,10 @@ private Q_SLOTS:
             QProcess server;
             startServer(server, plant.root);
             QVERIFY(server.waitForStarted());
+            // The left runs hang: they get a stop's grace period (30 s) first.
             QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("done-*")).size() >= 5
                                              && !filesIn(plant.out, QStringLiteral("check-*")).isEmpty(),
-                                     30000);
+                                     60000);
             // Time for a request to run twice, if it were to.
             QTest::qWait(2500);
             QVERIFY(stopServer(server));
@@ -878,7 +1005,8 @@ private Q_SLOTS:
                          QStringLiteral("{\"request_filter_sql\": \"kind = 'late'\"}"), &why),
                  qPrintable(why));
         QVariantMap params = plant.params;
-        params.insert(QStringLiteral("database_options"), QString(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + busyTimeout));
+        params.insert(QStringLiteral("database_options"),
+                      QString(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + busyTimeout));
         QVERIFY(writeConfig(plant.root, params, QStringLiteral("svc"), 1));
 
         QProcess server;
@@ -902,7 +1030,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("claim tooling requests of task 1 failed"), 10000);
 
         QVERIFY2(exec(plant.db,
-                      QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (7, 1, 'late')"),
+                      QStringLiteral(
+                              "INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (7, 1, 'late')"),
                       &why),
                  qPrintable(why));
         QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-7-*")).isEmpty(), 10000);
@@ -948,7 +1077,7 @@ private Q_SLOTS:
             QVERIFY(server.waitForFinished());
         }
         QVERIFY(filesIn(plant.out, QStringLiteral("done-*")).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(filesIn(tmp, QStringLiteral("*.run.ended")).size(), 3, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(endsNoted(tmp), 3, 15000);
 
         QProcess again;
         startServer(again, plant.root);
@@ -1077,7 +1206,8 @@ private Q_SLOTS:
             QProcess again;
             startServer(again, plant.root);
             QVERIFY(again.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("tick-*")).isEmpty(), 30000);
+            // The left runs hang: they get a stop's grace period (30 s) first.
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("tick-*")).isEmpty(), 60000);
             const int ticks = filesIn(plant.out, QStringLiteral("tick-*")).size();
             // A try of the give-backs falls in this time.
             QTest::qWait(12000);
@@ -1170,8 +1300,8 @@ private Q_SLOTS:
             QVERIFY(writer.isOpen());
             QSqlQuery write(writer);
             QVERIFY(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
-            QVERIFY(write.exec(
-                    QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (5, 1, 'k')")));
+            QVERIFY(write.exec(QStringLiteral(
+                    "INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (5, 1, 'k')")));
             // The claim of the next tick waits; the service's thread with it.
             QTest::qWait(2000);
             atTerm = logText(plant.root);
@@ -1272,7 +1402,8 @@ private Q_SLOTS:
         QVERIFY(again.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("done-*")).size() == 3, 30000);
         QVERIFY(stopServer(again));
-        QVERIFY(logText(plant.root).contains("tooling request 3 of task 1 given back: its run was ended by the service"));
+        QVERIFY(logText(plant.root)
+                        .contains("tooling request 3 of task 1 given back: its run was ended by the service"));
         for (const char *request : {"done-1-*", "done-2-*", "done-3-*"})
             QCOMPARE(filesIn(plant.out, QLatin1String(request)).size(), 1);
         closePlant(plant);
@@ -1320,15 +1451,17 @@ private Q_SLOTS:
         const int afterAhead = runsIn(6000);
         QVERIFY(stopServer(server));
         // One run every 2 s: 3 in 6 s, give or take one.
-        QVERIFY2(afterBack >= 2 && afterBack <= 4, qPrintable(QStringLiteral("%1 runs after the step back").arg(afterBack)));
+        QVERIFY2(afterBack >= 2 && afterBack <= 4,
+                 qPrintable(QStringLiteral("%1 runs after the step back").arg(afterBack)));
         QVERIFY2(afterAhead >= 2 && afterAhead <= 4,
                  qPrintable(QStringLiteral("%1 runs after the step ahead").arg(afterAhead)));
         closePlant(plant);
     }
 
     // A restart shortly before a daily task's time, with three runs left
-    // by a killed service that ignore SIGTERM: they are ended together, in
-    // one bound of a few seconds, and the daily task still runs today.
+    // by a killed service that ignore SIGTERM: they get one grace period
+    // together and are then ended together, in one bound of a few seconds,
+    // and the daily task still runs today.
     void leftRunsEndTogetherBeforeDailyTime()
     {
         Plant plant;
@@ -1363,9 +1496,10 @@ private Q_SLOTS:
                            QStringLiteral("open(my $o, '>', '%1/daily-' . $$) or die; close $o;\n").arg(plant.out),
                            &why),
                  qPrintable(why));
-        // Due 22 s from now: the left runs must be over 10 s before that
-        // (one after the other they would take 15 s).
-        const QDateTime due = QDateTime::currentDateTime().addSecs(22);
+        // Due 52 s from now: after the grace period (30 s) the left runs
+        // must be over 10 s before that (one after the other they would
+        // take 15 s more, or 30 s each for the grace).
+        const QDateTime due = QDateTime::currentDateTime().addSecs(52);
         QVERIFY2(addTask(plant, 4, QStringLiteral("daily.pl"), QStringLiteral("crontab"),
                          QStringLiteral("{\"trigger_type\": \"EACH_DAY\", \"value\": \"%1\"}")
                                  .arg(due.toString(QStringLiteral("HH:mm:ss"))),
@@ -1374,16 +1508,382 @@ private Q_SLOTS:
         QProcess again;
         startServer(again, plant.root);
         QVERIFY(again.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 4 finish."), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 4 finish."), 60000);
         const QDateTime loaded = QDateTime::currentDateTime();
         for (const QString &pid : qAsConst(orphans))
             QVERIFY2(!isAlive(pid.toLongLong()), qPrintable(QStringLiteral("left run %1 lives on").arg(pid)));
-        QVERIFY2(loaded.secsTo(due) >= 10, qPrintable(QStringLiteral("tasks loaded %1 s before the daily time")
-                                                              .arg(loaded.secsTo(due))));
+        QVERIFY2(loaded.secsTo(due) >= 10,
+                 qPrintable(QStringLiteral("tasks loaded %1 s before the daily time").arg(loaded.secsTo(due))));
         QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("daily-*")).isEmpty(),
                                  int(QDateTime::currentDateTime().msecsTo(due)) + 5000);
         QVERIFY(stopServer(again));
         QCOMPARE(logText(plant.root).count("left by a stopped service still runs: ending process group"), 3);
+        closePlant(plant);
+    }
+
+    // ROOT/tmp full or read-only when requests are claimed: the run
+    // record or the argument file cannot be written, the claim is rolled
+    // back with one error line naming the file and the cause, and no run
+    // starts. Once the folder is writable again the request runs, once.
+    void unwritableTmpAtClaimKeepsRequestsOpen_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QByteArray>("cause");
+        QTest::newRow("full") << false << QByteArray("No space left on device");
+        QTest::newRow("read-only") << true << QByteArray("Read-only file system");
+    }
+
+    void unwritableTmpAtClaimKeepsRequestsOpen()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QByteArray, cause);
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("tmpclaim"), &why), qPrintable(why));
+        SmallTmp tmp;
+        QVERIFY2(tmp.mount(plant.root + QStringLiteral("/tmp"), &why), qPrintable(why));
+        QVERIFY2(addRequestTask(plant, requestMark(plant.out, QStringLiteral("ran")), 0, false, &why), qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        QVERIFY(readOnly ? tmp.setReadOnly(true) : tmp.fill());
+        QVERIFY2(
+                exec(plant.db,
+                     QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (1, 1, 'k')"),
+                     &why),
+                qPrintable(why));
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("claim tooling requests of task 1 rolled back") >= 2, 20000);
+        QCOMPARE(serviceFlag(plant.db, 1), 1);
+        QVERIFY(filesIn(plant.out, QStringLiteral("ran-*")).isEmpty());
+        const QByteArray log = logText(plant.root);
+        const int at = log.indexOf("claim tooling requests of task 1 rolled back, the requests stay open: write ");
+        QVERIFY(at >= 0);
+        const QByteArray line = log.mid(at, log.indexOf('\n', at) - at);
+        QVERIFY2(line.contains(QFile::encodeName(plant.root + QStringLiteral("/tmp/"))) && line.contains(cause),
+                 line.constData());
+
+        if (readOnly)
+            QVERIFY(tmp.setReadOnly(false));
+        else
+            tmp.empty();
+        QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-1-*")).isEmpty(), 20000);
+        QVERIFY(stopServer(server));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("ran-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
+    // A run ends by itself while no service watches it, with ROOT/tmp full
+    // or read-only at that moment, or after it sent SIGTERM to its own
+    // process group: its keeper still notes the end (in room it reserved,
+    // through the descriptor it holds, and out of the task's reach), and
+    // the next service keeps its request taken instead of running it again.
+    void runEndNotedWhateverTheTaskOrFolder_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("tmp full") << "full";
+        QTest::newRow("tmp read-only") << "read-only";
+        QTest::newRow("task signals its own group") << "kill group";
+    }
+
+    void runEndNotedWhateverTheTaskOrFolder()
+    {
+        QFETCH(QString, fault);
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("runend"), &why), qPrintable(why));
+        const QString tmpDir = plant.root + QStringLiteral("/tmp");
+        SmallTmp tmp;
+        QVERIFY2(tmp.mount(tmpDir, &why), qPrintable(why));
+        const QString then = fault == QLatin1String("kill group")
+                                     ? QStringLiteral("$SIG{TERM} = 'IGNORE'; kill 'TERM', 0;\n")
+                                     : QString();
+        QVERIFY2(addRequestTask(plant, waitForGo(plant.out, then), 1, false, &why), qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("started-1-*")).isEmpty(), 30000);
+            server.kill();
+            QVERIFY(server.waitForFinished());
+        }
+        if (fault == QLatin1String("full"))
+            QVERIFY(tmp.fill());
+        else if (fault == QLatin1String("read-only"))
+            QVERIFY(tmp.setReadOnly(true));
+        QFile go(plant.out + QStringLiteral("/go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QTRY_COMPARE_WITH_TIMEOUT(endsNoted(tmpDir), 1, 15000);
+        if (fault == QLatin1String("full"))
+            tmp.empty();
+        else if (fault == QLatin1String("read-only"))
+            QVERIFY(tmp.setReadOnly(false));
+
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        // Time for the request to run a second time, if it were to.
+        QTest::qWait(2000);
+        QVERIFY(stopServer(again));
+        QVERIFY2(logText(plant.root)
+                         .contains("tooling request 1 of task 1 stays taken: its run ended by itself (exit 0)"),
+                 logText(plant.root).right(3000).constData());
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
+    // A service killed beside a run that ends by itself a few seconds
+    // later, and restarted at once: the start waits for the run (within a
+    // stop's grace period) instead of ending it, keeps its request taken
+    // and loads the tasks after it; the request runs once.
+    void restartWaitsForLeftRunEndingByItself()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("restartgrace"), &why), qPrintable(why));
+        QVERIFY2(addRequestTask(plant, waitForGo(plant.out), 1, false, &why), qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("started-1-*")).isEmpty(), 30000);
+            server.kill();
+            QVERIFY(server.waitForFinished());
+        }
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("left by a stopped service still runs: waiting"), 30000);
+        // The tasks wait for the run.
+        const QByteArray waiting = logText(plant.root);
+        QVERIFY(waiting.indexOf("load task 1 finish.", waiting.lastIndexOf("init service info.")) < 0);
+        QFile go(plant.out + QStringLiteral("/go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == 2, 30000);
+        QTest::qWait(2000);
+        QVERIFY(stopServer(again));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(log.contains("tooling request 1 of task 1 stays taken: its run ended by itself (exit 0)"),
+                 log.right(3000).constData());
+        QVERIFY(!log.contains("given back"));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("done-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
+    // kill -9 of a run's keeper while the program goes on: the run stays
+    // tracked until its process group is empty, so a task that waits for
+    // its run starts no second one beside it; the request of a run whose
+    // end is unknown stays taken and is named, never run again.
+    void killedKeeperLeavesRunTracked_data()
+    {
+        QTest::addColumn<bool>("waitProcess");
+        QTest::newRow("wait_process") << true;
+        QTest::newRow("no wait_process") << false;
+    }
+
+    void killedKeeperLeavesRunTracked()
+    {
+        QFETCH(bool, waitProcess);
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("keeperkill"), &why), qPrintable(why));
+        // The keeper is the program's parent; each run notes it.
+        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
+                                              "close $p;\n")
+                                       .arg(plant.out);
+        QVERIFY2(addRequestTask(plant,
+                                requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
+                                waitProcess, &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("parent-1-*")).size() == 1, 30000);
+        const QString parentFile
+                = plant.out + QLatin1Char('/') + filesIn(plant.out, QStringLiteral("parent-1-*")).first();
+        QFile keeperPid(parentFile);
+        QVERIFY(keeperPid.open(QIODevice::ReadOnly));
+        const qint64 keeper = keeperPid.readAll().trimmed().toLongLong();
+        const qint64 program = parentFile.section(QLatin1Char('-'), -1).toLongLong();
+        QVERIFY(keeper > 1 && keeper != server.processId());
+        QVERIFY(::kill(pid_t(keeper), SIGKILL) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("was ended (signal 9); the run goes on"), 10000);
+        // A second request: a task that waits for its run must not take it
+        // while the first run goes on.
+        QVERIFY2(
+                exec(plant.db,
+                     QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (2, 1, 'k')"),
+                     &why),
+                qPrintable(why));
+        if (waitProcess) {
+            QTest::qWait(3000);
+            QVERIFY(filesIn(plant.out, QStringLiteral("started-2-*")).isEmpty());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("started-2-*")).isEmpty(), 10000);
+        }
+        QVERIFY(isAlive(program));
+        QFile go(plant.out + QStringLiteral("/go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root)
+                                         .contains("tooling request 1 of task 1 stays taken: the keeper of "
+                                                   "its run was ended"),
+                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("done-2-*")).isEmpty(), 10000);
+        QTest::qWait(1500);
+        QVERIFY(stopServer(server));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 1);
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-2-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
+    // The case left open: the service and a run's keeper killed together
+    // while the program goes on. The next start waits for the run; when it
+    // ends by itself nobody noted how, so its request stays taken and is
+    // named, and is not run a second time.
+    void serviceAndKeeperKilledTogetherKeepRequestNamed()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("bothkilled"), &why), qPrintable(why));
+        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
+                                              "close $p;\n")
+                                       .arg(plant.out);
+        QVERIFY2(addRequestTask(plant,
+                                requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
+                                false, &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("parent-1-*")).size() == 1, 30000);
+            QFile keeperPid(plant.out + QLatin1Char('/') + filesIn(plant.out, QStringLiteral("parent-1-*")).first());
+            QVERIFY(keeperPid.open(QIODevice::ReadOnly));
+            const qint64 keeper = keeperPid.readAll().trimmed().toLongLong();
+            QVERIFY(keeper > 1 && keeper != server.processId());
+            server.kill();
+            QVERIFY(::kill(pid_t(keeper), SIGKILL) == 0);
+            QVERIFY(server.waitForFinished());
+        }
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("left by a stopped service still runs: waiting"), 30000);
+        QFile go(plant.out + QStringLiteral("/go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        QTest::qWait(2000);
+        QVERIFY(stopServer(again));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(log.contains("tooling request 1 of task 1 stays taken: the keeper of its run was ended with the "
+                              "service, how the run ended is unknown"),
+                 log.right(3000).constData());
+        QVERIFY(!log.contains("given back"));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
+    // More matching requests than a claim may take, on PostgreSQL: a task
+    // without CAM takes at most 4 at once. The task waits for its runs, and
+    // they wait for a go, so the first claim stands alone.
+    void claimTakesAtMostItsLimit()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePostgresPlant(plant, QStringLiteral("claimlimit"), &why), qPrintable(why));
+        QVERIFY2(addRequestTask(plant, waitForGo(plant.out), 10, true, &why), qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("started-*")).size() >= 4, 30000);
+        QSqlQuery taken(plant.db);
+        QVERIFY(taken.exec(QStringLiteral("SELECT count(*) FROM mes_prod_tooling_request WHERE service_flag = 0"))
+                && taken.next());
+        QCOMPARE(taken.value(0).toInt(), 4);
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-*")).size(), 4);
+        QFile go(plant.out + QStringLiteral("/go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("done-*")).size(), 10, 30000);
+        QVERIFY(stopServer(server));
+        QMap<int, int> runs;
+        for (const QString &name : filesIn(plant.out, QStringLiteral("started-*")))
+            ++runs[name.section(QLatin1Char('-'), 1, 1).toInt()];
+        QCOMPARE(runs.size(), 10);
+        for (auto it = runs.cbegin(); it != runs.cend(); ++it)
+            QVERIFY2(it.value() == 1,
+                     qPrintable(QStringLiteral("request %1 ran %2 times").arg(it.key()).arg(it.value())));
+        closePlant(plant);
+    }
+
+    // Another session holds the service's row locked on PostgreSQL while
+    // the service starts: the registration gives up within its statement
+    // bound and the service exits 1, naming the cause; a SIGTERM during
+    // that wait ends the start (exit 0) without loading a task.
+    void startBoundedOnLockedServiceRow_data()
+    {
+        QTest::addColumn<bool>("terminate");
+        QTest::newRow("gives up") << false;
+        QTest::newRow("SIGTERM while it waits") << true;
+    }
+
+    void startBoundedOnLockedServiceRow()
+    {
+        QFETCH(bool, terminate);
+        Plant plant;
+        QString why;
+        QVERIFY2(makePostgresPlant(plant, QStringLiteral("lockedrow"), &why), qPrintable(why));
+        QVERIFY2(addClaimAndTickTasks(plant, &why), qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QSqlDatabase locker = otherSession(plant, QStringLiteral("rowlocker"));
+            QVERIFY(locker.isOpen());
+            QSqlQuery lock(locker);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+            QVERIFY(lock.exec(QStringLiteral("SELECT id FROM mes_pdt_service WHERE id = 1 FOR UPDATE")));
+
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("init service info."), 20000);
+            if (terminate) {
+                QTest::qWait(1000);
+                ::kill(pid_t(server.processId()), SIGTERM);
+            }
+            // Far less than the lock is held: it is held until the service ended.
+            QVERIFY2(server.waitForFinished(30000), "the start waits on the locked row");
+            QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(server.exitCode(), terminate ? 0 : 1);
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            lock = QSqlQuery();
+            locker.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("rowlocker"));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(log.contains("save service info failed!: ") && log.contains("lock timeout"),
+                 log.right(2000).constData());
+        QVERIFY(!log.contains("start load task"));
+        QCOMPARE(log.contains("the service stops while it starts: no task is loaded"), terminate);
+        QVERIFY(filesIn(plant.out, QStringLiteral("tick-*")).isEmpty());
         closePlant(plant);
     }
 };

@@ -6,13 +6,17 @@
 #include "tresource.h"
 #include "vekimagebombs.h"
 #include "veklogcapture.h"
+#include "vekpipewatchdog.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -54,6 +58,8 @@ private Q_SLOTS:
     void iconFile();
     void resourceIcons_data();
     void resourceIcons();
+    void onlyRegularFilesRead_data();
+    void onlyRegularFilesRead();
 
 private:
     QString write(const QString &iName, const QByteArray &iData);
@@ -267,6 +273,70 @@ void tst_TImageBudget::resourceIcons()
     QVERIFY(icon.isNull());
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.at(0).contains(mDir.filePath(file)), qPrintable(lines.at(0)));
+}
+
+void tst_TImageBudget::onlyRegularFilesRead_data()
+{
+    // What a name stands for; whether each reading by name refuses it. A
+    // pipe without writer would hold the open for ever.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("pipe") << "pipe" << "pipe.png" << true;
+    QTest::newRow("pipe named as vector image") << "pipe" << "pipe.svg" << true;
+    QTest::newRow("pipe found by an added suffix") << "pipe" << "probed" << true;
+    QTest::newRow("folder") << "folder" << "folder.png" << true;
+    QTest::newRow("link to an image") << "link" << "link.png" << false;
+    QTest::newRow("image found by an added suffix") << "image" << "plain" << false;
+}
+
+void tst_TImageBudget::onlyRegularFilesRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    // A name without a suffix is read as the reader reads it: the first
+    // name with an image format's suffix added that exists.
+    const QString onDisk = mDir.filePath(name.contains(QLatin1Char('.')) ? name : name + QStringLiteral(".png"));
+    std::unique_ptr<VekTest::PipeWatchdog> pipe;
+    if (kind == QLatin1String("pipe")) {
+        pipe.reset(new VekTest::PipeWatchdog(onDisk));
+        QVERIFY(pipe->isValid());
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(mDir.path()).mkdir(name));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(write(QStringLiteral("target.png"), smallPng()), onDisk));
+    } else {
+        QVERIFY(!write(QFileInfo(onDisk).fileName(), smallPng()).isEmpty());
+    }
+    const QString path = mDir.filePath(name);
+
+    VekLogCapture log;
+    TError error;
+    const QImage image = TImageBudget::readFile(path, &error);
+    const bool fits = TImageBudget::fitsFile(path);
+    const QImage inDocument = TImageBudget::readFileInDocument(path, 0);
+    const QIcon icon = TImageBudget::iconFile(path);
+    QVERIFY2(!pipe || !pipe->rescued(), "a pipe was opened for reading");
+
+    const QStringList lines = log.texts(QStringLiteral("error"));
+    if (!refused) {
+        QCOMPARE(image.size(), QSize(64, 48));
+        QVERIFY(fits);
+        QCOMPARE(inDocument.size(), QSize(64, 48));
+        QVERIFY(!icon.pixmap(16, 16).isNull());
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+        return;
+    }
+    QVERIFY(image.isNull());
+    QVERIFY(!fits);
+    QVERIFY(inDocument.isNull());
+    QVERIFY(icon.isNull());
+    // One line for each of the four readings, naming what was refused.
+    QCOMPARE(lines.size(), 4);
+    for (const QString &line : lines)
+        QVERIFY2(line.contains(onDisk) && line.contains(QLatin1String("not a regular file")), qPrintable(line));
+    QCOMPARE(error.text(), lines.at(0));
 }
 
 QTEST_MAIN(tst_TImageBudget)

@@ -12,6 +12,7 @@
 #include "ttextimages_p.h"
 #include "vekimagebombs.h"
 #include "veklogcapture.h"
+#include "vekpipewatchdog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void backgroundsAndLabelsOfAnyHost();
     void imagesOfADocumentWithinATotal_data();
     void imagesOfADocumentWithinATotal();
+    void pipesAreNotRead_data();
+    void pipesAreNotRead();
 
 private:
     void addImageRows();
@@ -387,6 +390,50 @@ void tst_TTextImages::imagesOfADocumentWithinATotal()
     QCOMPARE(lines.size(), 1);
     const QString named = way == QLatin1String("path") ? sources.at(1) : QStringLiteral("data:image/second");
     QVERIFY2(lines.at(0).contains(named) && lines.at(0).contains(QStringLiteral("6000 x 6000 pixels")),
+             qPrintable(lines.at(0)));
+}
+
+void tst_TTextImages::pipesAreNotRead_data()
+{
+    // A pipe named as an image: its open would wait for a writer for ever.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    const QString inlineImage = QStringLiteral("<p>x <img src=\"%1\"> x</p>");
+    QTest::newRow("text edit") << "TTextEdit" << inlineImage;
+    QTest::newRow("text browser") << "TTextBrowser" << inlineImage;
+    QTest::newRow("label") << "TLabel" << inlineImage;
+    QTest::newRow("CSS background of a label") << "TLabel"
+                                               << QStringLiteral("<p style=\"background-image: url(%1)\">x</p>");
+}
+
+void tst_TTextImages::pipesAreNotRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    VekTest::PipeWatchdog pipe(mDir.filePath(QStringLiteral("pipe.png")));
+    QVERIFY(pipe.isValid());
+    VekLogCapture log;
+    std::unique_ptr<QWidget> widget;
+    if (kind == QLatin1String("TLabel")) {
+        auto *label = new TLabel;
+        widget.reset(label);
+        label->setText(text.arg(pipe.path()));
+    } else {
+        auto *edit = kind == QLatin1String("TTextEdit") ? static_cast<QTextEdit *>(new TTextEdit) : new TTextBrowser;
+        widget.reset(edit);
+        edit->setHtml(text.arg(pipe.path()));
+    }
+    widget->resize(300, 100);
+    QVERIFY(!widget->grab().toImage().isNull());
+    QVERIFY(!widget->grab().toImage().isNull());
+    QVERIFY2(!pipe.rescued(), "the pipe was opened for reading");
+    auto *document = widget->findChild<QTextDocument *>();
+    QVERIFY(document);
+    QCOMPARE(document->resource(QTextDocument::ImageResource, QUrl(pipe.path())).value<QPixmap>().size(),
+             brokenImageSize());
+    const QStringList lines = log.texts(QStringLiteral("error"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.at(0).contains(pipe.path()) && lines.at(0).contains(QLatin1String("not a regular file")),
              qPrintable(lines.at(0)));
 }
 

@@ -14,7 +14,6 @@
 #include "tresource.h"
 #include "ttextimages_p.h"
 #include "ttheme.h"
-#include "tuicommonattrs_p.h"
 #include "tvboxlayout.h"
 #include "vekpane.h"
 
@@ -235,14 +234,10 @@ void VekJsApplicationFilter::install()
 
 bool VekJsApplicationFilter::eventFilter(QObject *iWatched, QEvent *iEvent)
 {
-    // The same moments as the main window's own check: before a shown
-    // window's backing store is sized, and after every change of size. A
-    // child is held to the same bound: a grab sends a hidden widget's pending
-    // resize before it sizes the image, so no grab is larger either.
-    const QEvent::Type type = iEvent->type();
-    if ((type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) && iWatched->isWidgetType())
-        TUiCommonAttrs::boundWidget(static_cast<QWidget *>(iWatched));
-    else if (type == QEvent::ChildAdded)
+    // The sizes of every widget are bounded by the widget library itself, in
+    // any host; what is left is the rich text of labels the library did not
+    // make.
+    if (iEvent->type() == QEvent::ChildAdded)
         TTextImages::watchLabels(iWatched, iEvent);
     return false;
 }

@@ -36,10 +36,9 @@ public:
 };
 
 // What a script's process needs of every widget, including those it did not
-// make: a script may write Qt's own size properties (minimumWidth, size, ...)
-// on any widget it made, and a window sized by them would get a backing
-// store of gigabytes; and any label or tool tip shows the rich text a script
-// gives it, whose images must be decoded within the image budget.
+// make: any label or tool tip shows the rich text a script gives it, whose
+// images must be decoded within the image budget. (Sizes are bounded by the
+// widget library for every host.)
 class VekJsApplicationFilter : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "tfileio_p.h"
 #include "tfilewriter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QSet>
 #include <QTextCodec>
 #include <QTextStream>
-#include <QBuffer>
 #include <QUrl>
 
 #include <atomic>
@@ -132,7 +132,7 @@ void refuseRead(TError *iErr, const QString &iPath, const QString &iWhy)
 // resource. The type is taken from the opened descriptor where the system
 // has one, so the file cannot be swapped for a device in between, and the
 // open itself does not wait for a pipe's writer.
-bool openRegularFile(QFile *ioFile, const QString &iPath, TError *iErr)
+bool openRegular(QFile *ioFile, const QString &iPath, TError *iErr)
 {
     if (iPath.startsWith(QLatin1Char(':'))) {
         ioFile->setFileName(iPath);
@@ -176,11 +176,10 @@ bool openRegularFile(QFile *ioFile, const QString &iPath, TError *iErr)
 
 } // namespace
 
-QString TFileIo::readBoundedFileString(const QString &iFilePath, qint64 iMaxBytes, const QString &iCodec,
-                                       TError *iErr)
+QString TFileIo::readBoundedFileString(const QString &iFilePath, qint64 iMaxBytes, const QString &iCodec, TError *iErr)
 {
     QFile file;
-    if (!openRegularFile(&file, iFilePath, iErr))
+    if (!openRegular(&file, iFilePath, iErr))
         return QString();
     const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(iMaxBytes);
     if (file.size() > iMaxBytes) {
@@ -208,6 +207,11 @@ QString TFileIo::readBoundedFileString(const QString &iFilePath, qint64 iMaxByte
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly | QIODevice::Text);
     return decodeText(&buffer, iCodec);
+}
+
+bool TFileIo::openRegularFile(QFile *ioFile, const QString &iFilePath, TError *iErr)
+{
+    return openRegular(ioFile, iFilePath, iErr);
 }
 
 QString TFileIo::readFileString(const QString &iFilePath, const QString &iCodec, TError *iErr)

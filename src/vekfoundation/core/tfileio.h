@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+class QFile;
 class TError;
 
 /*!
@@ -37,6 +38,13 @@ public:
      */
     static QString readBoundedFileString(const QString &iFilePath, qint64 iMaxBytes,
                                          const QString &iCodec = QStringLiteral("UTF-8"), TError *iErr = nullptr);
+    /*!
+     * Opens ioFile for reading on iFilePath when it is a regular file, a link
+     * to one or a resource (":/..."), with the checks of
+     * readBoundedFileString: anything else is refused without waiting on it.
+     * A refusal or a failed open is false and a TError naming the file.
+     */
+    static bool openRegularFile(QFile *ioFile, const QString &iFilePath, TError *iErr = nullptr);
     //! The file's bytes; empty on failure.
     static QByteArray readFileByteArray(const QString &iFilePath, TError *iErr = nullptr);
     //! Base64 of the file's bytes, compressed at iLevel first unless iLevel is 0; empty on failure.

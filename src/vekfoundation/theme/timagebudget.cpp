@@ -1,9 +1,12 @@
 #include "timagebudget.h"
 
 #include "terror.h"
+#include "tfileio.h"
 #include "tlogger.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -105,6 +108,190 @@ bool withinBudget(const QSize &iSize, const QString &iSource, TError *oErr)
     return true;
 }
 
+enum class FileOpen { Opened, Absent, Refused };
+
+// The name a reader given iFileName opens: the name itself, else the first
+// one with a format's suffix added that exists, as QImageReader probes a
+// name it cannot open. Empty when there is none.
+QString existingImageName(const QString &iFileName)
+{
+    if (iFileName.isEmpty())
+        return QString();
+    if (QFileInfo::exists(iFileName))
+        return iFileName;
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    for (const QByteArray &format : formats) {
+        const QString candidate = iFileName + QLatin1Char('.') + QString::fromLatin1(format);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+// Opens ioReader on the file iFileName names when it is a regular file, a
+// link to one or a resource. A name that nothing has stays as quiet as a
+// reader's failed open; anything else is refused with one error line. The
+// type is taken from the opened descriptor, and the open does not wait for
+// a pipe's writer.
+FileOpen openImageFile(QFile *ioFile, QImageReader *ioReader, const QString &iFileName, TError *oErr)
+{
+    const QString name = existingImageName(iFileName);
+    if (name.isEmpty())
+        return FileOpen::Absent;
+    TError failure;
+    if (!TFileIo::openRegularFile(ioFile, name, &failure)) {
+        refuse(QStringLiteral("%1; not decoded").arg(failure.text()), oErr);
+        return FileOpen::Refused;
+    }
+    ioReader->setDevice(ioFile);
+    // Opened by its descriptor, the file has no name the reader could take
+    // the format from: a format that its content does not tell (TGA) is
+    // found by the suffix, as a reader given the name finds it.
+    if (!ioReader->canRead())
+        ioReader->setFormat(QFileInfo(name).suffix().toLatin1());
+    return FileOpen::Opened;
+}
+
+// Whether Qt may open what an url() of a style sheet names: nothing at all
+// (the open fails at once), a resource, or a regular file or a link to one.
+bool sheetMayOpen(const QString &iPath)
+{
+    if (iPath.isEmpty() || iPath.startsWith(QLatin1Char(':'))
+        || iPath.startsWith(QLatin1String("qrc:"), Qt::CaseInsensitive))
+        return true;
+    const QFileInfo info(iPath);
+    return !info.exists() || info.isFile();
+}
+
+bool isHexDigit(QChar iChar)
+{
+    const char c = iChar.toLatin1();
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The sheet as Qt's style-sheet scanner sees it: up to six hex digits after
+// a backslash stand for one character. oFrom gets, for each character and
+// for the end, the position in iSheet it starts at.
+QString decodeHexEscapes(const QString &iSheet, QVector<int> *oFrom)
+{
+    QString out;
+    out.reserve(iSheet.size());
+    oFrom->clear();
+    oFrom->reserve(iSheet.size() + 1);
+    int i = 0;
+    while (i < iSheet.size()) {
+        if (iSheet.at(i) != QLatin1Char('\\')) {
+            out.append(iSheet.at(i));
+            oFrom->append(i++);
+            continue;
+        }
+        int digits = 0;
+        while (i + 1 + digits < iSheet.size() && digits < 7 && isHexDigit(iSheet.at(i + 1 + digits)))
+            ++digits;
+        digits = qMin(digits, 6);
+        bool ok = false;
+        const ushort code = digits ? iSheet.midRef(i + 1, digits).toUShort(&ok, 16) : 0;
+        if (ok) {
+            out.append(QChar(code));
+            oFrom->append(i);
+            i += 1 + digits;
+        } else {
+            // The backslash stays, and the next character is read as ever.
+            out.append(iSheet.at(i));
+            oFrom->append(i++);
+        }
+    }
+    oFrom->append(iSheet.size());
+    return out;
+}
+
+bool isNameChar(QChar iChar)
+{
+    return iChar.isLetterOrNumber() || iChar == QLatin1Char('-') || iChar == QLatin1Char('_');
+}
+
+// The url() at iAt of a decoded sheet: oPath gets the name as Qt reads it
+// (quotes gone, a backslash taking the next character as it is) and the
+// result is the position after the closing parenthesis, or -1 when none
+// closes it.
+int readUrl(const QString &iText, int iAt, QString *oPath)
+{
+    int i = iAt + 4;
+    QChar quote;
+    while (i < iText.size() && iText.at(i).isSpace())
+        ++i;
+    if (i < iText.size() && (iText.at(i) == QLatin1Char('"') || iText.at(i) == QLatin1Char('\'')))
+        quote = iText.at(i++);
+    QString path;
+    for (; i < iText.size(); ++i) {
+        const QChar c = iText.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < iText.size()) {
+            path.append(iText.at(++i));
+        } else if (!quote.isNull() && c == quote) {
+            quote = QChar();
+        } else if (quote.isNull() && c == QLatin1Char(')')) {
+            *oPath = path.trimmed();
+            return i + 1;
+        } else {
+            path.append(c);
+        }
+    }
+    return -1;
+}
+
+// The sheet text with every refused url() emptied, each with an error line
+// when iLog; oRefused counts them. iBase, when not empty, is the folder a
+// relative name is read against (an application sheet from a file); with
+// iWriteOutRelative every other relative name is then written out in full,
+// for a text that no longer comes from that file.
+QString vetUrls(const QString &iSheet, const QString &iBase, const QString &iWhere, bool iLog, bool iWriteOutRelative,
+                int *oRefused)
+{
+    bool changed = false;
+    *oRefused = 0;
+    QVector<int> from;
+    const QString text = decodeHexEscapes(iSheet, &from);
+    QString out;
+    int copied = 0; // position in iSheet up to which out holds the sheet
+    int at = 0;
+    while ((at = text.indexOf(QLatin1String("url("), at, Qt::CaseInsensitive)) >= 0) {
+        if (at > 0 && isNameChar(text.at(at - 1))) {
+            at += 4;
+            continue;
+        }
+        QString path;
+        const int end = readUrl(text, at, &path);
+        if (end < 0)
+            break;
+        const bool relative = !iBase.isEmpty() && !path.isEmpty() && !path.startsWith(QLatin1Char(':'))
+                              && QFileInfo(path).isRelative();
+        const QString resolved = relative ? QDir(iBase).filePath(path) : path;
+        QString replacement;
+        if (!sheetMayOpen(resolved)) {
+            if (iLog)
+                refuse(QStringLiteral("%1: the image %2 is not a regular file; it is not shown").arg(iWhere, resolved),
+                       nullptr);
+            ++*oRefused;
+            replacement = QStringLiteral("url()");
+        } else if (relative && iWriteOutRelative) {
+            QString quoted = resolved;
+            quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+            replacement = QStringLiteral("url(\"%1\")").arg(quoted);
+        }
+        if (!replacement.isNull()) {
+            out.append(iSheet.midRef(copied, from.at(at) - copied));
+            out.append(replacement);
+            copied = from.at(end);
+            changed = true;
+        }
+        at = end;
+    }
+    if (!changed)
+        return iSheet;
+    out.append(iSheet.midRef(copied));
+    return out;
+}
+
 } // namespace
 
 QSize TImageBudget::decodedSize(QImageReader &ioReader)
@@ -164,8 +351,20 @@ bool TImageBudget::fitsDocument(const QSize &iSize, qint64 iUsed, const QString 
 
 QImage TImageBudget::readFile(const QString &iFileName, TError *oErr)
 {
-    QImageReader reader(iFileName);
+    QFile file;
+    QImageReader reader;
+    if (openImageFile(&file, &reader, iFileName, oErr) != FileOpen::Opened)
+        return QImage();
     return read(reader, iFileName, oErr);
+}
+
+QImage TImageBudget::readFileInDocument(const QString &iFileName, qint64 iUsed, TError *oErr)
+{
+    QFile file;
+    QImageReader reader;
+    if (openImageFile(&file, &reader, iFileName, oErr) != FileOpen::Opened)
+        return QImage();
+    return readInDocument(reader, iFileName, iUsed, oErr);
 }
 
 QImage TImageBudget::readData(const QByteArray &iData, const QString &iSource, TError *oErr)
@@ -179,7 +378,10 @@ QImage TImageBudget::readData(const QByteArray &iData, const QString &iSource, T
 
 bool TImageBudget::fitsFile(const QString &iFileName, TError *oErr)
 {
-    QImageReader reader(iFileName);
+    QFile file;
+    QImageReader reader;
+    if (openImageFile(&file, &reader, iFileName, oErr) != FileOpen::Opened)
+        return false;
     return fits(reader, iFileName, oErr);
 }
 
@@ -189,6 +391,12 @@ QIcon TImageBudget::iconFile(const QString &iFileName, TError *oErr)
     // there is none. The vector engine draws at the size asked for, so
     // nothing is decoded here; every other file is decoded at once, all of
     // its frames or entries.
+    // Whatever the engine, it opens the file by name: only a regular one.
+    QFile file;
+    QImageReader reader;
+    const FileOpen opened = openImageFile(&file, &reader, iFileName, oErr);
+    if (opened == FileOpen::Refused)
+        return QIcon();
     const QFileInfo info(iFileName);
     QString suffix = info.suffix();
     if (suffix.isEmpty() && info.isFile())
@@ -197,8 +405,7 @@ QIcon TImageBudget::iconFile(const QString &iFileName, TError *oErr)
         || suffix.compare(QLatin1String("svgz"), Qt::CaseInsensitive) == 0)
         return QIcon(iFileName);
 
-    QImageReader reader(iFileName);
-    if (!reader.canRead())
+    if (opened == FileOpen::Absent || !reader.canRead())
         return QIcon(iFileName);
     const QSize size = decodedSize(reader);
     if (!withinBudget(size, iFileName, oErr))
@@ -216,6 +423,31 @@ QIcon TImageBudget::iconFile(const QString &iFileName, TError *oErr)
         return QIcon();
     }
     return QIcon(iFileName);
+}
+
+QString TImageBudget::vetStyleSheet(const QString &iSheet, const QString &iWhere)
+{
+    if (!iSheet.contains(QLatin1String("url"), Qt::CaseInsensitive) && !iSheet.startsWith(QLatin1String("file:///")))
+        return iSheet;
+    int refused = 0;
+    if (!iSheet.startsWith(QLatin1String("file:///")))
+        return vetUrls(iSheet, QString(), iWhere, true, false, &refused);
+    // Qt reads an application sheet so named from the file, and its relative
+    // names against the file's folder.
+    const QString path = iSheet.mid(8);
+    if (!QFileInfo::exists(path))
+        return iSheet;
+    TError failure;
+    const QString text = TFileIo::readBoundedFileString(path, qint64(16) << 20, QStringLiteral("UTF-8"), &failure);
+    if (text.isNull()) {
+        refuse(QStringLiteral("%1: %2; the style sheet is not applied").arg(iWhere, failure.text()), nullptr);
+        return QString();
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    vetUrls(text, folder, iWhere, true, false, &refused);
+    if (refused == 0)
+        return iSheet;
+    return vetUrls(text, folder, iWhere, false, true, &refused);
 }
 
 QString TImageBudget::dataUrlSource(const QString &iUrl)

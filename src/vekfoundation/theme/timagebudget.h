@@ -68,8 +68,18 @@ public:
      */
     static bool fitsDocument(const QSize &iSize, qint64 iUsed, const QString &iSource, TError *oErr = nullptr);
 
-    //! read() of a file; the error line names its path.
+    /*!
+     * read() of a file; the error line names its path. Like every reading
+     * of a file by name here, it reads only a regular file, a link to one or
+     * a resource (":/..."): anything else (a pipe, whose open would wait for
+     * a writer for ever, a device, a folder) is refused with one error line
+     * naming it. A name that nothing has gives a null image without a line,
+     * as ever.
+     */
     static QImage readFile(const QString &iFileName, TError *oErr = nullptr);
+
+    //! readInDocument() of a file, as readFile() reads it.
+    static QImage readFileInDocument(const QString &iFileName, qint64 iUsed, TError *oErr = nullptr);
 
     //! read() of bytes in memory; the error line names iSource.
     static QImage readData(const QByteArray &iData, const QString &iSource, TError *oErr = nullptr);
@@ -84,6 +94,18 @@ public:
      * asked for and is passed on unchecked.
      */
     static QIcon iconFile(const QString &iFileName, TError *oErr = nullptr);
+
+    /*!
+     * iSheet, a style sheet, with every url() that names something other
+     * than a regular file, a link to one or a resource replaced by an empty
+     * url(), which opens nothing: Qt opens what an url() names as it parses
+     * the sheet, and a pipe would hold that open for ever. Each refused name
+     * is one error line naming it and iWhere; the rest of the sheet is kept
+     * as written. An application sheet given as "file:///" and a path is
+     * vetted with the file's contents (read as TFileIo::readBoundedFileString
+     * reads, at most 16 MB).
+     */
+    static QString vetStyleSheet(const QString &iSheet, const QString &iWhere);
 
     //! How an error line names a data: URL: "data: URL" and its first characters.
     static QString dataUrlSource(const QString &iUrl);

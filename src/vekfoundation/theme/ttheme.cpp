@@ -2,6 +2,7 @@
 #include "tdataparse.h"
 #include "terror.h"
 #include "tfileio.h"
+#include "timagebudget.h"
 #include "tlogger.h"
 #include "tscriptvalue.h"
 #include "ttheme_p.h"
@@ -681,8 +682,10 @@ void TTheme::applyTheme()
                 "error", 0);
     }
 
+    // The template and the values may come from a script: Qt would open
+    // whatever its url()s name as it parses the sheet.
     if (widgets)
-        qApp->setStyleSheet(qss);
+        qApp->setStyleSheet(TImageBudget::vetStyleSheet(qss, QStringLiteral("the theme's style sheet")));
 }
 
 TTheme::BgType TTheme::bgType() const { return d->bgType; }

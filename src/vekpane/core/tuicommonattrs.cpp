@@ -1,5 +1,6 @@
 #include "tuicommonattrs_p.h"
 
+#include "timagebudget.h"
 #include "tlogger.h"
 #include "tresource.h"
 #include "tscriptvalue.h"
@@ -285,7 +286,7 @@ void TUiCommonAttrs::write(QObject *iTarget, const QString &iKey, const QVariant
     } else if (iKey == QLatin1String("tool_tip")) {
         widget->setToolTip(value.toString());
     } else if (iKey == QLatin1String("stylesheet")) {
-        widget->setStyleSheet(value.toString());
+        widget->setStyleSheet(TImageBudget::vetStyleSheet(value.toString(), keyPlace(widget, iKey)));
     } else if (const SizeKey *sizeKey = find(sizeKeys, iKey)) {
         mergeSizeProperty(widget, QLatin1String(sizeKey->property), value);
     } else if (const IntKey *intKey = find(intKeys, iKey)) {

@@ -55,10 +55,10 @@ public:
     // error line, and a larger size is cut back. Nothing for a child widget.
     VEKPANE_EXPORT static void boundWindow(QWidget *iWindow);
     // The same for any widget, window or child. Layouts never make a child
-    // larger than the bound, but a script can size one directly, and a grab
-    // costs as much memory as the widget is large. The script plug-in calls
-    // it for every widget of a script's process whenever its size changes and
-    // before it is grabbed.
+    // larger than the bound, but a script or a description can size one
+    // directly, and a grab costs as much memory as the widget is large.
+    // TWidgetRules calls it for every widget of the process whenever its size
+    // changes and before it is grabbed.
     VEKPANE_EXPORT static void boundWidget(QWidget *iWidget);
 
 private:

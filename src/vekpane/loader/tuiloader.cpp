@@ -6,6 +6,7 @@
 #include "tchips.h"
 #include "terror.h"
 #include "tformlayout.h"
+#include "timagebudget.h"
 #include "tlayoutattrs_p.h"
 #include "tlineedit.h"
 #include "tlogger.h"
@@ -1034,6 +1035,11 @@ bool TUiLoaderPrivate::applyItemProperties(QObject *iObj, const QList<TUiLoaderP
             // interface; its Qt properties are still set by name.
             face->setAttr(key, property.value);
             keepAsProperty(iObj, key, rawKey, property.value);
+        } else if (key == QLatin1String("styleSheet") && iObj->isWidgetType()
+                   && property.value.userType() == QMetaType::QString) {
+            // Qt opens what the sheet's url()s name as it parses it.
+            const QString where = QStringLiteral("TUiLoader: the style sheet of %1").arg(displayName(iObj));
+            iObj->setProperty(rawKey.constData(), TImageBudget::vetStyleSheet(property.value.toString(), where));
         } else {
             iObj->setProperty(rawKey.constData(), property.value);
         }

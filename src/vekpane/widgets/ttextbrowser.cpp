@@ -6,6 +6,9 @@
 #include "ttextautoheight_p.h"
 #include "ttextimages_p.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using TTextAttrs::isInt;
 using TTextAttrs::isString;
 
@@ -16,12 +19,58 @@ TTextBrowser::TTextBrowser(QWidget *iParent)
 
 TTextBrowser::~TTextBrowser() = default;
 
+namespace {
+
+// The file QTextBrowser::loadResource reads for iName: resolved against the
+// shown source, then looked up along the search paths.
+QString browserFile(const QTextBrowser *iBrowser, const QUrl &iName)
+{
+    QUrl url = iName;
+    const QUrl current = iBrowser->source();
+    if (url.isRelative()) {
+        if (!(current.isRelative()
+              || (current.scheme() == QLatin1String("file") && !QFileInfo(current.toLocalFile()).isAbsolute()))
+            || (url.hasFragment() && url.path().isEmpty())) {
+            url = current.resolved(url);
+        } else {
+            const QFileInfo shown(current.toLocalFile());
+            if (shown.exists())
+                url = QUrl::fromLocalFile(shown.absolutePath() + QDir::separator()).resolved(url);
+        }
+    }
+    QString name;
+    if (url.scheme() == QLatin1String("qrc"))
+        name = QLatin1String(":/") + url.path();
+    else if (url.scheme().isEmpty())
+        name = url.path();
+    else
+        name = url.toLocalFile();
+    if (name.isEmpty() || QFileInfo(name).isAbsolute())
+        return name;
+    const QStringList paths = iBrowser->searchPaths();
+    for (QString path : paths) {
+        if (!path.endsWith(QLatin1Char('/')))
+            path.append(QLatin1Char('/'));
+        path.append(name);
+        if (QFileInfo(path).isReadable())
+            return path;
+    }
+    return name;
+}
+
+} // namespace
+
 QVariant TTextBrowser::loadResource(int iType, const QUrl &iName)
 {
-    // The browser finds files along its search paths and hands back their
-    // bytes, undecoded.
-    const QVariant found = QTextBrowser::loadResource(iType, iName);
-    return iType == QTextDocument::ImageResource ? TTextImages::image(document(), iName, found) : found;
+    // The browser finds files along its search paths and would read all of
+    // any file it finds, a pipe's open waiting for ever: an image is found
+    // the same way but read through the image loader, from a regular file
+    // only and its header first.
+    if (iType != QTextDocument::ImageResource)
+        return QTextBrowser::loadResource(iType, iName);
+    if (iName.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+        return TTextImages::image(document(), iName);
+    return TTextImages::image(document(), iName, QVariant(), nullptr, browserFile(this, iName));
 }
 
 void TTextBrowser::setAttr(const QString &iKey, const QVariant &iValue)

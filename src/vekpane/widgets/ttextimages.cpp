@@ -62,8 +62,7 @@ QImage readBytes(const QByteArray &iBytes, const QString &iSource, qint64 iUsed,
 
 QImage readPath(const QString &iPath, qint64 iUsed, TError *oErr)
 {
-    QImageReader reader(iPath);
-    return TImageBudget::readInDocument(reader, iPath, iUsed, oErr);
+    return TImageBudget::readFileInDocument(iPath, iUsed, oErr);
 }
 
 // Pixmaps belong to the GUI thread; a document laid out elsewhere takes
@@ -204,7 +203,8 @@ private:
 
 } // namespace
 
-QVariant TTextImages::image(QTextDocument *ioDocument, const QUrl &iName, const QVariant &iFound, bool *oRefused)
+QVariant TTextImages::image(QTextDocument *ioDocument, const QUrl &iName, const QVariant &iFound, bool *oRefused,
+                            const QString &iPath)
 {
     DocumentImages *images = documentImages(ioDocument);
     const QString key = iName.toString();
@@ -228,7 +228,7 @@ QVariant TTextImages::image(QTextDocument *ioDocument, const QUrl &iName, const 
     } else if (isData) {
         decoded = readBytes(dataUrlPayload(iName), TImageBudget::dataUrlSource(key), used, &refusal);
     } else {
-        const QString path = localPath(iName);
+        const QString path = iPath.isEmpty() ? localPath(iName) : iPath;
         if (!path.isEmpty())
             decoded = readPath(path, used, &refusal);
     }

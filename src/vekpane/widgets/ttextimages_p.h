@@ -27,9 +27,10 @@ namespace TTextImages {
 // The images of ioDocument (when given) stay together within
 // TImageBudget::MaxDocumentPixels; one beyond that is refused like one above
 // the budget. *oRefused, when given, tells whether the image was refused (and
-// an error line written).
+// an error line written). iPath, when given, is the file that iName stands
+// for (a text browser finds it along its own search paths).
 QVariant image(QTextDocument *ioDocument, const QUrl &iName, const QVariant &iFound = QVariant(),
-               bool *oRefused = nullptr);
+               bool *oRefused = nullptr, const QString &iPath = QString());
 
 // A label's document (QLabel, every label made from it, Qt's tool tips)
 // loads its images itself and has no loader to hand them to. Called with

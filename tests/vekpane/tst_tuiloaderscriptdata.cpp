@@ -1,11 +1,15 @@
 // Descriptions and values are script data: reading them runs script (getters,
 // proxies, toString), and their values may nest without end.
 #include "tst_tuiloadercreator.h"
+#include "ttableview.h"
 #include "tuiloader.h"
 
+#include <QDialog>
 #include <QJSEngine>
 #include <QLineEdit>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
 #include <QtTest>
 
 using tuiloadertest::Form;
@@ -18,6 +22,44 @@ class Deleter : public QObject
 public Q_SLOTS:
     void deleteObject(QObject *iObj) { delete iObj; }
 };
+
+// Event loops for a script to run inside a call: one pass of a plain nested
+// loop, and a dialog's exec() that is rejected on its first pass.
+class NestedLoops : public QObject
+{
+    Q_OBJECT
+public Q_SLOTS:
+    //! Runs one pass of a nested event loop.
+    void nested()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    //! Runs a dialog that closes on its first pass.
+    void dialog()
+    {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+        dialog.exec();
+    }
+};
+
+// The test creator, and table views for "TableView".
+QObject *createWithTables(void *iContext, const QString &iType, const QVariant &iNewParam)
+{
+    if (iType == QLatin1String("TABLEVIEW"))
+        return new TTableView;
+    return tuiloadertest::create(iContext, iType, iNewParam);
+}
+
+// One pass of the event loop, as the application's loop makes it.
+void onePass()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // Script that leaves 30000 levels of objects and arrays in a variable "deep".
 const QString deepScript
@@ -63,6 +105,8 @@ private Q_SLOTS:
 
     void rebuiltWhileAFieldIsCalled_data();
     void rebuiltWhileAFieldIsCalled();
+    void rebuiltThenANestedLoop_data();
+    void rebuiltThenANestedLoop();
     void functionsCallingBackWithoutEnd_data();
     void functionsCallingBackWithoutEnd();
 };
@@ -484,6 +528,84 @@ void tst_TUiLoaderScriptData::rebuiltWhileAFieldIsCalled()
     QVERIFY(old && other);
     QVERIFY(!form.loader.isAncestorOf(old) && !form.loader.isAncestorOf(other));
     QTRY_VERIFY(!old && !other);
+    QVERIFY(form.find(QStringLiteral("next")));
+}
+
+void tst_TUiLoaderScriptData::rebuiltThenANestedLoop_data()
+{
+    // The field "f" of the given type, with the given keys, is called with an
+    // argument whose conversion rebuilds the form (REBUILD) and then runs an
+    // event loop (LOOP) before the call goes on. The action is the host's
+    // script ("script:" and the code, with the loader and the field kept by
+    // the field's init callback) or the loader's setValue().
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("action");
+
+    const QString keep = QStringLiteral("initCallback:function(_this, obj){ kept = {loader: _this, field: obj}; }");
+    const QString convert = QStringLiteral("REBUILD; LOOP; return 'x';");
+    struct Case
+    {
+        const char *name;
+        QString type;
+        QString keys;
+        QString action;
+    };
+    const QList<Case> cases {
+            {"line edit, map form of set()", "LineEdit", keep,
+             "script:kept.field.set({get value(){ " + convert + " }})"},
+            {"line edit, key form of set()", "LineEdit", keep,
+             "script:kept.field.set('value', {get a(){ " + convert + " }})"},
+            {"line edit, text argument", "LineEdit", keep,
+             "script:kept.field.setText({toString: function(){ " + convert + " }})"},
+            {"line edit, set() in its setter", "LineEdit",
+             "setter:function(_this, obj, v){ obj.set({get value(){ " + convert + " }}); }", "setValue"},
+            {"table view, a row's getter", "TableView", keep,
+             "script:kept.field.loadData([{get A(){ REBUILD; LOOP; return 1; }}])"},
+    };
+    const QList<QPair<QString, QString>> loops {{"nested loop", "loops.nested()"}, {"dialog", "loops.dialog()"}};
+    for (const auto &loop : loops) {
+        for (const Case &item : cases) {
+            QString action = item.action;
+            action.replace(QLatin1String("REBUILD"),
+                           QStringLiteral("kept.loader.setUiValue({type:'LineEdit', name:'next'})"))
+                    .replace(QLatin1String("LOOP"), loop.second);
+            QString keys = item.keys;
+            keys.replace(QLatin1String("REBUILD"), QStringLiteral("_this.setUiValue({type:'LineEdit', name:'next'})"))
+                    .replace(QLatin1String("LOOP"), loop.second);
+            QTest::newRow(qPrintable(QLatin1String(item.name) + QStringLiteral(", ") + loop.first))
+                    << item.type << keys << action;
+        }
+    }
+}
+
+void tst_TUiLoaderScriptData::rebuiltThenANestedLoop()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, keys);
+    QFETCH(QString, action);
+    Form form;
+    form.loader.setCreator(&form.made, &createWithTables);
+    NestedLoops loops;
+    QQmlEngine::setObjectOwnership(&loops, QQmlEngine::CppOwnership);
+    form.engine.globalObject().setProperty(QStringLiteral("loops"), form.engine.newQObject(&loops));
+    QVERIFY(form.build(QStringLiteral("{type:'Pane', child:[{type:'%1', name:'f', %2}]}").arg(type, keys)));
+    form.live();
+    const QPointer<QWidget> old = form.find(QStringLiteral("f"));
+    QVERIFY(old);
+    if (action.startsWith(QLatin1String("script:"))) {
+        const QJSValue result = form.js(action.mid(7));
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    } else {
+        form.loader.setValue(QStringLiteral("f"), QJSValue(QStringLiteral("v")));
+    }
+    // The call went on with the old field, through the loop; the new form
+    // is there, and the old one goes with the next turn of the event loop.
+    QVERIFY(form.find(QStringLiteral("next")));
+    QVERIFY(old);
+    QVERIFY(!form.loader.isAncestorOf(old));
+    onePass();
+    QVERIFY(!old);
     QVERIFY(form.find(QStringLiteral("next")));
 }
 

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void packingIntoItselfRefused();
     void widgetlessLayoutOutlivesItsWidgets_data();
     void widgetlessLayoutOutlivesItsWidgets();
+    void deletedThenANestedLoop_data();
+    void deletedThenANestedLoop();
 
 private:
     static QByteArray bundle(const TuiRunner &iRunner, const QString &iName, const QString &iFile,
@@ -393,6 +395,36 @@ void tst_VekJsTui::widgetlessLayoutOutlivesItsWidgets()
     QVERIFY2(r.finished && !r.crashed && r.exitCode == 0, r.err.constData());
     QCOMPARE(r.outLines(), (QStringList {QStringLiteral("[true,true]"), QStringLiteral("carried on")}));
     QVERIFY2(!r.err.contains("[error]") && !r.err.contains("[ERROR]"), r.err.constData());
+}
+
+void tst_VekJsTui::deletedThenANestedLoop_data()
+{
+    QTest::addColumn<QString>("script");
+
+    // Each deletes what a call holds from inside the conversion of one of
+    // its arguments, then runs one pass of tui.exec() before the call goes on.
+    QTest::newRow("box layout, argument")
+            << "box.packWidget(b, 0, {toString() { tui.deleteObject(b); spin(); return 'Left'; }});";
+    QTest::newRow("line edit, callee of set()") << "e.set({get value() { tui.deleteObject(e); spin(); return 'x'; }});";
+    QTest::newRow("pane, callee of setWindowTitle()")
+            << "pane.setWindowTitle({toString() { tui.deleteObject(pane); spin(); return 'x'; }});";
+}
+
+void tst_VekJsTui::deletedThenANestedLoop()
+{
+    QFETCH(QString, script);
+    TuiRunner runner;
+    const TuiRun r = runner.run(TuiRunner::prelude()
+                                        + "var tui = __package__.import('tui');"
+                                          "var t = tui.newPushButton(); t.clicked.connect(function () { tui.exit(); });"
+                                          "function spin() { t.animateClick(0); tui.exec(); }"
+                                          "var pane = tui.newWidget(); var box = tui.newHBoxLayout(pane);"
+                                          "var b = tui.newPushButton(pane); var e = tui.newLineEdit(pane);"
+                                        + script + "out('carried on');",
+                                TuiRunner::environment(QStringLiteral("offscreen")), QString(), {}, 30000);
+    QVERIFY2(r.finished && !r.crashed && r.exitCode == 0, r.err.constData());
+    QCOMPARE(r.outLines(), QStringList {QStringLiteral("carried on")});
+    QVERIFY2(r.errorLines().isEmpty(), r.err.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_VekJsTui)

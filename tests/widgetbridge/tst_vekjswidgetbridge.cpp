@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
@@ -39,6 +40,46 @@ public Q_SLOTS:
         return last;
     }
 };
+
+// Event loops for a script to run inside a call: one pass of a nested loop
+// (as a dialog's exec() runs one), the end of the application's loop that
+// tui.exec() starts next, and a flush of the deferred deletions. It also
+// watches one object without holding it.
+class NestedLoops : public QObject
+{
+    Q_OBJECT
+public:
+    QPointer<QObject> watched;
+    bool goneInLoop = false;
+
+public Q_SLOTS:
+    //! Runs one pass of a nested event loop.
+    void nested()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    //! Runs the deferred deletions that are due, as a test's wait does.
+    void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    //! Makes the application's event loop, started next, end after one pass.
+    void quitSoon()
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    }
+    //! Watches an object without holding it.
+    void watch(QObject *iObject) { watched = iObject; }
+    //! Notes whether the watched object is gone by now.
+    void note() { goneInLoop = !watched; }
+};
+
+// One pass of the event loop, as the application's loop makes it.
+static void onePass()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 class tst_VekJsWidgetBridge : public QObject
 {
@@ -62,6 +103,9 @@ private Q_SLOTS:
     void collectorLeavesFactoryObjects();
     void deleteObjectWhileACallUsesIt_data();
     void deleteObjectWhileACallUsesIt();
+    void deleteObjectThenANestedLoop_data();
+    void deleteObjectThenANestedLoop();
+    void deleteObjectFreedWhileTheScriptWaitsInExec();
     void symbolInAListOrMap_data();
     void symbolInAListOrMap();
 };
@@ -535,6 +579,119 @@ void tst_VekJsWidgetBridge::deleteObjectWhileACallUsesIt()
     const QJSValue rest = bench.engine.evaluate(QStringLiteral("tui.deleteObject(pane)"));
     QVERIFY2(!rest.isError(), qPrintable(rest.toString()));
     QVERIFY(!pane);
+}
+
+void tst_VekJsWidgetBridge::deleteObjectThenANestedLoop_data()
+{
+    // A pane with a box layout, a button "b" in a pane "holder", a combo box
+    // "c", a line edit "e", and a form layout "form" with a line edit "fe":
+    // the code retires "target" while the engine holds it for a call, then
+    // runs an event loop (LOOP) before the call goes on.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("target");
+
+    const QList<QPair<QString, QString>> cases {
+            {"box layout, argument, by toString of another argument",
+             "box.packWidget(b, 0, {toString() { tui.deleteObject(b); LOOP; return 'Left'; }})|b"},
+            {"box layout, argument's parent, by toString of another argument",
+             "box.packWidget(b, 0, {toString() { tui.deleteObject(holder); LOOP; return 'Left'; }})|holder"},
+            {"line edit, map form of set(), callee by a getter",
+             "e.set({get value() { tui.deleteObject(e); LOOP; return 'x'; }})|e"},
+            {"line edit, key form of set(), callee by a getter of the value",
+             "e.set('value', {get a() { tui.deleteObject(e); LOOP; return 'x'; }})|e"},
+            {"combo box, window title, callee by toString",
+             "c.setWindowTitle({toString() { tui.deleteObject(c); LOOP; return 'x'; }})|c"},
+            {"form layout, field, by valueOf of its column span",
+             "form.packWidget(fe, 'L', 'mm', {valueOf() { tui.deleteObject(fe); LOOP; return 1; }})|fe"},
+            {"form layout, callee, by valueOf of a column span",
+             "form.packWidget(fe, 'L', 'mm', {valueOf() { tui.deleteObject(form); LOOP; return 1; }})|form"},
+            {"push button, map form of set(), callee by a getter",
+             "b.set({get text() { tui.deleteObject(b); LOOP; return 't'; }})|b"},
+    };
+    const QList<QPair<QString, QString>> loops {{"tui.exec()", "loops.quitSoon(); tui.exec()"},
+                                                {"nested loop", "loops.nested()"},
+                                                {"deletions flushed by hand", "loops.flush()"}};
+    for (const auto &loop : loops) {
+        for (const auto &item : cases) {
+            const QStringList parts = item.second.split(QLatin1Char('|'));
+            QTest::newRow(qPrintable(item.first + QStringLiteral(", ") + loop.first))
+                    << QString(parts.at(0)).replace(QLatin1String("LOOP"), loop.second) << parts.at(1);
+        }
+    }
+    // The loop the call runs delivers a handler that retires what the call
+    // holds; the loop ends, and tui.exec() flushes deletions on its way out.
+    QTest::newRow("box layout, argument, by a handler the call's tui.exec() runs")
+            << "t.clicked.connect(function () { tui.deleteObject(b); tui.exit(); });"
+               "box.packWidget(b, 0, {toString() { t.animateClick(0); tui.exec(); return 'Left'; }})"
+            << "b";
+}
+
+void tst_VekJsWidgetBridge::deleteObjectThenANestedLoop()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, target);
+
+    ScriptBench bench;
+    NestedLoops loops;
+    QQmlEngine::setObjectOwnership(&loops, QQmlEngine::CppOwnership);
+    bench.engine.globalObject().setProperty(QStringLiteral("loops"), bench.engine.newQObject(&loops));
+    const QJSValue setup = bench.engine.evaluate(
+            QStringLiteral("var pane = tui.newWidget(); var box = tui.newHBoxLayout(pane);"
+                           "var holder = tui.newWidget(pane); var b = tui.newPushButton(holder);"
+                           "var c = tui.newComboBox(pane); var e = tui.newLineEdit(pane);"
+                           "var form = tui.newFormLayout(); var fe = tui.newLineEdit(); var t = tui.newPushButton();"
+                           "maker.watch(%1)")
+                    .arg(target));
+    QVERIFY2(!setup.isError(), qPrintable(setup.toString()));
+    QPointer<QObject> watched = bench.maker.watched;
+    QPointer<QObject> pane = bench.engine.globalObject().property(QStringLiteral("pane")).toQObject();
+
+    // The call went on with what it took, through the loop.
+    bench.engine.evaluate(code);
+    QVERIFY(watched);
+    if (watched->isWidgetType())
+        QVERIFY(!static_cast<QWidget *>(watched.data())->isVisible());
+    const QJSValue gone = bench.engine.evaluate(
+            QStringLiteral("var r; try { tui.deleteObject(%1); r = 'deleted'; } catch (e) { r = String(e); } r")
+                    .arg(target));
+    QVERIFY2(gone.toString().contains(QStringLiteral("deleted already")), qPrintable(gone.toString()));
+
+    // Once the script has returned, the next turn of the event loop frees it.
+    onePass();
+    QVERIFY(!watched);
+    QVERIFY(pane);
+    const QJSValue rest = bench.engine.evaluate(QStringLiteral("tui.deleteObject(pane); [form, fe, t].forEach(function "
+                                                               "(o) { try { tui.deleteObject(o); } catch (e) {} })"));
+    QVERIFY2(!rest.isError(), qPrintable(rest.toString()));
+    QVERIFY(!pane);
+    onePass();
+}
+
+void tst_VekJsWidgetBridge::deleteObjectFreedWhileTheScriptWaitsInExec()
+{
+    // The usual script: it builds its windows, then waits in tui.exec(),
+    // where its handlers delete what they no longer need. The script never
+    // returns while the application runs, so what it deletes must not wait
+    // for that: it goes once its handler has returned.
+    ScriptBench bench;
+    NestedLoops loops;
+    QQmlEngine::setObjectOwnership(&loops, QQmlEngine::CppOwnership);
+    bench.engine.globalObject().setProperty(QStringLiteral("loops"), bench.engine.newQObject(&loops));
+    const QJSValue result = bench.engine.evaluate(
+            QStringLiteral("var done = [];"
+                           "(function () {"
+                           "  var w = tui.newPushButton(); var first = tui.newPushButton();"
+                           "  var second = tui.newPushButton(); done = [first, second];"
+                           "  loops.watch(w);"
+                           "  w.clicked.connect(function () { tui.deleteObject(w); first.animateClick(0); });"
+                           "  first.clicked.connect(function () { second.animateClick(0); });"
+                           "  second.clicked.connect(function () { loops.note(); tui.exit(); });"
+                           "  w.animateClick(0);"
+                           "})();"
+                           "tui.exec(); done.forEach(function (o) { tui.deleteObject(o); });"));
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    QVERIFY(loops.goneInLoop);
+    QVERIFY(!loops.watched);
 }
 
 void tst_VekJsWidgetBridge::symbolInAListOrMap_data()

@@ -3,6 +3,7 @@
 
 #include "tcombobox.h"
 #include "tdataparse.h"
+#include "tdeferreddeletion_p.h"
 #include "tfileio.h"
 #include "tformlayout.h"
 #include "tgridlayout.h"
@@ -123,12 +124,14 @@ bool VekJsWidgetBridgePrivate::mayBeInUse(QV4::ExecutionEngine *iEngine, const Q
     return std::any_of(begin, own, inSubtree);
 }
 
-void VekJsWidgetBridgePrivate::retire(QObject *iObj, const QList<QObject *> &iSubtree)
+void VekJsWidgetBridgePrivate::retire(QObject *iObj, const QList<QObject *> &iSubtree, QJSEngine *iEngine)
 {
     // Still on the stack: Qt and the widget go on using the object once the
     // script's handler returns (the next signals of the same change, the
-    // rest of an event handler). It goes when control is back in the event
-    // loop; until then it is hidden and sends the script nothing more.
+    // rest of an event handler), and so does a call of the engine that took
+    // it, also when the script runs an event loop inside that call. It goes
+    // once control is back in the event loop and no such call holds it;
+    // until then it is hidden and sends the script nothing more.
     for (QObject *object : iSubtree) {
         if (made.remove(object)) {
             retired.insert(object);
@@ -142,7 +145,7 @@ void VekJsWidgetBridgePrivate::retire(QObject *iObj, const QList<QObject *> &iSu
     QQmlPrivate::qdeclarativeelement_destructor(iObj);
     if (iObj->isWidgetType())
         static_cast<QWidget *>(iObj)->hide();
-    iObj->deleteLater();
+    TDeferredDeletion::deleteLater(iObj, iEngine);
 }
 
 VekJsWidgetBridge::VekJsWidgetBridge(QObject *iParent)
@@ -342,7 +345,7 @@ void VekJsWidgetBridge::remove(QObject *iObj, QV4::ExecutionEngine *iEngine, int
     }
     const QList<QObject *> all = VekJsWidgetBridgePrivate::subtree(iObj);
     if (VekJsWidgetBridgePrivate::isInOwnSignal(all) || VekJsWidgetBridgePrivate::mayBeInUse(iEngine, all, iOwnArgs)) {
-        d->retire(iObj, all);
+        d->retire(iObj, all, iEngine ? iEngine->jsEngine() : jsEngine);
         return;
     }
     delete iObj;

@@ -96,7 +96,8 @@ public Q_SLOTS:
     //! call may still use it (from any function, getter or toString(), also
     //! one that converts an argument, or through another native call), it is
     //! gone for the script at once, hidden, and deleted when control is back
-    //! in the event loop.
+    //! in the event loop and no call that may use it is under way, whatever
+    //! event loops the script runs meanwhile.
     void deleteObject(const QJSValue &iObj);
 
     //! Runs the application's event loop until exit() is called.

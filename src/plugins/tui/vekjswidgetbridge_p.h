@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSet>
 
+class QJSEngine;
 namespace QV4 {
 struct ExecutionEngine;
 }
@@ -24,14 +25,15 @@ public:
     // the slot now running, -1 for a C++ caller.
     static bool mayBeInUse(QV4::ExecutionEngine *iEngine, const QList<QObject *> &iSubtree, int iOwnArgs);
     // Gone for the script now, deleted once control is back in the event
-    // loop; iSubtree is its subtree().
-    void retire(QObject *iObj, const QList<QObject *> &iSubtree);
+    // loop and no call of iEngine (the caller's) holds it; iSubtree is its
+    // subtree().
+    void retire(QObject *iObj, const QList<QObject *> &iSubtree, QJSEngine *iEngine);
 
     // What the factories made and is still alive: the only objects that
     // deleteObject() may delete. The theme, the plug-in itself and objects of
     // other owners are not the script's to delete.
     QSet<QObject *> made;
-    // Deleted for the script, waiting for the event loop to be deleted.
+    // Deleted for the script, waiting until nothing uses them to be deleted.
     QSet<QObject *> retired;
 };
 

@@ -4,6 +4,7 @@
 #include "taction.h"
 #include "tcheckbox.h"
 #include "tchips.h"
+#include "tdeferreddeletion_p.h"
 #include "terror.h"
 #include "tformlayout.h"
 #include "timagebudget.h"
@@ -477,10 +478,11 @@ void TUiLoaderPrivate::reset()
         // script: the sender, or a field whose slot the engine has taken and
         // is converting the arguments of, is still on the stack. The old
         // form leaves the loader now and is deleted once control is back in
-        // the event loop.
+        // the event loop and no call holds it, also when that script runs an
+        // event loop of its own first.
         const QList<QObject *> layoutChildren = layout->children();
         for (QObject *child : layoutChildren)
-            child->deleteLater();
+            TDeferredDeletion::deleteLater(child, engine);
         const QList<QObject *> ownChildren = q->children();
         for (QObject *child : ownChildren) {
             if (child == layout || child == engine)
@@ -491,13 +493,13 @@ void TUiLoaderPrivate::reset()
             } else {
                 child->setParent(nullptr);
             }
-            child->deleteLater();
+            TDeferredDeletion::deleteLater(child, engine);
         }
         for (const QPointer<QObject> &obj : created) {
             if (obj) {
                 QObject::disconnect(obj, nullptr, q, nullptr);
                 if (!obj->parent())
-                    obj->deleteLater();
+                    TDeferredDeletion::deleteLater(obj, engine);
             }
         }
     }

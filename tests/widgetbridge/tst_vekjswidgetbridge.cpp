@@ -106,6 +106,8 @@ private Q_SLOTS:
     void deleteObjectThenANestedLoop_data();
     void deleteObjectThenANestedLoop();
     void deleteObjectFreedWhileTheScriptWaitsInExec();
+    void deleteObjectFromTopLevelCallsFreedInExec_data();
+    void deleteObjectFromTopLevelCallsFreedInExec();
     void symbolInAListOrMap_data();
     void symbolInAListOrMap();
 };
@@ -694,6 +696,45 @@ void tst_VekJsWidgetBridge::deleteObjectFreedWhileTheScriptWaitsInExec()
     QVERIFY(!loops.watched);
 }
 
+void tst_VekJsWidgetBridge::deleteObjectFromTopLevelCallsFreedInExec_data()
+{
+    // The program itself runs outside any event loop and stays under way
+    // while it waits in tui.exec(); a call it made that retired "w" has
+    // returned by then, so "w" must not wait for the script's end (a loop
+    // doing this would keep every such object). An argument the program
+    // itself passes stays in its registers until they are reused, so the
+    // rows retire "w" where the program does not hold it.
+    QTest::addColumn<QString>("code");
+
+    QTest::newRow("a getter of an argument of the program's call")
+            << "w.set({get text() { tui.deleteObject(w); return 't'; }})";
+    QTest::newRow("a function called inside a function") << "(function () { drop(w); })()";
+    QTest::newRow("a getter of a call made inside a function")
+            << "(function () { w.set({get text() { tui.deleteObject(w); return 't'; }}); })()";
+}
+
+void tst_VekJsWidgetBridge::deleteObjectFromTopLevelCallsFreedInExec()
+{
+    QFETCH(QString, code);
+    ScriptBench bench;
+    NestedLoops loops;
+    QQmlEngine::setObjectOwnership(&loops, QQmlEngine::CppOwnership);
+    bench.engine.globalObject().setProperty(QStringLiteral("loops"), bench.engine.newQObject(&loops));
+    const QJSValue result
+            = bench.engine.evaluate(QStringLiteral("function drop(o) { tui.deleteObject(o); }"
+                                                   "var w = tui.newPushButton(); var first = tui.newPushButton();"
+                                                   "var second = tui.newPushButton(); loops.watch(w);"
+                                                   "first.clicked.connect(function () { second.animateClick(0); });"
+                                                   "second.clicked.connect(function () { loops.note(); tui.exit(); });"
+                                                   "%1;"
+                                                   "first.animateClick(0); tui.exec();"
+                                                   "tui.deleteObject(first); tui.deleteObject(second);")
+                                            .arg(code));
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    QVERIFY(loops.goneInLoop);
+    QVERIFY(!loops.watched);
+}
+
 void tst_VekJsWidgetBridge::symbolInAListOrMap_data()
 {
     // A Symbol anywhere in a list or map a slot or property takes; "check"
@@ -716,8 +757,8 @@ void tst_VekJsWidgetBridge::symbolInAListOrMap_data()
     QTest::newRow("itemList property") << "c.itemList = [{name: Symbol(), text: 't'}]" << items;
     QTest::newRow("form's label property") << "f.labelProperty = {objectName: Symbol()}"
                                            << "f.labelProperty.objectName === 'kept'";
-    QTest::newRow("form's label property through its slot")
-            << "f.setLabelProperty({objectName: [Symbol()]})" << "f.labelProperty.objectName === 'kept'";
+    QTest::newRow("form's label property through its slot") << "f.setLabelProperty({objectName: [Symbol()]})"
+                                                            << "f.labelProperty.objectName === 'kept'";
     QTest::newRow("form's units property") << "f.unitsProperty = [Symbol()]"
                                            << "f.unitsProperty.objectName === 'kept'";
     QTest::newRow("form's separator property") << "f.separatorProperty = {a: [1, Symbol.iterator]}"

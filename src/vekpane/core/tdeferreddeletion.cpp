@@ -9,10 +9,14 @@
 #include <QSet>
 #include <QThread>
 #include <QThreadStorage>
+#include <QVector>
 #include <QtCore/private/qobject_p.h>
 #include <QtCore/private/qthread_p.h>
 #include <QtQml/private/qv4engine_p.h>
+#include <QtQml/private/qv4executablecompilationunit_p.h>
+#include <QtQml/private/qv4function_p.h>
 #include <QtQml/private/qv4qobjectwrapper_p.h>
+#include <QtQml/private/qv4stackframe_p.h>
 
 #include <algorithm>
 
@@ -30,6 +34,18 @@ protected:
     bool eventFilter(QObject *iWatched, QEvent *iEvent) override;
 
 private:
+    // A script function under way when the deletion was asked for, and the
+    // instruction it was suspended at, a call it made.
+    struct Call
+    {
+        const QV4::CppStackFrame *frame = nullptr;
+        const QV4::Function *function = nullptr;
+        int instruction = 0;
+        // That call is the next function's, made by the script itself: its
+        // arguments are this function's registers.
+        bool direct = false;
+    };
+
     struct Entry
     {
         QPointer<QObject> object;
@@ -39,6 +55,11 @@ private:
         // Its deferred deletion came while a call might use it and was kept
         // back; the dispatcher's next turn hands it back to Qt.
         bool held = false;
+        // Asked for outside any event loop and event, by a script whose
+        // outermost function is a program run from the host: its functions
+        // then under way, outermost first.
+        QPointer<QJSEngine> engine;
+        QVector<Call> calls;
     };
 
     // Qt's level at this point: the event loops running plus the events
@@ -48,6 +69,7 @@ private:
     int postedLevel() const;
     bool scriptRuns() const;
     bool onEngineStacks(QObject *iObj) const;
+    bool callsReturned(const Entry &iEntry) const;
     bool mayGo(const Entry &iEntry, int iLevel) const;
     void handBack();
     void prune();
@@ -117,6 +139,51 @@ bool TDeferredDeletionWatcher::onEngineStacks(QObject *iObj) const
     return false;
 }
 
+// A program the host runs: below it is the host, which holds nothing the
+// script retires, not a call of the script.
+bool isProgram(const QV4::Function *iFunction)
+{
+    const QV4::ExecutableCompilationUnit *unit = iFunction ? iFunction->executableCompilationUnit() : nullptr;
+    return unit && unit->unitData() && unit->runtimeFunctions.value(unit->unitData()->indexOfRootFunction) == iFunction;
+}
+
+QVector<const QV4::CppStackFrame *> framesOf(const QV4::ExecutionEngine *iV4)
+{
+    QVector<const QV4::CppStackFrame *> frames;
+    for (const QV4::CppStackFrame *frame = iV4 ? iV4->currentStackFrame : nullptr; frame; frame = frame->parent)
+        frames.prepend(frame);
+    return frames;
+}
+
+bool TDeferredDeletionWatcher::callsReturned(const Entry &iEntry) const
+{
+    if (iEntry.calls.isEmpty() || !iEntry.engine)
+        return false;
+    for (const QPointer<QJSEngine> &engine : engines) {
+        const QV4::ExecutionEngine *v4 = engine ? engine->handle() : nullptr;
+        if (engine != iEntry.engine && v4 && (v4->currentStackFrame || v4->jsStackTop > restingTop(v4)))
+            return false;
+    }
+    // A native call holds what it took until it returns, and the function
+    // that made it stays at that call meanwhile. Once a function of the
+    // chain then under way is at another instruction, or gone, with each
+    // below it at its call still and that call a direct one to the next
+    // function (no native call between them), the calls it and the
+    // functions above it made have returned. A frame at the same place
+    // running the same function counts as the same one: that only holds the
+    // object longer.
+    const QVector<const QV4::CppStackFrame *> now = framesOf(iEntry.engine->handle());
+    for (int i = 0; i < iEntry.calls.size(); ++i) {
+        const Call &call = iEntry.calls.at(i);
+        if (i >= now.size() || now.at(i) != call.frame || now.at(i)->v4Function != call.function
+            || now.at(i)->instructionPointer != call.instruction)
+            return true;
+        if (!call.direct)
+            return false;
+    }
+    return false;
+}
+
 bool TDeferredDeletionWatcher::mayGo(const Entry &iEntry, int iLevel) const
 {
     if (!scriptRuns())
@@ -126,11 +193,14 @@ bool TDeferredDeletionWatcher::mayGo(const Entry &iEntry, int iLevel) const
     // this loop, or below it, before that event began. One that took the
     // object keeps it on the stack. Where Qt would run the deletion in a
     // loop that started later (asked for outside any loop, or flushed by
-    // hand at its own level), that loop runs inside one of the calls under
-    // way then, which may hold the object where the stack does not show it
-    // (inside a list or map it is converting): it waits for the script to
-    // end.
-    return iLevel < iEntry.level && !onEngineStacks(iEntry.object);
+    // hand at its own level), that loop may run inside one of the calls
+    // under way then, which may hold the object where the stack does not
+    // show it (inside a list or map it is converting): it waits until those
+    // calls have returned, or for the script to end.
+    // A script run outside any event loop keeps its program under way
+    // while it waits in tui.exec(): there it is enough that the calls under
+    // way then have returned.
+    return (iLevel < iEntry.level || callsReturned(iEntry)) && !onEngineStacks(iEntry.object);
 }
 
 void TDeferredDeletionWatcher::prune()
@@ -152,14 +222,28 @@ void TDeferredDeletionWatcher::add(QObject *iObj, QJSEngine *iEngine)
     const int now = postedLevel();
     const auto it = entries.find(iObj);
     if (it != entries.end()) {
-        // Asked again: the earlier context still counts.
+        // Asked again: the earlier context still counts, and the calls
+        // under way then are not known to be those under way now.
         it->level = std::min(it->level, now);
+        it->calls.clear();
         if (it->held)
             return;
     } else {
         Entry entry;
         entry.object = iObj;
         entry.level = now;
+        const QVector<const QV4::CppStackFrame *> frames = framesOf(iEngine ? iEngine->handle() : nullptr);
+        if (now == 0 && !frames.isEmpty() && isProgram(frames.first()->v4Function)) {
+            entry.engine = iEngine;
+            for (int i = 0; i < frames.size(); ++i) {
+                const QV4::CppStackFrame *frame = frames.at(i);
+                const auto *registers = reinterpret_cast<const QV4::Value *>(frame->jsFrame);
+                const QV4::Value *arguments = i + 1 < frames.size() ? frames.at(i + 1)->originalArguments : nullptr;
+                const bool direct = arguments && arguments >= registers
+                                    && arguments < registers + frame->requiredJSStackFrameSize();
+                entry.calls.append({frame, frame->v4Function, frame->instructionPointer, direct});
+            }
+        }
         entries.insert(iObj, entry);
         iObj->installEventFilter(this);
     }

@@ -819,6 +819,7 @@ void VekPdtServerCore::requestStop() { VekPdtServerUtil::setStopRequested(); }
 bool VekPdtServerCore::initServiceInfo()
 {
     VEK_LOG(QStringLiteral("init service info."), "info", 1);
+    d->startedAt = QDateTime::currentDateTime();
     TSqlConnectionPoolV2::instance()->setConnectParameter(QVariant(d->config), QString());
 
     const QStringList hostParts = d->config.value(QStringLiteral("database_host")).toString().split(QLatin1Char(':'));
@@ -948,6 +949,8 @@ void VekPdtServerCore::loadTask()
     VEK_LOG(QStringLiteral("start load task"), "info", 1);
     d->dropCrontab();
     d->crontab = new VekPdtServerCrontab(nullptr);
+    d->crontab->setDueSince(d->startedAt);
+    d->startedAt = QDateTime();
 
     VEK_LOG(QStringLiteral("start read task from database"), "info", 1);
     QVariantList rows;

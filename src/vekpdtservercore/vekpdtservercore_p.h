@@ -3,6 +3,7 @@
 
 #include "vekpdtservercore.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
@@ -116,6 +117,9 @@ public:
     //! When this process started, telling its run records from those of an
     //! earlier process with the same number.
     qint64 serviceStartTime = 0;
+    //! When initServiceInfo() began: the first loadTask() after it reckons
+    //! its calendar times from there, over what the start waited for.
+    QDateTime startedAt;
     VekPdtServerCore *q_ptr;
 };
 

@@ -1461,9 +1461,21 @@ private Q_SLOTS:
     // A restart shortly before a daily task's time, with three runs left
     // by a killed service that ignore SIGTERM: they get one grace period
     // together and are then ended together, in one bound of a few seconds,
-    // and the daily task still runs today.
+    // and the daily task still runs today, once: also when its time fell
+    // within that wait, before the tasks were loaded.
+    void leftRunsEndTogetherBeforeDailyTime_data()
+    {
+        QTest::addColumn<int>("dueInSecs");
+        // After the grace period (30 s) the left runs must be over 10 s
+        // before that (one after the other they would take 15 s more, or
+        // 30 s each for the grace).
+        QTest::newRow("due after the wait") << 52;
+        QTest::newRow("due within the wait") << 20;
+    }
+
     void leftRunsEndTogetherBeforeDailyTime()
     {
+        QFETCH(int, dueInSecs);
         Plant plant;
         QString why;
         QVERIFY2(makePlant(plant, QStringLiteral("daily"), &why), qPrintable(why));
@@ -1496,10 +1508,7 @@ private Q_SLOTS:
                            QStringLiteral("open(my $o, '>', '%1/daily-' . $$) or die; close $o;\n").arg(plant.out),
                            &why),
                  qPrintable(why));
-        // Due 52 s from now: after the grace period (30 s) the left runs
-        // must be over 10 s before that (one after the other they would
-        // take 15 s more, or 30 s each for the grace).
-        const QDateTime due = QDateTime::currentDateTime().addSecs(52);
+        const QDateTime due = QDateTime::currentDateTime().addSecs(dueInSecs);
         QVERIFY2(addTask(plant, 4, QStringLiteral("daily.pl"), QStringLiteral("crontab"),
                          QStringLiteral("{\"trigger_type\": \"EACH_DAY\", \"value\": \"%1\"}")
                                  .arg(due.toString(QStringLiteral("HH:mm:ss"))),
@@ -1512,10 +1521,15 @@ private Q_SLOTS:
         const QDateTime loaded = QDateTime::currentDateTime();
         for (const QString &pid : qAsConst(orphans))
             QVERIFY2(!isAlive(pid.toLongLong()), qPrintable(QStringLiteral("left run %1 lives on").arg(pid)));
-        QVERIFY2(loaded.secsTo(due) >= 10,
-                 qPrintable(QStringLiteral("tasks loaded %1 s before the daily time").arg(loaded.secsTo(due))));
+        if (dueInSecs > 40)
+            QVERIFY2(loaded.secsTo(due) >= 10,
+                     qPrintable(QStringLiteral("tasks loaded %1 s before the daily time").arg(loaded.secsTo(due))));
+        else
+            QVERIFY2(due < loaded, "the daily time was to fall within the wait");
         QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("daily-*")).isEmpty(),
-                                 int(QDateTime::currentDateTime().msecsTo(due)) + 5000);
+                                 int(qMax<qint64>(0, QDateTime::currentDateTime().msecsTo(due))) + 5000);
+        QTest::qWait(2500);
+        QCOMPARE(filesIn(plant.out, QStringLiteral("daily-*")).size(), 1);
         QVERIFY(stopServer(again));
         QCOMPARE(logText(plant.root).count("left by a stopped service still runs: ending process group"), 3);
         closePlant(plant);

@@ -1653,6 +1653,54 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
+    // A stop ends a run while ROOT/tmp is read-only: its run record
+    // cannot be removed, so the request is not given back then (a later
+    // start would read the record and give it back again, after another
+    // service may have run it); it stays taken, named, and goes back once,
+    // at the next start on a writable folder, where it runs once more.
+    void requestGoesBackOnlyWithItsRecord()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("stuckrecord"), &why), qPrintable(why));
+        const QString tmpDir = plant.root + QStringLiteral("/tmp");
+        SmallTmp tmp;
+        QVERIFY2(tmp.mount(tmpDir, &why), qPrintable(why));
+        QVERIFY2(addRequestTask(plant,
+                                requestMark(plant.out, QStringLiteral("started"),
+                                            QStringLiteral("sleep 1000 unless -e '%1/go';\n").arg(plant.out)),
+                                1, false, &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("started-1-*")).isEmpty(), 30000);
+            QVERIFY(tmp.setReadOnly(true));
+            QVERIFY(stopServer(server, 60000));
+        }
+        QVERIFY2(logText(plant.root).contains("tooling request 1 of task 1 not given back yet: its run record"),
+                 logText(plant.root).right(3000).constData());
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        QVERIFY(tmp.setReadOnly(false));
+        QFile go(plant.out + QStringLiteral("/go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 2, 30000);
+        QTest::qWait(2000);
+        QVERIFY(stopServer(again));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 2);
+        QCOMPARE(logText(plant.root).count("tooling request 1 of task 1 given back"), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        QVERIFY(filesIn(tmpDir, QStringLiteral("*.run*")).isEmpty());
+        closePlant(plant);
+    }
+
     // A service killed beside a run that ends by itself a few seconds
     // later, and restarted at once: the start waits for the run (within a
     // stop's grace period) instead of ending it, keeps its request taken

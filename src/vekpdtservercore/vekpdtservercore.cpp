@@ -43,7 +43,9 @@
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -519,7 +521,8 @@ void VekPdtServerCorePrivate::retryGiveBacks()
             continue;
         }
         const qint64 lockWaitMs = stopping ? kLockWaitMs : qMax<qint64>(1, budget.remainingTime());
-        if (giveBackRequest(request.requestId, request.taskId, request.why, lockWaitMs))
+        if (stuckRecord(request.record).isEmpty()
+            && giveBackRequest(request.requestId, request.taskId, request.why, lockWaitMs))
             removeRunRecord(request.record);
         else
             failed.append(request);
@@ -527,6 +530,32 @@ void VekPdtServerCorePrivate::retryGiveBacks()
     keptRequests += failed;
     if (!keptRequests.isEmpty() && giveBackTimer && !stopping)
         giveBackTimer->start();
+}
+
+QString VekPdtServerCorePrivate::stuckRecord(const QString &iRecord)
+{
+#ifdef Q_OS_UNIX
+    if (!iRecord.isEmpty()
+        && ::access(QFile::encodeName(QFileInfo(iRecord).absolutePath()).constData(), W_OK | X_OK) != 0)
+        return qt_error_string(errno);
+#else
+    Q_UNUSED(iRecord);
+#endif
+    return QString();
+}
+
+bool VekPdtServerCorePrivate::mayGiveBack(const QVariant &iRequestId, int iTaskId, const QString &iRecord)
+{
+    const QString stuck = stuckRecord(iRecord);
+    if (stuck.isEmpty())
+        return true;
+    VEK_LOG(QStringLiteral("tooling request %1 of task %2 not given back yet: its run record [%3] could not be "
+                           "removed (%4); it stays taken, and goes back once the folder can be written")
+                    .arg(iRequestId.toString())
+                    .arg(iTaskId)
+                    .arg(iRecord, stuck),
+            "error", 0);
+    return false;
 }
 
 void VekPdtServerCorePrivate::removeRunRecord(const QString &iRecord)
@@ -628,7 +657,7 @@ void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
     if (requestId.isValid() && (forced || !iProcess->isProgramStarted())) {
         const QString why = !iProcess->isProgramStarted() ? QStringLiteral("its run never started")
                                                           : QStringLiteral("its run was ended by the service");
-        if (!giveBackRequest(requestId, taskId, why, kFirstGiveBackWaitMs)) {
+        if (!mayGiveBack(requestId, taskId, record) || !giveBackRequest(requestId, taskId, why, kFirstGiveBackWaitMs)) {
             keepForGiveBack(requestId, taskId, record, why);
             return;
         }
@@ -819,6 +848,7 @@ void VekPdtServerCore::requestStop() { VekPdtServerUtil::setStopRequested(); }
 bool VekPdtServerCore::initServiceInfo()
 {
     VEK_LOG(QStringLiteral("init service info."), "info", 1);
+    d->startedAt = QDateTime::currentDateTime();
     TSqlConnectionPoolV2::instance()->setConnectParameter(QVariant(d->config), QString());
 
     const QStringList hostParts = d->config.value(QStringLiteral("database_host")).toString().split(QLatin1Char(':'));
@@ -948,6 +978,8 @@ void VekPdtServerCore::loadTask()
     VEK_LOG(QStringLiteral("start load task"), "info", 1);
     d->dropCrontab();
     d->crontab = new VekPdtServerCrontab(nullptr);
+    d->crontab->setDueSince(d->startedAt);
+    d->startedAt = QDateTime();
 
     VEK_LOG(QStringLiteral("start read task from database"), "info", 1);
     QVariantList rows;
@@ -1427,7 +1459,8 @@ void VekPdtServerCore::recoverLeftRuns()
                 QFile::remove(file);
         }
         if (requestId.isValid() && !why.isEmpty()) {
-            if (!d->giveBackRequest(requestId, taskId, why, kFirstGiveBackWaitMs)) {
+            if (!d->mayGiveBack(requestId, taskId, run.record)
+                || !d->giveBackRequest(requestId, taskId, why, kFirstGiveBackWaitMs)) {
                 d->keepForGiveBack(requestId, taskId, run.record, why);
                 continue;
             }

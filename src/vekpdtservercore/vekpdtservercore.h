@@ -81,7 +81,10 @@ public Q_SLOTS:
     //! The local date and time as "yyyy-MM-dd hh:mm:ss".
     QString getNow();
     //! (Re)loads the active tasks, writes their script files and starts a new
-    //! schedule thread with their triggers.
+    //! schedule thread with their triggers. The first load after
+    //! initServiceInfo() reckons calendar times from the moment that began:
+    //! one that fell within the start (the wait for left runs) fires once,
+    //! right after the load.
     void loadTask();
 
     /*!

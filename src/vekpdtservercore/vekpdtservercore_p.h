@@ -3,6 +3,7 @@
 
 #include "vekpdtservercore.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
@@ -69,6 +70,13 @@ public:
     //! Removes a run record with the run's end mark; one that cannot be
     //! removed is named in the log (a later start would read it again).
     static void removeRunRecord(const QString &iRecord);
+    //! Why the run record iRecord could not be removed now (its folder
+    //! cannot be written); empty when it can, or when there is none.
+    static QString stuckRecord(const QString &iRecord);
+    //! Whether a request may go back now: not while its run record would
+    //! stay behind, for a later start would read it and give the request
+    //! back again, after another run may have done it. Named once.
+    static bool mayGiveBack(const QVariant &iRequestId, int iTaskId, const QString &iRecord);
     //! Bounds the waits for locks, and the time, of the statements the
     //! service runs next on iDatabase: a few seconds (iLockWaitMs at most
     //! for locks, when not negative), and at stop or start no more than what
@@ -116,6 +124,9 @@ public:
     //! When this process started, telling its run records from those of an
     //! earlier process with the same number.
     qint64 serviceStartTime = 0;
+    //! When initServiceInfo() began: the first loadTask() after it reckons
+    //! its calendar times from there, over what the start waited for.
+    QDateTime startedAt;
     VekPdtServerCore *q_ptr;
 };
 

@@ -292,6 +292,11 @@ void VekPdtServerCrontab::setClock(const Clock &iClock) { d->clock = iClock; }
 
 void VekPdtServerCrontab::setMonotonicClock(const MonotonicClock &iClock) { d->monotonicClock = iClock; }
 
+void VekPdtServerCrontab::setDueSince(const QDateTime &iSince)
+{
+    d->dueSinceMs = iSince.isValid() ? iSince.toMSecsSinceEpoch() : 0;
+}
+
 int VekPdtServerCrontab::taskCount() const { return int(d->tasks.size()); }
 
 QDateTime VekPdtServerCrontab::nextRun(int iIndex) const
@@ -362,9 +367,12 @@ void VekPdtServerCrontab::registerTask(const QVariantMap &iData)
         break;
     }
 
-    if (!task.never && task.kind != CrontabTask::Interval)
-        d->computeNextRun(task, nowMs, d->calendarOf(floorDiv(d->zone.toLocal(nowMs), kMsPerDay)));
-    else
+    if (!task.never && task.kind != CrontabTask::Interval) {
+        // A time between the start and now is then due: the first tick
+        // fires it and moves it on from the tick's own instant.
+        const qint64 sinceMs = d->dueSinceMs > 0 ? qMin(d->dueSinceMs, nowMs) : nowMs;
+        d->computeNextRun(task, sinceMs, d->calendarOf(floorDiv(d->zone.toLocal(sinceMs), kMsPerDay)));
+    } else
         d->computeNextRun(task, nowMs, d->calendar);
     d->tasks.push_back(std::move(task));
 }

@@ -52,6 +52,14 @@ public:
     //! default the system's monotonic clock, which a change of the wall
     //! clock does not move). An empty function restores the default.
     void setMonotonicClock(const MonotonicClock &iClock);
+    //! Calendar triggers registered from now on reckon their first time
+    //! from iSince instead of the moment they are registered, when that is
+    //! earlier: a time that fell between them (and at least 10 s after
+    //! iSince) is due at once and fires once, at the first tick. The
+    //! service hands it the moment its start began, so that what it waited
+    //! for before loading its tasks does not make a daily task skip its
+    //! day. An invalid instant restores the default.
+    void setDueSince(const QDateTime &iSince);
     //! Number of registered triggers.
     int taskCount() const;
     //! When trigger iIndex is next due; invalid when it never is.

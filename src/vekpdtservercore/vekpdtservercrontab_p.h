@@ -137,6 +137,8 @@ public:
     //! handled: ticks that fall due while the owner thread is held up by a
     //! long trigger are one tick, not a queue of them.
     QAtomicInt tickPending;
+    //! setDueSince(), as milliseconds since the epoch; 0: none.
+    qint64 dueSinceMs = 0;
     CrontabLocalZone zone;
     CrontabCalendar calendar;
     QHash<QString, ParsedValue> parsedValues[4];

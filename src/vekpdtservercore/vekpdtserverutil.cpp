@@ -29,6 +29,21 @@ QString runEndMark(const QString &iRunRecord) { return iRunRecord + QStringLiter
 namespace {
 // The room the keeper writes its notes into (two lines).
 constexpr int kEndMarkSize = 128;
+
+#ifdef Q_OS_UNIX
+// A new file in place of any older one of that name, opened for writing and
+// never followed through a link; -1 with errno set when that fails.
+int createFresh(const QByteArray &iPath, int iMode)
+{
+    if (::unlink(iPath.constData()) != 0 && errno != ENOENT)
+        return -1;
+    int fd = -1;
+    do {
+        fd = ::open(iPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode_t(iMode));
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+#endif
 } // namespace
 
 bool prepareEndMark(const QString &iPath, QString *oReason)
@@ -40,12 +55,7 @@ bool prepareEndMark(const QString &iPath, QString *oReason)
             *oReason = qt_error_string(iError);
         return false;
     };
-    if (::unlink(path.constData()) != 0 && errno != ENOENT)
-        return fail(errno);
-    int fd = -1;
-    do {
-        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode_t(privateFile));
-    } while (fd < 0 && errno == EINTR);
+    const int fd = createFresh(path, privateFile);
     if (fd < 0)
         return fail(errno);
     // Reserved, not written: the keeper's notes then need no new space.
@@ -106,12 +116,7 @@ bool writePrivateFile(const QString &iPath, const QByteArray &iData, int iMode, 
             *oReason = qt_error_string(iError);
         return false;
     };
-    if (::unlink(path.constData()) != 0 && errno != ENOENT)
-        return fail(errno);
-    int fd = -1;
-    do {
-        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode_t(iMode));
-    } while (fd < 0 && errno == EINTR);
+    const int fd = createFresh(path, iMode);
     if (fd < 0)
         return fail(errno);
     // The mask may have taken bits away (a launch file must stay runnable);

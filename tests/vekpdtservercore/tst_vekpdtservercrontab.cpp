@@ -373,6 +373,57 @@ private Q_SLOTS:
         QCOMPARE(crontab.nextRun(0), at("2026-05-31 08:00:00"));
     }
 
+    // A start that waited (for runs a killed service left) before loading
+    // its tasks: a calendar time that fell within the wait fires once,
+    // right away, instead of at its next period; what was due before the
+    // start, or is due later, is as without the wait.
+    void calendarTimeWithinTheStartFiresOnce_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QDateTime>("startedAt");
+        QTest::addColumn<QDateTime>("loadedAt");
+        QTest::addColumn<int>("firings");
+        QTest::addColumn<QDateTime>("next");
+
+        const QDateTime started = at("2026-03-10 07:59:40");
+        const QDateTime loaded = at("2026-03-10 08:00:17");
+        QTest::newRow("day within the wait") << "EACH_DAY"
+                                             << "08:00:00" << started << loaded << 1 << at("2026-03-11 08:00:00");
+        QTest::newRow("day less than 10 s after the start")
+                << "EACH_DAY"
+                << "07:59:45" << started << loaded << 0 << at("2026-03-11 07:59:45");
+        QTest::newRow("day after the wait") << "EACH_DAY"
+                                            << "08:00:30" << started << loaded << 0 << at("2026-03-10 08:00:30");
+        // Tuesday 23:59:40 to Wednesday 00:00:20.
+        QTest::newRow("week over midnight") << "EACH_WEEK"
+                                            << "3 00:00:05" << at("2026-03-10 23:59:40") << at("2026-03-11 00:00:20")
+                                            << 1 << at("2026-03-18 00:00:05");
+        QTest::newRow("interval as ever") << "INTERVAL"
+                                          << "60" << started << loaded << 0 << at("2026-03-10 08:01:15");
+    }
+
+    void calendarTimeWithinTheStartFiresOnce()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(QDateTime, startedAt);
+        QFETCH(QDateTime, loadedAt);
+        QFETCH(int, firings);
+        QFETCH(QDateTime, next);
+        VekPdtServerCrontab crontab;
+        setClock(crontab);
+        crontab.setDueSince(startedAt);
+        now = loadedAt;
+        crontab.registerTask(trigger(type, value));
+        QSignalSpy spy(&crontab, &VekPdtServerCrontab::taskTriggered);
+        tick(crontab);
+        now = now.addSecs(1);
+        tick(crontab);
+        QCOMPARE(spy.count(), firings);
+        QCOMPARE(crontab.nextRun(0), next);
+    }
+
     void waitProcessHoldsUntilRearmed_data()
     {
         QTest::addColumn<bool>("wait");

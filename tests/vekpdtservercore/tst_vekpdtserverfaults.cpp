@@ -1461,9 +1461,21 @@ private Q_SLOTS:
     // A restart shortly before a daily task's time, with three runs left
     // by a killed service that ignore SIGTERM: they get one grace period
     // together and are then ended together, in one bound of a few seconds,
-    // and the daily task still runs today.
+    // and the daily task still runs today, once: also when its time fell
+    // within that wait, before the tasks were loaded.
+    void leftRunsEndTogetherBeforeDailyTime_data()
+    {
+        QTest::addColumn<int>("dueInSecs");
+        // After the grace period (30 s) the left runs must be over 10 s
+        // before that (one after the other they would take 15 s more, or
+        // 30 s each for the grace).
+        QTest::newRow("due after the wait") << 52;
+        QTest::newRow("due within the wait") << 20;
+    }
+
     void leftRunsEndTogetherBeforeDailyTime()
     {
+        QFETCH(int, dueInSecs);
         Plant plant;
         QString why;
         QVERIFY2(makePlant(plant, QStringLiteral("daily"), &why), qPrintable(why));
@@ -1496,10 +1508,7 @@ private Q_SLOTS:
                            QStringLiteral("open(my $o, '>', '%1/daily-' . $$) or die; close $o;\n").arg(plant.out),
                            &why),
                  qPrintable(why));
-        // Due 52 s from now: after the grace period (30 s) the left runs
-        // must be over 10 s before that (one after the other they would
-        // take 15 s more, or 30 s each for the grace).
-        const QDateTime due = QDateTime::currentDateTime().addSecs(52);
+        const QDateTime due = QDateTime::currentDateTime().addSecs(dueInSecs);
         QVERIFY2(addTask(plant, 4, QStringLiteral("daily.pl"), QStringLiteral("crontab"),
                          QStringLiteral("{\"trigger_type\": \"EACH_DAY\", \"value\": \"%1\"}")
                                  .arg(due.toString(QStringLiteral("HH:mm:ss"))),
@@ -1512,10 +1521,15 @@ private Q_SLOTS:
         const QDateTime loaded = QDateTime::currentDateTime();
         for (const QString &pid : qAsConst(orphans))
             QVERIFY2(!isAlive(pid.toLongLong()), qPrintable(QStringLiteral("left run %1 lives on").arg(pid)));
-        QVERIFY2(loaded.secsTo(due) >= 10,
-                 qPrintable(QStringLiteral("tasks loaded %1 s before the daily time").arg(loaded.secsTo(due))));
+        if (dueInSecs > 40)
+            QVERIFY2(loaded.secsTo(due) >= 10,
+                     qPrintable(QStringLiteral("tasks loaded %1 s before the daily time").arg(loaded.secsTo(due))));
+        else
+            QVERIFY2(due < loaded, "the daily time was to fall within the wait");
         QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("daily-*")).isEmpty(),
-                                 int(QDateTime::currentDateTime().msecsTo(due)) + 5000);
+                                 int(qMax<qint64>(0, QDateTime::currentDateTime().msecsTo(due))) + 5000);
+        QTest::qWait(2500);
+        QCOMPARE(filesIn(plant.out, QStringLiteral("daily-*")).size(), 1);
         QVERIFY(stopServer(again));
         QCOMPARE(logText(plant.root).count("left by a stopped service still runs: ending process group"), 3);
         closePlant(plant);
@@ -1636,6 +1650,54 @@ private Q_SLOTS:
                  logText(plant.root).right(3000).constData());
         QCOMPARE(filesIn(plant.out, QStringLiteral("started-*")).size(), 1);
         QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
+    // A stop ends a run while ROOT/tmp is read-only: its run record
+    // cannot be removed, so the request is not given back then (a later
+    // start would read the record and give it back again, after another
+    // service may have run it); it stays taken, named, and goes back once,
+    // at the next start on a writable folder, where it runs once more.
+    void requestGoesBackOnlyWithItsRecord()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("stuckrecord"), &why), qPrintable(why));
+        const QString tmpDir = plant.root + QStringLiteral("/tmp");
+        SmallTmp tmp;
+        QVERIFY2(tmp.mount(tmpDir, &why), qPrintable(why));
+        QVERIFY2(addRequestTask(plant,
+                                requestMark(plant.out, QStringLiteral("started"),
+                                            QStringLiteral("sleep 1000 unless -e '%1/go';\n").arg(plant.out)),
+                                1, false, &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("started-1-*")).isEmpty(), 30000);
+            QVERIFY(tmp.setReadOnly(true));
+            QVERIFY(stopServer(server, 60000));
+        }
+        QVERIFY2(logText(plant.root).contains("tooling request 1 of task 1 not given back yet: its run record"),
+                 logText(plant.root).right(3000).constData());
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        QVERIFY(tmp.setReadOnly(false));
+        QFile go(plant.out + QStringLiteral("/go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 2, 30000);
+        QTest::qWait(2000);
+        QVERIFY(stopServer(again));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 2);
+        QCOMPARE(logText(plant.root).count("tooling request 1 of task 1 given back"), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        QVERIFY(filesIn(tmpDir, QStringLiteral("*.run*")).isEmpty());
         closePlant(plant);
     }
 

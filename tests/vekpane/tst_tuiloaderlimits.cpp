@@ -43,6 +43,13 @@ void tst_TUiLoaderLimits::sizesWithinBound_data()
                "  initCallback:function(_this, obj){ obj.floating = true; obj.show(); }}]}"
             << QSize(8192, 100)
             << "TDockWidget: the window needs at least 20000 x 100 pixels, more than 8192 on a side";
+    // The scroll area sizes the widget it scrolls to what its layout needs,
+    // again each time the widget is cut back.
+    QTest::newRow("scrolled widget whose fields need more")
+            << "{type:'ScrollArea', property:{widgetResizable:true}, child:{type:'Frame', name:'w',"
+               " property:{minimumWidth:100, maximumWidth:100}, child:[{type:'Frame', property:{minimumHeight:5000}},"
+               " {type:'Frame', property:{minimumHeight:5000}}]}}"
+            << QSize(100, 8192) << "TFrame: the widget is sized";
 }
 
 void tst_TUiLoaderLimits::sizesWithinBound()

@@ -89,6 +89,10 @@ void tst_TUiLoaderLimits::styleSheetPipes_data()
             << "VekPane \"stylesheet\"" << QString();
     QTest::newRow("Qt's property written before the widget is shown") << "{type:'Pane', name:'holder'}"
                                                                       << "the style sheet of TFrame" << sheet;
+    // Validation runs once the form is shown, and restyles the field at once.
+    QTest::newRow("the sheet a validator gives")
+            << "{type:'LineEdit', name:'w', validate:function(){ return ['bad', 'ERROR', '" + sheet + "']; }}"
+            << "TUiLoader: the style sheet a validator gives" << QString();
 }
 
 void tst_TUiLoaderLimits::styleSheetPipes()
@@ -111,6 +115,9 @@ void tst_TUiLoaderLimits::styleSheetPipes()
     QVERIFY(w);
     form.loader.resize(200, 100);
     form.loader.show();
+    QVERIFY(!form.loader.grab().isNull());
+    form.live();
+    form.loader.validateAll(QStringLiteral("SAVE"));
     QVERIFY(!form.loader.grab().isNull());
     QVERIFY2(!pipe.rescued(), "the pipe was opened for reading");
 

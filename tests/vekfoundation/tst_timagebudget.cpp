@@ -60,6 +60,10 @@ private Q_SLOTS:
     void resourceIcons();
     void onlyRegularFilesRead_data();
     void onlyRegularFilesRead();
+    void styleSheetUrls_data();
+    void styleSheetUrls();
+    void denserScreenVariants_data();
+    void denserScreenVariants();
 
 private:
     QString write(const QString &iName, const QByteArray &iData);
@@ -337,6 +341,82 @@ void tst_TImageBudget::onlyRegularFilesRead()
     for (const QString &line : lines)
         QVERIFY2(line.contains(onDisk) && line.contains(QLatin1String("not a regular file")), qPrintable(line));
     QCOMPARE(error.text(), lines.at(0));
+}
+
+void tst_TImageBudget::styleSheetUrls_data()
+{
+    // A sheet naming the pipe "pipe.png" (%1 is the folder, with its slash)
+    // the way Qt's style-sheet parser reads it; the sheet as vetted. Qt
+    // opens what the url() names as it parses the sheet.
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("vetted");
+    QTest::newRow("plain") << "a { b: url(%1pipe.png) }"
+                           << "a { b: url() }";
+    QTest::newRow("quoted, beside an image that is kept") << "a { b: url(\"%1pipe.png\"); c: url(%1image.png) }"
+                                                          << "a { b: url(); c: url(%1image.png) }";
+    QTest::newRow("escape in the name") << "a { b: url(%1pip\\65.png) }"
+                                        << "a { b: url() }";
+    QTest::newRow("escape in the function") << "a { b: u\\72l(%1pipe.png) }"
+                                            << "a { b: url() }";
+    QTest::newRow("comment before the name") << "a { b: url( /* x */ \"%1pipe.png\") }"
+                                             << "a { b: url() }";
+    QTest::newRow("name a format's suffix completes") << "a { b: url(%1pipe) }"
+                                                      << "a { b: url() }";
+    QTest::newRow("name that nothing has") << "a { b: url(%1none) }"
+                                           << "a { b: url(%1none) }";
+}
+
+void tst_TImageBudget::styleSheetUrls()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, vetted);
+    VekTest::PipeWatchdog pipe(mDir.filePath(QStringLiteral("pipe.png")));
+    QVERIFY(pipe.isValid());
+    QVERIFY(!write(QStringLiteral("image.png"), smallPng()).isEmpty());
+    const QString folder = mDir.path() + QLatin1Char('/');
+
+    VekLogCapture log;
+    QCOMPARE(TImageBudget::vetStyleSheet(sheet.arg(folder), QStringLiteral("the test")), vetted.arg(folder));
+    const QStringList lines = log.texts(QStringLiteral("error"));
+    QCOMPARE(lines.size(), vetted == sheet ? 0 : 1);
+    for (const QString &line : lines)
+        QVERIFY2(line.contains(QLatin1String("the test")) && line.contains(pipe.path()), qPrintable(line));
+}
+
+void tst_TImageBudget::denserScreenVariants_data()
+{
+    // An icon or a style sheet given "variant.png" reads "variant@2x.png"
+    // instead on a screen of twice the density; here that is a pipe.
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<bool>("baseExists");
+    QTest::newRow("icon") << "icon" << true;
+    QTest::newRow("icon of a name that nothing has") << "icon" << false;
+    QTest::newRow("style sheet") << "sheet" << true;
+}
+
+void tst_TImageBudget::denserScreenVariants()
+{
+    QFETCH(QString, reading);
+    QFETCH(bool, baseExists);
+    VekTest::PipeWatchdog pipe(mDir.filePath(QStringLiteral("variant@2x.png")));
+    QVERIFY(pipe.isValid());
+    const QString base = mDir.filePath(QStringLiteral("variant.png"));
+    QFile::remove(base);
+    if (baseExists)
+        QVERIFY(!write(QStringLiteral("variant.png"), smallPng()).isEmpty());
+
+    VekLogCapture log;
+    if (reading == QLatin1String("icon")) {
+        QVERIFY(TImageBudget::iconFile(base).isNull());
+    } else {
+        QCOMPARE(TImageBudget::vetStyleSheet(QStringLiteral("a { b: url(%1) }").arg(base), QStringLiteral("the test")),
+                 QStringLiteral("a { b: url() }"));
+    }
+    QVERIFY2(!pipe.rescued(), "a pipe was opened for reading");
+    const QStringList lines = log.texts(QStringLiteral("error"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.at(0).contains(pipe.path()) && lines.at(0).contains(QLatin1String("not a regular file")),
+             qPrintable(lines.at(0)));
 }
 
 QTEST_MAIN(tst_TImageBudget)

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void viewTypes();
     void zoom();
     void zoomIsBounded();
+    void zoomStopsAtTheWidgetBound();
     void resizeSetsFitScale();
     void wheelAndPanning();
     void quarterTurnsAreSaved();
@@ -228,12 +229,35 @@ void tst_TImageViewer::zoomIsBounded()
         viewer.zoomIn();
     const QSize shown = imageLabel(viewer)->size();
     QVERIFY(double(shown.width()) * shown.height() <= 64.0 * 1024 * 1024 * 1.01);
-    // Capped between five and six steps (1.25^5 < 3.27 < 1.25^6).
-    QVERIFY(viewer.scale() > std::pow(1.25, 5) && viewer.scale() < std::pow(1.25, 6));
+    // Capped between four and five steps by the widest side the library
+    // lets a widget have (1.25^4 < 8192 / 3000 < 1.25^5), inside the pixel
+    // budget's 3.27.
+    QVERIFY(viewer.scale() > std::pow(1.25, 4) && viewer.scale() < std::pow(1.25, 5));
     // Zooming out still works from there.
     const double top = viewer.scale();
     viewer.zoomOut();
     QVERIFY(qAbs(viewer.scale() - top * 0.8) < 1e-9);
+}
+
+void tst_TImageViewer::zoomStopsAtTheWidgetBound()
+{
+    // A long strip is far inside the pixel budget, so the side is what stops
+    // the zoom: the label must still show the whole image at the scale the
+    // viewer reports, not a copy cut back by the library's size rule.
+    const QString strip = mDir.filePath(QStringLiteral("strip.png"));
+    QImage image(2000, 100, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QVERIFY(image.save(strip));
+    TImageViewer viewer;
+    viewer.resize(400, 300);
+    viewer.show();
+    QVERIFY(viewer.loadFile(strip));
+    for (int i = 0; i < 30; ++i)
+        viewer.zoomIn();
+    QCoreApplication::processEvents();
+    const QSize shown = imageLabel(viewer)->size();
+    QVERIFY2(shown.width() <= 8192, qPrintable(QString::number(shown.width())));
+    QCOMPARE(shown, QSize(qRound(2000 * viewer.scale()), qRound(100 * viewer.scale())));
 }
 
 void tst_TImageViewer::resizeSetsFitScale()

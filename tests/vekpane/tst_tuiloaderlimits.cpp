@@ -43,6 +43,13 @@ void tst_TUiLoaderLimits::sizesWithinBound_data()
                "  initCallback:function(_this, obj){ obj.floating = true; obj.show(); }}]}"
             << QSize(8192, 100)
             << "TDockWidget: the window needs at least 20000 x 100 pixels, more than 8192 on a side";
+    // The scroll area sizes the widget it scrolls to what its layout needs,
+    // again each time the widget is cut back.
+    QTest::newRow("scrolled widget whose fields need more")
+            << "{type:'ScrollArea', property:{widgetResizable:true}, child:{type:'Frame', name:'w',"
+               " property:{minimumWidth:100, maximumWidth:100}, child:[{type:'Frame', property:{minimumHeight:5000}},"
+               " {type:'Frame', property:{minimumHeight:5000}}]}}"
+            << QSize(100, 8192) << "TFrame: the widget is sized";
 }
 
 void tst_TUiLoaderLimits::sizesWithinBound()
@@ -82,6 +89,10 @@ void tst_TUiLoaderLimits::styleSheetPipes_data()
             << "VekPane \"stylesheet\"" << QString();
     QTest::newRow("Qt's property written before the widget is shown") << "{type:'Pane', name:'holder'}"
                                                                       << "the style sheet of TFrame" << sheet;
+    // Validation runs once the form is shown, and restyles the field at once.
+    QTest::newRow("the sheet a validator gives")
+            << "{type:'LineEdit', name:'w', validate:function(){ return ['bad', 'ERROR', '" + sheet + "']; }}"
+            << "TUiLoader: the style sheet a validator gives" << QString();
 }
 
 void tst_TUiLoaderLimits::styleSheetPipes()
@@ -104,6 +115,9 @@ void tst_TUiLoaderLimits::styleSheetPipes()
     QVERIFY(w);
     form.loader.resize(200, 100);
     form.loader.show();
+    QVERIFY(!form.loader.grab().isNull());
+    form.live();
+    form.loader.validateAll(QStringLiteral("SAVE"));
     QVERIFY(!form.loader.grab().isNull());
     QVERIFY2(!pipe.rescued(), "the pipe was opened for reading");
 

@@ -128,6 +128,30 @@ QString existingImageName(const QString &iFileName)
     return QString();
 }
 
+// The first of iFileName's variants for denser screens ("name@2x.png" up to
+// "@9x") that exists and is not a regular file or a link to one, else
+// empty. An icon or a style sheet given the name opens the variant for the
+// screen by its name.
+QString irregularVariant(const QString &iFileName)
+{
+    if (iFileName.isEmpty() || iFileName.startsWith(QLatin1Char(':')))
+        return QString();
+    // Where Qt puts the "@Nx": before the suffix, before ".9" of a nine-patch.
+    int dot = iFileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        dot = iFileName.size();
+    else if (dot >= 2 && iFileName.at(dot - 1) == QLatin1Char('9') && iFileName.at(dot - 2) == QLatin1Char('.'))
+        dot -= 2;
+    for (int n = 2; n <= 9; ++n) {
+        QString variant = iFileName;
+        variant.insert(dot, QStringLiteral("@%1x").arg(n));
+        const QFileInfo info(variant);
+        if (info.exists() && !info.isFile())
+            return variant;
+    }
+    return QString();
+}
+
 // Opens ioReader on the file iFileName names when it is a regular file, a
 // link to one or a resource. A name that nothing has stays as quiet as a
 // reader's failed open; anything else is refused with one error line. The
@@ -152,15 +176,20 @@ FileOpen openImageFile(QFile *ioFile, QImageReader *ioReader, const QString &iFi
     return FileOpen::Opened;
 }
 
-// Whether Qt may open what an url() of a style sheet names: nothing at all
-// (the open fails at once), a resource, or a regular file or a link to one.
-bool sheetMayOpen(const QString &iPath)
+// What Qt would open for an url() of a style sheet naming iPath when that
+// is neither a resource nor a regular file or a link to one: empty when it
+// opens nothing (no file has the name) or only such a file. A name that
+// nothing has is read, as a reader reads it, with a format's suffix added;
+// a denser screen reads a variant of the name.
+QString sheetRefusal(const QString &iPath)
 {
     if (iPath.isEmpty() || iPath.startsWith(QLatin1Char(':'))
         || iPath.startsWith(QLatin1String("qrc:"), Qt::CaseInsensitive))
-        return true;
-    const QFileInfo info(iPath);
-    return !info.exists() || info.isFile();
+        return QString();
+    const QString name = existingImageName(iPath);
+    if (!name.isEmpty() && !QFileInfo(name).isFile())
+        return name;
+    return irregularVariant(iPath);
 }
 
 bool isHexDigit(QChar iChar)
@@ -218,8 +247,17 @@ int readUrl(const QString &iText, int iAt, QString *oPath)
 {
     int i = iAt + 4;
     QChar quote;
-    while (i < iText.size() && iText.at(i).isSpace())
-        ++i;
+    // Qt skips blanks and comments before the name, not within or after it.
+    for (;;) {
+        while (i < iText.size() && iText.at(i).isSpace())
+            ++i;
+        if (!iText.midRef(i, 2).startsWith(QLatin1String("/*")))
+            break;
+        const int close = iText.indexOf(QLatin1String("*/"), i + 2);
+        if (close < 0)
+            return -1;
+        i = close + 2;
+    }
     if (i < iText.size() && (iText.at(i) == QLatin1Char('"') || iText.at(i) == QLatin1Char('\'')))
         quote = iText.at(i++);
     QString path;
@@ -267,9 +305,10 @@ QString vetUrls(const QString &iSheet, const QString &iBase, const QString &iWhe
                               && QFileInfo(path).isRelative();
         const QString resolved = relative ? QDir(iBase).filePath(path) : path;
         QString replacement;
-        if (!sheetMayOpen(resolved)) {
+        const QString refused = sheetRefusal(resolved);
+        if (!refused.isEmpty()) {
             if (iLog)
-                refuse(QStringLiteral("%1: the image %2 is not a regular file; it is not shown").arg(iWhere, resolved),
+                refuse(QStringLiteral("%1: the image %2 is not a regular file; it is not shown").arg(iWhere, refused),
                        nullptr);
             ++*oRefused;
             replacement = QStringLiteral("url()");
@@ -397,6 +436,11 @@ QIcon TImageBudget::iconFile(const QString &iFileName, TError *oErr)
     const FileOpen opened = openImageFile(&file, &reader, iFileName, oErr);
     if (opened == FileOpen::Refused)
         return QIcon();
+    const QString variant = irregularVariant(iFileName);
+    if (!variant.isEmpty()) {
+        refuse(QStringLiteral("read file %1 refused: it is not a regular file; not decoded").arg(variant), oErr);
+        return QIcon();
+    }
     const QFileInfo info(iFileName);
     QString suffix = info.suffix();
     if (suffix.isEmpty() && info.isFile())
@@ -427,7 +471,9 @@ QIcon TImageBudget::iconFile(const QString &iFileName, TError *oErr)
 
 QString TImageBudget::vetStyleSheet(const QString &iSheet, const QString &iWhere)
 {
-    if (!iSheet.contains(QLatin1String("url"), Qt::CaseInsensitive) && !iSheet.startsWith(QLatin1String("file:///")))
+    // An escape may spell the function's name too.
+    if (!iSheet.contains(QLatin1String("url"), Qt::CaseInsensitive) && !iSheet.contains(QLatin1Char('\\'))
+        && !iSheet.startsWith(QLatin1String("file:///")))
         return iSheet;
     int refused = 0;
     if (!iSheet.startsWith(QLatin1String("file:///")))

@@ -1,6 +1,7 @@
 #include "twidgetrules_p.h"
 
 #include "timagebudget.h"
+#include "tlogger.h"
 #include "tuicommonattrs_p.h"
 
 #include <QApplication>
@@ -40,10 +41,36 @@ bool TWidgetRules::eventFilter(QObject *iWatched, QEvent *iEvent)
     // so no grab is larger either.
     const QEvent::Type type = iEvent->type();
     if ((type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) && iWatched->isWidgetType())
-        TUiCommonAttrs::boundWidget(static_cast<QWidget *>(iWatched));
+        boundSize(static_cast<QWidget *>(iWatched));
     else if ((type == QEvent::Polish || type == QEvent::StyleChange) && iWatched->isWidgetType())
         vetStyleSheets(static_cast<QWidget *>(iWatched));
     return false;
+}
+
+void TWidgetRules::boundSize(QWidget *iWidget)
+{
+    if (!mBounding.contains(iWidget)) {
+        mBounding.insert(iWidget);
+        TUiCommonAttrs::boundWidget(iWidget);
+        mBounding.remove(iWidget);
+        return;
+    }
+    // Sized past the bound again while it was being cut back: whoever
+    // handles its resize insists (a scroll area sizes the widget it scrolls
+    // to what the widget's layout needs). Cutting it back once more would
+    // only start the same again, without end; a maximum is what every such
+    // party keeps to.
+    const int most = TUiCommonAttrs::MaxPixels;
+    if (iWidget->width() <= most && iWidget->height() <= most)
+        return;
+    VEK_LOG(QStringLiteral("%1: the widget is sized %2 x %3 pixels where it is placed, more than %4 on a side; "
+                           "it is kept within %4")
+                    .arg(QLatin1String(iWidget->metaObject()->className()))
+                    .arg(iWidget->width())
+                    .arg(iWidget->height())
+                    .arg(most),
+            "error", 0);
+    iWidget->setMaximumSize(iWidget->maximumSize().boundedTo(QSize(most, most)));
 }
 
 void TWidgetRules::vetStyleSheets(QWidget *iWidget)

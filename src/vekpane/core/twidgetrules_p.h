@@ -39,7 +39,11 @@ protected:
     bool eventFilter(QObject *iWatched, QEvent *iEvent) override;
 
 private:
+    void boundSize(QWidget *iWidget);
     void vetStyleSheets(QWidget *iWidget);
+
+    // The widgets being cut back to the bound right now.
+    QSet<QObject *> mBounding;
 
     // Sheets seen to name nothing but files and resources: most widgets
     // share a few sheets, and polishing them should not look at the disk.

@@ -2117,6 +2117,10 @@ QVariantMap TUiLoader::validate(QObject *iObj, QString iMoment)
         return result;
     state = state.toUpper();
     if (QWidget *widget = qobject_cast<QWidget *>(iObj)) {
+        // Qt opens what the sheet's url()s name as the field is restyled.
+        if (!sheet.isEmpty())
+            sheet = TImageBudget::vetStyleSheet(
+                    sheet, QStringLiteral("TUiLoader: the style sheet a validator gives %1").arg(d->displayName(iObj)));
         if (widget->toolTip() != message)
             widget->setToolTip(message);
         // Restyling is the dear part of a validation: the style is touched

@@ -6,6 +6,7 @@
 #include "tlogger.h"
 #include "tresource.h"
 #include "tscreenshotwidget.h"
+#include "tuicommonattrs_p.h"
 #include "tuiwrapper_p.h"
 
 #include <QAction>
@@ -25,10 +26,11 @@
 
 namespace {
 // The label keeps a scaled copy of the whole image, so its size is bounded:
-// the pixels a decoded image may have, and no side beyond what painting
-// handles.
+// the pixels a decoded image may have, and no side beyond what the library
+// lets any widget have (a label cut back there would show a cropped image at
+// a scale it no longer has).
 const double kPixelBudget = double(TImageBudget::MaxPixels);
-const double kMaxSide = 32767.0;
+const double kMaxSide = double(TUiCommonAttrs::MaxPixels);
 } // namespace
 
 void TImageViewerPrivate::adjustImageSize()

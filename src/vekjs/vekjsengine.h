@@ -57,6 +57,8 @@ Q_SIGNALS:
     //! in turn rejects or posts is refused, so reporting always ends: it is
     //! told in one text "Uncaught (in promise): writing the reasons above
     //! rejected N more promises (not written) and posted N jobs (not run)".
+    //! What a receiver runs while that text is told (its rejections, its
+    //! jobs) is dropped untold: a count of it would need a count in turn.
     //! Without a receiver the text goes to Qt's warning output.
     void unhandledRejection(const QString &iText);
 

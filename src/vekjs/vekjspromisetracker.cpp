@@ -63,6 +63,9 @@ constexpr QEvent::Type kCheck = QEvent::User;
 
 // The last generation whose rejections are written and whose jobs run.
 constexpr int kWrittenGenerations = 1;
+// What runs while the count of the refused is told: counting it in turn
+// would need another count, and so on for ever.
+constexpr int kUncountedGeneration = kWrittenGenerations + 2;
 
 // A handler that was waiting when the promise was rejected. The engine
 // keeps the list of waiting reactions after it has run them.
@@ -265,7 +268,7 @@ ReturnedValue VekJsPromiseTracker::reject(const FunctionObject *iReject, const V
 void VekJsPromiseTracker::rejected(Heap::PromiseObject *iPromise)
 {
     ExecutionEngine *v4 = m_engine->handle();
-    if (hasWaitingHandler(v4, iPromise))
+    if (hasWaitingHandler(v4, iPromise) || m_generation >= kUncountedGeneration)
         return;
     m_unhandled.insert(iPromise,
                        Rejection {++m_rejections, m_generation, PersistentValue(v4, Value::fromHeapObject(iPromise))});
@@ -360,6 +363,8 @@ bool VekJsPromiseTracker::eventFilter(QObject *iWatched, QEvent *iEvent)
         return false;
     }
     const int generation = generationOfJob(number);
+    if (generation >= kUncountedGeneration)
+        return true;
     if (generation > kWrittenGenerations) {
         // Told in the next report.
         ++m_refusedJobs;
@@ -497,8 +502,9 @@ void VekJsPromiseTracker::report()
         engine->unhandledRejection(reason.first);
     }
     if (refused > 0 || refusedJobs > 0) {
-        // What the host's receiver makes of it is refused in turn.
-        GenerationScope generation(this, kWrittenGenerations + 1);
+        // What the host's receiver makes of it is dropped: the count is the
+        // last text.
+        GenerationScope generation(this, kUncountedGeneration);
         engine->refusedWhileReporting(refused, refusedJobs);
     }
 }

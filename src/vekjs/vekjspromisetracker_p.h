@@ -49,8 +49,9 @@ QT_END_NAMESPACE
  * reason of generation g is written, and the jobs it posts, are generation
  * g + 1. Generations 0 and 1 are written in full, each rejection once;
  * generation 2 is refused: its jobs do not run and its rejections are
- * counted in one line. So a reason whose conversion rejects again cannot
- * keep the reporting going.
+ * counted in one line. What runs while that line is told is dropped
+ * without a count. So a reason whose conversion rejects again, or a host
+ * whose receiver does, cannot keep the reporting going.
  */
 class VekJsPromiseTracker : public QObject
 {

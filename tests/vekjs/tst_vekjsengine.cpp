@@ -11,6 +11,8 @@ private Q_SLOTS:
     void workingDirAndExtensions();
     void promiseJobsAndRejections();
     void reportEndsInTheEventLoop();
+    void reportEndsWhenTheReceiverRejects_data();
+    void reportEndsWhenTheReceiverRejects();
     void signalHandlerThrows();
 };
 
@@ -119,6 +121,50 @@ void tst_VekJsEngine::reportEndsInTheEventLoop()
     engine.evaluateProgram(QStringLiteral("Promise.resolve().then(function () { throw 'after'; });"),
                            QStringLiteral("after.js"), &thrown);
     QTRY_COMPARE(rejections, QStringList {QStringLiteral("Uncaught (in promise): after")});
+}
+
+void tst_VekJsEngine::reportEndsWhenTheReceiverRejects_data()
+{
+    QTest::addColumn<bool>("eventLoop");
+    QTest::newRow("host runs the jobs") << false;
+    QTest::newRow("event loop runs the jobs") << true;
+}
+
+void tst_VekJsEngine::reportEndsWhenTheReceiverRejects()
+{
+    // A host whose receiver runs script, which rejects and posts a job each
+    // time it is told: what it makes while the refused count is told is not
+    // counted again, or the count would be told for ever.
+    QFETCH(bool, eventLoop);
+    VekJsEngine engine;
+    QStringList rejections;
+    connect(&engine, &VekJsEngine::unhandledRejection, this, [&](const QString &iText) {
+        rejections << iText;
+        // Bounded here, so that a report that does not end fails the test
+        // instead of running it for ever.
+        if (rejections.size() < 20)
+            engine.evaluate(QStringLiteral("Promise.reject('told ' + (++told));\n"
+                                           "Promise.resolve().then(function () { ++ran; });"));
+    });
+    bool thrown = true;
+    engine.evaluateProgram(QStringLiteral("var told = 0, ran = 0;\nPromise.reject('program');"),
+                           QStringLiteral("receiver.js"), &thrown);
+    QVERIFY(!thrown);
+    const QStringList expected {QStringLiteral("Uncaught (in promise): program"),
+                                QStringLiteral("Uncaught (in promise): told 1"),
+                                QStringLiteral("Uncaught (in promise): writing the reasons above rejected 1 more "
+                                               "promise (not written) and posted 1 job (not run)")};
+    if (eventLoop) {
+        QTRY_COMPARE(rejections, expected);
+        // Nothing more comes once the loop has run what is posted.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    engine.runPendingJobs();
+    QCOMPARE(rejections, expected);
+    // The job the receiver posted while the first line was told ran; those
+    // of the later lines did not.
+    QCOMPARE(engine.evaluate(QStringLiteral("told + ',' + ran")).toString(), QStringLiteral("3,1"));
 }
 
 void tst_VekJsEngine::signalHandlerThrows()

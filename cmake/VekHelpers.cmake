@@ -377,9 +377,14 @@ function(vek_add_test name)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
-    set(_env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "QT_QPA_PLATFORM=offscreen" ${A_ENV})
+    # Qt Test's own watchdog may count a starved run of short functions as
+    # one: the test's time bound is CTest's, so the watchdog gets the same.
+    math(EXPR _watchdog_ms "${A_TIMEOUT} * 1000")
+    set(_env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "QT_QPA_PLATFORM=offscreen" "QTEST_FUNCTION_TIMEOUT=${_watchdog_ms}"
+        ${A_ENV})
     if(A_NEEDS_X)
-        set(_env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "QT_QPA_PLATFORM=xcb" "VEK_NEEDS_X=1" ${A_ENV})
+        set(_env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "QT_QPA_PLATFORM=xcb" "VEK_NEEDS_X=1"
+            "QTEST_FUNCTION_TIMEOUT=${_watchdog_ms}" ${A_ENV})
         list(APPEND _label needs_x)
     endif()
     set_tests_properties(${name} PROPERTIES LABELS "${_label}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${_env}")

@@ -1298,6 +1298,8 @@ void VekPdtServerCore::recoverLeftRuns()
         bool wasRunning = false;
         //! The keeper was gone while the group went on: nobody notes how it ends.
         bool keeperLost = false;
+        //! Its program still ran, with no end noted, when this service ended it.
+        bool endedHere = false;
     };
     QList<LeftRun> left;
     // A record half replaced when its service died is read like the record,
@@ -1384,6 +1386,11 @@ void VekPdtServerCore::recoverLeftRuns()
     for (LeftRun &run : left) {
         if (run.group > 0 || run.keeper > 0) {
             run.wasRunning = true;
+            // Read before any signal goes out: a keeper may take in the stop
+            // only after the program died of it, and then notes that death
+            // as the program's own end.
+            run.endedHere = run.group > 0
+                            && VekPdtServerUtil::readRunMark(VekPdtServerUtil::runEndMark(run.record)).end.isEmpty();
             VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: ending process group %2")
                             .arg(run.content.value(QStringLiteral("task_id")).toInt())
                             .arg(run.group),
@@ -1434,6 +1441,8 @@ void VekPdtServerCore::recoverLeftRuns()
                     "info", 1);
             d->removeRunRecord(run.record);
             continue;
+        } else if (run.endedHere) {
+            why = QStringLiteral("its run was ended by the service");
         } else if (!VekPdtServerUtil::readRunMark(mark).end.isEmpty()) {
             // ended by itself: why stays empty
         } else if (run.keeperLost && !run.wasRunning) {

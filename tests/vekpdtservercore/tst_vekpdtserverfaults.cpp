@@ -1742,6 +1742,57 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
+    // A left run that outlasts the start's grace is ended by the start, and
+    // its request goes back, also when its keeper takes in the stop only
+    // after the program died of it (and so notes that death as an end).
+    void leftRunEndedByTheStartGoesBack()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("leftended"), &why), qPrintable(why));
+        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
+                                              "close $p;\nsleep 1000 while 1;\n")
+                                       .arg(plant.out);
+        QVERIFY2(addRequestTask(plant, requestMark(plant.out, QStringLiteral("started"), parent), 1, false, &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("parent-1-*")).size() == 1, 30000);
+            server.kill();
+            QVERIFY(server.waitForFinished());
+        }
+        const QString parentFile
+                = plant.out + QLatin1Char('/') + filesIn(plant.out, QStringLiteral("parent-1-*")).first();
+        QFile keeperPid(parentFile);
+        QVERIFY(keeperPid.open(QIODevice::ReadOnly));
+        const qint64 keeper = keeperPid.readAll().trimmed().toLongLong();
+        const qint64 program = parentFile.section(QLatin1Char('-'), -1).toLongLong();
+        QVERIFY(keeper > 1 && isAlive(program));
+        // The next run of the request ends at once.
+        QSqlQuery update(plant.db);
+        QVERIFY(update.prepare(QStringLiteral("UPDATE mes_pdt_script SET content = ? WHERE id = 1")));
+        update.addBindValue(requestMark(plant.out, QStringLiteral("ran")));
+        QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
+
+        // A stopped keeper takes in the start's SIGTERM only when it goes on.
+        QVERIFY(::kill(pid_t(keeper), SIGSTOP) == 0);
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!isAlive(program), 60000);
+        QVERIFY(::kill(pid_t(keeper), SIGCONT) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-1-*")).isEmpty(), 30000);
+        QVERIFY(stopServer(again));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(log.contains("tooling request 1 of task 1 given back: its run was ended by the service"),
+                 log.right(3000).constData());
+        QCOMPARE(filesIn(plant.out, QStringLiteral("ran-1-*")).size(), 1);
+        closePlant(plant);
+    }
+
     // kill -9 of a run's keeper while the program goes on: the run stays
     // tracked until its process group is empty, so a task that waits for
     // its run starts no second one beside it; the request of a run whose

@@ -15,7 +15,9 @@
 // KEEPER_START", start times in clock ticks after boot) before PROGRAM may
 // start, and then, when PROGRAM ended by itself, how ("exit N" or "signal
 // N"). When a stop signal (SIGTERM, SIGINT, SIGHUP) reached the keeper while
-// PROGRAM still ran, the run was ended from outside and no end is noted. The
+// PROGRAM still ran, or after PROGRAM died of a signal (the stop the service
+// sends to the run's group may reach the program first), the run was ended
+// from outside and no end is noted. The
 // keeper holds the mark open from the start, so that the end is noted also
 // when the folder has no space left, or was mounted read-only meanwhile. The
 // keeper lives on when the service is killed, so a service started later
@@ -59,14 +61,19 @@ volatile pid_t programPid = 0;
 
 void onStopSignal(int)
 {
-    // A program that had already ended by itself when the stop came did
-    // its work: the stop does not change that.
+    // A program that had already exited by itself when the stop came did
+    // its work: the stop does not change that. One that died of a signal
+    // most likely died of this very stop, which the service sends to the
+    // run's group at the same moment, and may only have reached the
+    // keeper after the program's death: it counts as stopped.
     const int saved = errno;
     const pid_t pid = programPid;
     siginfo_t info;
     info.si_pid = 0;
-    if (pid <= 0 || ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0)
+    if (pid <= 0 || ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0
+        || info.si_code != CLD_EXITED) {
         stopSignalled = 1;
+    }
     errno = saved;
 }
 
@@ -99,7 +106,11 @@ bool readAll(int iFd, char *oData, size_t iSize)
     return true;
 }
 
-bool hasServiceSocket() { return ::fcntl(3, F_GETFD) >= 0; }
+// Taken once at the start: a keeper started without the service's socket
+// opens the end mark on the first free descriptor, which may well be 3.
+bool serviceSocket = false;
+
+bool hasServiceSocket() { return serviceSocket; }
 
 void tellService(int iValue)
 {
@@ -195,6 +206,7 @@ bool writeNote(int iFd, off_t iAt, size_t iRoom, const char *iText)
 
 int main(int argc, char *argv[])
 {
+    serviceSocket = ::fcntl(3, F_GETFD) >= 0;
     if (argc < 3) {
         std::fputs("usage: vekpdtkeeper END_MARK PROGRAM [ARGUMENT...]\n", stderr);
         tellService(-EINVAL);
@@ -280,6 +292,20 @@ int main(int argc, char *argv[])
     ::close(errorPipe[0]);
     tellService(error);
 
+    // The program's end is awaited without reaping it, and the stop signals
+    // are blocked before it is reaped: a stop that comes in between is then
+    // either judged against the ended program or not taken at all, never
+    // taken for a stop of a program that is already gone.
+    siginfo_t ended;
+    while (::waitid(P_PID, id_t(pid), &ended, WEXITED | WNOWAIT) < 0) {
+        if (errno != EINTR)
+            return 127;
+    }
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stops, stopSignal);
+    ::sigprocmask(SIG_BLOCK, &stops, nullptr);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -1740,6 +1741,65 @@ private Q_SLOTS:
         QCOMPARE(filesIn(plant.out, QStringLiteral("done-*")).size(), 1);
         QCOMPARE(serviceFlag(plant.db, 1), 0);
         closePlant(plant);
+    }
+
+    // The keeper alone, its signals held back while it is stopped: a stop
+    // that reaches it only after the program died of the stop the service
+    // sent the group at the same moment is a stop (no end noted, the request
+    // goes back); a stop after the program exited by itself leaves that end.
+    void keeperJudgesALateStopByTheProgramsEnd_data()
+    {
+        QTest::addColumn<bool>("killGroup");
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("program died of the stop") << true << QByteArray();
+        QTest::newRow("program exited by itself first") << false << QByteArray("exit 3");
+    }
+
+    void keeperJudgesALateStopByTheProgramsEnd()
+    {
+        QFETCH(bool, killGroup);
+        QFETCH(QByteArray, end);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString markPath = dir.filePath(QStringLiteral("run.ended"));
+        {
+            QFile mark(markPath);
+            QVERIFY(mark.open(QIODevice::WriteOnly));
+            QCOMPARE(mark.write(QByteArray(128, '\0')), qint64(128));
+        }
+        const QString go = dir.filePath(QStringLiteral("go"));
+        QProcess keeper;
+        // Without a service on descriptor 3 the keeper starts the program at
+        // once; whatever the test holds there must not pass for one.
+        keeper.start(QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"), QStringLiteral("exec 3>&- \"$0\" \"$@\""),
+                      QStringLiteral(VEK_BIN_DIR "/vekpdtkeeper"), markPath, QStringLiteral("/bin/sh"),
+                      QStringLiteral("-c"),
+                      QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done; exit 3").arg(go)});
+        QVERIFY(keeper.waitForStarted());
+        auto readMark = [&markPath]() {
+            QFile mark(markPath);
+            return mark.open(QIODevice::ReadOnly) ? mark.readAll() : QByteArray();
+        };
+        qint64 program = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((program = readMark().split(' ').value(1).toLongLong()) > 0, 10000);
+        // The program runs (past the keeper's go-ahead) once it is the shell.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(program)).contains("sh"),
+                                 10000);
+        const pid_t keeperPid = pid_t(keeper.processId());
+        QVERIFY(::kill(keeperPid, SIGSTOP) == 0);
+        if (killGroup) {
+            QVERIFY(::kill(-pid_t(program), SIGTERM) == 0);
+        } else {
+            QFile goFile(go);
+            QVERIFY(goFile.open(QIODevice::WriteOnly));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!isAlive(program), 10000);
+        QVERIFY(::kill(keeperPid, SIGTERM) == 0);
+        QVERIFY(::kill(keeperPid, SIGCONT) == 0);
+        QVERIFY(keeper.waitForFinished(10000));
+        const QByteArray noted = readMark().mid(96).replace('\0', "").trimmed();
+        QCOMPARE(noted, end);
     }
 
     // A left run that outlasts the start's grace is ended by the start, and

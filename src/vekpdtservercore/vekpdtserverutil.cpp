@@ -43,6 +43,24 @@ int createFresh(const QByteArray &iPath, int iMode)
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
+
+// Writes all of iData and syncs it: 0, or the errno that stopped it.
+int writeAndSync(int iFd, const QByteArray &iData)
+{
+    const char *data = iData.constData();
+    qint64 left = iData.size();
+    while (left > 0) {
+        const ssize_t written = ::write(iFd, data, size_t(left));
+        if (written < 0) {
+            if (errno != EINTR)
+                return errno;
+            continue;
+        }
+        data += written;
+        left -= written;
+    }
+    return ::fsync(iFd) == 0 ? 0 : errno;
+}
 #endif
 } // namespace
 
@@ -62,8 +80,7 @@ bool prepareEndMark(const QString &iPath, QString *oReason)
     int error = ::posix_fallocate(fd, 0, kEndMarkSize);
     if (error == EOPNOTSUPP || error == ENOSYS) {
         // A file system that cannot reserve: zeros on the disk do it.
-        const QByteArray zeros(kEndMarkSize, '\0');
-        error = ::write(fd, zeros.constData(), size_t(zeros.size())) == zeros.size() && ::fsync(fd) == 0 ? 0 : errno;
+        error = writeAndSync(fd, QByteArray(kEndMarkSize, '\0'));
     }
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
         error = errno;
@@ -122,22 +139,10 @@ bool writePrivateFile(const QString &iPath, const QByteArray &iData, int iMode, 
     // The mask may have taken bits away (a launch file must stay runnable);
     // it never adds any, so the file was private from its first moment.
     int error = ::fchmod(fd, mode_t(iMode)) == 0 ? 0 : errno;
-    const char *data = iData.constData();
-    qint64 left = iData.size();
-    while (error == 0 && left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno != EINTR)
-                error = errno;
-            continue;
-        }
-        data += written;
-        left -= written;
-    }
     // On disk before it counts as written: a file renamed over an older one
     // must not turn out empty after a crash.
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
+    if (error == 0)
+        error = writeAndSync(fd, iData);
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
         error = errno;
     if (error != 0) {

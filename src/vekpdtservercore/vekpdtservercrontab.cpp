@@ -11,9 +11,10 @@
 
 namespace {
 
-// A calendar candidate less than this many whole seconds ahead is pushed one
-// period on, so a trigger registered just before its time does not fire at once.
-const qint64 kMinAheadSecs = 10;
+// Nothing fires sooner than this after the schedule starts counting (the
+// service's start, or the trigger's registration): a time that falls within
+// it waits until it has passed, and then fires once.
+const qint64 kLeadMs = 10000;
 
 const qint64 kMsPerDay = 86400000;
 const qint64 kEpochJulianDay = 2440588; // 1970-01-01
@@ -45,6 +46,17 @@ qint64 monthStartDays(int iYear, int iMonth, int *oLength)
     const QDate first(iYear, iMonth, 1);
     *oLength = first.daysInMonth();
     return first.toJulianDay() - kEpochJulianDay;
+}
+
+// An interval is due up to just under a second early (whole seconds ahead,
+// truncated toward zero). A calendar time is due only once it has come, so a
+// time a service fired lies before the moment it stopped, and a service that
+// starts after that moment never owes it again.
+bool isDue(const CrontabTask &iTask, qint64 iNowMs, qint64 iNowMonotonicMs)
+{
+    if (iTask.kind == CrontabTask::Interval)
+        return (iTask.nextRunMs - iNowMonotonicMs) / 1000 <= 0;
+    return iTask.nextRunMs <= iNowMs;
 }
 
 CrontabTask::Kind kindOf(const QString &iType)
@@ -233,7 +245,25 @@ const CrontabCalendar &VekPdtServerCrontabPrivate::calendarOf(qint64 iLocalDays)
     return calendar;
 }
 
-void VekPdtServerCrontabPrivate::computeNextRun(CrontabTask &ioTask, qint64 iNowMs, const CrontabCalendar &iCalendar)
+qint64 VekPdtServerCrontabPrivate::periodDay(const CrontabTask &iTask, const CrontabCalendar &iCalendar, int iPeriod)
+{
+    // A day of the month past the month's end is its last day.
+    switch (iTask.kind) {
+    case CrontabTask::EachYear: {
+        const int m = iTask.month - 1;
+        return iCalendar.yearMonthStart[iPeriod][m] + qMin<int>(iTask.day, iCalendar.yearMonthLength[iPeriod][m]) - 1;
+    }
+    case CrontabTask::EachMonth:
+        return iCalendar.monthStart[iPeriod] + qMin<int>(iTask.day, iCalendar.monthLength[iPeriod]) - 1;
+    case CrontabTask::EachWeek:
+        return iCalendar.today + (iTask.weekday - iCalendar.weekday) + 7 * iPeriod;
+    default:
+        return iCalendar.today + iPeriod;
+    }
+}
+
+void VekPdtServerCrontabPrivate::computeNextRun(CrontabTask &ioTask, qint64 iAfterMs, const CrontabCalendar &iCalendar,
+                                                qint64 iNotBeforeMs)
 {
     if (ioTask.never)
         return;
@@ -242,36 +272,12 @@ void VekPdtServerCrontabPrivate::computeNextRun(CrontabTask &ioTask, qint64 iNow
         ioTask.nextRunMs += qint64(ioTask.interval) * 1000;
         return;
     }
-
-    // The candidate's local day, and the day one period on; a day of the
-    // month past the month's end is its last day.
-    qint64 day = 0;
-    qint64 nextDay = 0;
-    switch (ioTask.kind) {
-    case CrontabTask::EachYear: {
-        const int m = ioTask.month - 1;
-        day = iCalendar.yearMonthStart[0][m] + qMin<int>(ioTask.day, iCalendar.yearMonthLength[0][m]) - 1;
-        nextDay = iCalendar.yearMonthStart[1][m] + qMin<int>(ioTask.day, iCalendar.yearMonthLength[1][m]) - 1;
-        break;
-    }
-    case CrontabTask::EachMonth:
-        day = iCalendar.monthStart[0] + qMin<int>(ioTask.day, iCalendar.monthLength[0]) - 1;
-        nextDay = iCalendar.monthStart[1] + qMin<int>(ioTask.day, iCalendar.monthLength[1]) - 1;
-        break;
-    case CrontabTask::EachWeek:
-        day = iCalendar.today + (ioTask.weekday - iCalendar.weekday);
-        nextDay = day + 7;
-        break;
-    default:
-        day = iCalendar.today;
-        nextDay = day + 1;
-        break;
-    }
-
-    qint64 candidate = zone.toUtc(day * kMsPerDay + ioTask.timeOfDayMs);
-    if ((candidate - iNowMs) / 1000 < kMinAheadSecs)
-        candidate = zone.toUtc(nextDay * kMsPerDay + ioTask.timeOfDayMs);
-    ioTask.nextRunMs = candidate;
+    // This period's time, or the next period's when this one's is not after
+    // iAfterMs: the one before this period lies before the calendar's day.
+    qint64 time = zone.toUtc(periodDay(ioTask, iCalendar, 0) * kMsPerDay + ioTask.timeOfDayMs);
+    if (time <= iAfterMs)
+        time = zone.toUtc(periodDay(ioTask, iCalendar, 1) * kMsPerDay + ioTask.timeOfDayMs);
+    ioTask.nextRunMs = qMax(time, iNotBeforeMs);
 }
 
 VekPdtServerCrontab::VekPdtServerCrontab(QObject *iParent)
@@ -368,10 +374,13 @@ void VekPdtServerCrontab::registerTask(const QVariantMap &iData)
     }
 
     if (!task.never && task.kind != CrontabTask::Interval) {
-        // A time between the start and now is then due: the first tick
-        // fires it and moves it on from the tick's own instant.
+        // Every time from the moment the schedule counts from on is owed,
+        // none sooner than the lead after it; a time already behind us then
+        // fires at the first tick, once.
         const qint64 sinceMs = d->dueSinceMs > 0 ? qMin(d->dueSinceMs, nowMs) : nowMs;
-        d->computeNextRun(task, sinceMs, d->calendarOf(floorDiv(d->zone.toLocal(sinceMs), kMsPerDay)));
+        const qint64 afterMs = sinceMs - 1;
+        d->computeNextRun(task, afterMs, d->calendarOf(floorDiv(d->zone.toLocal(afterMs), kMsPerDay)),
+                          sinceMs + kLeadMs);
     } else
         d->computeNextRun(task, nowMs, d->calendar);
     d->tasks.push_back(std::move(task));
@@ -399,10 +408,10 @@ void VekPdtServerCrontab::onTimerTimeout()
     // By index: a receiver may re-arm, clear or add triggers while we emit.
     for (size_t i = 0; i < d->tasks.size(); ++i) {
         CrontabTask &task = d->tasks[i];
-        // Whole seconds ahead, truncated toward zero: due up to a second early.
-        const qint64 taskNowMs = task.kind == CrontabTask::Interval ? nowMonotonicMs : nowMs;
-        if (task.never || (task.nextRunMs - taskNowMs) / 1000 > 0)
+        if (task.never || !isDue(task, nowMs, nowMonotonicMs))
             continue;
+        // Its next time is the first one after now: a stall fires a missed
+        // time once, and the one just due never again.
         d->computeNextRun(task, nowMs, calendar);
         if (!task.waitProcess || task.armed) {
             task.armed = false;

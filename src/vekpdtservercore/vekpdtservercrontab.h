@@ -26,8 +26,9 @@ class VekPdtServerCrontabPrivate;
  * Sunday, EACH_DAY "HH:mm:ss", or INTERVAL in seconds, any letter case),
  * "value", and optionally "data" (handed out with every firing) and
  * "wait_process" (fire again only after rearmTask()). Calendar triggers
- * follow the wall clock; INTERVAL triggers count on the monotonic clock, so
- * setting the system clock neither holds them back nor makes them catch up.
+ * follow the wall clock and fire at the first tick at or after their time;
+ * INTERVAL triggers count on the monotonic clock, so setting the system
+ * clock neither holds them back nor makes them catch up.
  *
  * Internal to the service library.
  */
@@ -52,13 +53,16 @@ public:
     //! default the system's monotonic clock, which a change of the wall
     //! clock does not move). An empty function restores the default.
     void setMonotonicClock(const MonotonicClock &iClock);
-    //! Calendar triggers registered from now on reckon their first time
-    //! from iSince instead of the moment they are registered, when that is
-    //! earlier: a time that fell between them (and at least 10 s after
-    //! iSince) is due at once and fires once, at the first tick. The
-    //! service hands it the moment its start began, so that what it waited
-    //! for before loading its tasks does not make a daily task skip its
-    //! day. An invalid instant restores the default.
+    //! Calendar triggers registered from now on count from iSince instead
+    //! of the moment they are registered, when that is earlier. A calendar
+    //! trigger is first due at its first time at or after the moment it
+    //! counts from, but not sooner than 10 s after that moment: a time
+    //! within those 10 s fires once when they have passed, and a time that
+    //! fell between iSince and the registration fires once at the first
+    //! tick. The service hands it the moment its start began, so that
+    //! neither a restart nor what the start waited for makes a daily task
+    //! skip its day; a time the stopped service fired lies before that
+    //! moment and is not owed again. An invalid instant restores the default.
     void setDueSince(const QDateTime &iSince);
     //! Number of registered triggers.
     int taskCount() const;

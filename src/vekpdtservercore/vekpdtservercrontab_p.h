@@ -110,9 +110,14 @@ public:
     qint64 nowUtcMs() const;
     //! Milliseconds on the monotonic clock that intervals count on.
     qint64 nowMonotonicMs() const;
-    //! Moves the task's next run on, as of the instant iNowMs on the local
-    //! day the calendar holds.
-    void computeNextRun(CrontabTask &ioTask, qint64 iNowMs, const CrontabCalendar &iCalendar);
+    //! Moves the task's next run on: a calendar trigger to its first time
+    //! after the instant iAfterMs, which lies on the local day the calendar
+    //! holds, and not sooner than iNotBeforeMs; an interval by one interval.
+    void computeNextRun(CrontabTask &ioTask, qint64 iAfterMs, const CrontabCalendar &iCalendar,
+                        qint64 iNotBeforeMs = 0);
+    //! The local day of the task's time in the period (of its kind) that
+    //! holds the calendar's day (iPeriod 0), or in the period after it (1).
+    static qint64 periodDay(const CrontabTask &iTask, const CrontabCalendar &iCalendar, int iPeriod);
     //! The calendar of the local day iLocalDays, rebuilt when the day changed.
     const CrontabCalendar &calendarOf(qint64 iLocalDays);
     //! The configured date and time of a calendar value, parsed once per

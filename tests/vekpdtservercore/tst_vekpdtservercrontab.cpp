@@ -8,7 +8,8 @@
 #include <time.h>
 
 // The timetable, driven by a test clock: each kind's next time, month ends,
-// leap days, invalid values, catch-up after a stall and the wait flag.
+// leap days, invalid values, catch-up after a stall, the wait flag, and
+// calendar times close to a (re)start, to midnight and to a change of time.
 class tst_VekPdtServerCrontab : public QObject
 {
     Q_OBJECT
@@ -88,9 +89,9 @@ private Q_SLOTS:
 
         QTest::newRow("day later today") << "EACH_DAY"
                                          << "08:00:00" << at("2026-03-10 07:00:00") << at("2026-03-10 08:00:00");
-        QTest::newRow("day 5 s before is tomorrow")
+        QTest::newRow("day 5 s before waits out the lead")
                 << "EACH_DAY"
-                << "08:00:00" << at("2026-03-10 07:59:55") << at("2026-03-11 08:00:00");
+                << "08:00:00" << at("2026-03-10 07:59:55") << at("2026-03-10 08:00:05");
         QTest::newRow("day 10 s before is today")
                 << "EACH_DAY"
                 << "08:00:00" << at("2026-03-10 07:59:50") << at("2026-03-10 08:00:00");
@@ -123,7 +124,7 @@ private Q_SLOTS:
                 << "EACH_MONTH"
                 << "01 00:10:00" << at("2026-12-05 00:00:00") << at("2027-01-01 00:10:00");
         QTest::newRow("year last second") << "EACH_YEAR"
-                                          << "12-31 23:59:59" << at("2026-12-31 23:59:55") << at("2027-12-31 23:59:59");
+                                          << "12-31 23:59:59" << at("2026-12-31 23:59:55") << at("2027-01-01 00:00:05");
         QTest::newRow("year later this year")
                 << "EACH_YEAR"
                 << "03-15 06:30:00" << at("2026-01-01 00:00:00") << at("2026-03-15 06:30:00");
@@ -171,10 +172,10 @@ private Q_SLOTS:
                                                     << "08:00:00"
                                                     << "2026-10-24 07:00:00"
                                                     << "2026-10-25 07:00:00";
-        QTest::newRow("10 s rule on the change day") << "EACH_DAY"
-                                                     << "08:00:00"
-                                                     << "2026-03-29 05:59:55"
-                                                     << "2026-03-30 06:00:00";
+        QTest::newRow("lead on the change day") << "EACH_DAY"
+                                                << "08:00:00"
+                                                << "2026-03-29 05:59:55"
+                                                << "2026-03-29 06:00:05";
         QTest::newRow("day before the change, due today") << "EACH_DAY"
                                                           << "23:30:00"
                                                           << "2026-03-28 12:00:00"
@@ -392,7 +393,7 @@ private Q_SLOTS:
                                              << "08:00:00" << started << loaded << 1 << at("2026-03-11 08:00:00");
         QTest::newRow("day less than 10 s after the start")
                 << "EACH_DAY"
-                << "07:59:45" << started << loaded << 0 << at("2026-03-11 07:59:45");
+                << "07:59:45" << started << loaded << 1 << at("2026-03-11 07:59:45");
         QTest::newRow("day after the wait") << "EACH_DAY"
                                             << "08:00:30" << started << loaded << 0 << at("2026-03-10 08:00:30");
         // Tuesday 23:59:40 to Wednesday 00:00:20.
@@ -422,6 +423,201 @@ private Q_SLOTS:
         tick(crontab);
         QCOMPARE(spy.count(), firings);
         QCOMPARE(crontab.nextRun(0), next);
+    }
+
+    // A calendar time close to a (re)start: the time falls within the lead
+    // after the start or within the start itself. It fires once, at the
+    // first tick at or after its time and at least 10 s after the start,
+    // and its next time is one period on. The ticks come a second apart
+    // 300 ms after whole seconds, as a running service's do.
+    void calendarTimeNearTheStartFiresOnce_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("time");     // the local time due near the start
+        QTest::addColumn<int>("startMs");      // when the start began, from the time
+        QTest::addColumn<int>("loadMs");       // when the trigger is registered
+        QTest::addColumn<int>("dueMs");        // fires at the first tick from then on
+        QTest::addColumn<QString>("nextTime"); // the local time after it
+
+        const char *const day = "2026-03-11 08:00:00";
+        const char *const nextDay = "2026-03-12 08:00:00";
+        for (int before = 1; before <= 9; ++before) {
+            QTest::addRow("day, start %d s before", before)
+                    << QByteArray("UTC") << "EACH_DAY"
+                    << "08:00:00" << day << -before * 1000 << -before * 1000 + 500 << (10 - before) * 1000 << nextDay;
+        }
+        QTest::newRow("day, start and registration within the lead")
+                << QByteArray("UTC") << "EACH_DAY"
+                << "08:00:00" << day << -6000 << -1000 << 4000 << nextDay;
+        QTest::newRow("day, held past the time by a wait") << QByteArray("UTC") << "EACH_DAY"
+                                                           << "08:00:00" << day << -2000 << 20000 << 20000 << nextDay;
+        QTest::newRow("day, held past the lead by a wait") << QByteArray("UTC") << "EACH_DAY"
+                                                           << "08:00:00" << day << -9000 << 3000 << 3000 << nextDay;
+        QTest::newRow("day, at the registration") << QByteArray("UTC") << "EACH_DAY"
+                                                  << "08:00:00" << day << 0 << 0 << 10000 << nextDay;
+        QTest::newRow("day, at the start, held") << QByteArray("UTC") << "EACH_DAY"
+                                                 << "08:00:00" << day << 0 << 15000 << 15000 << nextDay;
+        // 2026-03-11 is a Wednesday.
+        QTest::newRow("week, start 3 s before")
+                << QByteArray("UTC") << "EACH_WEEK"
+                << "3 08:00:00" << day << -3000 << -2500 << 7000 << "2026-03-18 08:00:00";
+        QTest::newRow("month, start 3 s before")
+                << QByteArray("UTC") << "EACH_MONTH"
+                << "11 08:00:00" << day << -3000 << -2500 << 7000 << "2026-04-11 08:00:00";
+        QTest::newRow("month's 31st in April, start 3 s before")
+                << QByteArray("UTC") << "EACH_MONTH"
+                << "31 08:00:00"
+                << "2026-04-30 08:00:00" << -3000 << -2500 << 7000 << "2026-05-31 08:00:00";
+        QTest::newRow("year, start 3 s before")
+                << QByteArray("UTC") << "EACH_YEAR"
+                << "03-11 08:00:00" << day << -3000 << -2500 << 7000 << "2027-03-11 08:00:00";
+        // Over midnight the start's day is not the time's day.
+        QTest::newRow("day at midnight, start 3 s before")
+                << QByteArray("UTC") << "EACH_DAY"
+                << "00:00:00"
+                << "2026-03-11 00:00:00" << -3000 << -2500 << 7000 << "2026-03-12 00:00:00";
+        QTest::newRow("day after midnight, start before it")
+                << QByteArray("UTC") << "EACH_DAY"
+                << "00:00:04"
+                << "2026-03-11 00:00:04" << -6000 << -5500 << 4000 << "2026-03-12 00:00:04";
+        // A tick in the last second before midnight: the time it is due for
+        // is the next day's, once.
+        QTest::newRow("day at midnight, registered an hour before")
+                << QByteArray("UTC") << "EACH_DAY"
+                << "00:00:00"
+                << "2026-03-11 00:00:00" << -3600000 << -3600000 << 0 << "2026-03-12 00:00:00";
+        QTest::newRow("week's Monday at midnight, registered an hour before")
+                << QByteArray("UTC") << "EACH_WEEK"
+                << "1 00:00:00"
+                << "2026-03-16 00:00:00" << -3600000 << -3600000 << 0 << "2026-03-23 00:00:00";
+        QTest::newRow("month's first at midnight, registered an hour before")
+                << QByteArray("UTC") << "EACH_MONTH"
+                << "01 00:00:00"
+                << "2026-04-01 00:00:00" << -3600000 << -3600000 << 0 << "2026-05-01 00:00:00";
+        QTest::newRow("new year at midnight, registered an hour before")
+                << QByteArray("UTC") << "EACH_YEAR"
+                << "01-01 00:00:00"
+                << "2027-01-01 00:00:00" << -3600000 << -3600000 << 0 << "2028-01-01 00:00:00";
+        // Europe/Berlin goes to summer time at 02:00 on 29 March 2026 and back
+        // at 03:00 on 25 October.
+        QTest::newRow("day, start 3 s before, on the spring change day")
+                << QByteArray("Europe/Berlin") << "EACH_DAY"
+                << "08:00:00"
+                << "2026-03-29 08:00:00" << -3000 << -2500 << 7000 << "2026-03-30 08:00:00";
+        QTest::newRow("day just after the spring change, start before it")
+                << QByteArray("Europe/Berlin") << "EACH_DAY"
+                << "03:00:02"
+                << "2026-03-29 03:00:02" << -4000 << -3500 << 6000 << "2026-03-30 03:00:02";
+        QTest::newRow("day just after the autumn change, start before it")
+                << QByteArray("Europe/Berlin") << "EACH_DAY"
+                << "03:00:02"
+                << "2026-10-25 03:00:02" << -4000 << -3500 << 6000 << "2026-10-26 03:00:02";
+    }
+
+    void calendarTimeNearTheStartFiresOnce()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(QString, time);
+        QFETCH(int, startMs);
+        QFETCH(int, loadMs);
+        QFETCH(int, dueMs);
+        QFETCH(QString, nextTime);
+        const ZoneGuard zoneGuard(zone.constData());
+        const QDateTime due = at(qPrintable(time));
+        const QDateTime next = at(qPrintable(nextTime));
+        QVERIFY(due.isValid() && next.isValid());
+
+        VekPdtServerCrontab crontab;
+        setClock(crontab);
+        if (startMs != loadMs)
+            crontab.setDueSince(due.addMSecs(startMs));
+        now = due.addMSecs(loadMs);
+        crontab.registerTask(trigger(type, value));
+        QList<QDateTime> firedAt;
+        connect(&crontab, &VekPdtServerCrontab::taskTriggered, this, [this, &firedAt]() { firedAt << now; });
+
+        // Ticks from the registration until a minute past the expected
+        // firing (all offsets are whole half seconds from the time).
+        const int firstTickMs = loadMs + (loadMs % 1000 == 0 ? 300 : 800);
+        const int expectedMs = qMax(loadMs, dueMs);
+        QDateTime expected;
+        for (int ms = firstTickMs; ms <= expectedMs + 60000; ms += 1000) {
+            now = due.addMSecs(ms);
+            if (!expected.isValid() && ms >= expectedMs)
+                expected = now;
+            tick(crontab);
+        }
+        QCOMPARE(firedAt, QList<QDateTime> {expected});
+        QCOMPARE(crontab.nextRun(0), next);
+
+        // And a period on, once more.
+        firedAt.clear();
+        for (now = next.addMSecs(-60000 + 300); now < next.addSecs(60); now = now.addSecs(1))
+            tick(crontab);
+        QCOMPARE(firedAt, QList<QDateTime> {next.addMSecs(300)});
+    }
+
+    // A service that fired a calendar time and stopped right after it, then
+    // started again at once (kill -9 and a restart): the time is not owed
+    // again, whatever the start waits for; its next period comes as usual.
+    void calendarTimeFiredBeforeARestartIsNotFiredAgain_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("heldMs"); // the start's wait before loading
+        QTest::addColumn<QString>("nextTime");
+
+        QTest::newRow("day") << "EACH_DAY"
+                             << "08:00:00"
+                             << "2026-03-11 08:00:00" << 0 << "2026-03-12 08:00:00";
+        QTest::newRow("day, held") << "EACH_DAY"
+                                   << "08:00:00"
+                                   << "2026-03-11 08:00:00" << 22000 << "2026-03-12 08:00:00";
+        QTest::newRow("week, held") << "EACH_WEEK"
+                                    << "3 08:00:00"
+                                    << "2026-03-11 08:00:00" << 22000 << "2026-03-18 08:00:00";
+        QTest::newRow("month at midnight") << "EACH_MONTH"
+                                           << "01 00:00:00"
+                                           << "2026-04-01 00:00:00" << 0 << "2026-05-01 00:00:00";
+    }
+
+    void calendarTimeFiredBeforeARestartIsNotFiredAgain()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(QString, time);
+        QFETCH(int, heldMs);
+        QFETCH(QString, nextTime);
+        const ZoneGuard zoneGuard("UTC");
+        const QDateTime due = at(qPrintable(time));
+        QDateTime stoppedAt;
+        {
+            VekPdtServerCrontab first;
+            setClock(first);
+            now = due.addSecs(-3600);
+            first.registerTask(trigger(type, value));
+            QSignalSpy spy(&first, &VekPdtServerCrontab::taskTriggered);
+            for (now = due.addMSecs(-30000 + 300); spy.isEmpty() && now < due.addSecs(30); now = now.addSecs(1))
+                tick(first);
+            QCOMPARE(spy.count(), 1);
+            // Killed 100 ms after the tick that fired it.
+            stoppedAt = now.addMSecs(-1000 + 100);
+        }
+        VekPdtServerCrontab again;
+        setClock(again);
+        again.setDueSince(stoppedAt.addMSecs(100));
+        now = stoppedAt.addMSecs(200 + heldMs);
+        again.registerTask(trigger(type, value));
+        QSignalSpy spy(&again, &VekPdtServerCrontab::taskTriggered);
+        for (int i = 0; i < 120; ++i, now = now.addSecs(1))
+            tick(again);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(again.nextRun(0), at(qPrintable(nextTime)));
     }
 
     void waitProcessHoldsUntilRearmed_data()

@@ -11,9 +11,9 @@
 
 namespace {
 
-// Nothing fires sooner than this after the schedule starts counting (the
-// service's start, or the trigger's registration): a time that falls within
-// it waits until it has passed, and then fires once.
+// No calendar time fires sooner than this after the schedule starts counting
+// (the service's start, or the trigger's registration): a time that falls
+// within it waits until it has passed, and then fires once.
 const qint64 kLeadMs = 10000;
 
 const qint64 kMsPerDay = 86400000;

@@ -9,7 +9,7 @@
 //                                     program, then the jobs its promises
 //                                     posted until none is left
 //
-// A throw ends the program with "ERROR: <value>" and exit status 1; a
+// A throw ends the program with "ERROR: <error>" and exit status 1; a
 // rejection no handler took is not noticed, as Qt 5.15 notices none. Run
 // side by side with the runner (/usr/bin/time -v) it shows what the runner's
 // own work costs in time and memory.
@@ -53,8 +53,11 @@ int main(int argc, char *argv[])
     if (!v4->hasException)
         result = script.run();
     if (v4->hasException) {
+        // Only an Error's text: writing any value whole (a sparse array of
+        // length 2^32-1) could cost more than the program.
         const QJSValue thrown(v4, v4->catchException());
-        QTextStream(stderr) << "ERROR: " << thrown.toString() << '\n';
+        QTextStream(stderr) << "ERROR: " << (thrown.isError() ? thrown.toString() : QStringLiteral("a value was thrown"))
+                            << '\n';
         return 1;
     }
 

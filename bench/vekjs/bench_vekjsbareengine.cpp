@@ -56,8 +56,8 @@ int main(int argc, char *argv[])
         // Only an Error's text: writing any value whole (a sparse array of
         // length 2^32-1) could cost more than the program.
         const QJSValue thrown(v4, v4->catchException());
-        QTextStream(stderr) << "ERROR: " << (thrown.isError() ? thrown.toString() : QStringLiteral("a value was thrown"))
-                            << '\n';
+        QTextStream(stderr) << "ERROR: "
+                            << (thrown.isError() ? thrown.toString() : QStringLiteral("a value was thrown")) << '\n';
         return 1;
     }
 

@@ -305,8 +305,8 @@ void VekJsPromiseTracker::rejected(Heap::PromiseObject *iPromise)
         mark = NotKept;
         ++m_notKept;
     } else {
-        m_unhandled.insert(
-                iPromise, Rejection {++m_rejections, m_generation, PersistentValue(v4, Value::fromHeapObject(iPromise))});
+        m_unhandled.insert(iPromise, Rejection {++m_rejections, m_generation,
+                                                PersistentValue(v4, Value::fromHeapObject(iPromise))});
     }
     if (mark != Kept)
         mark |= m_report << kMarkBits;

@@ -209,14 +209,14 @@ void tst_VekJsEngine::rejectionsAfterAThrow()
     connect(&engine, &VekJsEngine::unhandledRejection, this,
             [&rejections](const QString &iText) { rejections << iText; });
     bool thrown = false;
-    const QJSValue value = engine.evaluateProgram(
-            QStringLiteral("var ran = false;\nPromise.reject('left');\n"
-                           "throw {toJSON: function () {\n"
-                           "    Promise.reject('while writing');\n"
-                           "    Promise.resolve().then(function () { ran = true; });\n"
-                           "    return 'thrown';\n"
-                           "}};"),
-            QStringLiteral("throw.js"), &thrown);
+    const QJSValue value
+            = engine.evaluateProgram(QStringLiteral("var ran = false;\nPromise.reject('left');\n"
+                                                    "throw {toJSON: function () {\n"
+                                                    "    Promise.reject('while writing');\n"
+                                                    "    Promise.resolve().then(function () { ran = true; });\n"
+                                                    "    return 'thrown';\n"
+                                                    "}};"),
+                                     QStringLiteral("throw.js"), &thrown);
     QVERIFY(thrown);
     QCOMPARE(engine.thrownText(value), QStringLiteral("Uncaught: \"thrown\""));
     QVERIFY(rejections.isEmpty());

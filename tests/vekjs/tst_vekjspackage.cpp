@@ -197,7 +197,8 @@ void tst_VekJsPackage::runnerExit_data()
             << "fulfilled 7\n";
     QTest::newRow("throw after a resolve with a promise")
             << out
-                       + "new Promise(function (resolve) { resolve(Promise.resolve(8)); throw new Error('ignored'); })\n"
+                       + "new Promise(function (resolve) { resolve(Promise.resolve(8)); throw new Error('ignored'); "
+                         "})\n"
                          "    .then(function (v) { out('fulfilled ' + v); });"
             << true << 0 << ""
             << "fulfilled 8\n";
@@ -216,13 +217,12 @@ void tst_VekJsPackage::runnerExit_data()
             << "var r = Proxy.revocable({}, {});\nr.revoke();\nPromise.reject(r.proxy);" << true << 1
             << "ERROR: Uncaught (in promise): [revoked Proxy]\n"
             << "";
-    QTest::newRow("revoked Proxy thrown")
-            << "var r = Proxy.revocable(function () {}, {});\nr.revoke();\nthrow r.proxy;" << true << 1
-            << "ERROR: Uncaught: [revoked Proxy]\n"
-            << "";
+    QTest::newRow("revoked Proxy thrown") << "var r = Proxy.revocable(function () {}, {});\nr.revoke();\nthrow r.proxy;"
+                                          << true << 1 << "ERROR: Uncaught: [revoked Proxy]\n"
+                                          << "";
     QTest::newRow("Error whose toString gives an object")
-            << "var e = new Error('x');\ne.toString = function () { return {}; };\nPromise.reject(e);" << true
-            << 1 << "ERROR: Uncaught (in promise): Line 1: [object]\n"
+            << "var e = new Error('x');\ne.toString = function () { return {}; };\nPromise.reject(e);" << true << 1
+            << "ERROR: Uncaught (in promise): Line 1: [object]\n"
             << "";
     QTest::newRow("object whose conversions throw")
             << "throw {toJSON: function () { throw 1; }, toString: function () { throw 2; }};" << true << 1
@@ -421,9 +421,8 @@ void tst_VekJsPackage::rejectionReport_data()
     QTest::newRow("sparse array of length 2^32-1 as a reason")
             << "var a = [];\na.length = 4294967295;\nPromise.reject(a);" << 1
             << QStringList {"ERROR: Uncaught (in promise): " + cutNulls} << "";
-    QTest::newRow("sparse array of length 2^32-1 thrown")
-            << "var a = [];\na.length = 4294967295;\nthrow a;" << 1 << QStringList {"ERROR: Uncaught: " + cutNulls}
-            << "";
+    QTest::newRow("sparse array of length 2^32-1 thrown") << "var a = [];\na.length = 4294967295;\nthrow a;" << 1
+                                                          << QStringList {"ERROR: Uncaught: " + cutNulls} << "";
     QTest::newRow("Array(5e6) as a reason")
             << "Promise.reject(Array(5e6));" << 1 << QStringList {"ERROR: Uncaught (in promise): " + cutNulls} << "";
     QTest::newRow("object 100,000 deep as a reason")
@@ -438,13 +437,11 @@ void tst_VekJsPackage::rejectionReport_data()
     // too; the throw's line comes last.
     QTest::newRow("rejection made while writing a thrown value")
             << "throw {toJSON: function () { Promise.reject('made while writing'); return 'thrown'; }};" << 1
-            << QStringList {"ERROR: Uncaught (in promise): made while writing", "ERROR: Uncaught: \"thrown\""}
-            << "";
+            << QStringList {"ERROR: Uncaught (in promise): made while writing", "ERROR: Uncaught: \"thrown\""} << "";
     QTest::newRow("rejection left before a throw")
             << "Promise.reject(new Error('left'));\nPromise.resolve().then(function () { throw 'never'; });\n"
                "throw 'stop';"
-            << 1 << QStringList {"ERROR: Uncaught (in promise): Line 1: Error: left", "ERROR: Uncaught: stop"}
-            << "";
+            << 1 << QStringList {"ERROR: Uncaught (in promise): Line 1: Error: left", "ERROR: Uncaught: stop"} << "";
     QTest::newRow("thenable throws before settling, unhandled")
             << "Promise.resolve({then: function () { throw {code: 7}; }});" << 1
             << QStringList {"ERROR: Uncaught (in promise): {\"code\":7}"} << "";

@@ -7,8 +7,9 @@
 //
 // Every failure writes one line "ERROR: ..." to the error output, which the
 // service logs, and makes the exit status 1: a throw or a syntax error in
-// the program (nothing after it runs), a rejection no handler took, and a
-// throw in a function a signal called (the form keeps running).
+// the program (nothing after it runs; the rejections it left unhandled are
+// written before its line), a rejection no handler took, and a throw in a
+// function a signal called (the form keeps running).
 
 #include "vekjsengine.h"
 
@@ -284,9 +285,14 @@ int runScript(int argc, char *argv[])
         });
         bool thrown = false;
         const QJSValue result = engine.evaluateProgram(source, script.absoluteFilePath(), &thrown);
-        // A throw ends the script: the jobs it left do not run.
+        // A throw ends the script: the jobs it left do not run, but the
+        // rejections no handler took by then are reported, those that
+        // writing the thrown value made too. The throw's line comes last:
+        // the service logs the last line.
         if (thrown) {
-            code = fail(QStringLiteral("ERROR: ") + engine.thrownText(result), 1);
+            const QString text = engine.thrownText(result);
+            engine.reportUnhandledRejections();
+            code = fail(QStringLiteral("ERROR: ") + text, 1);
         } else {
             // A script whose jobs keep posting jobs runs on, as a loop that
             // never ends does; the service ends such a run when it stops.

@@ -3,11 +3,13 @@
 #include "vekjshandlerguard_p.h"
 #include "vekjspackage.h"
 #include "vekjspromisetracker_p.h"
+#include "vekjsvaluetext_p.h"
 
 #include <QMetaMethod>
 #include <QQmlEngine>
 #include <QUrl>
 
+#include <private/qjsvalue_p.h>
 #include <private/qv4engine_p.h>
 #include <private/qv4script_p.h>
 
@@ -29,8 +31,6 @@ VekJsEngine::VekJsEngine(QObject *iParent)
     QQmlEngine::setObjectOwnership(d->package, QQmlEngine::CppOwnership);
     installExtensions(QJSEngine::AllExtensions);
     globalObject().setProperty(QStringLiteral("__package__"), newQObject(d->package));
-    // Taken before any script runs: a script may replace the global one.
-    d->stringify = globalObject().property(QStringLiteral("JSON")).property(QStringLiteral("stringify"));
     d->tracker.reset(new VekJsPromiseTracker(this));
     d->handlerGuard.reset(new VekJsHandlerGuard(this));
 }
@@ -42,7 +42,6 @@ VekJsEngine::~VekJsEngine()
     delete d->package;
     d->tracker.reset();
     d->handlerGuard.reset();
-    d->stringify = QJSValue();
 }
 
 void VekJsEngine::setWorkingDir(const QString &iWorkingDir) { d->package->setWorkingDir(iWorkingDir); }
@@ -88,22 +87,28 @@ QJSValue VekJsEngine::evaluateProgram(const QString &iProgram, const QString &iF
 
 QString VekJsEnginePrivate::valueText(const QJSValue &iValue)
 {
-    if (iValue.isError()) {
-        return QStringLiteral("Line %1: %2")
-                .arg(iValue.property(QStringLiteral("lineNumber")).toInt())
-                .arg(iValue.toString());
-    }
-    QString text;
-    if (iValue.isObject() && !iValue.isCallable()) {
-        const QJSValue json = stringify.call(QJSValueList {iValue});
-        if (json.isString())
-            text = json.toString();
-    }
-    return text.isEmpty() ? iValue.toString() : text;
+    QV4::ExecutionEngine *v4 = q_ptr->handle();
+    QV4::Scope scope(v4);
+    QV4::ScopedValue value(scope, QJSValuePrivate::convertedToValue(v4, iValue));
+    VekJsValueText writer(v4);
+    if (iValue.isError())
+        return QStringLiteral("Line %1: %2").arg(writer.lineNumber(value)).arg(writer.plain(value));
+    return writer.text(value);
+}
+
+QString VekJsEnginePrivate::errorText(const QJSValue &iError)
+{
+    QV4::ExecutionEngine *v4 = q_ptr->handle();
+    QV4::Scope scope(v4);
+    QV4::ScopedValue value(scope, QJSValuePrivate::convertedToValue(v4, iError));
+    return VekJsValueText(v4).plain(value);
 }
 
 QString VekJsEngine::thrownText(const QJSValue &iValue)
 {
+    // Writing the value may run script (its toJSON, a getter): what that
+    // rejects or posts is reported as what writing a reason makes is.
+    VekJsPromiseTracker::WritingScope writing(d->tracker.get());
     const QString text = d->valueText(iValue);
     return iValue.isError() ? text : QStringLiteral("Uncaught: ") + text;
 }
@@ -113,7 +118,17 @@ void VekJsEnginePrivate::unhandledRejection(const QJSValue &iReason)
     tellRejection(QStringLiteral("Uncaught (in promise): ") + valueText(iReason));
 }
 
-void VekJsEnginePrivate::refusedWhileReporting(int iRejections, quint64 iJobs)
+void VekJsEnginePrivate::notWritten(quint64 iRejections)
+{
+    tellRejection(iRejections == 1
+                          ? QStringLiteral("Uncaught (in promise): 1 more promise was rejected with no handler "
+                                           "(not written)")
+                          : QStringLiteral("Uncaught (in promise): %1 more promises were rejected with no handler "
+                                           "(not written)")
+                                    .arg(iRejections));
+}
+
+void VekJsEnginePrivate::refusedWhileReporting(quint64 iRejections, quint64 iJobs)
 {
     QStringList refused;
     if (iRejections > 0) {
@@ -138,3 +153,5 @@ void VekJsEnginePrivate::tellRejection(const QString &iText)
 }
 
 void VekJsEngine::runPendingJobs() { d->tracker->runJobs(); }
+
+void VekJsEngine::reportUnhandledRejections() { d->tracker->reportWithoutJobs(); }

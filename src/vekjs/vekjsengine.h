@@ -37,6 +37,10 @@ public:
 
     //! The error line's text for a value a program threw: "Line N: text"
     //! for an Error, else "Uncaught: " and the value (an object as JSON).
+    //! The value's text is cut at a bounded length and depth, and a value
+    //! that cannot be converted is written as what it is ("[object]",
+    //! "[revoked Proxy]"). What writing it runs (a toJSON) is treated as
+    //! what writing a rejection's reason runs: see unhandledRejection().
     QString thrownText(const QJSValue &iValue);
 
     //! Runs the jobs the engine has posted for its promises (the reactions
@@ -47,19 +51,32 @@ public:
     //! thread, once its program has run.
     void runPendingJobs();
 
+    //! Reports through unhandledRejection() every rejection no handler has
+    //! taken so far, and runs no job: for a host whose program threw, whose
+    //! jobs are not run. Call it after thrownText(), so that what writing
+    //! the thrown value rejected is reported too.
+    void reportUnhandledRejections();
+
 Q_SIGNALS:
     //! A promise was rejected and no handler had taken the rejection once
     //! the jobs posted by then had run. iText is "Uncaught (in promise): "
     //! and the value as thrownText() writes an Error's ("Line N: text") or
     //! another value. Each rejection is told once, also one made while a
     //! reason was written (writing runs the reason's toJSON): those come
-    //! after the jobs posted meanwhile have run. What writing such a reason
-    //! in turn rejects or posts is refused, so reporting always ends: it is
-    //! told in one text "Uncaught (in promise): writing the reasons above
-    //! rejected N more promises (not written) and posted N jobs (not run)".
-    //! What a receiver runs while that text is told (its rejections, its
-    //! jobs) is dropped untold: a count of it would need a count in turn.
-    //! Without a receiver the text goes to Qt's warning output.
+    //! after the jobs posted meanwhile have run. Reporting is bounded:
+    //! - at most 100 rejections are told one by one in each report; the
+    //!   rest are told as a count, "Uncaught (in promise): N more promises
+    //!   were rejected with no handler (not written)", and no rejected
+    //!   promise is kept for them;
+    //! - the jobs that writing posts run up to 1,000 in each report;
+    //! - what writing a reason made while writing rejects or posts in turn
+    //!   is refused;
+    //! what is refused is told in one text "Uncaught (in promise): writing
+    //! the reasons above rejected N more promises (not written) and posted
+    //! N jobs (not run)". What a receiver runs while that text is told (its
+    //! rejections, its jobs) is dropped untold: a count of it would need a
+    //! count in turn. Without a receiver the text goes to Qt's warning
+    //! output.
     void unhandledRejection(const QString &iText);
 
 public Q_SLOTS:

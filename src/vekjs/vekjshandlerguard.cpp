@@ -184,7 +184,8 @@ void VekJsHandlerGuard::writeThrown(const Value &iThrown, const StackFrame *iWhe
     // its toString() gives it, anything else as a program's throw is
     // written (an object as JSON).
     const QJSValue value(m_engine->handle(), iThrown.asReturnedValue());
-    QString text = value.isError() ? value.toString() : VekJsEnginePrivate::get(m_engine)->valueText(value);
+    VekJsEnginePrivate *engine = VekJsEnginePrivate::get(m_engine);
+    QString text = value.isError() ? engine->errorText(value) : engine->valueText(value);
     if (text.isEmpty())
         text = QStringLiteral("Unknown exception occurred during evaluation of connected function: ") + iHandlerName;
     QUrl url;

@@ -66,6 +66,29 @@ constexpr int kWrittenGenerations = 1;
 // What runs while the count of the refused is told: counting it in turn
 // would need another count, and so on for ever.
 constexpr int kUncountedGeneration = kWrittenGenerations + 2;
+// Jobs of the written generations past 0 (posted by writing a reason) run
+// in one report: a job that posts the next would never end.
+constexpr quint64 kWritingJobBudget = 1000;
+// Rejections kept to be written in one report; the rest are counted.
+constexpr int kKeptRejections = 100;
+
+// A rejected promise's list of reject reactions, which the engine reads no
+// more, holds what the tracker made of the rejection: a small integer, the
+// kind in the low bits and, for a counted one, the report it is counted in.
+enum RejectionMark {
+    Unmarked = 0,
+    Kept = 1,
+    NotKept = 2,
+    Refused = 3,
+};
+constexpr int kMarkBits = 2;
+constexpr int kReportMask = 0xffffff;
+
+int markOf(const Heap::PromiseObject *iPromise)
+{
+    const Value &mark = iPromise->rejectReactions;
+    return mark.isInteger() ? mark.integerValue() : Unmarked;
+}
 
 // A handler that was waiting when the promise was rejected. The engine
 // keeps the list of waiting reactions after it has run them.
@@ -223,7 +246,7 @@ ReturnedValue VekJsPromiseTracker::then(const FunctionObject *iThen, const Value
     if (tracker && !scope.hasException() && iThis) {
         const PromiseObject *promise = iThis->as<PromiseObject>();
         if (promise && promise->d()->state == Heap::PromiseObject::Rejected)
-            tracker->m_unhandled.remove(promise->d());
+            tracker->handled(promise->d());
     }
     return result->asReturnedValue();
 }
@@ -235,16 +258,17 @@ ReturnedValue VekJsPromiseTracker::resolve(const FunctionObject *iResolve, const
     if (wrapper->alreadyResolved)
         return Encode::undefined();
     Heap::PromiseObject *promise = wrapper->promise;
-    const bool first = promise && promise->state == Heap::PromiseObject::Pending;
+    const bool pending = promise && promise->state == Heap::PromiseObject::Pending;
     VekJsPromiseTracker *tracker = of(iResolve);
-    // Before the engine's resolve runs: it may read the value's "then",
-    // which may call the reject function.
-    settlePartner(tracker, wrapper);
+    if (tracker && pending && tracker->spent(promise, wrapper)) {
+        wrapper->alreadyResolved = true;
+        return Encode::undefined();
+    }
     Scope scope(iResolve);
+    // It may read the value's "then", which may call the reject function.
     ScopedValue result(scope, g_resolve.load()(iResolve, iThis, iArgv, iArgc));
-    // Resolving with an object whose "then" cannot be read rejects at once.
-    if (tracker && first && promise->state == Heap::PromiseObject::Rejected)
-        tracker->rejected(promise);
+    if (tracker && pending)
+        tracker->calledFor(promise, true);
     return result->asReturnedValue();
 }
 
@@ -257,11 +281,14 @@ ReturnedValue VekJsPromiseTracker::reject(const FunctionObject *iReject, const V
     Heap::PromiseObject *promise = wrapper->promise;
     const bool pending = promise && promise->state == Heap::PromiseObject::Pending;
     VekJsPromiseTracker *tracker = of(iReject);
-    settlePartner(tracker, wrapper);
+    if (tracker && pending && tracker->spent(promise, wrapper)) {
+        wrapper->alreadyResolved = true;
+        return Encode::undefined();
+    }
     Scope scope(iReject);
     ScopedValue result(scope, g_reject.load()(iReject, iThis, iArgv, iArgc));
-    if (tracker && pending && promise->state == Heap::PromiseObject::Rejected)
-        tracker->rejected(promise);
+    if (tracker && pending)
+        tracker->calledFor(promise, false);
     return result->asReturnedValue();
 }
 
@@ -270,57 +297,119 @@ void VekJsPromiseTracker::rejected(Heap::PromiseObject *iPromise)
     ExecutionEngine *v4 = m_engine->handle();
     if (hasWaitingHandler(v4, iPromise) || m_generation >= kUncountedGeneration)
         return;
-    m_unhandled.insert(iPromise,
-                       Rejection {++m_rejections, m_generation, PersistentValue(v4, Value::fromHeapObject(iPromise))});
+    int mark = Kept;
+    if (m_generation > kWrittenGenerations) {
+        mark = Refused;
+        ++m_refusedRejections;
+    } else if (m_unhandled.size() >= kKeptRejections) {
+        mark = NotKept;
+        ++m_notKept;
+    } else {
+        m_unhandled.insert(iPromise, Rejection {++m_rejections, m_generation,
+                                                PersistentValue(v4, Value::fromHeapObject(iPromise))});
+    }
+    if (mark != Kept)
+        mark |= m_report << kMarkBits;
+    // The reactions it held have run: a rejected promise takes no more.
+    iPromise->rejectReactions.set(v4, Value::fromInt32(mark));
     postCheck();
 }
 
-void VekJsPromiseTracker::link(const Value &iResolve, const Value &iReject)
+void VekJsPromiseTracker::handled(Heap::PromiseObject *iPromise)
 {
-    const FunctionObject *resolveFunction = iResolve.as<FunctionObject>();
-    const FunctionObject *rejectFunction = iReject.as<FunctionObject>();
-    if (!resolveFunction || !rejectFunction || resolveFunction->vtable() != g_resolveType
-        || rejectFunction->vtable() != g_rejectType)
+    const int mark = markOf(iPromise);
+    if (mark == Unmarked)
         return;
-    ExecutionEngine *v4 = m_engine->handle();
-    if (m_partners.size() >= m_prunePartnersAt) {
-        // A pair that was never called stays until its functions are
-        // collected.
-        for (auto it = m_partners.begin(); it != m_partners.end();) {
-            const FunctionObject *self = it->self.as<FunctionObject>();
-            if (!self || self->d() != it.key())
-                it = m_partners.erase(it);
+    iPromise->rejectReactions.set(m_engine->handle(), Value::fromInt32(Unmarked));
+    const bool thisReport = (mark >> kMarkBits) == m_report;
+    switch (mark & ((1 << kMarkBits) - 1)) {
+    case Kept:
+        m_unhandled.remove(iPromise);
+        break;
+    case NotKept:
+        if (thisReport && m_notKept > 0)
+            --m_notKept;
+        break;
+    case Refused:
+        if (thisReport && m_refusedRejections > 0)
+            --m_refusedRejections;
+        break;
+    }
+}
+
+bool VekJsPromiseTracker::spent(Heap::PromiseObject *iPromise, Heap::FunctionObject *iFunction)
+{
+    if (m_adopting.isEmpty())
+        return false;
+    const auto found = m_adopting.find(iPromise);
+    if (found == m_adopting.end())
+        return false;
+    // The key may be a collected promise's address, used again.
+    const PromiseObject *promise = found->promise.as<PromiseObject>();
+    if (!promise || promise->d() != iPromise) {
+        m_adopting.erase(found);
+        return false;
+    }
+    return iFunction != found->resolve && iFunction != found->reject;
+}
+
+void VekJsPromiseTracker::calledFor(Heap::PromiseObject *iPromise, bool iResolve)
+{
+    if (iPromise->state != Heap::PromiseObject::Pending) {
+        if (!m_adopting.isEmpty())
+            m_adopting.remove(iPromise);
+        // Resolving with an object whose "then" cannot be read rejects at
+        // once.
+        if (iPromise->state == Heap::PromiseObject::Rejected)
+            rejected(iPromise);
+        return;
+    }
+    // Still pending after a resolve: the engine posted the adoption of a
+    // thenable. Qt's reject given a promise leaves it pending too, and
+    // rejects it later through the same function: left as it is.
+    if (!iResolve)
+        return;
+    const auto found = m_adopting.find(iPromise);
+    if (found != m_adopting.end()) {
+        const PromiseObject *promise = found->promise.as<PromiseObject>();
+        if (promise && promise->d() == iPromise) {
+            found->resolve = nullptr;
+            found->reject = nullptr;
+            return;
+        }
+        m_adopting.erase(found);
+    }
+    if (m_adopting.size() >= m_pruneAdoptingAt) {
+        // An adoption that never ends stays until its promise is collected.
+        for (auto it = m_adopting.begin(); it != m_adopting.end();) {
+            const PromiseObject *promise = it->promise.as<PromiseObject>();
+            if (!promise || promise->d() != it.key() || promise->d()->state != Heap::PromiseObject::Pending)
+                it = m_adopting.erase(it);
             else
                 ++it;
         }
-        m_prunePartnersAt = qMax(64, 2 * m_partners.size());
+        m_pruneAdoptingAt = qMax(64, 2 * m_adopting.size());
     }
-    m_partners.insert(resolveFunction->d(), Partner {WeakValue(v4, iResolve), WeakValue(v4, iReject)});
-    m_partners.insert(rejectFunction->d(), Partner {WeakValue(v4, iReject), WeakValue(v4, iResolve)});
+    Adoption adoption;
+    adoption.promise.set(m_engine->handle(), Value::fromHeapObject(iPromise));
+    m_adopting.insert(iPromise, adoption);
 }
 
-void VekJsPromiseTracker::settlePartner(VekJsPromiseTracker *iTracker, Heap::FunctionObject *iFunction)
+void VekJsPromiseTracker::handOver(const Value &iResolve, const Value &iReject)
 {
-    if (!iTracker || iTracker->m_partners.isEmpty())
+    const FunctionObject *resolveFunction = iResolve.as<FunctionObject>();
+    const FunctionObject *rejectFunction = iReject.as<FunctionObject>();
+    if (m_adopting.isEmpty() || !resolveFunction || !rejectFunction || resolveFunction->vtable() != g_resolveType
+        || rejectFunction->vtable() != g_rejectType)
         return;
-    const auto found = iTracker->m_partners.find(iFunction);
-    if (found == iTracker->m_partners.end())
+    Heap::PromiseObject *promise = static_cast<Heap::ResolveWrapper *>(resolveFunction->d())->promise;
+    if (static_cast<Heap::RejectWrapper *>(rejectFunction->d())->promise != promise)
         return;
-    // The key may be a collected function's address, used again. The
-    // functions are read through the entry: before it goes.
-    const FunctionObject *self = found->self.as<FunctionObject>();
-    const FunctionObject *partner = found->partner.as<FunctionObject>();
-    Heap::FunctionObject *partnerHeap = nullptr;
-    if (self && self->d() == iFunction && partner) {
-        partnerHeap = partner->d();
-        if (partner->vtable() == g_resolveType)
-            static_cast<Heap::ResolveWrapper *>(partnerHeap)->alreadyResolved = true;
-        else if (partner->vtable() == g_rejectType)
-            static_cast<Heap::RejectWrapper *>(partnerHeap)->alreadyResolved = true;
-    }
-    iTracker->m_partners.erase(found);
-    if (partnerHeap)
-        iTracker->m_partners.remove(partnerHeap);
+    const auto found = m_adopting.find(promise);
+    if (found == m_adopting.end())
+        return;
+    found->resolve = resolveFunction->d();
+    found->reject = rejectFunction->d();
 }
 
 ReturnedValue VekJsPromiseTracker::thenableThen(const FunctionObject *iGuard, const Value *iThis, const Value *iArgv,
@@ -334,7 +423,7 @@ ReturnedValue VekJsPromiseTracker::thenableThen(const FunctionObject *iGuard, co
     for (int i = 0; i < qMin(iArgc, 2); ++i)
         watch(iArgv[i]);
     if (tracker && iArgc >= 2)
-        tracker->link(iArgv[0], iArgv[1]);
+        tracker->handOver(iArgv[0], iArgv[1]);
     if (!thenFunction)
         return Encode::undefined();
     thenFunction->call(iThis, iArgv, iArgc);
@@ -343,7 +432,7 @@ ReturnedValue VekJsPromiseTracker::thenableThen(const FunctionObject *iGuard, co
         ScopedFunctionObject rejectFunction(scope, iArgc >= 2 ? iArgv[1] : Value::undefinedValue());
         ScopedValue undefined(scope, Value::undefinedValue());
         // Once either function was called, the throw is ignored: the
-        // reject function then does nothing.
+        // reject function is spent then.
         if (rejectFunction)
             rejectFunction->call(undefined, thrown, 1);
     }
@@ -365,12 +454,14 @@ bool VekJsPromiseTracker::eventFilter(QObject *iWatched, QEvent *iEvent)
     const int generation = generationOfJob(number);
     if (generation >= kUncountedGeneration)
         return true;
-    if (generation > kWrittenGenerations) {
+    if (generation > kWrittenGenerations || (generation > 0 && m_writingJobsRun >= kWritingJobBudget)) {
         // Told in the next report.
         ++m_refusedJobs;
         postCheck();
         return true;
     }
+    if (generation > 0)
+        ++m_writingJobsRun;
     if (type == g_thenableJob) {
         PersistentValue *then = thenOfThenableJob(iEvent);
         m_guardedThen = *then;
@@ -426,7 +517,7 @@ void VekJsPromiseTracker::runJobs()
         // is reported in a round of its own, and the generations end the
         // rounds.
         report();
-        if (!m_unhandled.isEmpty() || m_refusedJobs > 0)
+        if (hasReport())
             continue;
         if (!delivered || !hasJobs())
             return;
@@ -484,22 +575,29 @@ void VekJsPromiseTracker::report()
     m_unhandled.clear();
     std::sort(found.begin(), found.end(), [](const Rejection &iA, const Rejection &iB) { return iA.order < iB.order; });
     QVector<QPair<QJSValue, int>> reasons;
-    int refused = 0;
+    reasons.reserve(found.size());
     for (const Rejection &rejection : qAsConst(found)) {
-        if (rejection.generation > kWrittenGenerations) {
-            ++refused;
-            continue;
-        }
         Scoped<PromiseObject> promise(scope, rejection.promise.value());
         reasons.append({QJSValue(v4, promise->d()->resolution.asReturnedValue()), rejection.generation});
     }
     found.clear();
+    const quint64 notKept = m_notKept;
+    const quint64 refused = m_refusedRejections;
     const quint64 refusedJobs = m_refusedJobs;
+    m_notKept = 0;
+    m_refusedRejections = 0;
     m_refusedJobs = 0;
+    m_writingJobsRun = 0;
+    // What is counted from now on is the next report's.
+    m_report = (m_report + 1) & kReportMask;
     VekJsEnginePrivate *engine = VekJsEnginePrivate::get(m_engine);
     for (const auto &reason : qAsConst(reasons)) {
         GenerationScope generation(this, reason.second + 1);
         engine->unhandledRejection(reason.first);
+    }
+    if (notKept > 0) {
+        GenerationScope generation(this, kWrittenGenerations + 1);
+        engine->notWritten(notKept);
     }
     if (refused > 0 || refusedJobs > 0) {
         // What the host's receiver makes of it is dropped: the count is the
@@ -507,4 +605,51 @@ void VekJsPromiseTracker::report()
         GenerationScope generation(this, kUncountedGeneration);
         engine->refusedWhileReporting(refused, refusedJobs);
     }
+}
+
+void VekJsPromiseTracker::reportWithoutJobs()
+{
+    if (m_jobs && QThread::currentThread() != m_jobs->thread())
+        return;
+    // Each round writes what the one before made while writing; the
+    // generations end the rounds.
+    do {
+        report();
+    } while (hasReport());
+    // What writing posted does not run either.
+    const quint64 waiting = writingJobsWaiting();
+    if (waiting > 0) {
+        GenerationScope generation(this, kUncountedGeneration);
+        VekJsEnginePrivate::get(m_engine)->refusedWhileReporting(0, waiting);
+    }
+}
+
+bool VekJsPromiseTracker::hasReport() const
+{
+    return !m_unhandled.isEmpty() || m_notKept > 0 || m_refusedRejections > 0 || m_refusedJobs > 0;
+}
+
+quint64 VekJsPromiseTracker::writingJobsWaiting() const
+{
+    quint64 waiting = 0;
+    for (const MarkedJobs &marked : m_marked) {
+        const quint64 first = qMax(marked.first, m_jobsRun + 1);
+        if (marked.generation > 0 && marked.last >= first)
+            waiting += marked.last - first + 1;
+    }
+    return waiting;
+}
+
+VekJsPromiseTracker::WritingScope::WritingScope(VekJsPromiseTracker *iTracker)
+    : m_tracker(iTracker)
+    , m_outer(iTracker ? iTracker->m_generation : 0)
+{
+    if (m_tracker)
+        m_tracker->setGeneration(m_outer + 1);
+}
+
+VekJsPromiseTracker::WritingScope::~WritingScope()
+{
+    if (m_tracker)
+        m_tracker->setGeneration(m_outer);
 }

@@ -38,20 +38,37 @@ QT_END_NAMESPACE
  * when then() throws, Qt 5.15 rejects through a function without a promise
  * and crashes. The job's then() is run through a guard that watches the
  * fresh functions and rejects with what then() threw, as the language
- * says. Qt 5.15 gives each of the two functions a flag of its own where the
- * language has one for both: the guard links them, so that the first call
- * of either wins and a later call, or a throw after either was called,
- * changes nothing.
+ * says.
+ *
+ * By the language a promise's resolve and reject functions share one flag:
+ * the first call of either wins, and a later call, or a throw after either
+ * was called, changes nothing. Qt 5.15 gives each function a flag of its
+ * own, and a resolve with a thenable leaves the promise pending while the
+ * adoption job waits, so the reject function of the same pair could still
+ * reject it: the executor's pair, a thenable's pair, or either kept and
+ * called later. The tracker closes that where it opens: a promise that a
+ * resolve left pending is "adopting", and until it settles only the pair
+ * the adoption job hands out may settle it; any other function of the
+ * promise is spent when called. No record is kept for a promise that is
+ * never resolved with a thenable.
  *
  * Writing a reason may run the script again (its toJSON, a getter), which
  * may reject and post jobs of its own. Reporting is bounded by generations:
  * the program's own rejections and jobs are generation 0; what runs while a
  * reason of generation g is written, and the jobs it posts, are generation
- * g + 1. Generations 0 and 1 are written in full, each rejection once;
- * generation 2 is refused: its jobs do not run and its rejections are
- * counted in one line. What runs while that line is told is dropped
- * without a count. So a reason whose conversion rejects again, or a host
- * whose receiver does, cannot keep the reporting going.
+ * g + 1. Generations 0 and 1 are written in full, each rejection once, but
+ * the jobs of generation 1 run only up to a budget in each report (a job
+ * that posts the next would otherwise never end); generation 2 is refused:
+ * its jobs do not run and its rejections are counted in one line. What runs
+ * while that line is told is dropped without a count. So a reason whose
+ * conversion rejects again, or a host whose receiver does, cannot keep the
+ * reporting going.
+ *
+ * Memory is bounded too: only the first rejections of a report are kept to
+ * be written; the rest are counted. Whether a counted rejection is handled
+ * later is marked on the promise itself (in its list of reject reactions,
+ * which the engine no longer reads once the promise is rejected), so the
+ * promise is collected as in an engine without a tracker.
  */
 class VekJsPromiseTracker : public QObject
 {
@@ -65,6 +82,22 @@ public:
     // more), then reports the rejections no handler took, also those made
     // while reporting.
     void runJobs();
+    // Reports the rejections no handler took so far, and runs no job: what
+    // writing posts is counted.
+    void reportWithoutJobs();
+
+    // What runs while it lives counts as writing a value: one generation on.
+    class WritingScope
+    {
+    public:
+        explicit WritingScope(VekJsPromiseTracker *iTracker);
+        ~WritingScope();
+
+    private:
+        VekJsPromiseTracker *const m_tracker;
+        const int m_outer;
+        Q_DISABLE_COPY(WritingScope)
+    };
 
 protected:
     // The check posted after a rejection: it runs once the jobs posted
@@ -94,8 +127,12 @@ private:
     // Redirects a resolve or reject function the engine made for a promise.
     static void watch(const QV4::Value &iFunction);
     void rejected(QV4::Heap::PromiseObject *iPromise);
+    // A handler was taken for a rejected promise.
+    void handled(QV4::Heap::PromiseObject *iPromise);
     void postCheck();
     void report();
+    // Something is left to report.
+    bool hasReport() const;
     // Runs the posted jobs until none is left; false when they cannot be
     // delivered from where the host called.
     bool runPosted();
@@ -107,12 +144,20 @@ private:
     // meanwhile are marked with the generation that ends.
     void setGeneration(int iGeneration);
     int generationOfJob(quint64 iNumber);
+    // Jobs of a generation past 0 posted and not run.
+    quint64 writingJobsWaiting() const;
     class GenerationScope;
 
-    // The resolve and reject functions the guard hands a thenable's then():
-    // calling one settles the other as well.
-    void link(const QV4::Value &iResolve, const QV4::Value &iReject);
-    static void settlePartner(VekJsPromiseTracker *iTracker, QV4::Heap::FunctionObject *iFunction);
+    // Whether iFunction, one of the promise's resolve and reject functions,
+    // may no longer settle it: another function started its adoption.
+    bool spent(QV4::Heap::PromiseObject *iPromise, QV4::Heap::FunctionObject *iFunction);
+    // After a call of one of the promise's functions: it adopts a thenable
+    // now (no function may settle it until the job hands out a pair), or
+    // it settled.
+    void calledFor(QV4::Heap::PromiseObject *iPromise, bool iResolve);
+    // The pair the adoption job hands the thenable's then(): from now on
+    // the only functions that may settle the promise.
+    void handOver(const QV4::Value &iResolve, const QV4::Value &iReject);
 
     struct Rejection
     {
@@ -126,10 +171,11 @@ private:
         quint64 last = 0;
         int generation = 0;
     };
-    struct Partner
+    struct Adoption
     {
-        QV4::WeakValue self;
-        QV4::WeakValue partner;
+        QV4::WeakValue promise;
+        QV4::Heap::FunctionObject *resolve = nullptr;
+        QV4::Heap::FunctionObject *reject = nullptr;
     };
 
     VekJsEngine *const m_engine;
@@ -146,13 +192,21 @@ private:
     int m_generation = 0;
     quint64 m_postedMark = 0;
     QVector<MarkedJobs> m_marked;
+    // Jobs of generation 1 run since the last report.
+    quint64 m_writingJobsRun = 0;
     // Refused since the last report.
     quint64 m_refusedJobs = 0;
-    QHash<QV4::Heap::FunctionObject *, Partner> m_partners;
-    int m_prunePartnersAt = 64;
+    quint64 m_refusedRejections = 0;
+    // Rejected with no handler past the ones kept, since the last report.
+    quint64 m_notKept = 0;
+    // Counted rejections are marked with the report they belong to.
+    int m_report = 0;
+    QHash<QV4::Heap::PromiseObject *, Adoption> m_adopting;
+    int m_pruneAdoptingAt = 64;
     bool m_probing = false;
     bool m_checkPosted = false;
-    // Rejected with no handler waiting; the order of the rejections is kept.
+    // Rejected with no handler waiting, kept to be written; the order of
+    // the rejections is kept.
     QHash<QV4::Heap::PromiseObject *, Rejection> m_unhandled;
     quint64 m_rejections = 0;
 };

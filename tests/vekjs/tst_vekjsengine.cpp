@@ -13,6 +13,8 @@ private Q_SLOTS:
     void reportEndsInTheEventLoop();
     void reportEndsWhenTheReceiverRejects_data();
     void reportEndsWhenTheReceiverRejects();
+    void writingJobsEndInTheEventLoop();
+    void rejectionsAfterAThrow();
     void signalHandlerThrows();
 };
 
@@ -165,6 +167,65 @@ void tst_VekJsEngine::reportEndsWhenTheReceiverRejects()
     // The job the receiver posted while the first line was told ran; those
     // of the later lines did not.
     QCOMPARE(engine.evaluate(QStringLiteral("told + ',' + ran")).toString(), QStringLiteral("3,1"));
+}
+
+void tst_VekJsEngine::writingJobsEndInTheEventLoop()
+{
+    // A reason whose toJSON starts a job that posts the next: the event
+    // loop runs what writing posts within a budget, and the rest is
+    // counted, so the report ends as it does when the host runs the jobs.
+    VekJsEngine engine;
+    QStringList rejections;
+    connect(&engine, &VekJsEngine::unhandledRejection, this,
+            [&rejections](const QString &iText) { rejections << iText; });
+    bool thrown = true;
+    engine.evaluateProgram(QStringLiteral("var ran = 0;\n"
+                                          "function next() { ++ran; Promise.resolve().then(next); }\n"
+                                          "Promise.reject({toJSON: function () { next(); return 'r'; }});"),
+                           QStringLiteral("chain.js"), &thrown);
+    QVERIFY(!thrown);
+    const QStringList expected {
+            QStringLiteral("Uncaught (in promise): \"r\""),
+            QStringLiteral("Uncaught (in promise): writing the reasons above posted 1 job (not run)")};
+    QTRY_COMPARE(rejections, expected);
+    QCOMPARE(engine.evaluate(QStringLiteral("ran")).toInt(), 1001);
+
+    // The budget is the next report's again.
+    rejections.clear();
+    engine.evaluateProgram(QStringLiteral("ran = 0;\nPromise.reject({toJSON: function () { next(); return 's'; }});"),
+                           QStringLiteral("again.js"), &thrown);
+    QTRY_COMPARE(rejections.size(), 2);
+    QCOMPARE(rejections.first(), QStringLiteral("Uncaught (in promise): \"s\""));
+    QCOMPARE(engine.evaluate(QStringLiteral("ran")).toInt(), 1001);
+}
+
+void tst_VekJsEngine::rejectionsAfterAThrow()
+{
+    // A host whose program threw runs no job, but is told of the
+    // rejections left unhandled, those made while writing the thrown value
+    // too; the jobs that writing posted are counted, not run.
+    VekJsEngine engine;
+    QStringList rejections;
+    connect(&engine, &VekJsEngine::unhandledRejection, this,
+            [&rejections](const QString &iText) { rejections << iText; });
+    bool thrown = false;
+    const QJSValue value
+            = engine.evaluateProgram(QStringLiteral("var ran = false;\nPromise.reject('left');\n"
+                                                    "throw {toJSON: function () {\n"
+                                                    "    Promise.reject('while writing');\n"
+                                                    "    Promise.resolve().then(function () { ran = true; });\n"
+                                                    "    return 'thrown';\n"
+                                                    "}};"),
+                                     QStringLiteral("throw.js"), &thrown);
+    QVERIFY(thrown);
+    QCOMPARE(engine.thrownText(value), QStringLiteral("Uncaught: \"thrown\""));
+    QVERIFY(rejections.isEmpty());
+    engine.reportUnhandledRejections();
+    QCOMPARE(rejections, (QStringList {QStringLiteral("Uncaught (in promise): left"),
+                                       QStringLiteral("Uncaught (in promise): while writing"),
+                                       QStringLiteral("Uncaught (in promise): writing the reasons above posted 1 job "
+                                                      "(not run)")}));
+    QCOMPARE(engine.evaluate(QStringLiteral("ran")).toBool(), false);
 }
 
 void tst_VekJsEngine::signalHandlerThrows()

@@ -175,6 +175,62 @@ void tst_VekJsPackage::runnerExit_data()
                          "tui.exec();\nout('form ran on');"
             << true << 1 << "ERROR: Line 5: {\"code\":7}\n"
             << "clicked\nform ran on\n";
+    // The first call of a promise's resolve or reject function wins, on
+    // every path: after a resolve with a thenable the promise waits for it,
+    // and its reject function, kept and called later or called at once, or
+    // a throw in the executor, changes nothing.
+    QTest::newRow("time-out guard after a resolve with a promise")
+            << out
+                       + "var later;\n"
+                         "var p = new Promise((resolve, reject) => { resolve(Promise.resolve(42)); later = reject; "
+                         "});\n"
+                         "p.then(v => out('arrived ' + v));\n"
+                         "Promise.resolve().then(() => later(new Error('timeout')));"
+            << true << 0 << ""
+            << "arrived 42\n";
+    QTest::newRow("reject after a resolve with a thenable")
+            << out
+                       + "new Promise(function (resolve, reject) {\n"
+                         "    resolve({then: function (r) { r(7); }}); reject('late');\n"
+                         "}).then(function (v) { out('fulfilled ' + v); });"
+            << true << 0 << ""
+            << "fulfilled 7\n";
+    QTest::newRow("throw after a resolve with a promise")
+            << out
+                       + "new Promise(function (resolve) { resolve(Promise.resolve(8)); throw new Error('ignored'); "
+                         "})\n"
+                         "    .then(function (v) { out('fulfilled ' + v); });"
+            << true << 0 << ""
+            << "fulfilled 8\n";
+    QTest::newRow("kept resolve called after a resolve with a thenable")
+            << out
+                       + "var again;\n"
+                         "new Promise(function (resolve) { again = resolve; resolve({then: function (r) {\n"
+                         "    Promise.resolve().then(function () { r('first'); });\n"
+                         "}}); }).then(function (v) { out('fulfilled ' + v); });\n"
+                         "Promise.resolve().then(function () { again('second'); });"
+            << true << 0 << ""
+            << "fulfilled first\n";
+    // A value that cannot be converted is written as what it is, not as an
+    // error of the runner's own.
+    QTest::newRow("revoked Proxy as a reason")
+            << "var r = Proxy.revocable({}, {});\nr.revoke();\nPromise.reject(r.proxy);" << true << 1
+            << "ERROR: Uncaught (in promise): [revoked Proxy]\n"
+            << "";
+    QTest::newRow("revoked Proxy thrown") << "var r = Proxy.revocable(function () {}, {});\nr.revoke();\nthrow r.proxy;"
+                                          << true << 1 << "ERROR: Uncaught: [revoked Proxy]\n"
+                                          << "";
+    QTest::newRow("Error whose toString gives an object")
+            << "var e = new Error('x');\ne.toString = function () { return {}; };\nPromise.reject(e);" << true << 1
+            << "ERROR: Uncaught (in promise): Line 1: [object]\n"
+            << "";
+    QTest::newRow("object whose conversions throw")
+            << "throw {toJSON: function () { throw 1; }, toString: function () { throw 2; }};" << true << 1
+            << "ERROR: Uncaught: [object]\n"
+            << "";
+    QTest::newRow("Symbol as a reason") << "Promise.reject(Symbol('lot'));" << true << 1
+                                        << "ERROR: Uncaught (in promise): Symbol(lot)\n"
+                                        << "";
     QTest::newRow("missing script") << "" << false << 2 << "ERROR: cannot open script file ["
                                     << "";
 }
@@ -307,6 +363,85 @@ void tst_VekJsPackage::rejectionReport_data()
                          "var p = Promise.resolve({then: function (resolve) { later = resolve; throw 'thrown'; }});"
                        + settled + "\nPromise.resolve().then(function () { later(inner); });"
             << 0 << QStringList() << "rejected thrown";
+    // What writing a reason posts runs within a budget: a job that posts
+    // the next ends there, counted; so do the rejections they made.
+    QTest::newRow("toJSON starts an endless chain of jobs")
+            << "function next() { Promise.resolve().then(next); }\n"
+               "Promise.reject({toJSON: function () { next(); return 'r'; }});"
+            << 1
+            << QStringList {"ERROR: Uncaught (in promise): \"r\"",
+                            "ERROR: Uncaught (in promise): writing the reasons above posted 1 job (not run)"}
+            << "";
+    QStringList chainLines {"ERROR: Uncaught (in promise): \"r\""};
+    for (int i = 0; i < 100; ++i)
+        chainLines << QStringLiteral("ERROR: Uncaught (in promise): %1").arg(i);
+    chainLines << "ERROR: Uncaught (in promise): 900 more promises were rejected with no handler (not written)"
+               << "ERROR: Uncaught (in promise): writing the reasons above posted 1 job (not run)";
+    QTest::newRow("toJSON starts an endless chain of rejecting jobs")
+            << "var n = 0;\nfunction next() { Promise.reject(n++); Promise.resolve().then(next); }\n"
+               "Promise.reject({toJSON: function () { Promise.resolve().then(next); return 'r'; }});"
+            << 1 << chainLines << "";
+    QTest::newRow("Error whose name getter starts an endless chain of jobs")
+            << "function next() { Promise.resolve().then(next); }\nvar e = new Error('m');\n"
+               "Object.defineProperty(e, 'name', {get: function () { next(); return 'E'; }});\nPromise.reject(e);"
+            << 1
+            << QStringList {"ERROR: Uncaught (in promise): Line 2: E: m",
+                            "ERROR: Uncaught (in promise): writing the reasons above posted 1 job (not run)"}
+            << "";
+    // The first rejections of a report are written, the rest counted; one
+    // handled later is not counted.
+    QStringList manyLines;
+    for (int i = 0; i < 100; ++i)
+        manyLines << QStringLiteral("ERROR: Uncaught (in promise): %1").arg(i);
+    QTest::newRow("1,000 unhandled rejections")
+            << "for (var i = 0; i < 1000; ++i) Promise.reject(i);" << 1
+            << (QStringList(manyLines)
+                << "ERROR: Uncaught (in promise): 900 more promises were rejected with no handler (not written)")
+            << "";
+    QTest::newRow("1,000 rejections, all but three handled later")
+            << "var all = [];\nfor (var i = 0; i < 1000; ++i) all.push(Promise.reject(i));\n"
+               "Promise.resolve().then(function () {\n"
+               "    all.forEach(function (p, i) { if (i < 997) p.catch(function () {}); });\n"
+               "});"
+            << 1
+            << QStringList {"ERROR: Uncaught (in promise): 3 more promises were rejected with no handler (not "
+                            "written)"}
+            << "";
+    // A value's text is cut at a fixed size and depth, and costs what it
+    // writes: the run ends at once, however large or deep the value.
+    QString nulls = QStringLiteral("[null");
+    while (nulls.size() <= 2000)
+        nulls += QStringLiteral(",null");
+    const QString cutNulls = nulls.left(2000) + QStringLiteral("...");
+    QString deepText;
+    for (int i = 0; i < 20; ++i)
+        deepText += QStringLiteral("{\"a\":");
+    deepText += QStringLiteral("{...}") + QString(20, QLatin1Char('}'));
+    const QString deep = QStringLiteral("var o = {};\nfor (var i = 0; i < 100000; ++i) o = {a: o};\n");
+    QTest::newRow("sparse array of length 2^32-1 as a reason")
+            << "var a = [];\na.length = 4294967295;\nPromise.reject(a);" << 1
+            << QStringList {"ERROR: Uncaught (in promise): " + cutNulls} << "";
+    QTest::newRow("sparse array of length 2^32-1 thrown") << "var a = [];\na.length = 4294967295;\nthrow a;" << 1
+                                                          << QStringList {"ERROR: Uncaught: " + cutNulls} << "";
+    QTest::newRow("Array(5e6) as a reason")
+            << "Promise.reject(Array(5e6));" << 1 << QStringList {"ERROR: Uncaught (in promise): " + cutNulls} << "";
+    QTest::newRow("object 100,000 deep as a reason")
+            << deep + "Promise.reject(o);" << 1 << QStringList {"ERROR: Uncaught (in promise): " + deepText} << "";
+    QTest::newRow("object 100,000 deep thrown")
+            << deep + "throw o;" << 1 << QStringList {"ERROR: Uncaught: " + deepText} << "";
+    QTest::newRow("text of a million characters")
+            << "Promise.reject('x'.repeat(1000000));" << 1
+            << QStringList {"ERROR: Uncaught (in promise): " + QString(2000, QLatin1Char('x')) + "..."} << "";
+    // A throw ends the program and its jobs, but every rejection left
+    // unhandled is written, those made while the thrown value is written
+    // too; the throw's line comes last.
+    QTest::newRow("rejection made while writing a thrown value")
+            << "throw {toJSON: function () { Promise.reject('made while writing'); return 'thrown'; }};" << 1
+            << QStringList {"ERROR: Uncaught (in promise): made while writing", "ERROR: Uncaught: \"thrown\""} << "";
+    QTest::newRow("rejection left before a throw")
+            << "Promise.reject(new Error('left'));\nPromise.resolve().then(function () { throw 'never'; });\n"
+               "throw 'stop';"
+            << 1 << QStringList {"ERROR: Uncaught (in promise): Line 1: Error: left", "ERROR: Uncaught: stop"} << "";
     QTest::newRow("thenable throws before settling, unhandled")
             << "Promise.resolve({then: function () { throw {code: 7}; }});" << 1
             << QStringList {"ERROR: Uncaught (in promise): {\"code\":7}"} << "";

@@ -419,14 +419,17 @@ void tst_TLogger::sizeLimitSeesAFileCutShort()
 {
     logger()->setLogDir(m_dir->path());
     const QString stamp = QStringLiteral("2026-12-09 08:00:00");
-    QVERIFY(logger()->writeLog(QString(3000, 'a'), "info", stamp, "p", 0));
-    const QString file = logger()->currentLogFileName();
-    // Rotated by copying and cutting it, as log rotation tools do: the
-    // logger keeps appending to the same file, now empty.
-    QVERIFY(QFile::resize(file, 0));
+    QString file;
     bool written;
     {
+        // The limit is there when the file is opened; two lines would not
+        // fit under it together.
         VekTest::FileSizeLimit limit(4096);
+        QVERIFY(logger()->writeLog(QString(3000, 'a'), "info", stamp, "p", 0));
+        file = logger()->currentLogFileName();
+        // Rotated by copying and cutting it, as log rotation tools do: the
+        // logger keeps appending to the same file, now empty.
+        QVERIFY(QFile::resize(file, 0));
         written = logger()->writeLog(QString(3000, 'b'), "info", stamp, "p", 0);
     }
     QVERIFY(written);

@@ -12,8 +12,9 @@
 
 namespace {
 
-// What is taken from the socket at a time, and what the socket may hold
-// unread: past it the sender waits, so memory stays flat whatever comes.
+// What is taken from the socket at a time (of a body, what the read buffer
+// has room for, when one is set), and what the socket may hold unread: past
+// it the sender waits, so memory stays flat whatever comes.
 const qint64 kPiece = 64 * 1024;
 const qint64 kSocketBuffer = 256 * 1024;
 // Body pieces from this size on are handed on without a copy.
@@ -348,9 +349,10 @@ bool TFramedReply::pull(qint64 iMax)
 {
     if (iMax <= 0 || !mSocket || mSocket->bytesAvailable() <= 0)
         return false;
-    // No more than the socket holds: the piece is allocated at the size asked for,
-    // and may be kept as long as a part of it is unread.
-    const QByteArray more = mSocket->read(qMin(qMin(iMax, kPiece), mSocket->bytesAvailable()));
+    // No more than the socket holds: the piece is allocated at the size
+    // asked for, and kept as long as a part of it is unread. What the socket
+    // holds is handed over whole where it can be, without a copy.
+    const QByteArray more = mSocket->read(qMin(iMax, mSocket->bytesAvailable()));
     if (more.isEmpty())
         return false;
     if (unparsedSize() == 0) {

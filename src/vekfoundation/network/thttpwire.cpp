@@ -229,13 +229,16 @@ void TReplyBuffer::take()
     if (mRefusal.isEmpty()) {
         // Read straight into the gathered bytes: readAll() would read in
         // small steps into a buffer of its own, which is then copied again.
-        // A body whose length is announced (and within the limit) gets its
-        // room at once.
+        // A body whose length is announced (within the limit, and not so
+        // large that a peer that announces much and sends little could make
+        // the room cost more than what came) gets its room at once.
         const qint64 available = mReply->bytesAvailable();
         if (mBytes.isEmpty()) {
             const qint64 announced = mReply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (announced > available && announced <= (mMaxSize >= 0 ? mMaxSize : THttpWire::kReadBufferSize))
+            if (announced > available && announced <= 16 * THttpWire::kReadBufferSize
+                && (mMaxSize < 0 || announced <= mMaxSize)) {
                 mBytes.reserve(int(announced));
+            }
         }
         THttpWire::readAvailable(mReply, &mBytes, available);
         return;

@@ -2,6 +2,9 @@
 // that the level filters out, and roll-over among thousands of same-day files.
 //
 //   bench_tlogger [lines]        (default 100000)
+//   bench_tlogger lines --once   the lines once on one thread and nothing
+//                                else, for counting system calls per line
+//                                (strace -c -f): lines/s
 //
 // The logger echoes every line on Qt's debug output; a silent message
 // handler keeps the terminal out of the figures, the formatting stays in.
@@ -67,6 +70,23 @@ int main(int argc, char *argv[])
     const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     qInstallMessageHandler(silent);
     TLogger *logger = TLogger::instance();
+
+    if (app.arguments().contains(QStringLiteral("--once"))) {
+        QTemporaryDir logDir;
+        logger->setLogDir(logDir.path());
+        logger->setDebugLevel(5);
+        const QString pos = TLOG_POS;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < lines; ++i)
+            logger->writeLog(payload(0, i), QStringLiteral("debug"), QString(), pos, 5);
+        const double secs = timer.nsecsElapsed() / 1e9;
+        const QString file = logger->currentLogFileName();
+        logger->setCurrentLogFile(logDir.filePath("closing.log"));
+        std::printf("%d lines in %.3f s: %.0f lines/s (%lld bytes in %s)\n", lines, secs, lines / secs,
+                    QFileInfo(file).size(), qPrintable(QFileInfo(file).fileName()));
+        return 0;
+    }
 
     std::printf("%-36s %12s %12s %8s\n", "case", "lines/s", "baseline/s", "ratio");
     // The machine may be busy: each case runs five rounds, each round the

@@ -22,11 +22,13 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
 #include <csignal>
+#include <memory>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -1034,6 +1036,10 @@ void tst_TFileWriter::fileSizeLimitEndsNoProcess_data()
     QTest::newRow("whole-file write in place") << "in place";
     QTest::newRow("append to a file by name") << "append";
     QTest::newRow("log line") << "log";
+    // The logger reads the limit once per file: one lowered later still
+    // fails the line cleanly, also on a thread that never wrote before.
+    QTest::newRow("log line, limit lowered after the open") << "log, lowered";
+    QTest::newRow("log line from another thread, limit lowered after the open") << "log, lowered, thread";
     QTest::newRow("script overwrite") << "script overwrite";
     QTest::newRow("script append") << "script append";
 }
@@ -1069,12 +1075,25 @@ void tst_TFileWriter::fileSizeLimitEndsNoProcess()
                     cause = err.text();
                 } else if (writer == QLatin1String("append")) {
                     ok = TFileWriter::append(target, bigger, &cause);
-                } else if (writer == QLatin1String("log")) {
+                } else if (writer.startsWith(QLatin1String("log"))) {
                     TLogger *log = TLogger::instance();
                     log->setLogDir(path("log"));
                     // The first line opens the file; the second does not fit
                     // and leaves not a byte behind.
-                    ok = log->writeLog(QStringLiteral("first")) && log->writeLog(QString(limit, 'l'));
+                    ok = log->writeLog(QStringLiteral("first"));
+                    if (writer.contains(QLatin1String("lowered"))) {
+                        const struct rlimit lowered = {rlim_t(limit), rlim_t(limit)};
+                        ok = ok && ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+                    }
+                    if (writer.endsWith(QLatin1String("thread"))) {
+                        bool second = false;
+                        std::unique_ptr<QThread> other(
+                                QThread::create([&]() { second = log->writeLog(QString(limit, 'l')); }));
+                        other->start();
+                        ok = other->wait(60000) && ok && second;
+                    } else {
+                        ok = ok && log->writeLog(QString(limit, 'l'));
+                    }
                     const QString file = log->currentLogFileName();
                     const QByteArray kept = readFile(file);
                     cause = kept.endsWith("[LEVEL:0]\n") && !kept.contains("lll")
@@ -1097,10 +1116,10 @@ void tst_TFileWriter::fileSizeLimitEndsNoProcess()
                 oErr->setError(cause);
                 return ok;
             },
-            limit);
+            writer.contains(QLatin1String("lowered")) ? -1 : limit);
     QVERIFY2(!outcome.ok, "reported success past the file-size limit");
     QVERIFY2(outcome.text.contains(qt_error_string(EFBIG)), qPrintable(outcome.text));
-    if (writer != QLatin1String("log"))
+    if (!writer.startsWith(QLatin1String("log")))
         QCOMPARE(readFile(target), old);
 }
 

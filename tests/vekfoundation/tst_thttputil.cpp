@@ -1,4 +1,5 @@
 #include "httppeer.h"
+#include "tframedaccessmanager_p.h"
 #include "thttpreply.h"
 #include "thttprequest.h"
 #include "thttputil.h"
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void stalledTransferEnds();
     void brokenFramingIsAnError_data();
     void brokenFramingIsAnError();
+    void bodyReadInSmallPieces_data();
+    void bodyReadInSmallPieces();
 
     void downloadReplacesFileOnSuccess();
     void downloadFailureKeepsOldFile_data();
@@ -676,6 +679,67 @@ void tst_THttpUtil::brokenFramingIsAnError()
     QCOMPARE(reply.errorCode(), QNetworkReply::ProtocolFailure);
     QCOMPARE(reply.errorString(), error);
     QVERIFY(reply.byteData().isEmpty());
+}
+
+void tst_THttpUtil::bodyReadInSmallPieces_data()
+{
+    QTest::addColumn<int>("chunk"); // bytes per chunk; 0: framed by a Content-Length
+    QTest::addColumn<int>("piece"); // bytes the reader takes at a time
+    QTest::addColumn<int>("cap");   // the reply's read buffer; 0: none
+    QTest::addColumn<bool>("eager"); // takes all it can on each notice, or one piece
+    QTest::newRow("length, one piece a notice, capped") << 0 << 1000 << 10000 << false;
+    QTest::newRow("length, odd pieces, no cap") << 0 << 777 << 0 << false;
+    QTest::newRow("length, all at once, capped") << 0 << 4096 << 65536 << true;
+    QTest::newRow("chunked, one piece a notice, capped") << 16384 << 1000 << 10000 << false;
+    QTest::newRow("chunked, chunks larger than a read from the socket") << 70000 << 4096 << 0 << true;
+    QTest::newRow("chunked, cap below a chunk") << 5000 << 100 << 3000 << false;
+    QTest::newRow("chunked, tiny chunks, odd pieces") << 7 << 333 << 2000 << true;
+}
+
+void tst_THttpUtil::bodyReadInSmallPieces()
+{
+    QFETCH(int, chunk);
+    QFETCH(int, piece);
+    QFETCH(int, cap);
+    QFETCH(bool, eager);
+    // Bytes that differ from place to place, so that a piece handed on twice,
+    // lost or out of order shows.
+    QByteArray content(300 * 1000 + 11, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (char &c : content) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    const QString md5 = mPeer.storeFile(QStringLiteral("pieces"), content);
+    QUrl url(mPeer.baseUrl() + QStringLiteral("/system/downloadFile"));
+    url.setQuery(QStringLiteral("dir=pieces&md5=%1&chunk=%2").arg(md5).arg(chunk));
+
+    TFramedAccessManager manager;
+    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+    if (cap > 0)
+        reply->setReadBufferSize(cap);
+    QByteArray got;
+    const auto take = [&]() {
+        do {
+            const QByteArray bytes = reply->read(piece);
+            if (bytes.isEmpty())
+                break;
+            got += bytes;
+        } while (eager);
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, take);
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY2(reply->isFinished(), "the reply did not finish");
+    QVERIFY2(reply->error() == QNetworkReply::NoError, qPrintable(reply->errorString()));
+    while (reply->bytesAvailable() > 0)
+        got += reply->read(piece);
+    QCOMPARE(got.size(), content.size());
+    QVERIFY(got == content);
 }
 
 void tst_THttpUtil::downloadReplacesFileOnSuccess()

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void unopenableFileIsReported();
     void failedWriteIsReported();
     void failedLineLeavesNoFragment();
+    void sizeLimitSeesAFileCutShort();
     void concurrentWritersLoseNothing();
     void positionMacro();
     void funcName_data();
@@ -412,6 +413,28 @@ void tst_TLogger::failedLineLeavesNoFragment()
     QCOMPARE(readAll(file), QStringLiteral("%1 [INFO] \tfirst  [SRC:p] [LEVEL:0]\n"
                                            "%1 [INFO] \tthird  [SRC:p] [LEVEL:0]\n")
                                     .arg(stamp));
+}
+
+void tst_TLogger::sizeLimitSeesAFileCutShort()
+{
+    logger()->setLogDir(m_dir->path());
+    const QString stamp = QStringLiteral("2026-12-09 08:00:00");
+    QString file;
+    bool written;
+    {
+        // The limit is there when the file is opened; two lines would not
+        // fit under it together.
+        VekTest::FileSizeLimit limit(4096);
+        QVERIFY(logger()->writeLog(QString(3000, 'a'), "info", stamp, "p", 0));
+        file = logger()->currentLogFileName();
+        // Rotated by copying and cutting it, as log rotation tools do: the
+        // logger keeps appending to the same file, now empty.
+        QVERIFY(QFile::resize(file, 0));
+        written = logger()->writeLog(QString(3000, 'b'), "info", stamp, "p", 0);
+    }
+    QVERIFY(written);
+    QCOMPARE(logger()->currentLogFileName(), file);
+    QCOMPARE(readAll(file), QStringLiteral("%1 [INFO] \t%2  [SRC:p] [LEVEL:0]\n").arg(stamp, QString(3000, 'b')));
 }
 
 void tst_TLogger::concurrentWritersLoseNothing()

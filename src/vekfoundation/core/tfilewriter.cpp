@@ -7,9 +7,11 @@
 #ifdef Q_OS_UNIX
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <limits>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -112,6 +114,42 @@ bool withinSizeLimit(qint64 iSize)
     struct rlimit limit;
     return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || iSize < 0
            || rlim_t(iSize) <= limit.rlim_cur;
+}
+
+// The file-size limit as last read, for appends that keep count of their
+// file's size; -1 until it is first read. A limit lowered after the read
+// fails the write instead (see catchSizeSignal), and one raised is read
+// again before anything is refused.
+std::atomic<qint64> gSizeLimit {-1};
+
+qint64 readSizeLimit()
+{
+    struct rlimit limit;
+    const bool unlimited = ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+                           || limit.rlim_cur > rlim_t(std::numeric_limits<qint64>::max());
+    const qint64 value = unlimited ? std::numeric_limits<qint64>::max() : qint64(limit.rlim_cur);
+    gSizeLimit.store(value, std::memory_order_relaxed);
+    return value;
+}
+
+void sizeSignalCaught(int) {}
+
+// Blocking SIGXFSZ around a write costs three system calls, for a file that
+// takes many small appends (a log line) more than the write itself. A
+// handler that does nothing lets a write past the limit fail just as well,
+// in every thread at once; unlike an ignored signal it is not handed on, a
+// program the process starts gets the default action back. A disposition
+// the program chose itself is left as it is.
+void catchSizeSignal()
+{
+    struct sigaction now;
+    if (::sigaction(SIGXFSZ, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_DFL)
+        return;
+    struct sigaction caught = {};
+    caught.sa_handler = sizeSignalCaught;
+    ::sigemptyset(&caught.sa_mask);
+    caught.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &caught, nullptr);
 }
 
 QByteArray folderOf(const QByteArray &iPath)
@@ -815,6 +853,31 @@ bool TFileWriter::append(const QString &iPath, const QByteArray &iData, QString 
     return ok;
 }
 
+namespace {
+
+// Writes iData whole, or cuts off again what a failed write left; where
+// that cut fails too, *oFragment is set.
+bool appendWhole(QFileDevice *ioFile, const QByteArray &iData, QString *oError, bool *oFragment)
+{
+    qint64 done = 0;
+    while (done < iData.size()) {
+        const qint64 n = ioFile->write(iData.constData() + done, iData.size() - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done == iData.size())
+        return true;
+    if (oError)
+        *oError = ioFile->errorString();
+    // The end moved by exactly what this call wrote.
+    if (done > 0 && !ioFile->resize(ioFile->size() - done))
+        *oFragment = true;
+    return false;
+}
+
+} // namespace
+
 bool TFileWriter::append(QFileDevice *ioFile, const QByteArray &iData, QString *oError)
 {
 #ifdef Q_OS_UNIX
@@ -828,19 +891,49 @@ bool TFileWriter::append(QFileDevice *ioFile, const QByteArray &iData, QString *
     }
     const FileSizeSignalBlock block;
 #endif
-    qint64 done = 0;
-    while (done < iData.size()) {
-        const qint64 n = ioFile->write(iData.constData() + done, iData.size() - done);
-        if (n <= 0)
-            break;
-        done += n;
+    bool fragment = false;
+    return appendWhole(ioFile, iData, oError, &fragment);
+}
+
+void TFileWriter::prepareAppends()
+{
+#ifdef Q_OS_UNIX
+    readSizeLimit();
+    catchSizeSignal();
+#endif
+}
+
+bool TFileWriter::appendCounted(QFileDevice *ioFile, const QByteArray &iData, qint64 *ioSize, QString *oError)
+{
+#ifdef Q_OS_UNIX
+    if (!ioFile->isSequential()) {
+        qint64 limit = gSizeLimit.load(std::memory_order_relaxed);
+        if (limit < 0)
+            limit = readSizeLimit();
+        if (*ioSize < 0 || iData.size() > limit - *ioSize) {
+            // Both are read afresh before anything is refused: the limit may
+            // have been raised, the file cut short by someone else (a log
+            // rotated by copying and truncating it).
+            limit = readSizeLimit();
+            *ioSize = ioFile->size();
+            if (iData.size() > limit - *ioSize) {
+                if (oError)
+                    *oError = qt_error_string(EFBIG);
+                return false;
+            }
+        }
     }
-    if (done == iData.size())
+#endif
+    bool fragment = false;
+    if (appendWhole(ioFile, iData, oError, &fragment)) {
+        *ioSize += iData.size();
         return true;
-    if (oError)
-        *oError = ioFile->errorString();
-    // The end moved by exactly what this call wrote.
-    if (done > 0)
-        ioFile->resize(ioFile->size() - done);
+    }
+#ifdef Q_OS_UNIX
+    // Maybe a limit lowered since it was read: the next append past it is
+    // then refused before its first byte.
+    readSizeLimit();
+#endif
+    *ioSize = fragment ? -1 : ioFile->size();
     return false;
 }

@@ -23,7 +23,8 @@ class TFileWriterPrivate;
  * cause ("No space left on device", "File too large"). A write past the
  * process's file-size limit fails so too instead of ending the process:
  * SIGXFSZ is blocked for the writing thread while it writes (not ignored,
- * which programs the process starts would inherit).
+ * which programs the process starts would inherit). appendCounted(), for
+ * logs, catches the signal instead of blocking it per line.
  *
  * A symbolic link stays a link: the file it points at is replaced. Where a
  * replacement would change what the file is, the target is written in
@@ -93,6 +94,30 @@ public:
      * before its first byte ("File too large").
      */
     static bool append(QFileDevice *ioFile, const QByteArray &iData, QString *oError = nullptr);
+
+    /*!
+     * Readies the process for appendCounted() on a file just opened: reads
+     * the file-size limit, and makes a write past it fail in every thread
+     * instead of ending the process. Where SIGXFSZ has its default action it
+     * gets a handler that does nothing, which programs the process starts do
+     * not inherit (they get the default back); a disposition the program set
+     * itself is kept.
+     */
+    static void prepareAppends();
+
+    /*!
+     * append(QFileDevice *) for a file that takes many small appends (a log),
+     * at the cost of the write alone: *ioSize is the caller's count of the
+     * file's size, its size when opened plus what was appended since, and
+     * the limit is the one prepareAppends() or a failure last read. What
+     * would pass it is refused before its first byte, after both are read
+     * afresh (the file may have been cut short, the limit raised); a limit
+     * lowered since fails the write, and what it left is cut off. After a
+     * failure *ioSize is the size the file reports, or -1 where a fragment
+     * could not be cut off.
+     */
+    static bool appendCounted(QFileDevice *ioFile, const QByteArray &iData, qint64 *ioSize,
+                              QString *oError = nullptr);
 
 private:
     Q_DISABLE_COPY(TFileWriter)

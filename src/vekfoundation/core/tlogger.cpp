@@ -122,6 +122,9 @@ bool TLoggerPrivate::openFile(const QString &iPath, QString *oMessage)
         currentSize = 0;
         return false;
     }
+    // The size limit is read, and its signal made harmless, once per file
+    // rather than per line; from here the size is counted, not asked for.
+    TFileWriter::prepareAppends();
     currentSize = currentFile->size();
     return true;
 }
@@ -333,17 +336,16 @@ bool TLogger::writeLog(const QString &iTextStr, const QString &iTypeStr, const Q
                     throw LogFailure {QStringLiteral("setCurrentLogFile error!")};
                 // A line goes in whole or not at all: a fragment would glue
                 // the next line to it.
-                if (!TFileWriter::append(d->currentFile, lineBytes)) {
+                if (!TFileWriter::appendCounted(d->currentFile, lineBytes, &d->currentSize)) {
                     const QString name = d->currentFile->fileName();
                     // A fragment that could not be cut off ends the file: the
                     // next line starts a new one.
-                    if (d->currentFile->size() > d->currentSize) {
+                    if (d->currentSize < 0) {
                         delete d->currentFile;
                         d->currentFile = nullptr;
                     }
                     throw LogFailure {QStringLiteral("writeLog to %1 error!").arg(name)};
                 }
-                d->currentSize += lineBytes.size();
             }
         } catch (const LogFailure &logFailure) {
             failure = logFailure.message;

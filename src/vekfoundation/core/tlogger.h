@@ -23,6 +23,12 @@ class TLoggerPrivate;
  *
  *     2026-12-09 08:00:00 [ERROR] \tmessage  [SRC:File:x.cpp, Line:1, Func:A::b] [LEVEL:0]
  *
+ * A line that would pass the process's file-size limit fails (writeLog()
+ * returns false) and leaves the file as it was. Opening a file gives SIGXFSZ,
+ * where it still has its default action, a handler that does nothing, so
+ * that a limit lowered later cannot end the process either (see
+ * TFileWriter::prepareAppends()).
+ *
  * Any thread may log; writeLog() is serialised by a mutex and emits
  * logWrited() on the calling thread while holding it, so a receiver connected
  * directly must not log itself.

@@ -35,8 +35,9 @@ public:
     mutable QMutex mutex;
     TLogger *q_ptr;
 
-    // Bytes in the current file, kept alongside it so that the roll-over test
-    // needs no stat call per line.
+    // Bytes in the current file: its size when opened plus the lines written
+    // since, so that neither the roll-over test nor the size limit needs a
+    // stat call per line. After a failed line, the size the file reports.
     qint64 currentSize {0};
 
     // The current second's date-time text; formatting a date is the dearest

@@ -1,6 +1,9 @@
 #ifndef TFRAMEDACCESSMANAGER_P_H
 #define TFRAMEDACCESSMANAGER_P_H
 
+#include "tautotestexport.h"
+#include "vekfoundation_export.h"
+
 #include <QNetworkAccessManager>
 
 /*!
@@ -9,7 +12,7 @@
  * a reply whose framing breaks fails instead of ending early as a success;
  * everything else goes to the network layer as before.
  */
-class TFramedAccessManager : public QNetworkAccessManager
+class VEK_AUTOTEST_EXPORT(VEKFOUNDATION_EXPORT) TFramedAccessManager : public QNetworkAccessManager
 {
     Q_OBJECT
 public:

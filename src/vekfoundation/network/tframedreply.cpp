@@ -12,10 +12,13 @@
 
 namespace {
 
-// What is taken from the socket at a time, and what the socket may hold
-// unread: past it the sender waits, so memory stays flat whatever comes.
+// What is taken from the socket at a time (of a body, what the read buffer
+// has room for, when one is set), and what the socket may hold unread: past
+// it the sender waits, so memory stays flat whatever comes.
 const qint64 kPiece = 64 * 1024;
 const qint64 kSocketBuffer = 256 * 1024;
+// Body pieces from this size on are handed on without a copy.
+const int kShared = 4096;
 // A status line with its header lines, and a chunk-size or trailer line.
 const int kMaxHead = 256 * 1024;
 const int kMaxLine = 8 * 1024;
@@ -340,15 +343,53 @@ void TFramedReply::onReadable()
         finishReply();
 }
 
-qint64 TFramedReply::room() const { return mReadBuffer > 0 ? qMax<qint64>(0, mReadBuffer - mBody.size()) : kPiece; }
+qint64 TFramedReply::room() const { return mReadBuffer > 0 ? qMax<qint64>(0, mReadBuffer - bodyHeld()) : kPiece; }
 
 bool TFramedReply::pull(qint64 iMax)
 {
     if (iMax <= 0 || !mSocket || mSocket->bytesAvailable() <= 0)
         return false;
-    const QByteArray more = mSocket->read(qMin(iMax, kPiece));
-    mRaw += more;
-    return !more.isEmpty();
+    // No more than the socket holds: the piece is allocated at the size
+    // asked for, and kept as long as a part of it is unread. What the socket
+    // holds is handed over whole where it can be, without a copy.
+    const QByteArray more = mSocket->read(qMin(iMax, mSocket->bytesAvailable()));
+    if (more.isEmpty())
+        return false;
+    if (unparsedSize() == 0) {
+        // Nothing waits before it: taken as it came, without a copy.
+        mRaw = more;
+    } else {
+        // Only a line or a line end still to be completed waits (a body is
+        // pulled for once all before it is taken). Joined in a new buffer:
+        // the old one may hold body slices still to be read.
+        QByteArray joined;
+        joined.reserve(unparsedSize() + more.size());
+        joined.append(mRaw.constData() + mRawPos, unparsedSize());
+        joined.append(more);
+        mRaw = joined;
+    }
+    mRawPos = 0;
+    return true;
+}
+
+QByteArray TFramedReply::unparsed() const
+{
+    return QByteArray::fromRawData(mRaw.constData() + mRawPos, unparsedSize());
+}
+
+void TFramedReply::skip(int iBytes)
+{
+    mRawPos += iBytes;
+    if (mRawPos >= mRaw.size()) {
+        mRaw.clear();
+        mRawPos = 0;
+    }
+}
+
+void TFramedReply::clearBody()
+{
+    mBody.clear();
+    mHeld = 0;
 }
 
 bool TFramedReply::peerDone() const
@@ -367,23 +408,23 @@ bool TFramedReply::consume()
         case Stage::Head: {
             const int blank = headEnd();
             if (blank < 0) {
-                if (mRaw.size() > kMaxHead) {
+                if (unparsedSize() > kMaxHead) {
                     failFraming(QStringLiteral("reply headers are larger than %1 bytes").arg(kMaxHead));
                     return false;
                 }
                 if (pull(kPiece))
                     continue;
                 if (peerDone()) {
-                    if (mHeadBytes == 0 && mRaw.isEmpty())
+                    if (mHeadBytes == 0 && unparsedSize() == 0)
                         fail(QNetworkReply::RemoteHostClosedError, QStringLiteral("Connection closed"));
                     else
                         failFraming(QStringLiteral("reply ended inside its headers"));
                 }
                 return false;
             }
-            if (!parseHead(mRaw.left(blank)))
+            if (!parseHead(unparsed().left(blank)))
                 return false;
-            mRaw.remove(0, blank);
+            skip(blank);
             break;
         }
         case Stage::Body: {
@@ -392,7 +433,7 @@ bool TFramedReply::consume()
                 completeBody();
                 break;
             }
-            if (mRaw.isEmpty() && !pull(qMin(room(), left))) {
+            if (unparsedSize() == 0 && !pull(qMin(room(), left))) {
                 if (room() <= 0)
                     return true; // waits for the reader
                 if (peerDone()) {
@@ -409,9 +450,9 @@ bool TFramedReply::consume()
             break;
         }
         case Stage::Chunk: {
-            const int end = lineEnd(mRaw);
+            const int end = lineEnd(unparsed());
             if (end < 0) {
-                if (mRaw.size() > kMaxLine) {
+                if (unparsedSize() > kMaxLine) {
                     failFraming(QStringLiteral("reply chunk size line is longer than %1 bytes").arg(kMaxLine));
                     return false;
                 }
@@ -421,8 +462,8 @@ bool TFramedReply::consume()
                     failFraming(QStringLiteral("reply ended before its last chunk"));
                 return false;
             }
-            const QByteArray line = chopLineEnd(mRaw.left(end));
-            mRaw.remove(0, end);
+            const QByteArray line = chopLineEnd(unparsed().left(end));
+            skip(end);
             if (!parseChunkSize(line))
                 return false;
             break;
@@ -432,7 +473,7 @@ bool TFramedReply::consume()
                 mStage = Stage::ChunkEnd;
                 break;
             }
-            if (mRaw.isEmpty() && !pull(qMin(room(), mChunkLeft))) {
+            if (unparsedSize() == 0 && !pull(qMin(room(), mChunkLeft))) {
                 if (room() <= 0)
                     return true;
                 if (peerDone())
@@ -448,17 +489,18 @@ bool TFramedReply::consume()
         }
         case Stage::ChunkEnd: {
             // The chunk's data ends with its line end, or it was longer than its size.
-            if (mRaw.size() < 2 && !(mRaw.size() == 1 && mRaw.at(0) == '\n')) {
+            const QByteArray rest = unparsed();
+            if (rest.size() < 2 && !(rest.size() == 1 && rest.at(0) == '\n')) {
                 if (pull(kPiece))
                     continue;
                 if (peerDone())
                     failFraming(QStringLiteral("reply ended before its last chunk"));
                 return false;
             }
-            if (mRaw.startsWith("\r\n")) {
-                mRaw.remove(0, 2);
-            } else if (mRaw.startsWith('\n')) {
-                mRaw.remove(0, 1);
+            if (rest.startsWith("\r\n")) {
+                skip(2);
+            } else if (rest.startsWith('\n')) {
+                skip(1);
             } else {
                 failFraming(QStringLiteral("reply chunk is longer than its size of %1 bytes").arg(mChunkSize));
                 return false;
@@ -467,9 +509,9 @@ bool TFramedReply::consume()
             break;
         }
         case Stage::Trailer: {
-            const int end = lineEnd(mRaw);
+            const int end = lineEnd(unparsed());
             if (end < 0) {
-                if (mRaw.size() > kMaxLine) {
+                if (unparsedSize() > kMaxLine) {
                     failFraming(QStringLiteral("reply trailer line is longer than %1 bytes").arg(kMaxLine));
                     return false;
                 }
@@ -481,8 +523,8 @@ bool TFramedReply::consume()
                     completeBody();
                 return false;
             }
-            const QByteArray line = chopLineEnd(mRaw.left(end));
-            mRaw.remove(0, end);
+            const QByteArray line = chopLineEnd(unparsed().left(end));
+            skip(end);
             mHeadBytes += end;
             if (mHeadBytes > kMaxHead) {
                 failFraming(QStringLiteral("reply headers are larger than %1 bytes").arg(kMaxHead));
@@ -501,11 +543,14 @@ bool TFramedReply::consume()
 
 int TFramedReply::headEnd() const
 {
+    const QByteArray raw = unparsed();
     for (int from = 0;;) {
-        const int end = lineEnd(mRaw, from);
+        const int end = lineEnd(raw, from);
         if (end < 0)
             return -1;
-        if (from > 0 && chopLineEnd(mRaw.mid(from, end - from)).isEmpty())
+        // An empty line: its line end alone.
+        const int length = end - from;
+        if (from > 0 && (length == 1 || (length == 2 && raw.at(from) == '\r')))
             return end;
         from = end;
     }
@@ -634,13 +679,29 @@ bool TFramedReply::parseChunkSize(const QByteArray &iLine)
 
 void TFramedReply::takeBody(qint64 iMax)
 {
-    if (mRaw.isEmpty() && !pull(iMax))
+    if (unparsedSize() == 0 && !pull(iMax))
         return;
-    const int n = int(qMin<qint64>(iMax, mRaw.size()));
+    const int n = int(qMin<qint64>(iMax, unparsedSize()));
     if (n <= 0)
         return;
-    mBody.append(mRaw.constData(), n);
-    mRaw.remove(0, n);
+    if (n < kShared) {
+        if (mBody.empty() || !mBody.back().gathering || mBody.back().bytes.size() + n > kPiece) {
+            QByteArray gathered;
+            gathered.reserve(kShared);
+            mBody.push_back({gathered, 0, 0, true});
+        }
+        Slice &back = mBody.back();
+        back.bytes.append(mRaw.constData() + mRawPos, n);
+        back.to += n;
+    } else if (!mBody.empty() && !mBody.back().gathering && mBody.back().bytes.constData() == mRaw.constData()
+               && mBody.back().to == mRawPos) {
+        // Taken in two steps from one piece (the reader made room between).
+        mBody.back().to += n;
+    } else {
+        mBody.push_back({mRaw, mRawPos, mRawPos + n, false});
+    }
+    mHeld += n;
+    skip(n);
     mBodyRead += n;
 }
 
@@ -654,7 +715,7 @@ void TFramedReply::completeBody()
 void TFramedReply::failFraming(const QString &iText)
 {
     // A body whose framing broke is no body: not a byte of it is handed on.
-    mBody.clear();
+    clearBody();
     fail(QNetworkReply::ProtocolFailure, iText);
 }
 
@@ -719,7 +780,7 @@ void TFramedReply::abort()
 {
     if (mEnded)
         return;
-    mBody.clear();
+    clearBody();
     fail(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
 }
 
@@ -729,7 +790,7 @@ void TFramedReply::close()
     QNetworkReply::close();
 }
 
-qint64 TFramedReply::bytesAvailable() const { return QNetworkReply::bytesAvailable() + mBody.size(); }
+qint64 TFramedReply::bytesAvailable() const { return QNetworkReply::bytesAvailable() + bodyHeld(); }
 
 void TFramedReply::setReadBufferSize(qint64 iSize)
 {
@@ -742,12 +803,21 @@ void TFramedReply::setReadBufferSize(qint64 iSize)
 
 qint64 TFramedReply::readData(char *oData, qint64 iMaxSize)
 {
-    const qint64 n = qMin<qint64>(iMaxSize, mBody.size());
-    if (n <= 0)
+    const qint64 held = bodyHeld();
+    if (qMin(iMaxSize, held) <= 0)
         return mEnded ? -1 : 0;
-    const bool wasFull = mReadBuffer > 0 && mBody.size() >= mReadBuffer;
-    std::memcpy(oData, mBody.constData(), size_t(n));
-    mBody.remove(0, int(n));
+    const bool wasFull = mReadBuffer > 0 && held >= mReadBuffer;
+    qint64 n = 0;
+    while (n < iMaxSize && !mBody.empty()) {
+        Slice &front = mBody.front();
+        const int step = int(qMin<qint64>(iMaxSize - n, front.to - front.from));
+        std::memcpy(oData + n, front.bytes.constData() + front.from, size_t(step));
+        front.from += step;
+        n += step;
+        if (front.from == front.to)
+            mBody.pop_front();
+    }
+    mHeld -= n;
     // Room again: what waits in the socket is taken once the reader is done.
     if (wasFull && !mEnded)
         QMetaObject::invokeMethod(this, &TFramedReply::onReadable, Qt::QueuedConnection);

@@ -14,6 +14,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <deque>
+
 class QAbstractSocket;
 class QSslError;
 
@@ -59,6 +61,12 @@ private:
     // Room in the read buffer; takes up to iMax more bytes from the socket.
     qint64 room() const;
     bool pull(qint64 iMax);
+    // What was received and not taken yet; valid until mRaw changes.
+    QByteArray unparsed() const;
+    int unparsedSize() const { return mRaw.size() - mRawPos; }
+    void skip(int iBytes);
+    qint64 bodyHeld() const { return mHeld; }
+    void clearBody();
     // Whether nothing more will come: the peer closed and the socket holds nothing more.
     bool peerDone() const;
     // The length of the status line and headers, the empty line included; -1 while incomplete.
@@ -81,8 +89,24 @@ private:
     bool mIgnoreSslErrors = false;
 
     Stage mStage = Stage::Connecting;
-    QByteArray mRaw;      // received, not taken yet
-    QByteArray mBody;     // decoded, not read yet
+    // Taken from the front by an offset: moving what is left to the front
+    // on every step would cost a body's size per read.
+    QByteArray mRaw; // received; from mRawPos on, not taken yet
+    int mRawPos = 0;
+    // Decoded, not read yet: bytes [from, to) of pieces as they were
+    // received, shared rather than copied, so that a body is copied once,
+    // into the reader's buffer. Small pieces are copied together into a
+    // buffer of the reply's own instead (gathering), so that a trickle of
+    // them costs no more memory than their bytes.
+    struct Slice
+    {
+        QByteArray bytes;
+        int from;
+        int to;
+        bool gathering;
+    };
+    std::deque<Slice> mBody;
+    qint64 mHeld = 0; // bytes in mBody
     qint64 mBodyRead = 0; // decoded bytes handed on or buffered
     qint64 mLength = -1;  // announced, for a body framed by Content-Length
     bool mChunked = false;

@@ -159,7 +159,7 @@ THttpReply THttpUtil::downloadFile(const QString &iServerDir, const QString &iMd
                 refusal = THttpWire::encodingRefusal(reply.get());
                 if (!refusal.isEmpty()) {
                     reply->abort();
-                } else if (!sink.write(reply->readAll())) {
+                } else if (!sink.write(THttpWire::readAvailable(reply.get()))) {
                     writeFailed = true;
                     reply->abort();
                 }

@@ -6,6 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <limits>
+
 QString THttpWire::encodeQuery(const QueryItems &iItems)
 {
     QByteArray query;
@@ -62,6 +64,24 @@ bool THttpWire::exceedsLimit(QNetworkReply *iReply, qint64 iHeld, qint64 iMaxSiz
     if (announced.isValid() && announced.toLongLong() > iMaxSize)
         return true;
     return iHeld + iReply->bytesAvailable() > iMaxSize;
+}
+
+void THttpWire::readAvailable(QNetworkReply *iReply, QByteArray *ioBytes, qint64 iAvailable)
+{
+    const int at = ioBytes->size();
+    const qint64 wanted = qMin<qint64>(iAvailable, std::numeric_limits<int>::max() / 2 - at);
+    if (wanted <= 0)
+        return;
+    ioBytes->resize(at + int(wanted));
+    const qint64 got = iReply->read(ioBytes->data() + at, wanted);
+    ioBytes->resize(at + int(qMax<qint64>(0, got)));
+}
+
+QByteArray THttpWire::readAvailable(QNetworkReply *iReply)
+{
+    QByteArray bytes;
+    readAvailable(iReply, &bytes, iReply->bytesAvailable());
+    return bytes;
 }
 
 QString THttpWire::limitText(qint64 iMaxSize)
@@ -207,7 +227,20 @@ void TReplyBuffer::take()
     if (mRefusal.isEmpty() && THttpWire::exceedsLimit(mReply, mBytes.size(), mMaxSize))
         mRefusal = THttpWire::limitText(mMaxSize);
     if (mRefusal.isEmpty()) {
-        mBytes.append(mReply->readAll());
+        // Read straight into the gathered bytes: readAll() would read in
+        // small steps into a buffer of its own, which is then copied again.
+        // A body whose length is announced (within the limit, and not so
+        // large that a peer that announces much and sends little could make
+        // the room cost more than what came) gets its room at once.
+        const qint64 available = mReply->bytesAvailable();
+        if (mBytes.isEmpty()) {
+            const qint64 announced = mReply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (announced > available && announced <= 16 * THttpWire::kReadBufferSize
+                && (mMaxSize < 0 || announced <= mMaxSize)) {
+                mBytes.reserve(int(announced));
+            }
+        }
+        THttpWire::readAvailable(mReply, &mBytes, available);
         return;
     }
     // Set before the abort, whose error notice is sent at once and asks why;

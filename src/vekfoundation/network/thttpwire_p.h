@@ -45,6 +45,12 @@ constexpr qint64 kReadBufferSize = 1024 * 1024;
 //! (a POST) as well: see the definition for why that needs more than one call.
 void capReadBuffer(QNetworkReply *iReply);
 
+//! Appends what the reply holds, iAvailable bytes, to ioBytes with one copy
+//! (readAll() reads in small steps into a buffer of its own).
+void readAvailable(QNetworkReply *iReply, QByteArray *ioBytes, qint64 iAvailable);
+//! What the reply holds, read with one copy.
+QByteArray readAvailable(QNetworkReply *iReply);
+
 //! Whether a reply held in memory, iHeld bytes so far, goes past iMaxSize
 //! (negative: no limit) by its announced length or by what has arrived.
 bool exceedsLimit(QNetworkReply *iReply, qint64 iHeld, qint64 iMaxSize);

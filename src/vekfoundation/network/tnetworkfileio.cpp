@@ -98,7 +98,7 @@ bool TNetworkFileIoPrivate::writeDownload(QNetworkReply *iReply)
         failCurrent(refusal);
         return false;
     }
-    if (!sink->write(iReply->readAll())) {
+    if (!sink->write(THttpWire::readAvailable(iReply))) {
         failCurrent(QStringLiteral("can not write file %1 ! %2").arg(sink->path(), sink->errorString()));
         return false;
     }

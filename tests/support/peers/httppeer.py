@@ -223,10 +223,22 @@ class Handler(BaseHTTPRequestHandler):
         if not path or not os.path.isfile(path):
             return self.send_api_error(404, "file not found")
         size = os.path.getsize(path)
+        # "chunk=<n>" sends the file in chunks of n bytes instead.
+        chunk = int(one.get("chunk", "0"))
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
-        self.send_header("Content-Length", str(size))
+        if chunk > 0:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(size))
         self.end_headers()
+        if chunk > 0:
+            with open(path, "rb") as f:
+                data = f.read()
+            wire = b"".join(b"%x\r\n" % len(data[at:at + chunk]) + data[at:at + chunk] + b"\r\n"
+                            for at in range(0, len(data), chunk))
+            self.wfile.write(wire + b"0\r\n\r\n")
+            return
         with State.lock:
             corrupt = State.corrupt.get("downloadFile", 0) > 0
             if corrupt:

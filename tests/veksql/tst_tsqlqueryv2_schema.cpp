@@ -1778,6 +1778,261 @@ private Q_SLOTS:
                  field("must", "INTEGER", true));
     }
 
+    void clauseInType_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("type");
+        const QStringList common {"integer USING 0",
+                                  "text USING NULL",
+                                  "INT UNIQUE ON CONFLICT REPLACE",
+                                  "VARCHAR(50) NOT NULL ON CONFLICT IGNORE",
+                                  "INT ON CONFLICT IGNORE",
+                                  "INT UNIQUE",
+                                  "INT PRIMARY KEY",
+                                  "INT REFERENCES s_clause (id)",
+                                  "INT CHECK (n > 100)",
+                                  "INT DEFAULT 5",
+                                  "DEFAULT 5",
+                                  "INT GENERATED ALWAYS AS (id * 2) STORED",
+                                  "INT AS (id * 2)",
+                                  "INT NULL",
+                                  "NULL",
+                                  "INT NOT NULL",
+                                  "INT FIRST",
+                                  "INT AFTER id",
+                                  "INT CONSTRAINT c_n UNIQUE",
+                                  "INT COMMENT 'n'",
+                                  "INT AUTO_INCREMENT",
+                                  "numeric(4,2)[] USING NULL",
+                                  "INT(4) 5"};
+        const QList<QPair<QString, QString>> drivers {
+                {"postgresql", "QPSQL"}, {"mariadb", "QMYSQL"}, {"sqlite", "QSQLITE"}};
+        for (const auto &driver : drivers) {
+            for (const QString &type : common) {
+                QTest::newRow(qPrintable(driver.first + QLatin1String(": ") + type)) << driver.second << type;
+            }
+            if (driver.second != QLatin1String("QMYSQL")) { // MariaDB takes a collation of the column's own
+                QTest::newRow(qPrintable(driver.first + QLatin1String(": text COLLATE")))
+                        << driver.second << "text COLLATE \"C\"";
+            }
+        }
+    }
+
+    // A type text names a type and nothing else: a clause in it, which the
+    // server would read as a clause of the statement (USING rewrites every
+    // value, ON CONFLICT drops rows in a SQLite rebuild), is refused by every
+    // operation, and the table stays as it was.
+    void clauseInType()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, type);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_clause");
+        makeRowTable(q.get(), table);
+        const QString definition = storedDefinition(q.get(), driver, table);
+        const QVariantMap read = q->getTableStruct(table);
+        const QString copy = QStringLiteral("s_clause_copy");
+        dropIfExists(q.get(), copy);
+        VekLogCapture log;
+        QVERIFY(!q->alterField(table, field("n", type)));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY(!q->replaceTableStruct(table, withField(read, field("n", type))));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY(!q->addField(table, field("m", type)));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY(!q->createTable(copy, withField(read, field("n", type))));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QCOMPARE(changingStatements(log), QStringList());
+        QCOMPARE(storedDefinition(q.get(), driver, table), definition);
+        QCOMPARE(rows(q.get(), table, QStringLiteral("x, n")), expectedRows());
+        QVERIFY(!q->isTableExists(copy));
+    }
+
+    // A rebuild whose copy would hold fewer rows than the table (a conflict
+    // clause of the table's own that drops what now collides) changes nothing.
+    void rebuildKeepsEveryRow()
+    {
+        auto q = makeQuery(QStringLiteral("QSQLITE"));
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_lose");
+        dropIfExists(q.get(), table);
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE s_lose (id INTEGER PRIMARY KEY, a TEXT UNIQUE ON CONFLICT "
+                                          "IGNORE, b VARCHAR(10))")));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_lose (a, b) VALUES ('1', 'x'), ('01', 'y'), ('2', 'z')")));
+        const QString definition = storedDefinition(q.get(), QStringLiteral("QSQLITE"), table);
+        const auto values = [&]() {
+            return q->selectArrayArray(QStringLiteral("SELECT id, a, typeof(a), b FROM s_lose ORDER BY id"),
+                                       QVariantMap());
+        };
+        const QVariantList before = values();
+        QCOMPARE(before.size(), 3);
+        QVERIFY(!q->alterField(table, field("a", "INTEGER")));
+        QVERIFY2(q->lastError().text().contains(QLatin1String("2 of its 3 rows")), qPrintable(q->lastError().text()));
+        QVERIFY(!q->replaceTableStruct(table, withField(q->getTableStruct(table), field("a", "INTEGER"))));
+        QCOMPARE(values(), before);
+        QCOMPARE(storedDefinition(q.get(), QStringLiteral("QSQLITE"), table), definition);
+        // A change that keeps every row goes through.
+        QVERIFY2(q->alterField(table, field("b", "VARCHAR", true, 20)), qPrintable(q->lastError().text()));
+        QCOMPARE(values().size(), 3);
+    }
+
+    // MariaDB keeps a key column NOT NULL without a word: the call says so.
+    void ignoredChangeFails()
+    {
+        auto q = makeQuery(QStringLiteral("QMYSQL"));
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_ignored");
+        dropIfExists(q.get(), table);
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE s_ignored (code VARCHAR(10) NOT NULL, n INT, PRIMARY KEY "
+                                          "(code))")));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_ignored (code, n) VALUES ('a', 1)")));
+        const QVariantMap read = q->getTableStruct(table);
+        QVERIFY(!q->alterField(table, field("code", "VARCHAR", false, 10)));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY2(q->lastError().text().contains(QLatin1String("NOT NULL")), qPrintable(q->lastError().text()));
+        QVERIFY(!q->replaceTableStruct(table, withField(read, field("code", "VARCHAR", false, 10))));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QCOMPARE(q->getTableStruct(table), read);
+        // The other column changes as asked.
+        QVERIFY2(q->alterField(table, field("n", "INTEGER", true)), qPrintable(q->lastError().text()));
+    }
+
+    // A column's own collation is part of the map, so a table made from it
+    // compares and returns values as the source does; handed back it changes nothing.
+    void columnCollationCopied()
+    {
+        auto q = makeQuery(QStringLiteral("QMYSQL"));
+        QVERIFY(q);
+        for (const QString &table : {QStringLiteral("s_coll"), QStringLiteral("s_coll_copy")}) {
+            dropIfExists(q.get(), table);
+        }
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE s_coll (id INT PRIMARY KEY, name VARCHAR(20), pass "
+                                          "VARCHAR(40) CHARACTER SET utf8mb3 COLLATE utf8mb3_bin, code CHAR(4) "
+                                          "COLLATE utf8mb4_bin) DEFAULT CHARSET utf8mb4 COLLATE utf8mb4_general_ci")));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_coll VALUES (1, 'Ann', 'Secret', 'AB'), (2, 'ann', "
+                                          "'secret', 'ab')")));
+        const QVariantMap read = q->getTableStruct(QStringLiteral("s_coll"));
+        QVariantMap pass = field("pass", "VARCHAR", false, 40);
+        pass.insert(QStringLiteral("collation"), QStringLiteral("utf8mb3_bin"));
+        QVariantMap code = field("code", "char(4)");
+        code.insert(QStringLiteral("collation"), QStringLiteral("utf8mb4_bin"));
+        QCOMPARE(read.value(QStringLiteral("field")).toList(),
+                 (QVariantList {field("id", "INTEGER", true), field("name", "VARCHAR", false, 20), pass, code}));
+        {
+            VekLogCapture log;
+            QVERIFY2(q->replaceTableStruct(QStringLiteral("s_coll"), read), qPrintable(q->lastError().text()));
+            QVERIFY2(q->alterField(QStringLiteral("s_coll"), pass), qPrintable(q->lastError().text()));
+            QCOMPARE(changingStatements(log), QStringList());
+        }
+        QVERIFY2(q->createTable(QStringLiteral("s_coll_copy"), read), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(QStringLiteral("s_coll_copy")), read);
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_coll_copy SELECT * FROM s_coll")));
+        for (const QString &table : {QStringLiteral("s_coll"), QStringLiteral("s_coll_copy")}) {
+            const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table);
+            QCOMPARE(q->selectValue(count.arg(QStringLiteral("pass = 'secret'")), QVariantMap()).toInt(), 1);
+            QCOMPARE(q->selectValue(count.arg(QStringLiteral("code = 'ab'")), QVariantMap()).toInt(), 1);
+            QCOMPARE(q->selectValue(count.arg(QStringLiteral("name = 'ann'")), QVariantMap()).toInt(), 2);
+        }
+        // A collation is a name: anything else is refused before anything runs.
+        dropIfExists(q.get(), QStringLiteral("s_coll_copy"));
+        QVariantMap bad = pass;
+        bad.insert(QStringLiteral("collation"), QStringLiteral("utf8mb3_bin NOT NULL DEFAULT 'x'"));
+        QVERIFY(!q->createTable(QStringLiteral("s_coll_copy"), withField(read, bad)));
+        QVERIFY(!q->isTableExists(QStringLiteral("s_coll_copy")));
+    }
+
+    // Every name the table list gives is one that every operation takes:
+    // schema and table with blanks and dots are told apart by what exists,
+    // and a name that reads as two tables is refused, never taken for one.
+    void spacedAndDottedNames()
+    {
+        auto q = makeQuery(QStringLiteral("QPSQL"));
+        QVERIFY(q);
+        for (const QString &schema : {QStringLiteral("Other Schema"), QStringLiteral("s.dot")}) {
+            QVERIFY(q->execSql(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema)));
+            QVERIFY(q->execSql(QStringLiteral("CREATE SCHEMA \"%1\"").arg(schema)));
+        }
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS \"Other Schema.My Table\"")));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS \"s.dot.a b\"")));
+        const auto definitions = [&]() {
+            QStringList lines;
+            for (const QString &table :
+                 {QStringLiteral("\"Other Schema\".\"My Table\""), QStringLiteral("\"Other Schema.My Table\""),
+                  QStringLiteral("\"s.dot\".\"a.b c\"")}) {
+                lines.append(storedDefinition(q.get(), QStringLiteral("QPSQL"), table));
+            }
+            return lines;
+        };
+
+        // One reading exists: every operation works on it.
+        const QString dotted = QStringLiteral("s.dot.a.b c");
+        QVERIFY(!q->isTableExists(dotted));
+        QVERIFY2(q->createTable(dotted, QVariantMap {{"field", QVariantList {field("id", "SERIAL", true),
+                                                                             field("x", "VARCHAR", false, 20),
+                                                                             field("n", "INTEGER")}},
+                                                     {"index", QVariantList {key("PRIMARY", "id")}}}),
+                 qPrintable(q->lastError().text()));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO \"s.dot\".\"a.b c\" (x, n) VALUES ('a', 1), ('b', 2), "
+                                          "('c', 3)")));
+        QVERIFY(q->getTableList().contains(dotted));
+        QVERIFY(q->isTableExists(dotted));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM \"s.dot\".\"a.b c\""), QVariantMap()).toInt(), 3);
+        QCOMPARE(names(q->getTableStruct(dotted)), (QStringList {"id", "x", "n"}));
+        QCOMPARE(q->getFieldList(dotted), (QStringList {"id", "x", "n"}));
+        QVERIFY(q->isFieldExists(dotted, QStringLiteral("n")));
+        QVERIFY2(q->addField(dotted, field("w", "INTEGER")), qPrintable(q->lastError().text()));
+        QVERIFY2(q->alterField(dotted, field("w", "VARCHAR", false, 30)), qPrintable(q->lastError().text()));
+        QVERIFY2(q->dropField(dotted, QStringLiteral("n")), qPrintable(q->lastError().text()));
+        QVariantMap wanted = q->getTableStruct(dotted);
+        QVERIFY2(q->replaceTableStruct(dotted, withField(wanted, field("v", "bigint"))),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(dotted)), (QStringList {"id", "x", "w", "v"}));
+        const QString moved = QStringLiteral("s.dot.a.b d");
+        QVERIFY2(q->renameTable(dotted, moved), qPrintable(q->lastError().text()));
+        QVERIFY(!q->isTableExists(dotted));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM \"s.dot\".\"a.b d\""), QVariantMap()).toInt(), 3);
+        QVERIFY2(q->dropTable(moved), qPrintable(q->lastError().text()));
+        QVERIFY(!q->isTableExists(moved));
+
+        // Two readings exist: each is named by its quoted parts, the listed name by neither.
+        const QString twin = QStringLiteral("Other Schema.My Table");
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"Other Schema\".\"My Table\" (id INT PRIMARY KEY, a INT)")));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"Other Schema.My Table\" (id INT PRIMARY KEY, b INT)")));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"s.dot\".\"a.b c\" (id INT)")));
+        QCOMPARE(q->getTableList().count(twin), 2);
+        const QStringList before = definitions();
+        QCOMPARE(q->getTableStruct(twin), QVariantMap());
+        QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+        QVERIFY(q->getFieldList(twin).isEmpty());
+        QVERIFY(!q->addField(twin, field("c", "INTEGER")));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+        QVERIFY(!q->alterField(twin, field("a", "bigint")));
+        QVERIFY(!q->alterField(twin, field("b", "bigint")));
+        QVERIFY(!q->dropField(twin, QStringLiteral("a")));
+        QVERIFY(!q->dropField(twin, QStringLiteral("b")));
+        QVERIFY(!q->replaceTableStruct(
+                twin, QVariantMap {{"field", QVariantList {field("id", "INTEGER", true)}}, {"index", QVariantList()}}));
+        QVERIFY(!q->renameTable(twin, QStringLiteral("Other Schema.Your Table")));
+        QVERIFY(!q->dropTable(twin));
+        QCOMPARE(definitions(), before);
+        const QString inSchema = QStringLiteral("\"Other Schema\".\"My Table\"");
+        const QString inPublic = QStringLiteral("\"public\".\"Other Schema.My Table\"");
+        QCOMPARE(names(q->getTableStruct(inSchema)), (QStringList {"id", "a"}));
+        QCOMPARE(names(q->getTableStruct(inPublic)), (QStringList {"id", "b"}));
+        QVERIFY2(q->addField(inPublic, field("c", "INTEGER")), qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(inSchema)), (QStringList {"id", "a"}));
+        QCOMPARE(names(q->getTableStruct(inPublic)), (QStringList {"id", "b", "c"}));
+        QVERIFY2(q->dropTable(inSchema), qPrintable(q->lastError().text()));
+        // Now the listed name reads one way only.
+        QCOMPARE(names(q->getTableStruct(twin)), (QStringList {"id", "b", "c"}));
+        QVERIFY2(q->dropTable(twin), qPrintable(q->lastError().text()));
+        QVERIFY(!q->getTableList().contains(twin));
+        for (const QString &schema : {QStringLiteral("Other Schema"), QStringLiteral("s.dot")}) {
+            QVERIFY(q->execSql(QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(schema)));
+        }
+    }
+
     // PostgreSQL reads one schema, and a column as the server declares it: a
     // key the server does not number is "INTEGER".
     void postgresSchemas()

@@ -37,6 +37,17 @@ QString TSqlSqliteDialect::clockSql(bool iDateOnly) const
                      : QStringLiteral("SELECT DATETIME(CURRENT_TIMESTAMP,'localtime')");
 }
 
+// SQLite takes any names for a type; the words of the usual declared
+// types of other databases continue one here ("UNSIGNED BIG INT").
+TSqlTypeGrammar TSqlSqliteDialect::typeGrammar() const
+{
+    TSqlTypeGrammar grammar = TSqlDialect::typeGrammar();
+    grammar.words += QStringLiteral("UNSIGNED SIGNED ZEROFILL BIG INT INTEGER NATIVE LONG VARCHAR TEXT")
+                             .split(QLatin1Char(' '));
+    grammar.nameQuotes = QStringLiteral("\"`");
+    return grammar;
+}
+
 QString TSqlSqliteDialect::typeText(const QString &iWord, int iLength, bool, TypeUse iUse) const
 {
     if (iWord == QLatin1String("SERIAL") || iWord == QLatin1String("INTEGER")) {

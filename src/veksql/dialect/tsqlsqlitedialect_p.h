@@ -19,6 +19,7 @@ public:
     bool takesExplicitKeys() const override;
     QString clockSql(bool iDateOnly) const override;
     QString typeText(const QString &iWord, int iLength, bool iOldServer, TypeUse iUse) const override;
+    TSqlTypeGrammar typeGrammar() const override;
 
     void addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QStringList &iColumns,
                 const QString &iQuotedColumns) const override;

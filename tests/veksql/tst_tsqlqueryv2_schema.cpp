@@ -1420,13 +1420,20 @@ private Q_SLOTS:
                 << QStringList {"DROP TABLE IF EXISTS s_decl",
                                 "CREATE TABLE s_decl (store INT NOT NULL, film SMALLINT NOT NULL, rate DECIMAL(4,2) "
                                 "DEFAULT 4.99, grade CHAR(1), qty INT, kind varchar(20), at TIMESTAMP DEFAULT "
-                                "CURRENT_TIMESTAMP, note, made DATETIME, PRIMARY KEY (store, film))",
+                                "CURRENT_TIMESTAMP, note, made DATETIME, descr BLOB SUB_TYPE TEXT, "
+                                "big UNSIGNED BIG INT, PRIMARY KEY (store, film))",
                                 rows}
-                << QVariantList {field("store", "INT", true),   field("film", "SMALLINT", true),
-                                 field("rate", "DECIMAL(4,2)"), field("grade", "CHAR(1)"),
-                                 field("qty", "INT"),           field("kind", "VARCHAR", false, 20),
-                                 field("at", "TIMESTAMP"),      field("note", "BLOB"),
-                                 field("made", "DATETIME")}
+                << QVariantList {field("store", "INT", true),
+                                 field("film", "SMALLINT", true),
+                                 field("rate", "DECIMAL(4,2)"),
+                                 field("grade", "CHAR(1)"),
+                                 field("qty", "INT"),
+                                 field("kind", "VARCHAR", false, 20),
+                                 field("at", "TIMESTAMP"),
+                                 field("note", "BLOB"),
+                                 field("made", "DATETIME"),
+                                 field("descr", "BLOB SUB_TYPE TEXT"),
+                                 field("big", "UNSIGNED BIG INT")}
                 << QStringList {"PRIMARY:store,film"};
         QTest::newRow("mariadb")
                 << "QMYSQL"

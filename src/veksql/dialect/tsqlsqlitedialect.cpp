@@ -37,13 +37,30 @@ QString TSqlSqliteDialect::clockSql(bool iDateOnly) const
                      : QStringLiteral("SELECT DATETIME(CURRENT_TIMESTAMP,'localtime')");
 }
 
-// SQLite takes any names for a type; the words of the usual declared
-// types of other databases continue one here ("UNSIGNED BIG INT").
+// SQLite reads a type as a run of names, any identifier but its keywords
+// ("UNSIGNED BIG INT", "BLOB SUB_TYPE TEXT"); a keyword ends the type and
+// starts a clause (NOT NULL, UNIQUE, ON CONFLICT...). The clause words of
+// the other databases (AUTO_INCREMENT, COMMENT) are refused too.
 TSqlTypeGrammar TSqlSqliteDialect::typeGrammar() const
 {
+    static const QStringList keywords
+            = QStringLiteral(
+                      "ABORT ACTION ADD AFTER ALL ALTER ALWAYS ANALYZE AND AS ASC ATTACH AUTOINCREMENT BEFORE BEGIN "
+                      "BETWEEN BY CASCADE CASE CAST CHECK COLLATE COLUMN COMMIT CONFLICT CONSTRAINT CREATE CROSS "
+                      "CURRENT CURRENT_DATE CURRENT_TIME CURRENT_TIMESTAMP DATABASE DEFAULT DEFERRABLE DEFERRED "
+                      "DELETE DESC DETACH DISTINCT DO DROP EACH ELSE END ESCAPE EXCEPT EXCLUDE EXCLUSIVE EXISTS "
+                      "EXPLAIN FAIL FILTER FIRST FOLLOWING FOR FOREIGN FROM FULL GENERATED GLOB GROUP GROUPS HAVING "
+                      "IF IGNORE IMMEDIATE IN INDEX INDEXED INITIALLY INNER INSERT INSTEAD INTERSECT INTO IS ISNULL "
+                      "JOIN KEY LAST LEFT LIKE LIMIT MATCH MATERIALIZED NATURAL NO NOT NOTHING NOTNULL NULL NULLS "
+                      "OF OFFSET ON OR ORDER OTHERS OUTER OVER PARTITION PLAN PRAGMA PRECEDING PRIMARY QUERY RAISE "
+                      "RANGE RECURSIVE REFERENCES REGEXP REINDEX RELEASE RENAME REPLACE RESTRICT RETURNING RIGHT "
+                      "ROLLBACK ROW ROWS SAVEPOINT SELECT SET TABLE TEMP TEMPORARY THEN TIES TO TRANSACTION TRIGGER "
+                      "UNBOUNDED UNION UNIQUE UPDATE USING VACUUM VALUES VIEW VIRTUAL WHEN WHERE WINDOW WITH "
+                      "WITHOUT")
+                      .split(QLatin1Char(' '));
     TSqlTypeGrammar grammar = TSqlDialect::typeGrammar();
-    grammar.words += QStringLiteral("UNSIGNED SIGNED ZEROFILL BIG INT INTEGER NATIVE LONG VARCHAR TEXT")
-                             .split(QLatin1Char(' '));
+    grammar.anyWord = true;
+    grammar.keywords = keywords;
     grammar.nameQuotes = QStringLiteral("\"`");
     return grammar;
 }

@@ -144,7 +144,7 @@ public:
                 if (!takeKind({TypeToken::Word, TypeToken::Name, TypeToken::String})) {
                     return false;
                 }
-            } else if (token.kind == TypeToken::Word && grammar.words.contains(token.text)) {
+            } else if (token.kind == TypeToken::Word && continuesName(token.text)) {
                 ++pos;
             } else {
                 return false;
@@ -154,6 +154,12 @@ public:
     }
 
 private:
+    bool continuesName(const QString &iWord) const
+    {
+        return grammar.words.contains(iWord)
+               || (grammar.anyWord && !grammar.keywords.contains(iWord) && !startsClause(iWord));
+    }
+
     bool isWord(int iAt, const char *iWord) const
     {
         return iAt < tokens.size() && tokens.at(iAt).kind == TypeToken::Word
@@ -187,7 +193,8 @@ private:
 
     bool readName()
     {
-        if (isKind(pos, TypeToken::Word) && startsClause(tokens.at(pos).text)) {
+        if (isKind(pos, TypeToken::Word)
+            && (startsClause(tokens.at(pos).text) || grammar.keywords.contains(tokens.at(pos).text))) {
             return false;
         }
         if (!takeKind({TypeToken::Word, TypeToken::Name})) {

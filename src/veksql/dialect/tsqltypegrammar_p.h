@@ -23,7 +23,11 @@
  */
 struct TSqlTypeGrammar
 {
-    QStringList words;           // upper case
+    QStringList words; // upper case
+    // Any identifier continues the name but these keywords, upper case: for a
+    // database whose own grammar reads a type as a run of identifiers (SQLite).
+    QStringList keywords;
+    bool anyWord = false;
     QString nameQuotes;          // the quotes a type name may stand between
     bool charsetClauses = false; // CHARACTER SET, CHARSET and COLLATE with a name
     bool arrays = false;         // "[n]" and ARRAY after the type

@@ -2040,6 +2040,44 @@ private Q_SLOTS:
         }
     }
 
+    // A SQLite table whose name holds a dot reads and changes under that
+    // name; once a database named by the name's first part is attached, the
+    // name could mean its table, and every operation refuses it.
+    void sqliteDottedName()
+    {
+        auto q = makeQuery(QStringLiteral("QSQLITE"));
+        QVERIFY(q);
+        const QString table = QStringLiteral("a.b");
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS \"a.b\"")));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"a.b\" (id INTEGER PRIMARY KEY, v INT)")));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO \"a.b\" (v) VALUES (1), (2)")));
+        QCOMPARE(names(q->getTableStruct(table)), (QStringList {"id", "v"}));
+        QVERIFY2(q->alterField(table, field("v", "VARCHAR", false, 10)), qPrintable(q->lastError().text()));
+
+        const QString other = tempDir.path() + QStringLiteral("/attached.db");
+        QFile::remove(other);
+        QVERIFY(q->execSql(QStringLiteral("ATTACH DATABASE '%1' AS a").arg(other)));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE a.b (id INTEGER PRIMARY KEY, w TEXT)")));
+        const auto definitions = [&]() {
+            return q->selectArrayArray(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE name = 'a.b' "
+                                                      "UNION ALL SELECT sql FROM a.sqlite_master WHERE name = 'b'"),
+                                       QVariantMap());
+        };
+        const QVariantList before = definitions();
+        QCOMPARE(before.size(), 2);
+        QCOMPARE(q->getTableStruct(table), QVariantMap());
+        QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+        QVERIFY(!q->alterField(table, field("v", "INTEGER")));
+        QVERIFY(!q->addField(table, field("x", "INTEGER")));
+        QVERIFY(!q->dropField(table, QStringLiteral("v")));
+        QVERIFY(!q->replaceTableStruct(table, QVariantMap {{"field", QVariantList {field("id", "INTEGER", true)}},
+                                                           {"index", QVariantList()}}));
+        QVERIFY(!q->dropTable(table));
+        QCOMPARE(definitions(), before);
+        QVERIFY(q->execSql(QStringLiteral("DETACH DATABASE a")));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE \"a.b\"")));
+    }
+
     // PostgreSQL reads one schema, and a column as the server declares it: a
     // key the server does not number is "INTEGER".
     void postgresSchemas()

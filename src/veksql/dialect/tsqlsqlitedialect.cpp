@@ -221,6 +221,32 @@ bool TSqlSqliteDialect::rebuildsTables() const { return true; }
 // that starts or ends with a double quote, or holds a dot, for quoted or
 // qualified; the pragma reads the name as given. Hidden columns of virtual
 // tables are not the table's own.
+// A dotted name is "database.table" to SQLite where such a database is
+// attached: a table of the connection's own whose name holds a dot would
+// then be read under its whole name and changed in the other database, so
+// it is refused.
+QString TSqlSqliteDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const
+{
+    if (!iName.contains(QLatin1Char('.')) || !quotedParts(iName, identifierQuote()).isEmpty()) {
+        return iName;
+    }
+    QStringList databases;
+    for (int dot = iName.indexOf(QLatin1Char('.')); dot >= 0; dot = iName.indexOf(QLatin1Char('.'), dot + 1)) {
+        databases.append(QStringLiteral("'%1'").arg(literalName(iName.left(dot))));
+    }
+    const QString sql = QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name IN (%2) AND EXISTS (SELECT 1 "
+                                       "FROM sqlite_master WHERE type = 'table' AND name = '%1' UNION ALL SELECT 1 "
+                                       "FROM sqlite_temp_master WHERE type = 'table' AND name = '%1')")
+                                .arg(literalName(iName), databases.join(QLatin1Char(',')));
+    if (selectRows(iQuery, sql).isEmpty()) {
+        return iName;
+    }
+    *oRefusal = QStringLiteral("%1 cannot be told apart: it names a table of the main database and reads as a table "
+                               "of an attached one")
+                        .arg(iName);
+    return QString();
+}
+
 QString TSqlSqliteDialect::columnNamesSql(const QString &iTable) const
 {
     return QStringLiteral("SELECT name FROM pragma_table_xinfo('%1') WHERE hidden <> 1").arg(literalName(iTable));

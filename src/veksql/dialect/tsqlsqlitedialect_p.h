@@ -29,6 +29,7 @@ public:
     bool readsDeclaredTypes() const override;
     bool rebuildsTables() const override;
     QString columnNamesSql(const QString &iTable) const override;
+    QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const override;
     bool changeTable(TSqlQueryV2 &iQuery, const QString &iTable, const TSqlTableChange &iChange,
                      QString *oCause) const override;
 

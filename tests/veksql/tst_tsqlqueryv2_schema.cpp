@@ -2121,6 +2121,11 @@ private Q_SLOTS:
         QCOMPARE(q->selectValue(QStringLiteral("SELECT id FROM s_numbered"), QVariantMap()).toInt(), 100);
         QCOMPARE(q->getTableStruct(numbered).value(QStringLiteral("field")).toList().first().toMap(),
                  field("id", "SERIAL", true));
+        // An added column the server numbers is NOT NULL by its nature: no ignored change.
+        QVERIFY2(q->replaceTableStruct(numbered, withField(q->getTableStruct(numbered), field("seq", "SERIAL"))),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(numbered).value(QStringLiteral("field")).toList().last().toMap(),
+                 field("seq", "SERIAL", true));
     }
 };
 

@@ -2356,10 +2356,11 @@ bool TSqlQueryV2Private::changesTookHold(const QString &iTableStr, const QList<T
         QString text;
         if (it == declared.constEnd()) {
             text = QStringLiteral("Column %1 of %2 is missing after the change: the server did not make it");
-        } else if (it->notNull != wanted.notNull) {
+        } else if (it->notNull != wanted.notNull && wanted.type != QLatin1String("SERIAL")) {
+            // (A column the server numbers is NOT NULL by its nature.)
             text = wanted.notNull ? QStringLiteral("Column %1 of %2 stays NULL: the server ignored NOT NULL")
-                                  : QStringLiteral("Column %1 of %2 stays NOT NULL: the server keeps it so (a key "
-                                                   "column), the change was ignored");
+                                  : QStringLiteral("Column %1 of %2 stays NOT NULL: the server ignored the change "
+                                                   "(it keeps a primary-key column NOT NULL)");
         }
         if (!text.isEmpty()) {
             setSchemaError(text.arg(wanted.name, iTableStr), QStringLiteral("Field error"));

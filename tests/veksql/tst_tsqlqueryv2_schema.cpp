@@ -2040,6 +2040,45 @@ private Q_SLOTS:
         }
     }
 
+    // On MariaDB a listed table whose name holds a dot is taken by every
+    // operation, and refused while the name also reads as a table of another
+    // database.
+    void mariaDottedName()
+    {
+        auto q = makeQuery(QStringLiteral("QMYSQL"));
+        QVERIFY(q);
+        const QString other = qEnvironmentVariable("VEK_TEST_MYSQL_DATABASE") + QStringLiteral("2");
+        const QString table = other + QStringLiteral(".b");
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(table)));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS `%1`.`b`").arg(other)));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE `%1` (id INT PRIMARY KEY, v INT)").arg(table)));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO `%1` VALUES (1, 1), (2, 2)").arg(table)));
+        QVERIFY(q->getTableList().contains(table));
+        QCOMPARE(names(q->getTableStruct(table)), (QStringList {"id", "v"}));
+        QVERIFY2(q->addField(table, field("w", "INTEGER")), qPrintable(q->lastError().text()));
+        QVERIFY2(q->alterField(table, field("w", "VARCHAR", false, 10)), qPrintable(q->lastError().text()));
+        QVERIFY2(q->dropField(table, QStringLiteral("w")), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getFieldList(table), (QStringList {"id", "v"}));
+
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE `%1`.`b` (id INT PRIMARY KEY, z INT)").arg(other)));
+        const auto definitions = [&]() {
+            return QStringList {
+                    storedDefinition(q.get(), QStringLiteral("QMYSQL"), QStringLiteral("`%1`").arg(table)),
+                    storedDefinition(q.get(), QStringLiteral("QMYSQL"), QStringLiteral("`%1`.`b`").arg(other))};
+        };
+        const QStringList before = definitions();
+        QCOMPARE(q->getTableStruct(table), QVariantMap());
+        QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+        QVERIFY(!q->addField(table, field("w", "INTEGER")));
+        QVERIFY(!q->dropField(table, QStringLiteral("id")));
+        QVERIFY(!q->dropTable(table));
+        QCOMPARE(definitions(), before);
+        QCOMPARE(names(q->getTableStruct(QStringLiteral("`%1`.`b`").arg(other))), (QStringList {"id", "z"}));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE `%1`.`b`").arg(other)));
+        QVERIFY2(q->dropTable(table), qPrintable(q->lastError().text()));
+        QVERIFY(!q->getTableList().contains(table));
+    }
+
     // A SQLite table whose name holds a dot reads and changes under that
     // name; once a database named by the name's first part is attached, the
     // name could mean its table, and every operation refuses it.

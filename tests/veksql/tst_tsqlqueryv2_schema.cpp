@@ -1941,6 +1941,14 @@ private Q_SLOTS:
             QCOMPARE(q->selectValue(count.arg(QStringLiteral("code = 'ab'")), QVariantMap()).toInt(), 1);
             QCOMPARE(q->selectValue(count.arg(QStringLiteral("name = 'ann'")), QVariantMap()).toInt(), 2);
         }
+        // The row API returns the values as it does from the source.
+        for (const QString &column : {QStringLiteral("pass"), QStringLiteral("code")}) {
+            const QString value = QStringLiteral("SELECT %1 FROM %2 WHERE id = 1").arg(column);
+            const QVariant source = q->selectValue(value.arg(QStringLiteral("s_coll")), QVariantMap());
+            const QVariant copied = q->selectValue(value.arg(QStringLiteral("s_coll_copy")), QVariantMap());
+            QCOMPARE(copied.userType(), source.userType());
+            QCOMPARE(copied, source);
+        }
         // A collation is a name: anything else is refused before anything runs.
         dropIfExists(q.get(), QStringLiteral("s_coll_copy"));
         QVariantMap bad = pass;

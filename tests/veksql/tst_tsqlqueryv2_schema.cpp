@@ -1878,6 +1878,14 @@ private Q_SLOTS:
         QVERIFY2(q->lastError().text().contains(QLatin1String("2 of its 3 rows")), qPrintable(q->lastError().text()));
         QVERIFY(!q->replaceTableStruct(table, withField(q->getTableStruct(table), field("a", "INTEGER"))));
         QCOMPARE(values(), before);
+        // Inside a caller's transaction too, which goes on.
+        QVERIFY(q->begin(true));
+        QVERIFY(!q->alterField(table, field("a", "INTEGER")));
+        QVERIFY2(q->lastError().text().contains(QLatin1String("2 of its 3 rows")), qPrintable(q->lastError().text()));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_lose (a, b) VALUES ('3', 'w')")));
+        QCOMPARE(q->commit(), 0);
+        QCOMPARE(values().size(), 4);
+        QVERIFY(q->execSql(QStringLiteral("DELETE FROM s_lose WHERE a = '3'")));
         QCOMPARE(storedDefinition(q.get(), QStringLiteral("QSQLITE"), table), definition);
         // A change that keeps every row goes through.
         QVERIFY2(q->alterField(table, field("b", "VARCHAR", true, 20)), qPrintable(q->lastError().text()));

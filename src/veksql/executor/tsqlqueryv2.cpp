@@ -2104,9 +2104,10 @@ QStringList TSqlQueryV2::getFieldList(const QString &iName)
         fields.append(record.fieldName(i));
     }
     commit();
-    const QString sql = d->dialect ? d->dialect->columnNamesSql(table) : QString();
+    // The driver's record cannot read a name of quoted parts: the catalogue can.
+    const bool quoted = !TSqlDialect::quotedParts(table, d->identifierQuote()).isEmpty();
+    const QString sql = d->dialect && quoted ? d->dialect->columnNamesSql(table) : QString();
     if (fields.isEmpty() && !sql.isEmpty()) {
-        // A name the driver's record cannot read (quoted parts) reads from the catalogue.
         for (const QVariant &name : selectArrayValue(sql, QString(), QVariantMap(), QVariantMap())) {
             fields.append(name.toString());
         }

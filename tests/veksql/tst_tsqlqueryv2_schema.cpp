@@ -1856,6 +1856,48 @@ private Q_SLOTS:
         QVERIFY(!q->isTableExists(copy));
     }
 
+    // A type text that names a type of the server is taken by every
+    // operation that writes one, as the server declares it.
+    void typeTextAccepted_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("type");
+        const QList<QPair<QString, QStringList>> types {
+                {"QPSQL",
+                 {"double precision", "character varying(20)", "timestamp(3) with time zone", "numeric(10,2)[]",
+                  "bit varying(8)", "interval day to second(3)", "integer ARRAY[3]", "\"char\""}},
+                {"QMYSQL",
+                 {"decimal(10,2) unsigned zerofill", "varchar(20) character set utf8mb4 collate utf8mb4_bin",
+                  "enum('a,b','c''d')", "set('x','y')", "double precision"}},
+                {"QSQLITE",
+                 {"VARYING CHARACTER(255)", "NATIVE CHARACTER(70)", "UNSIGNED BIG INT", "DOUBLE PRECISION",
+                  // Words SQLite reads as names within a type, though they are keywords elsewhere.
+                  "TIMESTAMP WITH TIME ZONE", "timestamp without time zone", "TEXT REPLACE", "INT ROW"}}};
+        for (const auto &entry : types) {
+            for (const QString &type : entry.second) {
+                QTest::newRow(qPrintable(entry.first + QLatin1String(": ") + type)) << entry.first << type;
+            }
+        }
+    }
+
+    void typeTextAccepted()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, type);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_type_ok");
+        dropIfExists(q.get(), table);
+        QVERIFY2(q->createTable(table,
+                                QVariantMap {{"field", QVariantList {field("id", "INTEGER", true), field("c", type)}},
+                                             {"index", QVariantList {key("PRIMARY", "id")}}}),
+                 qPrintable(q->lastError().text()));
+        QVERIFY2(q->addField(table, field("d", type)), qPrintable(q->lastError().text()));
+        QVERIFY2(q->alterField(table, field("d", type, true)), qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(table)), (QStringList {"id", "c", "d"}));
+        QVERIFY(q->dropTable(table));
+    }
+
     // A rebuild whose copy would hold fewer rows than the table (a conflict
     // clause of the table's own that drops what now collides) changes nothing.
     void rebuildKeepsEveryRow()

@@ -39,26 +39,23 @@ QString TSqlSqliteDialect::clockSql(bool iDateOnly) const
 
 // SQLite reads a type as a run of names, any identifier but its keywords
 // ("UNSIGNED BIG INT", "BLOB SUB_TYPE TEXT"); a keyword ends the type and
-// starts a clause (NOT NULL, UNIQUE, ON CONFLICT...). The clause words of
-// the other databases (AUTO_INCREMENT, COMMENT) are refused too.
+// starts a clause (NOT NULL, UNIQUE, ON CONFLICT...). The keywords SQLite
+// takes as names where no clause can start (WITH, REPLACE, ROW...) stay
+// names in a type ("TIMESTAMP WITH TIME ZONE"), but GENERATED, which starts
+// one. The clause words of the other databases (AUTO_INCREMENT, COMMENT,
+// KEY, FIRST, AFTER) are refused too.
 TSqlTypeGrammar TSqlSqliteDialect::typeGrammar() const
 {
     static const QStringList keywords
             = QStringLiteral(
-                      "ABORT ACTION ADD AFTER ALL ALTER ALWAYS ANALYZE AND AS ASC ATTACH AUTOINCREMENT BEFORE BEGIN "
-                      "BETWEEN BY CASCADE CASE CAST CHECK COLLATE COLUMN COMMIT CONFLICT CONSTRAINT CREATE CROSS "
-                      "CURRENT CURRENT_DATE CURRENT_TIME CURRENT_TIMESTAMP DATABASE DEFAULT DEFERRABLE DEFERRED "
-                      "DELETE DESC DETACH DISTINCT DO DROP EACH ELSE END ESCAPE EXCEPT EXCLUDE EXCLUSIVE EXISTS "
-                      "EXPLAIN FAIL FILTER FIRST FOLLOWING FOR FOREIGN FROM FULL GENERATED GLOB GROUP GROUPS HAVING "
-                      "IF IGNORE IMMEDIATE IN INDEX INDEXED INITIALLY INNER INSERT INSTEAD INTERSECT INTO IS ISNULL "
-                      "JOIN KEY LAST LEFT LIKE LIMIT MATCH MATERIALIZED NATURAL NO NOT NOTHING NOTNULL NULL NULLS "
-                      "OF OFFSET ON OR ORDER OTHERS OUTER OVER PARTITION PLAN PRAGMA PRECEDING PRIMARY QUERY RAISE "
-                      "RANGE RECURSIVE REFERENCES REGEXP REINDEX RELEASE RENAME REPLACE RESTRICT RETURNING RIGHT "
-                      "ROLLBACK ROW ROWS SAVEPOINT SELECT SET TABLE TEMP TEMPORARY THEN TIES TO TRANSACTION TRIGGER "
-                      "UNBOUNDED UNION UNIQUE UPDATE USING VACUUM VALUES VIEW VIRTUAL WHEN WHERE WINDOW WITH "
-                      "WITHOUT")
+                      "ADD ALL ALTER AND AS AUTOINCREMENT BETWEEN CASE CHECK COLLATE COMMIT CONSTRAINT CREATE CROSS "
+                      "DEFAULT DEFERRABLE DELETE DISTINCT DROP ELSE ESCAPE EXCEPT EXISTS FILTER FOREIGN FROM FULL "
+                      "GENERATED GROUP HAVING IN INDEX INDEXED INNER INSERT INTERSECT INTO IS ISNULL JOIN LEFT LIMIT "
+                      "NATURAL NOT NOTHING NOTNULL NULL ON OR ORDER OUTER OVER PRIMARY REFERENCES RETURNING RIGHT "
+                      "SELECT SET TABLE THEN TO TRANSACTION UNION UNIQUE UPDATE USING VALUES WHEN WHERE WINDOW")
                       .split(QLatin1Char(' '));
     TSqlTypeGrammar grammar = TSqlDialect::typeGrammar();
+    grammar.words += QStringLiteral("WITH WITHOUT").split(QLatin1Char(' '));
     grammar.anyWord = true;
     grammar.keywords = keywords;
     grammar.nameQuotes = QStringLiteral("\"`");

@@ -2098,6 +2098,87 @@ private Q_SLOTS:
         }
     }
 
+    // A table of the default schema whose whole name reads as quoted parts
+    // ("a"."b") is listed under that name: the name stands for it while it
+    // alone exists, and is refused once the table b of a also exists, never
+    // taken for that other table.
+    void quotedLookingName_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("other"); // makes the table the parts name
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QStringList>("cleanup");
+        QTest::newRow("postgresql")
+                << "QPSQL"
+                << QStringList {"DROP SCHEMA IF EXISTS s_qa CASCADE", "CREATE SCHEMA s_qa",
+                                "DROP TABLE IF EXISTS \"\"\"s_qa\"\".\"\"b\"\"\"",
+                                "CREATE TABLE \"\"\"s_qa\"\".\"\"b\"\"\" (id INT PRIMARY KEY, own INT)"}
+                << "\"s_qa\".\"b\""
+                << "CREATE TABLE s_qa.b (id INT PRIMARY KEY, other INT)"
+                << "SELECT table_schema || ':' || table_name || ':' || column_name FROM information_schema.columns "
+                   "WHERE table_schema IN ('public', 's_qa') AND table_name IN ('b', '\"s_qa\".\"b\"') ORDER BY 1"
+                << QStringList {"DROP SCHEMA s_qa CASCADE", "DROP TABLE IF EXISTS \"\"\"s_qa\"\".\"\"b\"\"\""};
+        const QString db = qEnvironmentVariable("VEK_TEST_MYSQL_DATABASE");
+        const QString other = db + QStringLiteral("2");
+        QTest::newRow("mariadb")
+                << "QMYSQL"
+                << QStringList {QStringLiteral("DROP TABLE IF EXISTS `%1`.b").arg(other),
+                                QStringLiteral("DROP TABLE IF EXISTS ```%1``.``b```").arg(other),
+                                QStringLiteral("CREATE TABLE ```%1``.``b``` (id INT PRIMARY KEY, own INT)").arg(other)}
+                << QStringLiteral("`%1`.`b`").arg(other)
+                << QStringLiteral("CREATE TABLE `%1`.b (id INT PRIMARY KEY, other INT)").arg(other)
+                << QStringLiteral("SELECT CONCAT(table_schema = DATABASE(), ':', table_name, ':', column_name) FROM "
+                                  "information_schema.columns WHERE table_schema IN (DATABASE(), '%1') AND table_name "
+                                  "IN ('b', '`%1`.`b`') ORDER BY 1")
+                           .arg(other)
+                << QStringList {QStringLiteral("DROP TABLE IF EXISTS `%1`.b").arg(other),
+                                QStringLiteral("DROP TABLE IF EXISTS ```%1``.``b```").arg(other)};
+    }
+
+    void quotedLookingName()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, setup);
+        QFETCH(QString, listed);
+        QFETCH(QString, other);
+        QFETCH(QString, columns);
+        QFETCH(QStringList, cleanup);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        for (const QString &statement : qAsConst(setup)) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const auto read = [&]() {
+            QStringList lines;
+            for (const QVariant &value : q->selectArrayValue(columns, QString(), QVariantMap(), QVariantMap())) {
+                lines.append(value.toString());
+            }
+            return lines.join(QLatin1Char(' '));
+        };
+        QVERIFY(q->getTableList().contains(listed));
+        const QString alone = read();
+        QCOMPARE(names(q->getTableStruct(listed)), (QStringList {"id", "own"}));
+        QVERIFY2(q->addField(listed, field("w", "INTEGER")), qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(listed)), (QStringList {"id", "own", "w"}));
+        QVERIFY2(q->dropField(listed, QStringLiteral("w")), qPrintable(q->lastError().text()));
+        QCOMPARE(read(), alone);
+
+        QVERIFY2(q->execSql(other), qPrintable(q->lastError().text()));
+        const QString both = read();
+        QCOMPARE(q->getTableStruct(listed), QVariantMap());
+        QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+        QVERIFY(!q->addField(listed, field("w", "INTEGER")));
+        QVERIFY(!q->alterField(listed, field("id", "bigint")));
+        QVERIFY(!q->dropField(listed, QStringLiteral("own")));
+        QVERIFY(!q->dropTable(listed));
+        QCOMPARE(read(), both);
+        for (const QString &statement : qAsConst(cleanup)) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+    }
+
     // On MariaDB a listed table whose name holds a dot is taken by every
     // operation, and refused while the name also reads as a table of another
     // database.

@@ -675,15 +675,25 @@ void TSqlMySqlDialect::splitName(const QString &iTable, QString *oSchema, QStrin
 // A table of the connection's own database may hold a dot in its name
 // ("a.b"), which also reads as the table b of the database a: every
 // reading is looked up, and the name stands for the one table that exists,
-// or for a table to make in the one database that exists.
+// or for a table to make in the one database that exists. A name of
+// quoted parts (`a`.`b`) names the table b of the database a, unless a
+// table of the connection's own database bears that whole name.
 QString TSqlMySqlDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const
 {
-    if (!iName.contains(QLatin1Char('.')) || !quotedParts(iName, identifierQuote()).isEmpty()) {
+    const QStringList parts = quotedParts(iName, identifierQuote());
+    QStringList readings {QStringLiteral("(table_schema = DATABASE() AND table_name = :w)")};
+    QVariantMap params {{QStringLiteral("w"), iName}};
+    if (parts.size() == 2) {
+        readings.append(QStringLiteral("(table_schema = :s AND table_name = :t)"));
+        params.insert(QStringLiteral("s"), parts.at(0));
+        params.insert(QStringLiteral("t"), parts.at(1));
+        const QVariantList found = iQuery.selectArrayMap(tablesReadSql(readings), QVariantMap(), params);
+        return found.isEmpty() ? iName : readingFound(iName, found, oRefusal);
+    }
+    if (!iName.contains(QLatin1Char('.')) || !parts.isEmpty()) {
         return iName;
     }
-    QStringList readings {QStringLiteral("(table_schema = DATABASE() AND table_name = :w)")};
     QStringList schemas;
-    QVariantMap params {{QStringLiteral("w"), iName}};
     QVariantMap schemaParams;
     int k = 0;
     for (int dot = iName.indexOf(QLatin1Char('.')); dot >= 0; dot = iName.indexOf(QLatin1Char('.'), dot + 1), ++k) {
@@ -693,11 +703,7 @@ QString TSqlMySqlDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iNa
         params.insert(QStringLiteral("t%1").arg(k), iName.mid(dot + 1));
         schemaParams.insert(QStringLiteral("s%1").arg(k), iName.left(dot));
     }
-    QVariantList found = iQuery.selectArrayMap(
-            QStringLiteral("SELECT table_schema AS part, table_name AS rest FROM information_schema.tables WHERE "
-                           "table_type IN ('BASE TABLE', 'SYSTEM VERSIONED') AND (%1)")
-                    .arg(readings.join(QStringLiteral(" OR "))),
-            QVariantMap(), params);
+    QVariantList found = iQuery.selectArrayMap(tablesReadSql(readings), QVariantMap(), params);
     if (found.isEmpty()) {
         found = iQuery.selectArrayMap(QStringLiteral("SELECT schema_name AS part FROM information_schema.schemata "
                                                      "WHERE schema_name IN (%1)")
@@ -705,6 +711,14 @@ QString TSqlMySqlDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iNa
                                       QVariantMap(), schemaParams);
     }
     return readingFound(iName, found, oRefusal);
+}
+
+// The tables of the readings given, as rows of "part" and "rest".
+QString TSqlMySqlDialect::tablesReadSql(const QStringList &iReadings)
+{
+    return QStringLiteral("SELECT table_schema AS part, table_name AS rest FROM information_schema.tables WHERE "
+                          "table_type IN ('BASE TABLE', 'SYSTEM VERSIONED') AND (%1)")
+            .arg(iReadings.join(QStringLiteral(" OR ")));
 }
 
 QString TSqlMySqlDialect::referenceExistsSql(const QString &iName) const

@@ -45,6 +45,7 @@ public:
     QVariantMap readField(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iColumn) const override;
     bool readsDeclaredTypes() const override;
     QString tableListSql() const override;
+    static QString tablesReadSql(const QStringList &iReadings);
     QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const override;
     QString referenceExistsSql(const QString &iName) const override;
     QString columnNamesSql(const QString &iTable) const override;

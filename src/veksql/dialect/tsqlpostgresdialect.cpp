@@ -186,29 +186,41 @@ QString TSqlPostgresDialect::tableListSql() const
 // A listed name is "schema.table" where schema and table may hold dots and
 // blanks themselves: every way of reading it is looked up, and it stands for
 // the one table that exists, or for the table to make in the one schema that
-// exists. A name that reads as two tables names neither.
+// exists. A name that reads as two tables names neither. A name of quoted
+// parts ("a"."b") names the table b of the schema a, unless a table of the
+// public schema bears that whole name, which the table list gives as it is.
 QString TSqlPostgresDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const
 {
-    if (!iName.contains(QLatin1Char('.')) || !quotedParts(iName, identifierQuote()).isEmpty()) {
+    const QStringList parts = quotedParts(iName, identifierQuote());
+    QStringList readings {QStringLiteral("('public', %1)").arg(stringLiteral(iName))};
+    if (parts.size() == 2) {
+        readings.append(QStringLiteral("(%1, %2)").arg(stringLiteral(parts.at(0)), stringLiteral(parts.at(1))));
+        const QVariantList found = selectRows(iQuery, tablesReadSql(readings));
+        return found.isEmpty() ? iName : readingFound(iName, found, oRefusal);
+    }
+    if (!iName.contains(QLatin1Char('.')) || !parts.isEmpty()) {
         return iName;
     }
-    QStringList readings {QStringLiteral("('public', %1)").arg(stringLiteral(iName))};
     QStringList schemas;
     for (int dot = iName.indexOf(QLatin1Char('.')); dot >= 0; dot = iName.indexOf(QLatin1Char('.'), dot + 1)) {
         readings.append(
                 QStringLiteral("(%1, %2)").arg(stringLiteral(iName.left(dot)), stringLiteral(iName.mid(dot + 1))));
         schemas.append(stringLiteral(iName.left(dot)));
     }
-    const QString tables = QStringLiteral("SELECT n.nspname AS part, c.relname AS rest FROM pg_class c JOIN "
-                                          "pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'p') "
-                                          "AND (n.nspname, c.relname) IN (%1)")
-                                   .arg(readings.join(QStringLiteral(", ")));
-    QVariantList found = selectRows(iQuery, tables);
+    QVariantList found = selectRows(iQuery, tablesReadSql(readings));
     if (found.isEmpty()) {
         found = selectRows(iQuery, QStringLiteral("SELECT nspname AS part FROM pg_namespace WHERE nspname IN (%1)")
                                            .arg(schemas.join(QStringLiteral(", "))));
     }
     return readingFound(iName, found, oRefusal);
+}
+
+// The tables of the (schema, table) readings given, as rows of "part" and "rest".
+QString TSqlPostgresDialect::tablesReadSql(const QStringList &iReadings)
+{
+    return QStringLiteral("SELECT n.nspname AS part, c.relname AS rest FROM pg_class c JOIN pg_namespace n ON "
+                          "n.oid = c.relnamespace WHERE c.relkind IN ('r', 'p') AND (n.nspname, c.relname) IN (%1)")
+            .arg(iReadings.join(QStringLiteral(", ")));
 }
 
 QString TSqlPostgresDialect::referenceExistsSql(const QString &iName) const

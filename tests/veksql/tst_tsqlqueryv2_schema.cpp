@@ -1868,7 +1868,8 @@ private Q_SLOTS:
                   "bit varying(8)", "interval day to second(3)", "integer ARRAY[3]", "\"char\""}},
                 {"QMYSQL",
                  {"decimal(10,2) unsigned zerofill", "varchar(20) character set utf8mb4 collate utf8mb4_bin",
-                  "enum('a,b','c''d')", "set('x','y')", "double precision"}},
+                  "enum('a,b','c''d')", "set('x','y')", "double precision", "national char(3)", "nchar varchar(4)",
+                  "nvarchar(5)", "char(3) ascii", "varchar(3) unicode", "char(3) byte"}},
                 {"QSQLITE",
                  {"VARYING CHARACTER(255)", "NATIVE CHARACTER(70)", "UNSIGNED BIG INT", "DOUBLE PRECISION",
                   // Words SQLite reads as names within a type, though they are keywords elsewhere.

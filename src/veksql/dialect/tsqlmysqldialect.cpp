@@ -456,9 +456,11 @@ ChangedColumn changedColumn(const ColumnParts &iParts, const TSqlFieldDef &iWant
         const bool sameFamily = was == now && was != TypeFamily::Other;
         // A declared type that states its own sign or fill, or its own
         // character set or collation, takes none of the old one: the server
-        // refuses a second CHARACTER SET after the type.
+        // refuses a second CHARACTER SET after the type. NATIONAL, NCHAR,
+        // ASCII and UNICODE state a character set too.
         const bool ownOptions = statesOwn(iNewType, QStringLiteral("UNSIGNED|SIGNED|ZEROFILL"));
-        const bool ownCharset = statesOwn(iNewType, QStringLiteral("CHARACTER\\s+SET|CHARSET|COLLATE"));
+        const bool ownCharset = statesOwn(
+                iNewType, QStringLiteral("CHARACTER\\s+SET|CHARSET|COLLATE|NATIONAL|NCHAR|NVARCHAR|ASCII|UNICODE"));
         definition += iNewType + (sameFamily && !ownOptions ? iParts.options : QString())
                       + (sameFamily && was == TypeFamily::Text && !ownCharset ? iParts.charset : QString());
     }

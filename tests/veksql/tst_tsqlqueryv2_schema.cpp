@@ -1420,13 +1420,20 @@ private Q_SLOTS:
                 << QStringList {"DROP TABLE IF EXISTS s_decl",
                                 "CREATE TABLE s_decl (store INT NOT NULL, film SMALLINT NOT NULL, rate DECIMAL(4,2) "
                                 "DEFAULT 4.99, grade CHAR(1), qty INT, kind varchar(20), at TIMESTAMP DEFAULT "
-                                "CURRENT_TIMESTAMP, note, made DATETIME, PRIMARY KEY (store, film))",
+                                "CURRENT_TIMESTAMP, note, made DATETIME, descr BLOB SUB_TYPE TEXT, "
+                                "big UNSIGNED BIG INT, PRIMARY KEY (store, film))",
                                 rows}
-                << QVariantList {field("store", "INT", true),   field("film", "SMALLINT", true),
-                                 field("rate", "DECIMAL(4,2)"), field("grade", "CHAR(1)"),
-                                 field("qty", "INT"),           field("kind", "VARCHAR", false, 20),
-                                 field("at", "TIMESTAMP"),      field("note", "BLOB"),
-                                 field("made", "DATETIME")}
+                << QVariantList {field("store", "INT", true),
+                                 field("film", "SMALLINT", true),
+                                 field("rate", "DECIMAL(4,2)"),
+                                 field("grade", "CHAR(1)"),
+                                 field("qty", "INT"),
+                                 field("kind", "VARCHAR", false, 20),
+                                 field("at", "TIMESTAMP"),
+                                 field("note", "BLOB"),
+                                 field("made", "DATETIME"),
+                                 field("descr", "BLOB SUB_TYPE TEXT"),
+                                 field("big", "UNSIGNED BIG INT")}
                 << QStringList {"PRIMARY:store,film"};
         QTest::newRow("mariadb")
                 << "QMYSQL"
@@ -1778,6 +1785,478 @@ private Q_SLOTS:
                  field("must", "INTEGER", true));
     }
 
+    void clauseInType_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("type");
+        const QStringList common {"integer USING 0",
+                                  "text USING NULL",
+                                  "INT UNIQUE ON CONFLICT REPLACE",
+                                  "VARCHAR(50) NOT NULL ON CONFLICT IGNORE",
+                                  "INT ON CONFLICT IGNORE",
+                                  "INT UNIQUE",
+                                  "INT PRIMARY KEY",
+                                  "INT REFERENCES s_clause (id)",
+                                  "INT CHECK (n > 100)",
+                                  "INT DEFAULT 5",
+                                  "DEFAULT 5",
+                                  "INT GENERATED ALWAYS AS (id * 2) STORED",
+                                  "INT AS (id * 2)",
+                                  "INT NULL",
+                                  "NULL",
+                                  "INT NOT NULL",
+                                  "INT FIRST",
+                                  "INT AFTER id",
+                                  "INT CONSTRAINT c_n UNIQUE",
+                                  "INT COMMENT 'n'",
+                                  "INT AUTO_INCREMENT",
+                                  "numeric(4,2)[] USING NULL",
+                                  "INT(4) 5"};
+        const QList<QPair<QString, QString>> drivers {
+                {"postgresql", "QPSQL"}, {"mariadb", "QMYSQL"}, {"sqlite", "QSQLITE"}};
+        for (const auto &driver : drivers) {
+            for (const QString &type : common) {
+                QTest::newRow(qPrintable(driver.first + QLatin1String(": ") + type)) << driver.second << type;
+            }
+            if (driver.second != QLatin1String("QMYSQL")) { // MariaDB takes a collation of the column's own
+                QTest::newRow(qPrintable(driver.first + QLatin1String(": text COLLATE")))
+                        << driver.second << "text COLLATE \"C\"";
+            }
+        }
+    }
+
+    // A type text names a type and nothing else: a clause in it, which the
+    // server would read as a clause of the statement (USING rewrites every
+    // value, ON CONFLICT drops rows in a SQLite rebuild), is refused by every
+    // operation, and the table stays as it was.
+    void clauseInType()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, type);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_clause");
+        makeRowTable(q.get(), table);
+        const QString definition = storedDefinition(q.get(), driver, table);
+        const QVariantMap read = q->getTableStruct(table);
+        const QString copy = QStringLiteral("s_clause_copy");
+        dropIfExists(q.get(), copy);
+        VekLogCapture log;
+        QVERIFY(!q->alterField(table, field("n", type)));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY(!q->replaceTableStruct(table, withField(read, field("n", type))));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY(!q->addField(table, field("m", type)));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY(!q->createTable(copy, withField(read, field("n", type))));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QCOMPARE(changingStatements(log), QStringList());
+        QCOMPARE(storedDefinition(q.get(), driver, table), definition);
+        QCOMPARE(rows(q.get(), table, QStringLiteral("x, n")), expectedRows());
+        QVERIFY(!q->isTableExists(copy));
+    }
+
+    // A type text that names a type of the server is taken by every
+    // operation that writes one, as the server declares it.
+    void typeTextAccepted_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("type");
+        const QList<QPair<QString, QStringList>> types {
+                {"QPSQL",
+                 {"double precision", "character varying(20)", "timestamp(3) with time zone", "numeric(10,2)[]",
+                  "bit varying(8)", "interval day to second(3)", "integer ARRAY[3]", "\"char\""}},
+                {"QMYSQL",
+                 {"decimal(10,2) unsigned zerofill", "varchar(20) character set utf8mb4 collate utf8mb4_bin",
+                  "enum('a,b','c''d')", "set('x','y')", "double precision", "national char(3)", "nchar varchar(4)",
+                  "nvarchar(5)", "char(3) ascii", "varchar(3) unicode", "char(3) byte"}},
+                {"QSQLITE",
+                 {"VARYING CHARACTER(255)", "NATIVE CHARACTER(70)", "UNSIGNED BIG INT", "DOUBLE PRECISION",
+                  // Words SQLite reads as names within a type, though they are keywords elsewhere.
+                  "TIMESTAMP WITH TIME ZONE", "timestamp without time zone", "TEXT REPLACE", "INT ROW"}}};
+        for (const auto &entry : types) {
+            for (const QString &type : entry.second) {
+                QTest::newRow(qPrintable(entry.first + QLatin1String(": ") + type)) << entry.first << type;
+            }
+        }
+    }
+
+    void typeTextAccepted()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, type);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_type_ok");
+        dropIfExists(q.get(), table);
+        QVERIFY2(q->createTable(table,
+                                QVariantMap {{"field", QVariantList {field("id", "INTEGER", true), field("c", type)}},
+                                             {"index", QVariantList {key("PRIMARY", "id")}}}),
+                 qPrintable(q->lastError().text()));
+        QVERIFY2(q->addField(table, field("d", type)), qPrintable(q->lastError().text()));
+        QVERIFY2(q->alterField(table, field("d", type, true)), qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(table)), (QStringList {"id", "c", "d"}));
+        QVERIFY(q->dropTable(table));
+    }
+
+    // A rebuild whose copy would hold fewer rows than the table (a conflict
+    // clause of the table's own that drops what now collides) changes nothing.
+    void rebuildKeepsEveryRow()
+    {
+        auto q = makeQuery(QStringLiteral("QSQLITE"));
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_lose");
+        dropIfExists(q.get(), table);
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE s_lose (id INTEGER PRIMARY KEY, a TEXT UNIQUE ON CONFLICT "
+                                          "IGNORE, b VARCHAR(10))")));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_lose (a, b) VALUES ('1', 'x'), ('01', 'y'), ('2', 'z')")));
+        const QString definition = storedDefinition(q.get(), QStringLiteral("QSQLITE"), table);
+        const auto values = [&]() {
+            return q->selectArrayArray(QStringLiteral("SELECT id, a, typeof(a), b FROM s_lose ORDER BY id"),
+                                       QVariantMap());
+        };
+        const QVariantList before = values();
+        QCOMPARE(before.size(), 3);
+        QVERIFY(!q->alterField(table, field("a", "INTEGER")));
+        QVERIFY2(q->lastError().text().contains(QLatin1String("2 of its 3 rows")), qPrintable(q->lastError().text()));
+        QVERIFY(!q->replaceTableStruct(table, withField(q->getTableStruct(table), field("a", "INTEGER"))));
+        QCOMPARE(values(), before);
+        // Inside a caller's transaction too, which goes on.
+        QVERIFY(q->begin(true));
+        QVERIFY(!q->alterField(table, field("a", "INTEGER")));
+        QVERIFY2(q->lastError().text().contains(QLatin1String("2 of its 3 rows")), qPrintable(q->lastError().text()));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_lose (a, b) VALUES ('3', 'w')")));
+        QCOMPARE(q->commit(), 0);
+        QCOMPARE(values().size(), 4);
+        QVERIFY(q->execSql(QStringLiteral("DELETE FROM s_lose WHERE a = '3'")));
+        QCOMPARE(storedDefinition(q.get(), QStringLiteral("QSQLITE"), table), definition);
+        // A change that keeps every row goes through.
+        QVERIFY2(q->alterField(table, field("b", "VARCHAR", true, 20)), qPrintable(q->lastError().text()));
+        QCOMPARE(values().size(), 3);
+    }
+
+    // MariaDB keeps a key column NOT NULL without a word: the call says so.
+    void ignoredChangeFails()
+    {
+        auto q = makeQuery(QStringLiteral("QMYSQL"));
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_ignored");
+        dropIfExists(q.get(), table);
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE s_ignored (code VARCHAR(10) NOT NULL, n INT, PRIMARY KEY "
+                                          "(code))")));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_ignored (code, n) VALUES ('a', 1)")));
+        const QVariantMap read = q->getTableStruct(table);
+        QVERIFY(!q->alterField(table, field("code", "VARCHAR", false, 10)));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QVERIFY2(q->lastError().text().contains(QLatin1String("NOT NULL")), qPrintable(q->lastError().text()));
+        QVERIFY(!q->replaceTableStruct(table, withField(read, field("code", "VARCHAR", false, 10))));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Field error"));
+        QCOMPARE(q->getTableStruct(table), read);
+        // The other column changes as asked.
+        QVERIFY2(q->alterField(table, field("n", "INTEGER", true)), qPrintable(q->lastError().text()));
+    }
+
+    // A column's own collation is part of the map, so a table made from it
+    // compares and returns values as the source does; handed back it changes nothing.
+    void columnCollationCopied()
+    {
+        auto q = makeQuery(QStringLiteral("QMYSQL"));
+        QVERIFY(q);
+        for (const QString &table : {QStringLiteral("s_coll"), QStringLiteral("s_coll_copy")}) {
+            dropIfExists(q.get(), table);
+        }
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE s_coll (id INT PRIMARY KEY, name VARCHAR(20), pass "
+                                          "VARCHAR(40) CHARACTER SET utf8mb3 COLLATE utf8mb3_bin, code CHAR(4) "
+                                          "COLLATE utf8mb4_bin) DEFAULT CHARSET utf8mb4 COLLATE utf8mb4_general_ci")));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_coll VALUES (1, 'Ann', 'Secret', 'AB'), (2, 'ann', "
+                                          "'secret', 'ab')")));
+        const QVariantMap read = q->getTableStruct(QStringLiteral("s_coll"));
+        QVariantMap pass = field("pass", "VARCHAR", false, 40);
+        pass.insert(QStringLiteral("collation"), QStringLiteral("utf8mb3_bin"));
+        QVariantMap code = field("code", "char(4)");
+        code.insert(QStringLiteral("collation"), QStringLiteral("utf8mb4_bin"));
+        QCOMPARE(read.value(QStringLiteral("field")).toList(),
+                 (QVariantList {field("id", "INTEGER", true), field("name", "VARCHAR", false, 20), pass, code}));
+        {
+            VekLogCapture log;
+            QVERIFY2(q->replaceTableStruct(QStringLiteral("s_coll"), read), qPrintable(q->lastError().text()));
+            QVERIFY2(q->alterField(QStringLiteral("s_coll"), pass), qPrintable(q->lastError().text()));
+            QCOMPARE(changingStatements(log), QStringList());
+        }
+        QVERIFY2(q->createTable(QStringLiteral("s_coll_copy"), read), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(QStringLiteral("s_coll_copy")), read);
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_coll_copy SELECT * FROM s_coll")));
+        for (const QString &table : {QStringLiteral("s_coll"), QStringLiteral("s_coll_copy")}) {
+            const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table);
+            QCOMPARE(q->selectValue(count.arg(QStringLiteral("pass = 'secret'")), QVariantMap()).toInt(), 1);
+            QCOMPARE(q->selectValue(count.arg(QStringLiteral("code = 'ab'")), QVariantMap()).toInt(), 1);
+            QCOMPARE(q->selectValue(count.arg(QStringLiteral("name = 'ann'")), QVariantMap()).toInt(), 2);
+        }
+        // The row API returns the values as it does from the source.
+        for (const QString &column : {QStringLiteral("pass"), QStringLiteral("code")}) {
+            const QString value = QStringLiteral("SELECT %1 FROM %2 WHERE id = 1").arg(column);
+            const QVariant source = q->selectValue(value.arg(QStringLiteral("s_coll")), QVariantMap());
+            const QVariant copied = q->selectValue(value.arg(QStringLiteral("s_coll_copy")), QVariantMap());
+            QCOMPARE(copied.userType(), source.userType());
+            QCOMPARE(copied, source);
+        }
+        // A collation is a name: anything else is refused before anything runs.
+        dropIfExists(q.get(), QStringLiteral("s_coll_copy"));
+        QVariantMap bad = pass;
+        bad.insert(QStringLiteral("collation"), QStringLiteral("utf8mb3_bin NOT NULL DEFAULT 'x'"));
+        QVERIFY(!q->createTable(QStringLiteral("s_coll_copy"), withField(read, bad)));
+        QVERIFY(!q->isTableExists(QStringLiteral("s_coll_copy")));
+    }
+
+    // Every name the table list gives is one that every operation takes:
+    // schema and table with blanks and dots are told apart by what exists,
+    // and a name that reads as two tables is refused, never taken for one.
+    void spacedAndDottedNames()
+    {
+        auto q = makeQuery(QStringLiteral("QPSQL"));
+        QVERIFY(q);
+        for (const QString &schema : {QStringLiteral("Other Schema"), QStringLiteral("s.dot")}) {
+            QVERIFY(q->execSql(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema)));
+            QVERIFY(q->execSql(QStringLiteral("CREATE SCHEMA \"%1\"").arg(schema)));
+        }
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS \"Other Schema.My Table\"")));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS \"s.dot.a b\"")));
+        const auto definitions = [&]() {
+            QStringList lines;
+            for (const QString &table :
+                 {QStringLiteral("\"Other Schema\".\"My Table\""), QStringLiteral("\"Other Schema.My Table\""),
+                  QStringLiteral("\"s.dot\".\"a.b c\"")}) {
+                lines.append(storedDefinition(q.get(), QStringLiteral("QPSQL"), table));
+            }
+            return lines;
+        };
+
+        // One reading exists: every operation works on it.
+        const QString dotted = QStringLiteral("s.dot.a.b c");
+        QVERIFY(!q->isTableExists(dotted));
+        QVERIFY2(q->createTable(dotted, QVariantMap {{"field", QVariantList {field("id", "SERIAL", true),
+                                                                             field("x", "VARCHAR", false, 20),
+                                                                             field("n", "INTEGER")}},
+                                                     {"index", QVariantList {key("PRIMARY", "id")}}}),
+                 qPrintable(q->lastError().text()));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO \"s.dot\".\"a.b c\" (x, n) VALUES ('a', 1), ('b', 2), "
+                                          "('c', 3)")));
+        QVERIFY(q->getTableList().contains(dotted));
+        QVERIFY(q->isTableExists(dotted));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM \"s.dot\".\"a.b c\""), QVariantMap()).toInt(), 3);
+        QCOMPARE(names(q->getTableStruct(dotted)), (QStringList {"id", "x", "n"}));
+        QCOMPARE(q->getFieldList(dotted), (QStringList {"id", "x", "n"}));
+        QVERIFY(q->isFieldExists(dotted, QStringLiteral("n")));
+        QVERIFY2(q->addField(dotted, field("w", "INTEGER")), qPrintable(q->lastError().text()));
+        QVERIFY2(q->alterField(dotted, field("w", "VARCHAR", false, 30)), qPrintable(q->lastError().text()));
+        QVERIFY2(q->dropField(dotted, QStringLiteral("n")), qPrintable(q->lastError().text()));
+        QVariantMap wanted = q->getTableStruct(dotted);
+        QVERIFY2(q->replaceTableStruct(dotted, withField(wanted, field("v", "bigint"))),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(dotted)), (QStringList {"id", "x", "w", "v"}));
+        const QString moved = QStringLiteral("s.dot.a.b d");
+        QVERIFY2(q->renameTable(dotted, moved), qPrintable(q->lastError().text()));
+        QVERIFY(!q->isTableExists(dotted));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM \"s.dot\".\"a.b d\""), QVariantMap()).toInt(), 3);
+        QVERIFY2(q->dropTable(moved), qPrintable(q->lastError().text()));
+        QVERIFY(!q->isTableExists(moved));
+
+        // Two readings exist: each is named by its quoted parts, the listed name by neither.
+        const QString twin = QStringLiteral("Other Schema.My Table");
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"Other Schema\".\"My Table\" (id INT PRIMARY KEY, a INT)")));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"Other Schema.My Table\" (id INT PRIMARY KEY, b INT)")));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"s.dot\".\"a.b c\" (id INT)")));
+        QCOMPARE(q->getTableList().count(twin), 2);
+        const QStringList before = definitions();
+        QCOMPARE(q->getTableStruct(twin), QVariantMap());
+        QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+        QVERIFY(q->getFieldList(twin).isEmpty());
+        QVERIFY(!q->addField(twin, field("c", "INTEGER")));
+        QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+        QVERIFY(!q->alterField(twin, field("a", "bigint")));
+        QVERIFY(!q->alterField(twin, field("b", "bigint")));
+        QVERIFY(!q->dropField(twin, QStringLiteral("a")));
+        QVERIFY(!q->dropField(twin, QStringLiteral("b")));
+        QVERIFY(!q->replaceTableStruct(
+                twin, QVariantMap {{"field", QVariantList {field("id", "INTEGER", true)}}, {"index", QVariantList()}}));
+        QVERIFY(!q->renameTable(twin, QStringLiteral("Other Schema.Your Table")));
+        QVERIFY(!q->dropTable(twin));
+        QCOMPARE(definitions(), before);
+        const QString inSchema = QStringLiteral("\"Other Schema\".\"My Table\"");
+        const QString inPublic = QStringLiteral("\"public\".\"Other Schema.My Table\"");
+        QCOMPARE(names(q->getTableStruct(inSchema)), (QStringList {"id", "a"}));
+        QCOMPARE(names(q->getTableStruct(inPublic)), (QStringList {"id", "b"}));
+        QVERIFY2(q->addField(inPublic, field("c", "INTEGER")), qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(inSchema)), (QStringList {"id", "a"}));
+        QCOMPARE(names(q->getTableStruct(inPublic)), (QStringList {"id", "b", "c"}));
+        QVERIFY2(q->dropTable(inSchema), qPrintable(q->lastError().text()));
+        // Now the listed name reads one way only.
+        QCOMPARE(names(q->getTableStruct(twin)), (QStringList {"id", "b", "c"}));
+        QVERIFY2(q->dropTable(twin), qPrintable(q->lastError().text()));
+        QVERIFY(!q->getTableList().contains(twin));
+        for (const QString &schema : {QStringLiteral("Other Schema"), QStringLiteral("s.dot")}) {
+            QVERIFY(q->execSql(QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(schema)));
+        }
+    }
+
+    // A table of the default schema whose whole name reads as quoted parts
+    // ("a"."b") is listed under that name: the name stands for it while it
+    // alone exists, and is refused once the table b of a also exists, never
+    // taken for that other table.
+    void quotedLookingName_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("other"); // makes the table the parts name
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QStringList>("cleanup");
+        QTest::newRow("postgresql")
+                << "QPSQL"
+                << QStringList {"DROP SCHEMA IF EXISTS s_qa CASCADE", "CREATE SCHEMA s_qa",
+                                "DROP TABLE IF EXISTS \"\"\"s_qa\"\".\"\"b\"\"\"",
+                                "CREATE TABLE \"\"\"s_qa\"\".\"\"b\"\"\" (id INT PRIMARY KEY, own INT)"}
+                << "\"s_qa\".\"b\""
+                << "CREATE TABLE s_qa.b (id INT PRIMARY KEY, other INT)"
+                << "SELECT table_schema || ':' || table_name || ':' || column_name FROM information_schema.columns "
+                   "WHERE table_schema IN ('public', 's_qa') AND table_name IN ('b', '\"s_qa\".\"b\"') ORDER BY 1"
+                << QStringList {"DROP SCHEMA s_qa CASCADE", "DROP TABLE IF EXISTS \"\"\"s_qa\"\".\"\"b\"\"\""};
+        const QString db = qEnvironmentVariable("VEK_TEST_MYSQL_DATABASE");
+        const QString other = db + QStringLiteral("2");
+        QTest::newRow("mariadb")
+                << "QMYSQL"
+                << QStringList {QStringLiteral("DROP TABLE IF EXISTS `%1`.b").arg(other),
+                                QStringLiteral("DROP TABLE IF EXISTS ```%1``.``b```").arg(other),
+                                QStringLiteral("CREATE TABLE ```%1``.``b``` (id INT PRIMARY KEY, own INT)").arg(other)}
+                << QStringLiteral("`%1`.`b`").arg(other)
+                << QStringLiteral("CREATE TABLE `%1`.b (id INT PRIMARY KEY, other INT)").arg(other)
+                << QStringLiteral("SELECT CONCAT(table_schema = DATABASE(), ':', table_name, ':', column_name) FROM "
+                                  "information_schema.columns WHERE table_schema IN (DATABASE(), '%1') AND table_name "
+                                  "IN ('b', '`%1`.`b`') ORDER BY 1")
+                           .arg(other)
+                << QStringList {QStringLiteral("DROP TABLE IF EXISTS `%1`.b").arg(other),
+                                QStringLiteral("DROP TABLE IF EXISTS ```%1``.``b```").arg(other)};
+    }
+
+    void quotedLookingName()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, setup);
+        QFETCH(QString, listed);
+        QFETCH(QString, other);
+        QFETCH(QString, columns);
+        QFETCH(QStringList, cleanup);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        for (const QString &statement : qAsConst(setup)) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const auto read = [&]() {
+            QStringList lines;
+            for (const QVariant &value : q->selectArrayValue(columns, QString(), QVariantMap(), QVariantMap())) {
+                lines.append(value.toString());
+            }
+            return lines.join(QLatin1Char(' '));
+        };
+        QVERIFY(q->getTableList().contains(listed));
+        const QString alone = read();
+        QCOMPARE(names(q->getTableStruct(listed)), (QStringList {"id", "own"}));
+        QVERIFY2(q->addField(listed, field("w", "INTEGER")), qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(listed)), (QStringList {"id", "own", "w"}));
+        QVERIFY2(q->dropField(listed, QStringLiteral("w")), qPrintable(q->lastError().text()));
+        QCOMPARE(read(), alone);
+
+        QVERIFY2(q->execSql(other), qPrintable(q->lastError().text()));
+        const QString both = read();
+        QCOMPARE(q->getTableStruct(listed), QVariantMap());
+        QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+        QVERIFY(!q->addField(listed, field("w", "INTEGER")));
+        QVERIFY(!q->alterField(listed, field("id", "bigint")));
+        QVERIFY(!q->dropField(listed, QStringLiteral("own")));
+        QVERIFY(!q->dropTable(listed));
+        QCOMPARE(read(), both);
+        for (const QString &statement : qAsConst(cleanup)) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+    }
+
+    // On MariaDB a listed table whose name holds a dot is taken by every
+    // operation, and refused while the name also reads as a table of another
+    // database.
+    void mariaDottedName()
+    {
+        auto q = makeQuery(QStringLiteral("QMYSQL"));
+        QVERIFY(q);
+        const QString other = qEnvironmentVariable("VEK_TEST_MYSQL_DATABASE") + QStringLiteral("2");
+        const QString table = other + QStringLiteral(".b");
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(table)));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS `%1`.`b`").arg(other)));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE `%1` (id INT PRIMARY KEY, v INT)").arg(table)));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO `%1` VALUES (1, 1), (2, 2)").arg(table)));
+        QVERIFY(q->getTableList().contains(table));
+        QCOMPARE(names(q->getTableStruct(table)), (QStringList {"id", "v"}));
+        QVERIFY2(q->addField(table, field("w", "INTEGER")), qPrintable(q->lastError().text()));
+        QVERIFY2(q->alterField(table, field("w", "VARCHAR", false, 10)), qPrintable(q->lastError().text()));
+        QVERIFY2(q->dropField(table, QStringLiteral("w")), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getFieldList(table), (QStringList {"id", "v"}));
+
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE `%1`.`b` (id INT PRIMARY KEY, z INT)").arg(other)));
+        const auto definitions = [&]() {
+            return QStringList {
+                    storedDefinition(q.get(), QStringLiteral("QMYSQL"), QStringLiteral("`%1`").arg(table)),
+                    storedDefinition(q.get(), QStringLiteral("QMYSQL"), QStringLiteral("`%1`.`b`").arg(other))};
+        };
+        const QStringList before = definitions();
+        QCOMPARE(q->getTableStruct(table), QVariantMap());
+        QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+        QVERIFY(!q->addField(table, field("w", "INTEGER")));
+        QVERIFY(!q->dropField(table, QStringLiteral("id")));
+        QVERIFY(!q->dropTable(table));
+        QCOMPARE(definitions(), before);
+        QCOMPARE(names(q->getTableStruct(QStringLiteral("`%1`.`b`").arg(other))), (QStringList {"id", "z"}));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE `%1`.`b`").arg(other)));
+        QVERIFY2(q->dropTable(table), qPrintable(q->lastError().text()));
+        QVERIFY(!q->getTableList().contains(table));
+    }
+
+    // A SQLite table whose name holds a dot reads and changes under that
+    // name; once a database named by the name's first part is attached, the
+    // name could mean its table, and every operation refuses it.
+    void sqliteDottedName()
+    {
+        auto q = makeQuery(QStringLiteral("QSQLITE"));
+        QVERIFY(q);
+        const QString table = QStringLiteral("a.b");
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS \"a.b\"")));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"a.b\" (id INTEGER PRIMARY KEY, v INT)")));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO \"a.b\" (v) VALUES (1), (2)")));
+        QCOMPARE(names(q->getTableStruct(table)), (QStringList {"id", "v"}));
+        QVERIFY2(q->alterField(table, field("v", "VARCHAR", false, 10)), qPrintable(q->lastError().text()));
+
+        const QString other = tempDir.path() + QStringLiteral("/attached.db");
+        QFile::remove(other);
+        QVERIFY(q->execSql(QStringLiteral("ATTACH DATABASE '%1' AS a").arg(other)));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE a.b (id INTEGER PRIMARY KEY, w TEXT)")));
+        const auto definitions = [&]() {
+            return q->selectArrayArray(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE name = 'a.b' "
+                                                      "UNION ALL SELECT sql FROM a.sqlite_master WHERE name = 'b'"),
+                                       QVariantMap());
+        };
+        const QVariantList before = definitions();
+        QCOMPARE(before.size(), 2);
+        QCOMPARE(q->getTableStruct(table), QVariantMap());
+        QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
+        QVERIFY(!q->alterField(table, field("v", "INTEGER")));
+        QVERIFY(!q->addField(table, field("x", "INTEGER")));
+        QVERIFY(!q->dropField(table, QStringLiteral("v")));
+        QVERIFY(!q->replaceTableStruct(table, QVariantMap {{"field", QVariantList {field("id", "INTEGER", true)}},
+                                                           {"index", QVariantList()}}));
+        QVERIFY(!q->dropTable(table));
+        QCOMPARE(definitions(), before);
+        QVERIFY(q->execSql(QStringLiteral("DETACH DATABASE a")));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE \"a.b\"")));
+    }
+
     // PostgreSQL reads one schema, and a column as the server declares it: a
     // key the server does not number is "INTEGER".
     void postgresSchemas()
@@ -1821,6 +2300,11 @@ private Q_SLOTS:
         QCOMPARE(q->selectValue(QStringLiteral("SELECT id FROM s_numbered"), QVariantMap()).toInt(), 100);
         QCOMPARE(q->getTableStruct(numbered).value(QStringLiteral("field")).toList().first().toMap(),
                  field("id", "SERIAL", true));
+        // An added column the server numbers is NOT NULL by its nature: no ignored change.
+        QVERIFY2(q->replaceTableStruct(numbered, withField(q->getTableStruct(numbered), field("seq", "SERIAL"))),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(numbered).value(QStringLiteral("field")).toList().last().toMap(),
+                 field("seq", "SERIAL", true));
     }
 };
 

@@ -590,8 +590,48 @@ QString TSqlDialect::quoteName(const QString &iName, const QString &iQuote)
 
 QString TSqlDialect::quoteTableName(const QString &iName) const { return quoteTableName(iName, identifierQuote()); }
 
+QStringList TSqlDialect::quotedParts(const QString &iName, const QString &iQuote)
+{
+    QStringList parts;
+    if (iQuote.isEmpty()) {
+        return parts;
+    }
+    const QChar quote = iQuote.at(0);
+    int i = 0;
+    while (i < iName.size() && iName.at(i) == quote) {
+        QString part;
+        int end = i + 1;
+        for (; end < iName.size(); ++end) {
+            if (iName.at(end) != quote) {
+                part += iName.at(end);
+            } else if (end + 1 < iName.size() && iName.at(end + 1) == quote) {
+                part += quote;
+                ++end;
+            } else {
+                break;
+            }
+        }
+        if (end >= iName.size()) {
+            return QStringList();
+        }
+        parts.append(part);
+        i = end + 1;
+        if (i == iName.size()) {
+            return parts.size() > 1 ? parts : QStringList();
+        }
+        if (iName.at(i) != QLatin1Char('.')) {
+            return QStringList();
+        }
+        ++i;
+    }
+    return QStringList();
+}
+
 QString TSqlDialect::quoteTableName(const QString &iName, const QString &iQuote)
 {
+    if (!quotedParts(iName, iQuote).isEmpty()) {
+        return iName;
+    }
     const int dot = iName.indexOf(QLatin1Char('.'));
     const bool plain = !iQuote.isEmpty() && !iName.contains(iQuote.at(0));
     if (dot < 0 || !plain || !acceptsName(iName, TSqlNameUse::Table, iQuote)) {
@@ -601,6 +641,31 @@ QString TSqlDialect::quoteTableName(const QString &iName, const QString &iQuote)
 }
 
 QString TSqlDialect::qualifiedTableSql(const QString &, const QString &) const { return QString(); }
+
+QString TSqlDialect::tableReference(TSqlQueryV2 &, const QString &iName, QString *) const { return iName; }
+
+QString TSqlDialect::referenceExistsSql(const QString &) const { return QString(); }
+
+QString TSqlDialect::readingFound(const QString &iName, const QVariantList &iRows, QString *oRefusal) const
+{
+    if (iRows.isEmpty()) {
+        return iName;
+    }
+    QStringList names;
+    for (const QVariant &row : iRows) {
+        const QString schema = rowText(row.toMap(), QStringLiteral("part"));
+        const QString table = rowValue(row.toMap(), QStringLiteral("rest")).isNull()
+                                      ? iName.mid(schema.size() + 1)
+                                      : rowText(row.toMap(), QStringLiteral("rest"));
+        names.append(quoteName(schema) + QLatin1Char('.') + quoteName(table));
+    }
+    if (names.size() == 1) {
+        return names.first();
+    }
+    *oRefusal = QStringLiteral("%1 cannot be told apart: it reads as %2; name one of them with its parts quoted")
+                        .arg(iName, names.join(QStringLiteral(" and ")));
+    return QString();
+}
 
 bool TSqlDialect::acceptsName(const QString &iName, TSqlNameUse iUse) const
 {
@@ -816,59 +881,16 @@ QString TSqlDialect::columnType(const TSqlFieldDef &iField, bool iOldServer, Typ
 
 bool TSqlDialect::readsDeclaredTypes() const { return false; }
 
-// A type text goes into the statement as it stands, so it may hold nothing
-// that ends the definition early: a string with a backslash is refused, as
-// the servers differ in whether it escapes the quote after it.
-bool TSqlDialect::acceptsTypeText(const QString &iType)
+bool TSqlDialect::acceptsTypeText(const QString &iType) const { return typeGrammar().accepts(iType); }
+
+// The standard's words that continue a type name: DOUBLE PRECISION,
+// CHARACTER VARYING, NATIONAL CHARACTER.
+TSqlTypeGrammar TSqlDialect::typeGrammar() const
 {
-    const QString text = iType.trimmed();
-    if (text.isEmpty()) {
-        return false;
-    }
-    QVector<QChar> open;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            int end = i + 1;
-            for (; end < text.size(); ++end) {
-                if (text.at(end) == QLatin1Char('\\') || text.at(end).isNull()) {
-                    return false;
-                }
-                if (text.at(end) == c) {
-                    if (end + 1 < text.size() && text.at(end + 1) == c) {
-                        ++end;
-                        continue;
-                    }
-                    break;
-                }
-            }
-            if (end >= text.size()) {
-                return false;
-            }
-            i = end;
-        } else if (c == QLatin1Char('(') || c == QLatin1Char('[')) {
-            open.append(c == QLatin1Char('(') ? QLatin1Char(')') : QLatin1Char(']'));
-        } else if (c == QLatin1Char(')') || c == QLatin1Char(']')) {
-            if (open.isEmpty() || open.takeLast() != c) {
-                return false;
-            }
-        } else if ((c == QLatin1Char('-') || c == QLatin1Char('+'))) {
-            // A signed number inside the parentheses, never "--".
-            if (open.isEmpty() || i + 1 >= text.size() || !text.at(i + 1).isDigit()) {
-                return false;
-            }
-        } else if (c == QLatin1Char(',')) {
-            // Only between parentheses: outside them it starts another clause
-            // ("integer, DROP COLUMN x").
-            if (open.isEmpty()) {
-                return false;
-            }
-        } else if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('.')
-                     || c == QLatin1Char(' '))) {
-            return false;
-        }
-    }
-    return open.isEmpty();
+    TSqlTypeGrammar grammar;
+    grammar.words = QStringLiteral("PRECISION VARYING CHARACTER CHAR NATIONAL").split(QLatin1Char(' '));
+    grammar.nameQuotes = identifierQuote();
+    return grammar;
 }
 
 // ----------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #ifndef TSQLDIALECT_P_H
 #define TSQLDIALECT_P_H
 
+#include "tsqltypegrammar_p.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QVariantList>
@@ -180,6 +182,19 @@ public:
     // quoted on its own; any other name is quoted whole, as quoteName() does.
     QString quoteTableName(const QString &iName) const;
     static QString quoteTableName(const QString &iName, const QString &iQuote);
+    // The parts of a name written as quoted identifiers joined by dots
+    // ("schema"."table"), without their quotes; empty for any other name.
+    // Such a name is written as it is: each part names one thing.
+    static QStringList quotedParts(const QString &iName, const QString &iQuote);
+    // The name a schema operation writes for the table iName stands for: on
+    // a server whose table list gives names that a dot alone cannot split
+    // ("Other Schema.My Table"), the table that exists under one reading, as
+    // quoted parts. Empty with oRefusal set where the name reads as more
+    // than one table. By default the name itself.
+    virtual QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const;
+    // SQL that yields a row when a name of tableReference()'s quoted form
+    // names a table; empty for any other name.
+    virtual QString referenceExistsSql(const QString &iName) const;
     // SQL that yields a row when the qualified table iSchema.iTable exists, for
     // servers whose table list leaves out other schemas; empty when the table
     // list already names them.
@@ -296,11 +311,11 @@ public:
     // declares it, a type outside the portable words included, so that a
     // field handed back as read asks for no change.
     virtual bool readsDeclaredTypes() const;
-    // Whether a declared type text may stand in a column definition as it
-    // is: words, numbers, quoted values and names, parentheses, brackets and
-    // commas between parentheses; no statement end, comment, other clause or
-    // unbalanced quote or parenthesis.
-    static bool acceptsTypeText(const QString &iType);
+    // Whether a type text names a type of this database and nothing else,
+    // so that it may stand in a column definition as it is (see TSqlTypeGrammar).
+    bool acceptsTypeText(const QString &iType) const;
+    // The grammar of this database's type texts.
+    virtual TSqlTypeGrammar typeGrammar() const;
     // The portable type words, upper case.
     static const QStringList &portableWords();
     // Whether an added NOT NULL column without a default gets a value the
@@ -421,6 +436,10 @@ protected:
     };
 
     static QVariantList selectRows(TSqlQueryV2 &iQuery, const QString &iSql);
+    // tableReference() from the readings of iName that exist: rows of
+    // "part" (a schema) and "rest" (a table; none for a schema alone, whose
+    // table is the rest of the name). iName itself where none exists.
+    QString readingFound(const QString &iName, const QVariantList &iRows, QString *oRefusal) const;
     static QVariantMap indexMap(const QString &iType, const QString &iFields);
     // The field map of a read column; an unknown type reads as "VARCHAR" of 255.
     static QVariantMap fieldMap(const QString &iName, const QString &iWord, int iLength, bool iNotNull);

@@ -1,6 +1,7 @@
 #include "tsqlmysqldialect_p.h"
 
 #include "tsqldatautilv2.h"
+#include "tsqlqueryv2.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -455,9 +456,11 @@ ChangedColumn changedColumn(const ColumnParts &iParts, const TSqlFieldDef &iWant
         const bool sameFamily = was == now && was != TypeFamily::Other;
         // A declared type that states its own sign or fill, or its own
         // character set or collation, takes none of the old one: the server
-        // refuses a second CHARACTER SET after the type.
+        // refuses a second CHARACTER SET after the type. NATIONAL, NCHAR,
+        // ASCII and UNICODE state a character set too.
         const bool ownOptions = statesOwn(iNewType, QStringLiteral("UNSIGNED|SIGNED|ZEROFILL"));
-        const bool ownCharset = statesOwn(iNewType, QStringLiteral("CHARACTER\\s+SET|CHARSET|COLLATE"));
+        const bool ownCharset = statesOwn(
+                iNewType, QStringLiteral("CHARACTER\\s+SET|CHARSET|COLLATE|NATIONAL|NCHAR|NVARCHAR|ASCII|UNICODE"));
         definition += iNewType + (sameFamily && !ownOptions ? iParts.options : QString())
                       + (sameFamily && was == TypeFamily::Text && !ownCharset ? iParts.charset : QString());
     }
@@ -586,6 +589,19 @@ QString TSqlMySqlDialect::clockSql(bool iDateOnly) const
     return iDateOnly ? QStringLiteral("SELECT curdate()") : QStringLiteral("SELECT now()");
 }
 
+// Sign, fill, a binary collation, and a character set and collation of
+// the column's own; names between backticks only (a double-quoted text is
+// a string unless the session says otherwise).
+TSqlTypeGrammar TSqlMySqlDialect::typeGrammar() const
+{
+    TSqlTypeGrammar grammar = TSqlDialect::typeGrammar();
+    grammar.words += QStringLiteral("UNSIGNED SIGNED ZEROFILL BINARY ASCII UNICODE BYTE VARCHAR VARBINARY")
+                             .split(QLatin1Char(' '));
+    grammar.charsetClauses = true;
+    grammar.nameQuotes = QStringLiteral("`");
+    return grammar;
+}
+
 QString TSqlMySqlDialect::typeText(const QString &iWord, int iLength, bool, TypeUse iUse) const
 {
     if (iWord == QLatin1String("SERIAL") || iWord == QLatin1String("INTEGER")) {
@@ -639,9 +655,117 @@ QString TSqlMySqlDialect::qualifiedTableSql(const QString &iSchema, const QStrin
             .arg(literalName(iSchema), literalName(iTable));
 }
 
-QString TSqlMySqlDialect::columnSql(const QString &iTable) const
+// The database and table a name stands for: its quoted parts, its plain
+// parts ("db.table"), or the table of the connection's own database, an
+// empty database.
+void TSqlMySqlDialect::splitName(const QString &iTable, QString *oSchema, QString *oTable) const
+{
+    const QStringList parts = quotedParts(iTable, identifierQuote());
+    const int dot = iTable.indexOf(QLatin1Char('.'));
+    if (parts.size() == 2) {
+        *oSchema = parts.at(0);
+        *oTable = parts.at(1);
+    } else if (quoteTableName(iTable) != quoteName(iTable)) {
+        *oSchema = iTable.left(dot);
+        *oTable = iTable.mid(dot + 1);
+    } else {
+        oSchema->clear();
+        *oTable = iTable;
+    }
+}
+
+// A table of the connection's own database may hold a dot in its name
+// ("a.b"), which also reads as the table b of the database a: every
+// reading is looked up, and the name stands for the one table that exists,
+// or for a table to make in the one database that exists. A name of
+// quoted parts (`a`.`b`) names the table b of the database a, unless a
+// table of the connection's own database bears that whole name.
+QString TSqlMySqlDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const
+{
+    const QStringList parts = quotedParts(iName, identifierQuote());
+    QStringList readings {QStringLiteral("(table_schema = DATABASE() AND table_name = :w)")};
+    QVariantMap params {{QStringLiteral("w"), iName}};
+    if (parts.size() == 2) {
+        readings.append(QStringLiteral("(table_schema = :s AND table_name = :t)"));
+        params.insert(QStringLiteral("s"), parts.at(0));
+        params.insert(QStringLiteral("t"), parts.at(1));
+        const QVariantList found = iQuery.selectArrayMap(tablesReadSql(readings), QVariantMap(), params);
+        return found.isEmpty() ? iName : readingFound(iName, found, oRefusal);
+    }
+    if (!iName.contains(QLatin1Char('.')) || !parts.isEmpty()) {
+        return iName;
+    }
+    QStringList schemas;
+    QVariantMap schemaParams;
+    int k = 0;
+    for (int dot = iName.indexOf(QLatin1Char('.')); dot >= 0; dot = iName.indexOf(QLatin1Char('.'), dot + 1), ++k) {
+        readings.append(QStringLiteral("(table_schema = :s%1 AND table_name = :t%1)").arg(k));
+        schemas.append(QStringLiteral(":s%1").arg(k));
+        params.insert(QStringLiteral("s%1").arg(k), iName.left(dot));
+        params.insert(QStringLiteral("t%1").arg(k), iName.mid(dot + 1));
+        schemaParams.insert(QStringLiteral("s%1").arg(k), iName.left(dot));
+    }
+    QVariantList found = iQuery.selectArrayMap(tablesReadSql(readings), QVariantMap(), params);
+    if (found.isEmpty()) {
+        found = iQuery.selectArrayMap(QStringLiteral("SELECT schema_name AS part FROM information_schema.schemata "
+                                                     "WHERE schema_name IN (%1)")
+                                              .arg(schemas.join(QStringLiteral(", "))),
+                                      QVariantMap(), schemaParams);
+    }
+    return readingFound(iName, found, oRefusal);
+}
+
+// The tables of the readings given, as rows of "part" and "rest".
+QString TSqlMySqlDialect::tablesReadSql(const QStringList &iReadings)
+{
+    return QStringLiteral("SELECT table_schema AS part, table_name AS rest FROM information_schema.tables WHERE "
+                          "table_type IN ('BASE TABLE', 'SYSTEM VERSIONED') AND (%1)")
+            .arg(iReadings.join(QStringLiteral(" OR ")));
+}
+
+QString TSqlMySqlDialect::referenceExistsSql(const QString &iName) const
+{
+    const QStringList parts = quotedParts(iName, identifierQuote());
+    return parts.size() == 2 ? qualifiedTableSql(parts.at(0), parts.at(1)) : QString();
+}
+
+// The driver's record cannot read a name of quoted parts.
+QString TSqlMySqlDialect::columnNamesSql(const QString &iTable) const
 {
     return QStringLiteral("SHOW COLUMNS FROM %1").arg(quoteTableName(iTable));
+}
+
+// With each column's collation.
+QString TSqlMySqlDialect::columnSql(const QString &iTable) const
+{
+    return QStringLiteral("SHOW FULL COLUMNS FROM %1").arg(quoteTableName(iTable));
+}
+
+// A column's collation is read where it differs from the table's, so that a
+// table made from the map compares and returns its values as the source does.
+QVariantList TSqlMySqlDialect::readColumnRows(TSqlQueryV2 &iQuery, const QString &iTable, const TableKeys &) const
+{
+    QVariantList rows = selectRows(iQuery, columnSql(iTable));
+    // Bound, not written into a literal whose escapes depend on the session's mode.
+    QString schema;
+    QString table;
+    splitName(iTable, &schema, &table);
+    const QVariantMap params {{QStringLiteral("s"), schema}, {QStringLiteral("t"), table}};
+    const QString tableCollation
+            = iQuery.selectValue(QStringLiteral("SELECT table_collation FROM information_schema.tables WHERE "
+                                                "table_schema = COALESCE(NULLIF(:s, ''), DATABASE()) AND "
+                                                "table_name = :t"),
+                                 QVariantMap(), params)
+                      .toString();
+    for (QVariant &row : rows) {
+        QVariantMap map = row.toMap();
+        const QString collation = rowText(map, QStringLiteral("collation"));
+        if (!collation.isEmpty() && !tableCollation.isEmpty() && collation != tableCollation) {
+            map.insert(QStringLiteral("column_collation"), collation);
+            row = map;
+        }
+    }
+    return rows;
 }
 
 // The type is COLUMN_TYPE as the server writes it; it reads as a portable
@@ -680,7 +804,12 @@ QVariantMap TSqlMySqlDialect::fieldFromRow(const QVariantMap &iRow, const QStrin
     } else if (t == QLatin1String("DATETIME")) {
         word = QStringLiteral("TIMESTAMP");
     }
-    return declaredFieldMap(name, word, length, declared, notNull);
+    QVariantMap field = declaredFieldMap(name, word, length, declared, notNull);
+    const QString collation = rowText(iRow, QStringLiteral("column_collation"));
+    if (!collation.isEmpty()) {
+        field.insert(QStringLiteral("collation"), collation);
+    }
+    return field;
 }
 
 QVariantMap TSqlMySqlDialect::readField(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iColumn) const
@@ -713,10 +842,17 @@ void TSqlMySqlDialect::addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QStri
             (iPrimary ? QStringLiteral("PRIMARY KEY (%1)") : QStringLiteral("UNIQUE KEY (%1)")).arg(iQuotedColumns));
 }
 
-QString TSqlMySqlDialect::columnFlags(TSqlCreatePlan &, const QVariantMap &, const TSqlFieldDef &iField,
+QString TSqlMySqlDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantMap &iEntry, const TSqlFieldDef &iField,
                                       QString *) const
 {
     QString flags;
+    // A collation of the column's own, checked as a name before anything runs.
+    const QString collation = iEntry.value(QStringLiteral("collation")).toString();
+    if (!collation.isEmpty()) {
+        ioPlan.bareNames.append(TSqlBareName {collation, TSqlNameUse::Column,
+                                              QStringLiteral("collation of column \"%1\"").arg(iField.name)});
+        flags += QStringLiteral(" COLLATE ") + collation;
+    }
     if (iField.notNull) {
         flags += QStringLiteral(" NOT NULL");
     }

@@ -27,6 +27,7 @@ public:
     bool endsTransaction(const QSqlError &iError) const override;
     QString clockSql(bool iDateOnly) const override;
     QString typeText(const QString &iWord, int iLength, bool iOldServer, TypeUse iUse) const override;
+    TSqlTypeGrammar typeGrammar() const override;
 
     QString constraintSql(const QString &iTable) const override;
     bool isUniqueConstraint(const QVariantMap &iRow) const override;
@@ -44,6 +45,10 @@ public:
     QVariantMap readField(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iColumn) const override;
     bool readsDeclaredTypes() const override;
     QString tableListSql() const override;
+    static QString tablesReadSql(const QStringList &iReadings);
+    QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const override;
+    QString referenceExistsSql(const QString &iName) const override;
+    QString columnNamesSql(const QString &iTable) const override;
     bool fillsNewNotNullColumns() const override;
     QString renameTableSql(const QString &iFrom, const QString &iTo) const override;
 
@@ -61,9 +66,11 @@ protected:
     QString constraintKind(const QVariantMap &iRow) const override;
     QString qualifiedTableSql(const QString &iSchema, const QString &iTable) const override;
     QString columnSql(const QString &iTable) const override;
+    QVariantList readColumnRows(TSqlQueryV2 &iQuery, const QString &iTable, const TableKeys &iKeys) const override;
     QVariantMap fieldFromRow(const QVariantMap &iRow, const QString &iKeyColumn) const override;
 
 private:
+    void splitName(const QString &iTable, QString *oSchema, QString *oTable) const;
     const bool noBackslashEscapes;
     QString modifyColumnSql(const QString &iTable, const TSqlFieldDef &iField, const QString &iType) const;
     QString addColumnClause(const TSqlFieldDef &iField, bool iOldServer) const;

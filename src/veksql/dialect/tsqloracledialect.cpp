@@ -45,6 +45,13 @@ QString TSqlOracleDialect::clockSql(bool iDateOnly) const
                      : QStringLiteral("SELECT TO_CHAR(SYSDATE,'YYYY-MM-DD HH24:MI:SS') FROM DUAL");
 }
 
+TSqlTypeGrammar TSqlOracleDialect::typeGrammar() const
+{
+    TSqlTypeGrammar grammar = TSqlDialect::typeGrammar();
+    grammar.words += QStringLiteral("WITH LOCAL TIME ZONE YEAR MONTH DAY SECOND TO RAW").split(QLatin1Char(' '));
+    return grammar;
+}
+
 QString TSqlOracleDialect::typeText(const QString &iWord, int iLength, bool, TypeUse iUse) const
 {
     if (iWord == QLatin1String("SERIAL") || iWord == QLatin1String("INTEGER")) {

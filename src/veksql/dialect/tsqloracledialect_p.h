@@ -17,6 +17,7 @@ public:
     QString savepointSql(SavepointStep iStep, const QString &iName) const override;
     const QStringList &valueWords() const override;
     QString typeText(const QString &iWord, int iLength, bool iOldServer, TypeUse iUse) const override;
+    TSqlTypeGrammar typeGrammar() const override;
 
     QString constraintSql(const QString &iTable) const override;
     bool isUniqueConstraint(const QVariantMap &iRow) const override;

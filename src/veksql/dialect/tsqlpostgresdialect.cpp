@@ -6,9 +6,16 @@
 
 namespace {
 
-// PostgreSQL reads one schema: "public" for a plain name, the named one for "schema.table".
+// PostgreSQL reads one schema: "public" for a plain name, the named one for
+// "schema.table" and for "schema"."table" as tableReference() writes it.
 void splitName(const QString &iTable, QString *oSchema, QString *oTable)
 {
+    const QStringList parts = TSqlDialect::quotedParts(iTable, QStringLiteral("\""));
+    if (parts.size() == 2) {
+        *oSchema = parts.at(0);
+        *oTable = parts.at(1);
+        return;
+    }
     const int dot = iTable.indexOf(QLatin1Char('.'));
     *oSchema = dot < 0 ? QStringLiteral("public") : iTable.left(dot);
     *oTable = dot < 0 ? iTable : iTable.mid(dot + 1);
@@ -54,6 +61,17 @@ QString TSqlPostgresDialect::clockSql(bool iDateOnly) const
 {
     return iDateOnly ? QStringLiteral("SELECT DATE 'now'")
                      : QStringLiteral("SELECT TO_CHAR(TIMESTAMP 'now', 'YYYY-MM-DD HH24:MI:SS')");
+}
+
+// Arrays, time zones and interval fields; a type of the user's own
+// between double quotes, with its schema.
+TSqlTypeGrammar TSqlPostgresDialect::typeGrammar() const
+{
+    TSqlTypeGrammar grammar = TSqlDialect::typeGrammar();
+    grammar.words
+            += QStringLiteral("WITH WITHOUT TIME ZONE YEAR MONTH DAY HOUR MINUTE SECOND TO").split(QLatin1Char(' '));
+    grammar.arrays = true;
+    return grammar;
 }
 
 QString TSqlPostgresDialect::typeText(const QString &iWord, int iLength, bool, TypeUse iUse) const
@@ -163,6 +181,85 @@ QString TSqlPostgresDialect::tableListSql() const
                           "END AS name FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                           "WHERE c.relkind IN ('r', 'p') AND c.relname !~ '^pg_' "
                           "AND n.nspname <> 'information_schema' ORDER BY 1");
+}
+
+// A listed name is "schema.table" where schema and table may hold dots and
+// blanks themselves: every way of reading it is looked up, and it stands for
+// the one table that exists, or for the table to make in the one schema that
+// exists. A name that reads as two tables names neither. A name of quoted
+// parts ("a"."b") names the table b of the schema a, unless a table of the
+// public schema bears that whole name, which the table list gives as it is.
+QString TSqlPostgresDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const
+{
+    const QStringList parts = quotedParts(iName, identifierQuote());
+    QStringList readings {QStringLiteral("('public', %1)").arg(stringLiteral(iName))};
+    if (parts.size() == 2) {
+        readings.append(QStringLiteral("(%1, %2)").arg(stringLiteral(parts.at(0)), stringLiteral(parts.at(1))));
+        const QVariantList found = selectRows(iQuery, tablesReadSql(readings));
+        return found.isEmpty() ? iName : readingFound(iName, found, oRefusal);
+    }
+    if (!iName.contains(QLatin1Char('.')) || !parts.isEmpty()) {
+        return iName;
+    }
+    QStringList schemas;
+    for (int dot = iName.indexOf(QLatin1Char('.')); dot >= 0; dot = iName.indexOf(QLatin1Char('.'), dot + 1)) {
+        readings.append(
+                QStringLiteral("(%1, %2)").arg(stringLiteral(iName.left(dot)), stringLiteral(iName.mid(dot + 1))));
+        schemas.append(stringLiteral(iName.left(dot)));
+    }
+    QVariantList found = selectRows(iQuery, tablesReadSql(readings));
+    if (found.isEmpty()) {
+        found = selectRows(iQuery, QStringLiteral("SELECT nspname AS part FROM pg_namespace WHERE nspname IN (%1)")
+                                           .arg(schemas.join(QStringLiteral(", "))));
+    }
+    return readingFound(iName, found, oRefusal);
+}
+
+// The tables of the (schema, table) readings given, as rows of "part" and "rest".
+QString TSqlPostgresDialect::tablesReadSql(const QStringList &iReadings)
+{
+    return QStringLiteral("SELECT n.nspname AS part, c.relname AS rest FROM pg_class c JOIN pg_namespace n ON "
+                          "n.oid = c.relnamespace WHERE c.relkind IN ('r', 'p') AND (n.nspname, c.relname) IN (%1)")
+            .arg(iReadings.join(QStringLiteral(", ")));
+}
+
+QString TSqlPostgresDialect::referenceExistsSql(const QString &iName) const
+{
+    const QStringList parts = quotedParts(iName, identifierQuote());
+    if (parts.size() != 2) {
+        return QString();
+    }
+    return QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                          "WHERE c.relkind IN ('r', 'p') AND n.nspname = %1 AND c.relname = %2")
+            .arg(stringLiteral(parts.at(0)), stringLiteral(parts.at(1)));
+}
+
+// The driver's record splits a name at its first dot and folds its case.
+QString TSqlPostgresDialect::columnNamesSql(const QString &iTable) const
+{
+    QString schema;
+    QString table;
+    splitName(iTable, &schema, &table);
+    return QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                          "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = %2 AND c.relname = %1 "
+                          "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum")
+            .arg(stringLiteral(table), stringLiteral(schema));
+}
+
+// RENAME TO takes the new name without a schema: the table stays in its own.
+QString TSqlPostgresDialect::renameTableSql(const QString &iFrom, const QString &iTo) const
+{
+    QString fromSchema;
+    QString fromTable;
+    QString toSchema;
+    QString toTable;
+    splitName(iFrom, &fromSchema, &fromTable);
+    splitName(iTo, &toSchema, &toTable);
+    if (!quotedParts(iFrom, identifierQuote()).isEmpty() || !quotedParts(iTo, identifierQuote()).isEmpty()) {
+        return QStringLiteral("ALTER TABLE %1 RENAME TO %2;")
+                .arg(quoteTableName(iFrom), fromSchema == toSchema ? quoteName(toTable) : quoteTableName(iTo));
+    }
+    return TSqlDialect::renameTableSql(iFrom, iTo);
 }
 
 void TSqlPostgresDialect::addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QStringList &,

@@ -17,6 +17,7 @@ public:
     bool takesExplicitKeys() const override;
     QString clockSql(bool iDateOnly) const override;
     QString typeText(const QString &iWord, int iLength, bool iOldServer, TypeUse iUse) const override;
+    TSqlTypeGrammar typeGrammar() const override;
 
     QString constraintSql(const QString &iTable) const override;
 
@@ -31,6 +32,11 @@ public:
     QVariantMap readField(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iColumn) const override;
     bool readsDeclaredTypes() const override;
     QString tableListSql() const override;
+    static QString tablesReadSql(const QStringList &iReadings);
+    QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const override;
+    QString referenceExistsSql(const QString &iName) const override;
+    QString columnNamesSql(const QString &iTable) const override;
+    QString renameTableSql(const QString &iFrom, const QString &iTo) const override;
     QStringList migrateAlterStatements(const QString &iTable, const TSqlFieldDef &iWanted, const TSqlFieldDef &iCurrent,
                                        bool iOldServer) const override;
 

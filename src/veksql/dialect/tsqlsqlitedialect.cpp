@@ -37,6 +37,31 @@ QString TSqlSqliteDialect::clockSql(bool iDateOnly) const
                      : QStringLiteral("SELECT DATETIME(CURRENT_TIMESTAMP,'localtime')");
 }
 
+// SQLite reads a type as a run of names, any identifier but its keywords
+// ("UNSIGNED BIG INT", "BLOB SUB_TYPE TEXT"); a keyword ends the type and
+// starts a clause (NOT NULL, UNIQUE, ON CONFLICT...). The keywords SQLite
+// takes as names where no clause can start (WITH, REPLACE, ROW...) stay
+// names in a type ("TIMESTAMP WITH TIME ZONE"), but GENERATED, which starts
+// one. The clause words of the other databases (AUTO_INCREMENT, COMMENT,
+// KEY, FIRST, AFTER) are refused too.
+TSqlTypeGrammar TSqlSqliteDialect::typeGrammar() const
+{
+    static const QStringList keywords
+            = QStringLiteral(
+                      "ADD ALL ALTER AND AS AUTOINCREMENT BETWEEN CASE CHECK COLLATE COMMIT CONSTRAINT CREATE CROSS "
+                      "DEFAULT DEFERRABLE DELETE DISTINCT DROP ELSE ESCAPE EXCEPT EXISTS FILTER FOREIGN FROM FULL "
+                      "GENERATED GROUP HAVING IN INDEX INDEXED INNER INSERT INTERSECT INTO IS ISNULL JOIN LEFT LIMIT "
+                      "NATURAL NOT NOTHING NOTNULL NULL ON OR ORDER OUTER OVER PRIMARY REFERENCES RETURNING RIGHT "
+                      "SELECT SET TABLE THEN TO TRANSACTION UNION UNIQUE UPDATE USING VALUES WHEN WHERE WINDOW")
+                      .split(QLatin1Char(' '));
+    TSqlTypeGrammar grammar = TSqlDialect::typeGrammar();
+    grammar.words += QStringLiteral("WITH WITHOUT").split(QLatin1Char(' '));
+    grammar.anyWord = true;
+    grammar.keywords = keywords;
+    grammar.nameQuotes = QStringLiteral("\"`");
+    return grammar;
+}
+
 QString TSqlSqliteDialect::typeText(const QString &iWord, int iLength, bool, TypeUse iUse) const
 {
     if (iWord == QLatin1String("SERIAL") || iWord == QLatin1String("INTEGER")) {
@@ -193,6 +218,32 @@ bool TSqlSqliteDialect::rebuildsTables() const { return true; }
 // that starts or ends with a double quote, or holds a dot, for quoted or
 // qualified; the pragma reads the name as given. Hidden columns of virtual
 // tables are not the table's own.
+// A dotted name is "database.table" to SQLite where such a database is
+// attached: a table of the connection's own whose name holds a dot would
+// then be read under its whole name and changed in the other database, so
+// it is refused.
+QString TSqlSqliteDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const
+{
+    if (!iName.contains(QLatin1Char('.')) || !quotedParts(iName, identifierQuote()).isEmpty()) {
+        return iName;
+    }
+    QStringList databases;
+    for (int dot = iName.indexOf(QLatin1Char('.')); dot >= 0; dot = iName.indexOf(QLatin1Char('.'), dot + 1)) {
+        databases.append(QStringLiteral("'%1'").arg(literalName(iName.left(dot))));
+    }
+    const QString sql = QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name IN (%2) AND EXISTS (SELECT 1 "
+                                       "FROM sqlite_master WHERE type = 'table' AND name = '%1' UNION ALL SELECT 1 "
+                                       "FROM sqlite_temp_master WHERE type = 'table' AND name = '%1')")
+                                .arg(literalName(iName), databases.join(QLatin1Char(',')));
+    if (selectRows(iQuery, sql).isEmpty()) {
+        return iName;
+    }
+    *oRefusal = QStringLiteral("%1 cannot be told apart: it names a table of the main database and reads as a table "
+                               "of an attached one")
+                        .arg(iName);
+    return QString();
+}
+
 QString TSqlSqliteDialect::columnNamesSql(const QString &iTable) const
 {
     return QStringLiteral("SELECT name FROM pragma_table_xinfo('%1') WHERE hidden <> 1").arg(literalName(iTable));

@@ -19,6 +19,7 @@ public:
     bool takesExplicitKeys() const override;
     QString clockSql(bool iDateOnly) const override;
     QString typeText(const QString &iWord, int iLength, bool iOldServer, TypeUse iUse) const override;
+    TSqlTypeGrammar typeGrammar() const override;
 
     void addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QStringList &iColumns,
                 const QString &iQuotedColumns) const override;
@@ -28,6 +29,7 @@ public:
     bool readsDeclaredTypes() const override;
     bool rebuildsTables() const override;
     QString columnNamesSql(const QString &iTable) const override;
+    QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const override;
     bool changeTable(TSqlQueryV2 &iQuery, const QString &iTable, const TSqlTableChange &iChange,
                      QString *oCause) const override;
 

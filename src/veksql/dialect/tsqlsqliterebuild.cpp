@@ -578,7 +578,7 @@ bool TSqlSqliteRebuild::runInSavepoint(bool iRebuild, bool iKeysOn, QString *oCa
     const QHash<QString, QStringList> broken = mCheckKeys ? brokenReferences() : QHash<QString, QStringList>();
     const QList<StrictCopy> strict = mDropped.isEmpty() ? QList<StrictCopy>() : strictCopies();
     const QVector<bool> strictBefore = compileStrict(strict, checks);
-    bool ok = iRebuild ? rebuild() : std::all_of(mInPlace.cbegin(), mInPlace.cend(), [&](const QString &iSql) {
+    bool ok = iRebuild ? rebuild(oCause) : std::all_of(mInPlace.cbegin(), mInPlace.cend(), [&](const QString &iSql) {
         return mQuery.execSql(iSql);
     });
     ok = ok && stillCompiles(checks, before, oCause) && keepsReferences(strict, checks, strictBefore, oCause)
@@ -597,8 +597,9 @@ bool TSqlSqliteRebuild::runInSavepoint(bool iRebuild, bool iKeysOn, QString *oCa
 // The old table steps aside under the backup name, under the legacy rule so
 // that no other table's key, view or trigger follows it; the new table
 // takes the old text with the change, then the rows, the indexes, the
-// triggers and the counter.
-bool TSqlSqliteRebuild::rebuild()
+// triggers and the counter. The copy must hold every row: a conflict
+// clause of the new table (OR IGNORE, OR REPLACE) would drop some silently.
+bool TSqlSqliteRebuild::rebuild(QString *oCause)
 {
     const QString table = mDialect.quoteName(mTable);
     const QString backup = mDialect.quoteName(mTable + QStringLiteral("_bakeup"));
@@ -620,12 +621,30 @@ bool TSqlSqliteRebuild::rebuild()
                                             .arg(literal(mTable + QStringLiteral("_bakeup"))))) {
         followed.append(text(row, "name"));
     }
-    ok = ok && mQuery.execSql(mNew.text()) && mQuery.execSql(copySql(table, backup))
+    ok = ok && mQuery.execSql(mNew.text()) && mQuery.execSql(copySql(table, backup)) && sameRowCount(backup, oCause)
          && mQuery.execSql(QStringLiteral("DROP TABLE %1").arg(backup));
     for (const Index &index : qAsConst(mIndexes)) {
         ok = ok && (mDroppedIndexes.contains(index.name) || mQuery.execSql(index.sql));
     }
     return ok && recreateTriggers(followed) && restoreSequence();
+}
+
+bool TSqlSqliteRebuild::sameRowCount(const QString &iBackup, QString *oCause) const
+{
+    const auto count = [&](const QString &iTable) {
+        return mQuery.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(iTable), QVariantMap(), QVariantMap())
+                .toLongLong();
+    };
+    const qint64 source = count(iBackup);
+    const qint64 copied = count(mDialect.quoteName(mTable));
+    if (copied == source) {
+        return true;
+    }
+    *oCause = QStringLiteral("%1 was not changed: the rebuilt table would hold %2 of its %3 rows")
+                      .arg(mTable)
+                      .arg(copied)
+                      .arg(source);
+    return false;
 }
 
 // Dropping the old table took its triggers, the temporary ones too.

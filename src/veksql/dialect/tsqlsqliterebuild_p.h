@@ -75,7 +75,9 @@ private:
 
     bool run(bool iRebuild, QString *oCause);
     bool runInSavepoint(bool iRebuild, bool iKeysOn, QString *oCause);
-    bool rebuild();
+    bool rebuild(QString *oCause);
+    // Whether the rebuilt table holds as many rows as the one it replaces.
+    bool sameRowCount(const QString &iBackup, QString *oCause) const;
     // iTemporary: the temporary triggers that were on the table.
     bool recreateTriggers(const QStringList &iTemporary);
     QString copySql(const QString &iTo, const QString &iFrom) const;

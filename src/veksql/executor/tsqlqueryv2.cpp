@@ -1941,18 +1941,20 @@ bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVarian
     return runBatch(dialect->createStatements(plan));
 }
 
-// A declared type goes into the statement as it stands. A type the column
-// of iTableStr has already, as the server reads it, is never written, so
-// it passes whatever it holds: what was read can always be handed back.
+// A type outside the portable words goes into the statement as it stands,
+// so it must name a type and nothing else: a clause after it (USING, ON
+// CONFLICT, DEFAULT...) would change the rows. A type the column of
+// iTableStr has already, as the server reads it, is never written, so it
+// passes whatever it holds: what was read can always be handed back.
 bool TSqlQueryV2Private::refuseTypeTexts(const QString &iTableStr, const QVariantList &iFields)
 {
     Q_Q(TSqlQueryV2);
-    if (!dialect || !dialect->readsDeclaredTypes()) {
+    if (!dialect) {
         return false;
     }
     for (const QVariant &entry : iFields) {
         const TSqlFieldDef field(entry);
-        if (!field.isEmpty() && !field.portable && !TSqlDialect::acceptsTypeText(field.storedType)) {
+        if (!field.isEmpty() && !field.portable && !dialect->acceptsTypeText(field.storedType)) {
             const QVariantMap current
                     = iTableStr.isEmpty() ? QVariantMap() : dialect->readField(*q, iTableStr, field.name);
             if (!current.isEmpty() && field.sameType(TSqlFieldDef(current))) {
@@ -1992,6 +1994,21 @@ bool TSqlQueryV2Private::refuseNotNullAdds(const QString &iTableStr, const QList
         }
         return false;
     }
+    return false;
+}
+
+// A listed name may read in more than one way on some servers: each
+// schema operation works on the table it stands for, named so that the
+// statements cannot read it otherwise.
+bool TSqlQueryV2Private::resolveTable(const QString &iName, QString *oTable)
+{
+    Q_Q(TSqlQueryV2);
+    QString refusal;
+    *oTable = dialect ? dialect->tableReference(*q, iName, &refusal) : iName;
+    if (refusal.isEmpty()) {
+        return true;
+    }
+    setSchemaError(refusal, QStringLiteral("Table error"));
     return false;
 }
 
@@ -2048,6 +2065,10 @@ bool TSqlQueryV2::isTableExists(const QString &iTableStr)
     if (getTableList().contains(iTableStr, Qt::CaseSensitive)) {
         return true;
     }
+    const QString reference = d->dialect ? d->dialect->referenceExistsSql(iTableStr) : QString();
+    if (!reference.isEmpty()) {
+        return !selectArrayArray(reference, QVariantMap(), QVariantMap()).isEmpty();
+    }
     if (!d->qualifiedElsewhere(iTableStr)) {
         return false;
     }
@@ -2056,20 +2077,24 @@ bool TSqlQueryV2::isTableExists(const QString &iTableStr)
     return !selectArrayArray(sql, QVariantMap(), QVariantMap()).isEmpty();
 }
 
-QStringList TSqlQueryV2::getFieldList(const QString &iTableStr)
+QStringList TSqlQueryV2::getFieldList(const QString &iName)
 {
-    if (d->refuseName(iTableStr, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
+    QString table;
+    if (!d->resolveTable(iName, &table)) {
+        return QStringList();
+    }
+    if (d->refuseName(table, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
         return QStringList();
     }
     if (!begin(true)) {
         return QStringList();
     }
-    QSqlRecord record = d->database.record(iTableStr);
-    if (record.isEmpty() && d->qualifiedElsewhere(iTableStr)) {
+    QSqlRecord record = d->database.record(table);
+    if (record.isEmpty() && d->qualifiedElsewhere(table)) {
         // The MySQL driver looks the name up in the connection's own database
         // only; a query names it the way the row operations do.
         QSqlQuery probe(d->database);
-        if (probe.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(iTableStr))) {
+        if (probe.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table))) {
             record = probe.record();
         }
     }
@@ -2079,6 +2104,14 @@ QStringList TSqlQueryV2::getFieldList(const QString &iTableStr)
         fields.append(record.fieldName(i));
     }
     commit();
+    // The driver's record cannot read a name of quoted parts: the catalogue can.
+    const bool quoted = !TSqlDialect::quotedParts(table, d->identifierQuote()).isEmpty();
+    const QString sql = d->dialect && quoted ? d->dialect->columnNamesSql(table) : QString();
+    if (fields.isEmpty() && !sql.isEmpty()) {
+        for (const QVariant &name : selectArrayValue(sql, QString(), QVariantMap(), QVariantMap())) {
+            fields.append(name.toString());
+        }
+    }
     return fields;
 }
 
@@ -2087,13 +2120,14 @@ bool TSqlQueryV2::isFieldExists(const QString &iTableStr, const QString &iFieldS
     return getFieldList(iTableStr).contains(iFieldStr, Qt::CaseSensitive);
 }
 
-QVariantMap TSqlQueryV2::getTableStruct(const QString &iTableStr)
+QVariantMap TSqlQueryV2::getTableStruct(const QString &iName)
 {
-    if (!isTableExists(iTableStr)) {
+    QString table;
+    if (!d->resolveTable(iName, &table) || !isTableExists(table)) {
         return QVariantMap();
     }
     if (d->dialect) {
-        return d->dialect->readStructure(*this, iTableStr);
+        return d->dialect->readStructure(*this, table);
     }
     QVariantMap structure;
     structure.insert(kFieldKey, QVariantList());
@@ -2113,133 +2147,160 @@ QString TSqlQueryV2::getToday()
     return sql.isEmpty() ? QString() : selectValue(sql, QVariantMap(), QVariantMap()).toString();
 }
 
-bool TSqlQueryV2::createTable(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
+bool TSqlQueryV2::createTable(const QString &iName, const QVariantMap &iTableStructVarMap)
 {
-    const SchemaChangeScope forgetting(d.get(), {iTableStr});
-    return d->createTableWith(iTableStr, plainMap(iTableStructVarMap));
+    const SchemaChangeScope forgetting(d.get(), {iName});
+    QString table;
+    return d->resolveTable(iName, &table) && d->createTableWith(table, plainMap(iTableStructVarMap));
 }
 
-bool TSqlQueryV2::addField(const QString &iTableStr, const QVariantMap &iFieldStructVarMap)
+bool TSqlQueryV2::addField(const QString &iName, const QVariantMap &iFieldStructVarMap)
 {
-    const SchemaChangeScope forgetting(d.get(), {iTableStr});
-    const QVariantMap fieldMap = plainMap(iFieldStructVarMap);
-    const TSqlFieldDef field {QVariant(fieldMap)};
-    if (!readFieldRequest(this, d.get(), iTableStr, field)) {
+    const SchemaChangeScope forgetting(d.get(), {iName});
+    QString table;
+    if (!d->resolveTable(iName, &table)) {
         return false;
     }
-    if (d->hasColumn(iTableStr, field.name)) {
+    const QVariantMap fieldMap = plainMap(iFieldStructVarMap);
+    const TSqlFieldDef field {QVariant(fieldMap)};
+    if (!readFieldRequest(this, d.get(), table, field)) {
+        return false;
+    }
+    if (d->hasColumn(table, field.name)) {
         return true;
     }
-    if (!d->dialect || d->refuseTypeTexts(QString(), {fieldMap}) || d->refuseNotNullAdds(iTableStr, {field})) {
+    if (!d->dialect || d->refuseTypeTexts(QString(), {fieldMap}) || d->refuseNotNullAdds(table, {field})) {
         return false;
     }
     if (d->dialect->rebuildsTables()) {
         TSqlTableChange change;
         change.kind = TSqlTableChange::Kind::AddColumn;
         change.field = fieldMap;
-        return d->changeTable(iTableStr, change);
+        return d->changeTable(table, change);
     }
     const bool oldServer = d->dialect->isOldServer(*this);
     const QString definition = d->quoteName(field.name) + QLatin1Char(' ')
                                + d->dialect->columnType(field, oldServer, TSqlDialect::TypeUse::AddField)
                                + (field.notNull ? QStringLiteral(" NOT NULL") : QString());
-    return d->runBatch(d->dialect->addColumnStatements(iTableStr, field, definition));
+    return d->runBatch(d->dialect->addColumnStatements(table, field, definition));
 }
 
-bool TSqlQueryV2::alterField(const QString &iTableStr, const QVariantMap &iFieldStructVarMap)
+bool TSqlQueryV2::alterField(const QString &iName, const QVariantMap &iFieldStructVarMap)
 {
-    const SchemaChangeScope forgetting(d.get(), {iTableStr});
+    const SchemaChangeScope forgetting(d.get(), {iName});
+    QString table;
+    if (!d->resolveTable(iName, &table)) {
+        return false;
+    }
     const QVariantMap fieldMap = plainMap(iFieldStructVarMap);
     const TSqlFieldDef field {QVariant(fieldMap)};
-    if (!readFieldRequest(this, d.get(), iTableStr, field)) {
+    if (!readFieldRequest(this, d.get(), table, field)) {
         return false;
     }
     if (field.name == kIdColumn) {
         return true;
     }
-    if (!d->hasColumn(iTableStr, field.name)) {
-        return addField(iTableStr, fieldMap);
+    if (!d->hasColumn(table, field.name)) {
+        return addField(table, fieldMap);
     }
-    if (!d->dialect || d->refuseTypeTexts(iTableStr, {fieldMap})) {
+    if (!d->dialect || d->refuseTypeTexts(table, {fieldMap})) {
         return false;
     }
     if (d->dialect->rebuildsTables()) {
         TSqlTableChange change;
         change.kind = TSqlTableChange::Kind::AlterColumn;
         change.field = fieldMap;
-        return d->changeTable(iTableStr, change);
+        return d->changeTable(table, change);
     }
     // Read once: a column asked for as it reads runs nothing, and the
     // statements change only what differs.
     QVariantMap current;
     if (d->dialect->readsDeclaredTypes()) {
-        current = d->dialect->readField(*this, iTableStr, field.name);
+        current = d->dialect->readField(*this, table, field.name);
         if (!current.isEmpty() && field.sameColumn(TSqlFieldDef(current))) {
             return true;
         }
     }
     const QString type = d->dialect->columnType(field, false, TSqlDialect::TypeUse::AlterField);
-    return d->runInSchemaSession(
-            [&]() { return d->runBatch(d->dialect->alterColumnStatements(*this, iTableStr, field, type, current)); });
+    return d->runInSchemaSession([&]() {
+        return d->runBatch(d->dialect->alterColumnStatements(*this, table, field, type, current));
+    }) && d->changesTookHold(table, {field});
 }
 
 bool TSqlQueryV2::renameTable(const QString &iSrctableStr, const QString &iDesttableStr)
 {
     const SchemaChangeScope forgetting(d.get(), {iSrctableStr, iDesttableStr});
+    QString from;
+    QString to;
+    if (!d->resolveTable(iSrctableStr, &from) || !d->resolveTable(iDesttableStr, &to)) {
+        return false;
+    }
     // An unknown driver gets no statement, which execSql refuses.
-    return execSql(d->dialect ? d->dialect->renameTableSql(iSrctableStr, iDesttableStr) : QString());
+    return execSql(d->dialect ? d->dialect->renameTableSql(from, to) : QString());
 }
 
-bool TSqlQueryV2::dropTable(const QString &iTableStr)
+bool TSqlQueryV2::dropTable(const QString &iName)
 {
-    const SchemaChangeScope forgetting(d.get(), {iTableStr});
-    return execSql(d->dialect ? d->dialect->dropTableSql(iTableStr)
-                              : QStringLiteral("DROP TABLE %1;").arg(d->quoteTableName(iTableStr)));
+    const SchemaChangeScope forgetting(d.get(), {iName});
+    QString table;
+    if (!d->resolveTable(iName, &table)) {
+        return false;
+    }
+    return execSql(d->dialect ? d->dialect->dropTableSql(table)
+                              : QStringLiteral("DROP TABLE %1;").arg(d->quoteTableName(table)));
 }
 
-bool TSqlQueryV2::dropField(const QString &iTableStr, const QString &iFieldNameStr)
+bool TSqlQueryV2::dropField(const QString &iName, const QString &iFieldNameStr)
 {
-    const SchemaChangeScope forgetting(d.get(), {iTableStr});
+    const SchemaChangeScope forgetting(d.get(), {iName});
+    QString table;
+    if (!d->resolveTable(iName, &table)) {
+        return false;
+    }
     // The column check below reads the table through the driver's catalogue.
-    if (d->refuseName(iTableStr, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
+    if (d->refuseName(table, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
         return false;
     }
-    if (!isTableExists(iTableStr)) {
-        d->setSchemaError(QStringLiteral("%1 not exists").arg(iTableStr), QStringLiteral("Table error"));
+    if (!isTableExists(table)) {
+        d->setSchemaError(QStringLiteral("%1 not exists").arg(table), QStringLiteral("Table error"));
         return false;
     }
-    if (!d->hasColumn(iTableStr, iFieldNameStr)) {
+    if (!d->hasColumn(table, iFieldNameStr)) {
         return true;
     }
     if (!d->dialect) {
         return false;
     }
     if (!d->dialect->rebuildsTables()) {
-        return execSql(d->dialect->dropColumnSql(iTableStr, iFieldNameStr));
+        return execSql(d->dialect->dropColumnSql(table, iFieldNameStr));
     }
     TSqlTableChange change;
     change.kind = TSqlTableChange::Kind::DropColumn;
     change.column = iFieldNameStr;
-    return d->changeTable(iTableStr, change);
+    return d->changeTable(table, change);
 }
 
-bool TSqlQueryV2::replaceTableStruct(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
+bool TSqlQueryV2::replaceTableStruct(const QString &iName, const QVariantMap &iTableStructVarMap)
 {
-    const SchemaChangeScope forgetting(d.get(), {iTableStr});
-    const QVariantMap wanted = plainMap(iTableStructVarMap);
-    if (!isTableExists(iTableStr)) {
-        return createTable(iTableStr, wanted);
+    const SchemaChangeScope forgetting(d.get(), {iName});
+    QString table;
+    if (!d->resolveTable(iName, &table)) {
+        return false;
     }
-    if (!d->dialect || d->refuseTypeTexts(iTableStr, wanted.value(kFieldKey).toList())) {
+    const QVariantMap wanted = plainMap(iTableStructVarMap);
+    if (!isTableExists(table)) {
+        return createTable(table, wanted);
+    }
+    if (!d->dialect || d->refuseTypeTexts(table, wanted.value(kFieldKey).toList())) {
         return false;
     }
     if (d->dialect->rebuildsTables()) {
         TSqlTableChange change;
         change.kind = TSqlTableChange::Kind::Migrate;
         change.wanted = wanted;
-        return d->changeTable(iTableStr, change);
+        return d->changeTable(table, change);
     }
-    return d->migrateInPlace(iTableStr, wanted);
+    return d->migrateInPlace(table, wanted);
 }
 
 // The changes run as drops of the unique keys that are no longer wanted,
@@ -2262,7 +2323,52 @@ bool TSqlQueryV2Private::migrateInPlace(const QString &iTableStr, const QVariant
     if (migration.isEmpty()) {
         return true;
     }
-    return runInSchemaSession([&]() { return runBatch(dialect->migrationBatch(*q, migration)); });
+    if (!runInSchemaSession([&]() { return runBatch(dialect->migrationBatch(*q, migration)); })) {
+        return false;
+    }
+    QList<TSqlFieldDef> changed(migration.adds.cbegin(), migration.adds.cend());
+    for (const TSqlMigration::Alter &alter : migration.alters) {
+        changed.append(alter.wanted);
+    }
+    return changesTookHold(iTableStr, changed);
+}
+
+// A server may leave a column as it was without an error (MariaDB keeps a
+// key column NOT NULL): the statements ran, but the change did not happen.
+// The table stays as the server has it; the call fails. Only where the map
+// reads the columns as the server declares them can it tell.
+bool TSqlQueryV2Private::changesTookHold(const QString &iTableStr, const QList<TSqlFieldDef> &iWanted)
+{
+    Q_Q(TSqlQueryV2);
+    if (iWanted.isEmpty() || !dialect->readsDeclaredTypes()) {
+        return true;
+    }
+    // One column reads on its own, more at once with the whole table.
+    const QVariantList fields = iWanted.size() == 1
+                                        ? QVariantList {dialect->readField(*q, iTableStr, iWanted.first().name)}
+                                        : q->getTableStruct(iTableStr).value(kFieldKey).toList();
+    QHash<QString, TSqlFieldDef> declared;
+    for (const QVariant &entry : fields) {
+        const TSqlFieldDef field(entry);
+        declared.insert(field.name, field);
+    }
+    for (const TSqlFieldDef &wanted : iWanted) {
+        const auto it = declared.constFind(wanted.name);
+        QString text;
+        if (it == declared.constEnd()) {
+            text = QStringLiteral("Column %1 of %2 is missing after the change: the server did not make it");
+        } else if (it->notNull != wanted.notNull && wanted.type != QLatin1String("SERIAL")) {
+            // (A column the server numbers is NOT NULL by its nature.)
+            text = wanted.notNull ? QStringLiteral("Column %1 of %2 stays NULL: the server ignored NOT NULL")
+                                  : QStringLiteral("Column %1 of %2 stays NOT NULL: the server ignored the change "
+                                                   "(it keeps a primary-key column NOT NULL)");
+        }
+        if (!text.isEmpty()) {
+            setSchemaError(text.arg(wanted.name, iTableStr), QStringLiteral("Field error"));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TSqlQueryV2Private::runInSchemaSession(const std::function<bool()> &iWork)

@@ -233,6 +233,10 @@ public:
     // True with the error set where an added NOT NULL column would take a
     // value the server makes up in the table's rows.
     bool refuseNotNullAdds(const QString &iTableStr, const QList<TSqlFieldDef> &iAdds);
+    // Whether the table now declares each column as asked, by its presence
+    // and NULL flag; sets the error where the server ignored a change.
+    bool resolveTable(const QString &iName, QString *oTable);
+    bool changesTookHold(const QString &iTableStr, const QList<TSqlFieldDef> &iWanted);
     // Whether the table has the column, as the changes of a table see it.
     bool hasColumn(const QString &iTableStr, const QString &iColumn);
     // Hands a change to a dialect that applies it itself; false with the

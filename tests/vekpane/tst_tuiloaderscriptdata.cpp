@@ -4,6 +4,7 @@
 #include "ttableview.h"
 #include "tuiloader.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QJSEngine>
 #include <QLineEdit>
@@ -21,6 +22,11 @@ class Deleter : public QObject
     Q_OBJECT
 public Q_SLOTS:
     void deleteObject(QObject *iObj) { delete iObj; }
+    //! The host's own deferred deletion of what it set as its target.
+    void dropTargetLater() { target->deleteLater(); }
+
+public:
+    QPointer<QObject> target;
 };
 
 // Event loops for a script to run inside a call: one pass of a plain nested
@@ -109,6 +115,11 @@ private Q_SLOTS:
     void rebuiltThenANestedLoop();
     void functionsCallingBackWithoutEnd_data();
     void functionsCallingBackWithoutEnd();
+    void hostDeletesTheFormLaterInsideACall_data();
+    void hostDeletesTheFormLaterInsideACall();
+    void valuesThatAreNoObjectNamedWithinBounds();
+    void hostDeletesTheFormLaterInACallback_data();
+    void hostDeletesTheFormLaterInACallback();
 };
 
 // ------------------------------------------------------------ reading runs script
@@ -645,6 +656,137 @@ void tst_TUiLoaderScriptData::functionsCallingBackWithoutEnd()
     // The form goes on working.
     form.loader.setValue(QStringLiteral("g"), QJSValue(QStringLiteral("kept")));
     QCOMPARE(form.loader.getValue(QStringLiteral("g")).toString(), QStringLiteral("kept"));
+}
+
+void tst_TUiLoaderScriptData::valuesThatAreNoObjectNamedWithinBounds()
+{
+    // A function handed to loadValues() is no object of values: the error
+    // line names it by its text, which a function whose toString is the
+    // array join of 2^32 - 1 elements would make gigabytes of.
+    Form form;
+    QVERIFY(form.build(QStringLiteral("{type:'LineEdit', name:'f'}")));
+    const QJSValue joiner = form.js(QStringLiteral("(function(){ var f = function(){};"
+                                                   " Object.defineProperty(f, 'length', {value: 4294967295});"
+                                                   " f.toString = Array.prototype.join; return f; })()"));
+    QVERIFY(joiner.isCallable());
+    QVERIFY(!form.loader.loadValues(joiner));
+    QVERIFY(form.logged(QStringLiteral("values not loaded: [] is not an object")));
+    QVERIFY(form.logged(QStringLiteral("is not read as text or number")));
+}
+
+void tst_TUiLoaderScriptData::hostDeletesTheFormLaterInsideACall_data()
+{
+    // A getter read while a field's slot converts its argument asks the host
+    // to deleteLater() the form (DROP: the loader, or the window that holds
+    // it); an event loop (LOOP) then runs inside that call. The field is the
+    // host's script's, kept by its init callback.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("action");
+
+    const QString convert = QStringLiteral("DROP; LOOP; return 'x';");
+    const QList<QPair<QString, QString>> cases {
+            {"setDefault() of a map", "kept.field.setDefault({get a(){ " + convert + " }})"},
+            {"map form of set()", "kept.field.set({get value(){ " + convert + " }})"},
+            {"key form of set()", "kept.field.set('value', {get a(){ " + convert + " }})"},
+            {"text argument", "kept.field.setText({toString: function(){ " + convert + " }})"},
+            {"the loader's own setValue()", "kept.loader.setValue('f', {get a(){ " + convert + " }})"},
+            {"the loader's own loadValues()", "kept.loader.loadValues({get f(){ " + convert + " }})"},
+    };
+    const QList<QPair<QString, QString>> loops {{"dialog", "loops.dialog()"}, {"nested loop", "loops.nested()"}};
+    for (const QString &target : {QStringLiteral("loader"), QStringLiteral("window")}) {
+        for (const auto &loop : loops) {
+            for (const auto &item : cases) {
+                QString action = item.second;
+                action.replace(QLatin1String("DROP"), QStringLiteral("argv.host.dropTargetLater()"))
+                        .replace(QLatin1String("LOOP"), loop.second);
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(target, item.first, loop.first)))
+                        << target << action;
+            }
+        }
+    }
+}
+
+void tst_TUiLoaderScriptData::hostDeletesTheFormLaterInsideACall()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, action);
+    QJSEngine engine;
+    Deleter host;
+    NestedLoops loops;
+    VekLogCapture log;
+    QPointer<QWidget> window = new QWidget;
+    QPointer<TUiLoader> loader = new TUiLoader(window);
+    QQmlEngine::setObjectOwnership(&loops, QQmlEngine::CppOwnership);
+    engine.globalObject().setProperty(QStringLiteral("loops"), engine.newQObject(&loops));
+    loader->setEngine(&engine);
+    loader->setCreator(nullptr, &tuiloadertest::create);
+    loader->registerArgvObject(QStringLiteral("host"), &host);
+    host.target = target == QLatin1String("loader") ? static_cast<QObject *>(loader.data()) : window.data();
+    QVERIFY(loader->setUiStr(QStringLiteral("{type:'Pane', child:[{type:'LineEdit', name:'f', initCallback:"
+                                            "function(_this, obj, argv){ kept = {loader: _this, field: obj,"
+                                            " argv: argv}; }}]}")));
+    loader->setBlockChange(false);
+    loader->setBlockValidate(false);
+    const QPointer<QObject> field = loader->findChild<QObject *>(QStringLiteral("f"));
+    QVERIFY(field);
+
+    const QJSValue result = engine.evaluate(QStringLiteral("(function(argv){ %1; })(kept.argv)").arg(action));
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    // The call went on with the field, through the loop; the form goes with
+    // the next turn of the event loop, as the host asked.
+    QVERIFY(field);
+    QVERIFY(loader);
+    onePass();
+    onePass();
+    QVERIFY(!loader);
+    QVERIFY(!field);
+    delete window.data();
+}
+
+void tst_TUiLoaderScriptData::hostDeletesTheFormLaterInACallback_data()
+{
+    // A button's callback asks the host to deleteLater() the form, then runs
+    // an event loop: the button's click, the loader's slot and the callback
+    // are all under way meanwhile.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("loop");
+    for (const QString &target : {QStringLiteral("loader"), QStringLiteral("window")}) {
+        QTest::newRow(qPrintable(target + QStringLiteral(", dialog"))) << target << QStringLiteral("loops.dialog()");
+        QTest::newRow(qPrintable(target + QStringLiteral(", nested loop")))
+                << target << QStringLiteral("loops.nested()");
+    }
+}
+
+void tst_TUiLoaderScriptData::hostDeletesTheFormLaterInACallback()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, loop);
+    QJSEngine engine;
+    Deleter host;
+    NestedLoops loops;
+    VekLogCapture log;
+    QPointer<QWidget> window = new QWidget;
+    QPointer<TUiLoader> loader = new TUiLoader(window);
+    QQmlEngine::setObjectOwnership(&loops, QQmlEngine::CppOwnership);
+    engine.globalObject().setProperty(QStringLiteral("loops"), engine.newQObject(&loops));
+    loader->setEngine(&engine);
+    loader->setCreator(nullptr, &tuiloadertest::create);
+    loader->registerArgvObject(QStringLiteral("host"), &host);
+    host.target = target == QLatin1String("loader") ? static_cast<QObject *>(loader.data()) : window.data();
+    QVERIFY(loader->setUiStr(
+            QStringLiteral("{type:'PushButton', name:'b', callback:function(_this, obj, checked, argv){"
+                           " argv.host.dropTargetLater(); %1; }}")
+                    .arg(loop)));
+    const QPointer<QAbstractButton> button = loader->findChild<QAbstractButton *>(QStringLiteral("b"));
+    QVERIFY(button);
+    button->click();
+    QVERIFY(button);
+    QVERIFY(loader);
+    onePass();
+    onePass();
+    QVERIFY(!loader);
+    QVERIFY(!button);
+    delete window.data();
 }
 
 QTEST_MAIN(tst_TUiLoaderScriptData)

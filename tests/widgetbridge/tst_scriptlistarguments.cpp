@@ -8,12 +8,20 @@
 #include "tscriptvalue.h"
 #include "ttheme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QGraphicsDropShadowEffect>
 #include <QJSEngine>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -108,7 +116,11 @@ class tst_ScriptListArguments : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void noReachableMemberTakesATypedListOrMap();
+    void everyObjectHandedOutIsChecked();
+    void handedOutObjectsAreKept_data();
+    void handedOutObjectsAreKept();
     void symbolInAListOrMap_data();
     void symbolInAListOrMap();
     void scriptListsAndMapsArrive_data();
@@ -435,6 +447,266 @@ void tst_ScriptListArguments::scriptListsAndMapsArrive()
     QVERIFY2(!result.isError(), qPrintable(result.toString()));
     const QJSValue holds = script.engine.evaluate(check);
     QVERIFY2(holds.isBool() && holds.toBool(), qPrintable(check + QStringLiteral(": ") + holds.toString()));
+}
+
+namespace {
+
+// Whether a script-visible method hands an object to the script: it returns
+// a pointer to a QObject, which the engine takes as its own unless the
+// object was marked otherwise. A pointer type Qt does not know is counted
+// too (the engine refuses to call it, but nothing should depend on that).
+bool handsOutAnObject(const QMetaMethod &iMethod)
+{
+    const QByteArray type = iMethod.typeName();
+    if (!type.endsWith('*') || type == "char*" || type == "const char*" || type == "void*")
+        return false;
+    const int id = QMetaType::type(type.constData());
+    return id == QMetaType::UnknownType || (QMetaType::typeFlags(id) & QMetaType::PointerToQObject);
+}
+
+// A pointer type the engine knows: only then does it call a method that
+// returns one. A process knows those that anything in it has used so far (a
+// signal connected across threads, a variant made of one, a class that
+// registers its own); here all of the library's, and the Qt classes its
+// members hand out, are known from the start.
+template<class T, class = void>
+struct PointerType
+{
+    static void enroll() {}
+};
+
+template<class T>
+struct PointerType<T, std::enable_if_t<std::is_base_of<QObject, T>::value>>
+{
+    static void enroll() { qRegisterMetaType<T *>(); }
+};
+
+void enrollPointerTypes()
+{
+#define VEK_PANE_CLASS(Class) PointerType<Class>::enroll();
+    VEK_PANE_CLASSES
+#undef VEK_PANE_CLASS
+    qRegisterMetaType<TTableItem *>("TTableItem*");
+    qRegisterMetaType<TTreeItem *>("TTreeItem*");
+    qRegisterMetaType<QAbstractButton *>();
+    qRegisterMetaType<QButtonGroup *>();
+    qRegisterMetaType<QGraphicsDropShadowEffect *>();
+    qRegisterMetaType<QLabel *>();
+    qRegisterMetaType<QLineEdit *>();
+    qRegisterMetaType<QMenu *>();
+    qRegisterMetaType<QTextEdit *>();
+    qRegisterMetaType<QToolButton *>();
+}
+
+// Objects a row passes to the object under test, a new one each time one is
+// read: kept here, and marked as nothing, so that only the member that hands
+// one out again can keep the script from freeing it. (A property, unlike a
+// method, hands an object out without making it the script's.)
+class Parts : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *lineEdit READ lineEdit)
+    Q_PROPERTY(QObject *lengthEntry READ lengthEntry)
+    Q_PROPERTY(QObject *checkBox READ checkBox)
+    Q_PROPERTY(QObject *textEdit READ textEdit)
+    Q_PROPERTY(QObject *menu READ menu)
+public:
+    QObject *lineEdit() { return keep(new TLineEdit); }
+    QObject *lengthEntry() { return keep(new TLengthValueEntry); }
+    QObject *checkBox() { return keep(new TCheckBox); }
+    QObject *textEdit() { return keep(new QTextEdit); }
+    QObject *menu() { return keep(new QMenu); }
+
+private:
+    QObject *keep(QWidget *iWidget)
+    {
+        made.emplace_back(iWidget);
+        return iWidget;
+    }
+    std::vector<std::unique_ptr<QWidget>> made;
+};
+
+// The rows of handedOutObjectsAreKept(): the member, the kind of object, the
+// set-up and the call. Kinds are class names.
+struct HandOut
+{
+    const char *member;
+    const char *kind;
+    const char *setup;
+    const char *call;
+};
+
+const QList<HandOut> &handOuts()
+{
+    static const QList<HandOut> rows {
+            {"TFormLayout::labelWidget(QObject*)", "TFormLayout", "var f = parts.lineEdit; o.packWidget(f, 'L', 'mm')",
+             "o.labelWidget(f)"},
+            {"TFormLayout::unitsWidget(QObject*)", "TFormLayout", "var f = parts.lineEdit; o.packWidget(f, 'L', 'mm')",
+             "o.unitsWidget(f)"},
+            {"TFormLayout::separatorWidget(QObject*)", "TFormLayout",
+             "o.separator = ':'; var f = parts.lineEdit; o.packWidget(f, 'L', 'mm')", "o.separatorWidget(f)"},
+            {"TLengthToleranceLabel::baseValueEntry()", "TLengthToleranceLabel",
+             "o.setBaseValueEntry(parts.lengthEntry)", "o.baseValueEntry()"},
+            {"TLengthToleranceLabel::minTolValueEntry()", "TLengthToleranceLabel",
+             "o.setMinTolValueEntry(parts.lengthEntry)", "o.minTolValueEntry()"},
+            {"TLengthToleranceLabel::maxTolValueEntry()", "TLengthToleranceLabel",
+             "o.setMaxTolValueEntry(parts.lengthEntry)", "o.maxTolValueEntry()"},
+            {"TLengthValueEntry::baseValueEntry()", "TLengthValueEntry", "o.setBaseValueEntry(parts.lengthEntry)",
+             "o.baseValueEntry()"},
+            {"TLengthValueLabel::valueEntry()", "TLengthValueLabel", "o.setValueEntry(parts.lengthEntry)",
+             "o.valueEntry()"},
+            {"TMultiCheckBox::parentButton()", "TMultiCheckBox", "o.setParentButton(parts.checkBox)",
+             "o.parentButton()"},
+            {"TMultiCheckBox::checkButton(QString)", "TMultiCheckBox", "o.setItemList([{name: 'a', text: 'A'}])",
+             "o.checkButton('a')"},
+            {"TTableChooserDialog::tableView()", "TTableChooserDialog", "", "o.tableView()"},
+            {"TTableChooserDialog::selectedTableView()", "TTableChooserDialog", "", "o.selectedTableView()"},
+            {"TTableChooserDialog::buttonBox()", "TTableChooserDialog", "", "o.buttonBox()"},
+            {"TTableChooserDialog::searchEntry()", "TTableChooserDialog", "", "o.searchEntry()"},
+            {"TTableView::contextMenu()", "TTableView", "o.setContextMenu(parts.menu)", "o.contextMenu()"},
+            {"TTableView::headerPopup()", "TTableView", "", "o.headerPopup()"},
+            {"TTableViewDialog::tableView()", "TTableViewDialog", "", "o.tableView()"},
+            {"TTableViewDialog::buttonBox()", "TTableViewDialog", "", "o.buttonBox()"},
+            {"TTableViewDialog::searchEntry()", "TTableViewDialog", "", "o.searchEntry()"},
+            {"TTableViewDialog::pageTool()", "TTableViewDialog", "", "o.pageTool()"},
+            {"TTableViewDialog::categoryTreeView()", "TTableViewDialog", "", "o.categoryTreeView()"},
+            {"TTreeView::contextMenu()", "TTreeView", "o.setContextMenu(parts.menu)", "o.contextMenu()"},
+            {"TTreeViewDialog::treeView()", "TTreeViewDialog", "", "o.treeView()"},
+            {"TTreeViewDialog::buttonBox()", "TTreeViewDialog", "", "o.buttonBox()"},
+            {"TTreeViewDialog::searchEntry()", "TTreeViewDialog", "", "o.searchEntry()"},
+            {"TTreeViewDialog::pageTool()", "TTreeViewDialog", "", "o.pageTool()"},
+            // The property of the same name hides the slot from scripts; reading it
+            // runs the same member.
+            {"REvedudTextToolBar::textEdit()", "REvedudTextToolBar", "o.setTextEdit(parts.textEdit)", "o.textEdit"},
+            {"TImageViewer::contextMenu()", "TImageViewer", "", "o.contextMenu()"},
+            {"TAccordion::expandButton()", "TAccordion", "o.setAccordionLocation(0)", "o.expandButton()"},
+            {"TAccordion::collapseButton()", "TAccordion", "o.setAccordionLocation(0)", "o.collapseButton()"},
+            {"TCheckBox::tipLabel()", "TCheckBox", "", "o.tipLabel()"},
+            {"TChips::createChip(QString)", "TChips", "", "o.createChip('x')"},
+            {"TRadioBox::buttonGroup()", "TRadioBox", "", "o.buttonGroup()"},
+            {"TSearchEntry::lineEdit()", "TSearchEntry", "", "o.lineEdit()"},
+            {"TTitleBox::searchEntry()", "TTitleBox", "", "o.searchEntry()"},
+            {"TTitleExpander::toggleButton()", "TTitleExpander", "o.setToggleButton(parts.checkBox)",
+             "o.toggleButton()"},
+            {"TTitleExpander::bodyWidget()", "TTitleExpander", "o.setBodyWidget(parts.lineEdit)", "o.bodyWidget()"},
+            {"TTitleExpander::titleLabel()", "TTitleExpander", "", "o.titleLabel()"},
+    };
+    return rows;
+}
+
+// A new object of a class the library exports, by its name; null for a
+// class that has no plain constructor.
+template<class T, class = void>
+struct MakerOf
+{
+    static QObject *make() { return nullptr; }
+};
+
+template<class T>
+struct MakerOf<T, std::enable_if_t<std::is_base_of<QObject, T>::value && std::is_default_constructible<T>::value
+                                   && !std::is_abstract<T>::value>>
+{
+    static QObject *make() { return new T; }
+};
+
+QObject *makeByName(const QString &iClass)
+{
+#define VEK_PANE_CLASS(Class)                                                                                          \
+    if (iClass == QLatin1String(#Class))                                                                               \
+        return MakerOf<Class>::make();
+    VEK_PANE_CLASSES
+#undef VEK_PANE_CLASS
+    return nullptr;
+}
+
+} // namespace
+
+void tst_ScriptListArguments::initTestCase() { enrollPointerTypes(); }
+
+void tst_ScriptListArguments::everyObjectHandedOutIsChecked()
+{
+    // Made for the caller, who owns it as it owns any new object: a shadow
+    // effect the script puts on a widget of its own.
+    const QStringList madeForTheScript {QStringLiteral("TTheme::getShadowEffect(int)"),
+                                        QStringLiteral("TTheme::getShadowEffect(int,QString)")};
+    // Every method a script can call that hands it an object, the widget
+    // library's own and those of the Qt classes below them, has its row in
+    // handedOutObjectsAreKept(): a new one cannot join unseen.
+    QStringList found;
+    for (const QMetaObject *meta : scriptVisibleClasses()) {
+        for (const QMetaObject *declaring = meta; declaring; declaring = declaring->superClass()) {
+            for (int i = declaring->methodOffset(); i < declaring->methodCount(); ++i) {
+                const QMetaMethod method = declaring->method(i);
+                if (method.access() == QMetaMethod::Private || method.methodType() == QMetaMethod::Signal
+                    || method.methodType() == QMetaMethod::Constructor || !handsOutAnObject(method))
+                    continue;
+                found.append(QStringLiteral("%1::%2").arg(QLatin1String(declaring->className()),
+                                                          QLatin1String(method.methodSignature())));
+            }
+        }
+    }
+    found.removeDuplicates();
+    for (const QString &member : madeForTheScript)
+        QVERIFY2(found.removeAll(member) == 1, qPrintable(member));
+    found.sort();
+    QStringList checked;
+    for (const HandOut &row : handOuts())
+        checked.append(QLatin1String(row.member));
+    checked.sort();
+    for (const QString &member : qAsConst(found)) {
+        if (!checked.contains(member))
+            qWarning("hands out an object without a row: %s", qPrintable(member));
+    }
+    QCOMPARE(found, checked);
+}
+
+void tst_ScriptListArguments::handedOutObjectsAreKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("call");
+    for (const HandOut &row : handOuts())
+        QTest::newRow(row.member) << QString::fromLatin1(row.kind) << QString::fromLatin1(row.setup)
+                                  << QString::fromLatin1(row.call);
+}
+
+void tst_ScriptListArguments::handedOutObjectsAreKept()
+{
+    // What the call hands out is its owner's (or kept by it): marked owned
+    // by C++ before the script sees it, so that the script's destroy() is
+    // refused and its collector leaves it, also without parent.
+    QFETCH(QString, kind);
+    QFETCH(QString, setup);
+    QFETCH(QString, call);
+
+    std::unique_ptr<QObject> object(makeByName(kind));
+    QVERIFY2(object, qPrintable(kind));
+    QJSEngine engine;
+    engine.installExtensions(QJSEngine::GarbageCollectionExtension);
+    Parts parts;
+    QQmlEngine::setObjectOwnership(object.get(), QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(&parts, QQmlEngine::CppOwnership);
+    engine.globalObject().setProperty(QStringLiteral("o"), engine.newQObject(object.get()));
+    engine.globalObject().setProperty(QStringLiteral("parts"), engine.newQObject(&parts));
+    const QJSValue prepared = engine.evaluate(setup);
+    QVERIFY2(!prepared.isError(), qPrintable(prepared.toString()));
+
+    const QJSValue handed = engine.evaluate(QStringLiteral("(function () { var r = %1; return r; })()").arg(call));
+    QVERIFY2(!handed.isError(), qPrintable(handed.toString()));
+    const QPointer<QObject> part = handed.toQObject();
+    QVERIFY2(part, qPrintable(call + QStringLiteral(" handed out nothing")));
+    QCOMPARE(QQmlEngine::objectOwnership(part), QQmlEngine::CppOwnership);
+    const QJSValue destroyed = engine.evaluate(
+            QStringLiteral(
+                    "(function () { try { %1.destroy(); return 'destroyed'; } catch (e) { return String(e); } })()")
+                    .arg(call));
+    QVERIFY2(destroyed.toString().contains(QLatin1String("indestructible")), qPrintable(destroyed.toString()));
+    // Dropped by the script: the collector leaves it.
+    engine.evaluate(QStringLiteral("(function () { %1; })(); gc()").arg(call));
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY(part);
 }
 
 QTEST_MAIN(tst_ScriptListArguments)

@@ -4,15 +4,22 @@
 #include "vekjsplugin.h"
 #include "vekjswidgetbridge.h"
 
+#include "tcheckbox.h"
 #include "tcombobox.h"
 #include "tformlayout.h"
+#include "theaderviewpopup.h"
 #include "tlogger.h"
+#include "ttablechooserdialog.h"
+#include "ttableview.h"
 #include "ttheme.h"
+#include "ttitleexpander.h"
 #include "vekpane.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QJSEngine>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLayout>
 #include <QPluginLoader>
 #include <QPointer>
@@ -39,6 +46,14 @@ public Q_SLOTS:
         last = new QObject;
         return last;
     }
+    //! A widget without parent, the script's as make() is.
+    QObject *makeWidget()
+    {
+        last = new QWidget;
+        return last;
+    }
+    //! The host's own deferred deletion of an object.
+    void dropLater(QObject *iObject) { iObject->deleteLater(); }
 };
 
 // Event loops for a script to run inside a call: one pass of a nested loop
@@ -62,6 +77,13 @@ public Q_SLOTS:
     }
     //! Runs the deferred deletions that are due, as a test's wait does.
     void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    //! Runs a dialog that closes on its first pass.
+    void dialog()
+    {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+        dialog.exec();
+    }
     //! Makes the application's event loop, started next, end after one pass.
     void quitSoon()
     {
@@ -110,6 +132,10 @@ private Q_SLOTS:
     void deleteObjectFromTopLevelCallsFreedInExec();
     void symbolInAListOrMap_data();
     void symbolInAListOrMap();
+    void handedOutPartsStayWithTheirOwners_data();
+    void handedOutPartsStayWithTheirOwners();
+    void anyDeferredDeletionWaitsForTheCall_data();
+    void anyDeferredDeletionWaitsForTheCall();
 };
 
 void tst_VekJsWidgetBridge::baseDir_data()
@@ -794,6 +820,212 @@ void tst_VekJsWidgetBridge::symbolInAListOrMap()
 
     bench.engine.evaluate(QStringLiteral("tui.deleteObject(c); tui.deleteObject(f); tui.deleteObject(e)"));
     TTheme::instance()->setValueMap(QVariantMap());
+}
+
+void tst_VekJsWidgetBridge::handedOutPartsStayWithTheirOwners_data()
+{
+    // A part a widget made and keeps, as a script gets it (PART): a form's
+    // label and units of a field (the form made without parent, so that its
+    // labels have none either), an expander's title label, a check box's tip
+    // label, a table view's header pop-up and the table its chooser dialog
+    // shows. The script frees it with destroy() or lets the collector (gc())
+    // have it, inside a call with a nested loop or before one, and the owner
+    // goes on using it. OWNER_CALL is a call into the owner whose argument
+    // runs BODY as it is converted.
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("loopAfter");
+
+    struct Part
+    {
+        const char *name;
+        QString part;
+        QString ownerCall;
+    };
+    const QString titleCall = QStringLiteral("OWNER.setWindowTitle({toString: function () { BODY; return 't'; }})");
+    const QList<Part> parts {
+            {"form label", "form.labelWidget(fe)", "form.setColumnCount({valueOf: function () { BODY; return 2; }})"},
+            {"form units", "form.unitsWidget(fe)", "form.setColumnCount({valueOf: function () { BODY; return 2; }})"},
+            {"expander's title label", "expander.titleLabel()", QString(titleCall).replace("OWNER", "expander")},
+            {"check box's tip label", "check.tipLabel()", QString(titleCall).replace("OWNER", "check")},
+            {"table view's header pop-up", "view.headerPopup()", QString(titleCall).replace("OWNER", "view")},
+            {"chooser dialog's table view (its model with it)", "chooser.tableView()",
+             QString(titleCall).replace("OWNER", "chooser")},
+    };
+    // BODY is what runs inside the owner's call, where the way has one.
+    struct Way
+    {
+        const char *name;
+        QString code;
+        QString body;
+        bool loopAfter;
+    };
+    const QList<Way> ways {
+            {"destroy() inside a call into it, then a nested loop",
+             "var p = PART; loops.watch(p); p.setWindowTitle({toString: function () {"
+             " try { p.destroy(); } catch (e) { refusals.push(String(e)); } loops.nested(); return 'renamed'; }});",
+             QString(), false},
+            {"destroy() inside a call into its owner, then a dialog",
+             "(function () { loops.watch(PART); })(); OWNER_CALL",
+             "(function () { try { PART.destroy(); } catch (e) { refusals.push(String(e)); } })(); loops.dialog()",
+             false},
+            {"destroy(), then a loop",
+             "(function () { var p = PART; loops.watch(p); try { p.destroy(); } catch (e) {"
+             " refusals.push(String(e)); } })();",
+             QString(), true},
+            {"gc() inside a call into its owner, then a nested loop",
+             "(function () { loops.watch(PART); })(); OWNER_CALL", "(function () { PART; })(); gc(); loops.nested()",
+             false},
+            {"gc(), then a loop", "(function () { loops.watch(PART); })(); (function () { PART; })(); gc();", QString(),
+             true},
+    };
+    for (const Part &part : parts) {
+        for (const Way &way : ways) {
+            QString code = way.code;
+            code.replace(QLatin1String("OWNER_CALL"), QString(part.ownerCall).replace(QLatin1String("BODY"), way.body));
+            code.replace(QLatin1String("PART"), part.part);
+            QTest::newRow(qPrintable(QLatin1String(part.name) + QStringLiteral(", ") + QLatin1String(way.name)))
+                    << QString::fromLatin1(part.name) << code << way.loopAfter;
+        }
+    }
+}
+
+void tst_VekJsWidgetBridge::handedOutPartsStayWithTheirOwners()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, code);
+    QFETCH(bool, loopAfter);
+
+    // As a process that has used these types knows them: the engine calls
+    // a method only when it knows its return type.
+    qRegisterMetaType<THeaderViewPopup *>();
+    qRegisterMetaType<TTableView *>();
+    ScriptBench bench;
+    bench.engine.installExtensions(QJSEngine::GarbageCollectionExtension);
+    NestedLoops loops;
+    TTitleExpander expander;
+    TCheckBox check;
+    TTableView view;
+    TTableChooserDialog chooser;
+    const QList<QPair<QString, QObject *>> globals {
+            {"loops", &loops}, {"expander", &expander}, {"check", &check}, {"view", &view}, {"chooser", &chooser}};
+    for (const auto &global : globals) {
+        QQmlEngine::setObjectOwnership(global.second, QQmlEngine::CppOwnership);
+        bench.engine.globalObject().setProperty(global.first, bench.engine.newQObject(global.second));
+    }
+    const QJSValue setup = bench.engine.evaluate(
+            QStringLiteral("var refusals = []; var form = tui.newFormLayout(); var fe = tui.newLineEdit();"
+                           "form.packWidget(fe, 'Lot', 'mm'); 0"));
+    QVERIFY2(!setup.isError(), qPrintable(setup.toString()));
+    auto *form = qobject_cast<TFormLayout *>(bench.engine.globalObject().property("form").toQObject());
+    QObject *fe = bench.engine.globalObject().property("fe").toQObject();
+    QVERIFY(form && fe);
+
+    const QJSValue result = bench.engine.evaluate(code);
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    QVERIFY(loops.watched);
+    if (loopAfter) {
+        onePass();
+        bench.engine.collectGarbage();
+        onePass();
+    }
+    // The part is the owner's still, and alive.
+    QPointer<QObject> kept = loops.watched;
+    QVERIFY2(kept, "the script freed a part its owner keeps");
+    const QStringList refusals = bench.engine.globalObject().property("refusals").toVariant().toStringList();
+    for (const QString &refusal : refusals)
+        QVERIFY2(refusal.contains(QLatin1String("indestructible")), qPrintable(refusal));
+    QCOMPARE(QQmlEngine::objectOwnership(kept), QQmlEngine::CppOwnership);
+    // The owner uses it.
+    if (part == QLatin1String("form label")) {
+        QCOMPARE(static_cast<QObject *>(form->labelWidget(fe)), kept.data());
+        form->setColumnCount(1);
+        QCOMPARE(qobject_cast<QLabel *>(kept)->text(), QStringLiteral("Lot"));
+    } else if (part == QLatin1String("form units")) {
+        QCOMPARE(static_cast<QObject *>(form->unitsWidget(fe)), kept.data());
+        form->setColumnCount(1);
+        QCOMPARE(qobject_cast<QLabel *>(kept)->text(), QStringLiteral("mm"));
+    } else if (part.startsWith(QLatin1String("expander"))) {
+        expander.setText(QStringLiteral("after"));
+        QCOMPARE(static_cast<QObject *>(expander.titleLabel()), kept.data());
+        QCOMPARE(expander.titleLabel()->text(), QStringLiteral("after"));
+    } else if (part.startsWith(QLatin1String("check box"))) {
+        check.setTipText(QStringLiteral("after"));
+        QCOMPARE(static_cast<QObject *>(check.tipLabel()), kept.data());
+        QCOMPARE(check.tipLabel()->text(), QStringLiteral("after"));
+    } else if (part.startsWith(QLatin1String("table view"))) {
+        QCOMPARE(static_cast<QObject *>(view.headerPopup()), kept.data());
+        view.headerPopup()->setItemView(&view);
+    } else {
+        QCOMPARE(static_cast<QObject *>(chooser.tableView()), kept.data());
+        chooser.tableView()->loadData(QVariantList {QVariantMap {{QStringLiteral("a"), 1}}});
+    }
+    bench.engine.evaluate(QStringLiteral("tui.deleteObject(form); tui.deleteObject(fe)"));
+    onePass();
+}
+
+void tst_VekJsWidgetBridge::anyDeferredDeletionWaitsForTheCall_data()
+{
+    // An object a call of the script is inside (the callee, or below it)
+    // is given a deferred deletion by somebody else while the call converts
+    // its argument, and an event loop runs before the call goes on: the
+    // engine's destroy() of an object the script owns, the host's
+    // deleteLater() of that object, of one a factory made or of its parent.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("target");
+
+    const QList<QPair<QString, QString>> cases {
+            {"destroy() of a widget the script owns, callee",
+             "var w = maker.makeWidget(); loops.watch(w);"
+             " w.setWindowTitle({toString: function () { w.destroy(); LOOP; return 'x'; }})|w"},
+            {"destroy() of a widget the script owns, argument",
+             "var w = maker.makeWidget(); loops.watch(w); var box = tui.newHBoxLayout(tui.newWidget());"
+             " box.packWidget(w, 0, {toString: function () { w.destroy(); LOOP; return 'Left'; }})|w"},
+            {"host's deleteLater() of a widget the script owns",
+             "var w = maker.makeWidget(); loops.watch(w);"
+             " w.setWindowTitle({toString: function () { maker.dropLater(w); LOOP; return 'x'; }})|w"},
+            {"host's deleteLater() of a factory's widget",
+             "var w = tui.newPushButton(); loops.watch(w);"
+             " w.set({get text() { maker.dropLater(w); LOOP; return 't'; }})|w"},
+            {"host's deleteLater() of the parent of the callee",
+             "var pane = tui.newWidget(); var w = tui.newLineEdit(pane); loops.watch(pane);"
+             " w.set({get value() { maker.dropLater(pane); LOOP; return 'v'; }})|pane"},
+            {"host's deleteLater() inside a function's call",
+             "(function () { var w = tui.newPushButton(); loops.watch(w);"
+             " w.setWindowTitle({toString: function () { maker.dropLater(w); LOOP; return 'x'; }}); })()|w"},
+    };
+    const QList<QPair<QString, QString>> loops {{"nested loop", "loops.nested()"},
+                                                {"dialog", "loops.dialog()"},
+                                                {"deletions flushed by hand", "loops.flush()"}};
+    for (const auto &loop : loops) {
+        for (const auto &item : cases) {
+            const QStringList parts = item.second.split(QLatin1Char('|'));
+            QTest::newRow(qPrintable(item.first + QStringLiteral(", ") + loop.first))
+                    << QString(parts.at(0)).replace(QLatin1String("LOOP"), loop.second) << parts.at(1);
+        }
+    }
+}
+
+void tst_VekJsWidgetBridge::anyDeferredDeletionWaitsForTheCall()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, target);
+
+    ScriptBench bench;
+    NestedLoops loops;
+    QQmlEngine::setObjectOwnership(&loops, QQmlEngine::CppOwnership);
+    bench.engine.globalObject().setProperty(QStringLiteral("loops"), bench.engine.newQObject(&loops));
+    // A factory's call, as every script of the package makes one: its engine
+    // is watched from then on.
+    bench.engine.evaluate(QStringLiteral("tui.deleteObject(tui.newWidget())"));
+
+    const QJSValue result = bench.engine.evaluate(code);
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    // The call went on with the object; it goes once the script has returned.
+    QVERIFY(loops.watched);
+    onePass();
+    onePass();
+    QVERIFY(!loops.watched);
 }
 
 QTEST_MAIN(tst_VekJsWidgetBridge)

@@ -172,6 +172,9 @@ double VekJsWidgetBridge::dpRatioForWidth(int iWidth)
 
 void VekJsWidgetBridge::initPlugin()
 {
+    // A deferred deletion of anything a call of this engine is inside, the
+    // host's or the engine's own (destroy()), waits for that call.
+    TDeferredDeletion::watch(jsEngine);
     // The desktop, the style and the style sheet need the widget
     // application; a runner without display has none.
     if (!requireWidgets("import"))
@@ -269,6 +272,7 @@ QObject *VekJsWidgetBridge::make(QObject *iParent, const char *iWhat)
     if (!requireWidgets(iWhat))
         return nullptr;
     QWidget *parent = iParent && iParent->isWidgetType() ? static_cast<QWidget *>(iParent) : nullptr;
+    TDeferredDeletion::watch(jsEngine);
     T *object = new T(parent);
     d->made.insert(object);
     connect(object, &QObject::destroyed, this, [this](QObject *iGone) {

@@ -3,6 +3,7 @@
 
 #include "tcontrolsupport_p.h"
 #include "tlayoutattrs_p.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 #include "ttextimages_p.h"
 #include "tuicommonattrs_p.h"
@@ -289,11 +290,20 @@ void TFormLayout::setColumnSpacing(int iSpacingInt)
     d->applyColumnSpacing();
 }
 
-QWidget *TFormLayout::labelWidget(QObject *iObjectPtr) const { return d->labelMap.value(iObjectPtr); }
+QWidget *TFormLayout::labelWidget(QObject *iObjectPtr) const
+{
+    return TScriptOwnership::kept(d->labelMap.value(iObjectPtr));
+}
 
-QWidget *TFormLayout::unitsWidget(QObject *iObjectPtr) const { return d->unitsMap.value(iObjectPtr); }
+QWidget *TFormLayout::unitsWidget(QObject *iObjectPtr) const
+{
+    return TScriptOwnership::kept(d->unitsMap.value(iObjectPtr));
+}
 
-QWidget *TFormLayout::separatorWidget(QObject *iObjectPtr) const { return d->separatorMap.value(iObjectPtr); }
+QWidget *TFormLayout::separatorWidget(QObject *iObjectPtr) const
+{
+    return TScriptOwnership::kept(d->separatorMap.value(iObjectPtr));
+}
 
 void TFormLayout::packWidget(QObject *iWidgetPtr, QObject *iLabelPtr, QObject *iUnitsPtr, int iColSpanInt,
                              const QString &iLabelAlign, int iLayoutTypeInt)

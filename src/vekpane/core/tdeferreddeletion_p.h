@@ -15,12 +15,24 @@ class QObject;
  * first loop that starts, also one that runs inside the call.
  *
  * Here the object's deferred deletion goes ahead only when no script runs on
- * the engines given, or when Qt's own rule lets it go (the event or loop
+ * the engines watched, or when Qt's own rule lets it go (the event or loop
  * that retired it has returned) and no value on those engines' stacks, where
  * every call under way keeps its callee and arguments, refers to the object
  * or to anything below it. Otherwise the object waits, still hidden, and is
- * handed back to Qt's deferred deletion the next time the thread's event
- * dispatcher runs with that no longer so.
+ * deleted the next time the thread's event dispatcher runs with that no
+ * longer so.
+ *
+ * The same holds for every deferred deletion of the main thread, whoever
+ * asks for it (a host's deleteLater(), the engine's destroy() or its
+ * collector): while a value on a watched engine's stack refers to the object
+ * or to anything below it, a call may be inside it, and the deletion waits
+ * until none does, whatever event loops run meanwhile.
+ *
+ * Each retired object's deletion is carried by an event of its own, posted to
+ * a small object that has nothing else pending: retiring N objects costs time
+ * and memory linear in N, also while they still have events of their own
+ * waiting (Qt looks through the whole queue for a repeat when an object with
+ * pending events is given a deferred deletion).
  */
 class TDeferredDeletion
 {
@@ -29,6 +41,9 @@ public:
     // watched in this thread. An object of another thread gets Qt's plain
     // deleteLater().
     VEKPANE_EXPORT static void deleteLater(QObject *iObj, QJSEngine *iEngine);
+    // iEngine (may be null) joins the engines watched in this thread; in the
+    // main thread every deferred deletion is watched from now on.
+    VEKPANE_EXPORT static void watch(QJSEngine *iEngine);
 };
 
 #endif // TDEFERREDDELETION_P_H

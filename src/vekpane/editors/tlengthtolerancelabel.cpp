@@ -3,6 +3,7 @@
 
 #include "tlengthformat_p.h"
 #include "tlengthunits_p.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 
 #include <cmath>
@@ -91,21 +92,21 @@ void TLengthToleranceLabel::setBaseValueEntry(TLengthValueEntry *iEntry)
     d->base.follow(iEntry, this, &TLengthToleranceLabel::onValueEntryChanged);
 }
 
-TLengthValueEntry *TLengthToleranceLabel::baseValueEntry() const { return d->base.entry; }
+TLengthValueEntry *TLengthToleranceLabel::baseValueEntry() const { return TScriptOwnership::kept(d->base.entry); }
 
 void TLengthToleranceLabel::setMinTolValueEntry(TLengthValueEntry *iEntry)
 {
     d->minTol.follow(iEntry, this, &TLengthToleranceLabel::onValueEntryChanged);
 }
 
-TLengthValueEntry *TLengthToleranceLabel::minTolValueEntry() const { return d->minTol.entry; }
+TLengthValueEntry *TLengthToleranceLabel::minTolValueEntry() const { return TScriptOwnership::kept(d->minTol.entry); }
 
 void TLengthToleranceLabel::setMaxTolValueEntry(TLengthValueEntry *iEntry)
 {
     d->maxTol.follow(iEntry, this, &TLengthToleranceLabel::onValueEntryChanged);
 }
 
-TLengthValueEntry *TLengthToleranceLabel::maxTolValueEntry() const { return d->maxTol.entry; }
+TLengthValueEntry *TLengthToleranceLabel::maxTolValueEntry() const { return TScriptOwnership::kept(d->maxTol.entry); }
 
 void TLengthToleranceLabel::setAttr(const QString &iKey, const QVariant &iData)
 {

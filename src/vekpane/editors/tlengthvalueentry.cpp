@@ -3,6 +3,7 @@
 
 #include "tlengthformat_p.h"
 #include "tlengthunits_p.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 
 #include <QRegularExpression>
@@ -80,7 +81,7 @@ int TLengthValueEntry::precision() const { return d->precision; }
 
 void TLengthValueEntry::setBaseValueEntry(TLengthValueEntry *iEntry) { d->baseEntry = iEntry; }
 
-TLengthValueEntry *TLengthValueEntry::baseValueEntry() const { return d->baseEntry; }
+TLengthValueEntry *TLengthValueEntry::baseValueEntry() const { return TScriptOwnership::kept(d->baseEntry); }
 
 void TLengthValueEntry::setAttr(const QString &iKey, const QVariant &iData)
 {

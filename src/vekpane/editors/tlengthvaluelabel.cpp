@@ -2,6 +2,7 @@
 #include "tlengthvaluelabel_p.h"
 
 #include "tlengthunits_p.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 
 TLengthValueLabel::TLengthValueLabel(QWidget *iParent)
@@ -27,7 +28,7 @@ void TLengthValueLabel::setValueEntry(TLengthValueEntry *iEntry)
     d->value.follow(iEntry, this, &TLengthValueLabel::onValueEntryChanged);
 }
 
-TLengthValueEntry *TLengthValueLabel::valueEntry() const { return d->value.entry; }
+TLengthValueEntry *TLengthValueLabel::valueEntry() const { return TScriptOwnership::kept(d->value.entry); }
 
 void TLengthValueLabel::setAttr(const QString &iKey, const QVariant &iData)
 {

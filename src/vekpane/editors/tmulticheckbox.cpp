@@ -5,6 +5,7 @@
 #include "tdataparse.h"
 #include "tflowlayout.h"
 #include "tresource.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 #include "ttheme.h"
 #include "tuievent_p.h"
@@ -259,7 +260,7 @@ void TMultiCheckBox::merge(TMultiCheckBox *iCheckBoxPtr)
         merge(box);
 }
 
-QAbstractButton *TMultiCheckBox::parentButton() const { return d->parentButton; }
+QAbstractButton *TMultiCheckBox::parentButton() const { return TScriptOwnership::kept(d->parentButton); }
 
 void TMultiCheckBox::setParentButton(QAbstractButton *iButtonPtr)
 {
@@ -325,7 +326,7 @@ TCheckBox *TMultiCheckBox::checkButton(const QString &iName) const
     const QList<TCheckBox *> boxes = d->liveButtons();
     for (TCheckBox *box : boxes) {
         if (box->objectName() == iName)
-            return box;
+            return TScriptOwnership::kept(box);
     }
     return nullptr;
 }

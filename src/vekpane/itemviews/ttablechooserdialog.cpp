@@ -4,6 +4,7 @@
 #include "tdialogbuttonbox.h"
 #include "tframelesswindowbar.h"
 #include "tresource.h"
+#include "tscriptownership_p.h"
 #include "tsearchentry.h"
 #include "ttableitem.h"
 #include "ttablemodel.h"
@@ -165,9 +166,9 @@ QVariantList TTableChooserDialog::run(int *oAnswer)
     return d->selectedTableView->getAttr(QStringLiteral("value")).toList();
 }
 
-TTableView *TTableChooserDialog::tableView() { return d->tableView; }
+TTableView *TTableChooserDialog::tableView() { return TScriptOwnership::kept(d->tableView); }
 
-TTableView *TTableChooserDialog::selectedTableView() { return d->selectedTableView; }
+TTableView *TTableChooserDialog::selectedTableView() { return TScriptOwnership::kept(d->selectedTableView); }
 
 void TTableChooserDialog::setHeaderItem(const QVariantList &iHeaderItemLst)
 {
@@ -248,9 +249,9 @@ void TTableChooserDialog::filter(const QString &iText, const QVariant &iOptions)
     d->tableView->findRows(pattern, d->searchKeys, 1);
 }
 
-TDialogButtonBox *TTableChooserDialog::buttonBox() { return d->buttonBox; }
+TDialogButtonBox *TTableChooserDialog::buttonBox() { return TScriptOwnership::kept(d->buttonBox); }
 
-TSearchEntry *TTableChooserDialog::searchEntry() { return d->searchEntry; }
+TSearchEntry *TTableChooserDialog::searchEntry() { return TScriptOwnership::kept(d->searchEntry); }
 
 void TTableChooserDialog::onButtonClicked(QAbstractButton *iButton)
 {

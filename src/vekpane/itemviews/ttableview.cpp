@@ -4,6 +4,7 @@
 #include "tdataparse.h"
 #include "theaderviewpopup.h"
 #include "titemmodelsupport_p.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 #include "tstyleditemdelegate.h"
 #include "ttableitem.h"
@@ -436,7 +437,7 @@ void TTableView::setGridLineMode(int iMode)
 
 void TTableView::setContextMenu(QMenu *iMenu) { d->contextMenu = iMenu; }
 
-QMenu *TTableView::contextMenu() { return d->contextMenu; }
+QMenu *TTableView::contextMenu() { return TScriptOwnership::kept(d->contextMenu); }
 
 void TTableView::showContextMenu(const QPoint &iPos)
 {
@@ -450,7 +451,7 @@ THeaderViewPopup *TTableView::headerPopup()
         d->headerPopup = new THeaderViewPopup(nullptr);
         d->headerPopup->setItemView(this);
     }
-    return d->headerPopup;
+    return TScriptOwnership::kept(d->headerPopup);
 }
 
 void TTableView::showHeaderPopup(const QPoint &iPos)

@@ -6,6 +6,7 @@
 #include "tframelesswindowbar.h"
 #include "tpagetool.h"
 #include "tpicklistsupport_p.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 #include "tsearchentry.h"
 #include "ttablemodel.h"
@@ -138,15 +139,15 @@ QVariantList TTableViewDialog::run(bool iIncludeHidden, int *oAnswer)
     return rows;
 }
 
-TTableView *TTableViewDialog::tableView() { return d->tableView; }
+TTableView *TTableViewDialog::tableView() { return TScriptOwnership::kept(d->tableView); }
 
-TDialogButtonBox *TTableViewDialog::buttonBox() { return d->buttonBox; }
+TDialogButtonBox *TTableViewDialog::buttonBox() { return TScriptOwnership::kept(d->buttonBox); }
 
-TSearchEntry *TTableViewDialog::searchEntry() { return d->search.entry; }
+TSearchEntry *TTableViewDialog::searchEntry() { return TScriptOwnership::kept(d->search.entry); }
 
-TPageTool *TTableViewDialog::pageTool() { return d->search.pager; }
+TPageTool *TTableViewDialog::pageTool() { return TScriptOwnership::kept(d->search.pager); }
 
-TCategoryTreeView *TTableViewDialog::categoryTreeView() { return d->categoryTreeView; }
+TCategoryTreeView *TTableViewDialog::categoryTreeView() { return TScriptOwnership::kept(d->categoryTreeView); }
 
 void TTableViewDialog::setButtons(const QStringList &iButtons) { d->buttonBox->setButtons(iButtons); }
 

@@ -2,6 +2,7 @@
 #include "ttreeview_p.h"
 
 #include "titemmodelsupport_p.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 #include "tstyleditemdelegate.h"
 #include "ttreeitem.h"
@@ -336,7 +337,7 @@ void TTreeView::setDragMode(int iMode) { d->setDragMode(iMode); }
 
 void TTreeView::setContextMenu(QMenu *iMenu) { d->contextMenu = iMenu; }
 
-QMenu *TTreeView::contextMenu() { return d->contextMenu; }
+QMenu *TTreeView::contextMenu() { return TScriptOwnership::kept(d->contextMenu); }
 
 void TTreeView::showContextMenu(const QPoint &iPos)
 {

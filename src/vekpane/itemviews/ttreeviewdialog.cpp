@@ -4,6 +4,7 @@
 #include "tdialogbuttonbox.h"
 #include "tpagetool.h"
 #include "tpicklistsupport_p.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 #include "tsearchentry.h"
 #include "ttheme.h"
@@ -91,13 +92,13 @@ QVariantList TTreeViewDialog::run(bool iIcludeHiddlenBol, int *oAnswerInt)
     return d->treeView->selectedRowDataMaps(iIcludeHiddlenBol);
 }
 
-TTreeView *TTreeViewDialog::treeView() { return d->treeView; }
+TTreeView *TTreeViewDialog::treeView() { return TScriptOwnership::kept(d->treeView); }
 
-TDialogButtonBox *TTreeViewDialog::buttonBox() { return d->buttonBox; }
+TDialogButtonBox *TTreeViewDialog::buttonBox() { return TScriptOwnership::kept(d->buttonBox); }
 
-TSearchEntry *TTreeViewDialog::searchEntry() { return d->search.entry; }
+TSearchEntry *TTreeViewDialog::searchEntry() { return TScriptOwnership::kept(d->search.entry); }
 
-TPageTool *TTreeViewDialog::pageTool() { return d->search.pager; }
+TPageTool *TTreeViewDialog::pageTool() { return TScriptOwnership::kept(d->search.pager); }
 
 void TTreeViewDialog::setButtons(const QStringList &iButtons)
 {

@@ -168,6 +168,9 @@ void TUiLoader::setEngine(QJSEngine *iEngine)
     if (d->engine == iEngine)
         return;
     d->engine = iEngine;
+    // A deferred deletion of the form, or of anything a call of the engine
+    // is inside, waits for that call, whoever asks for it.
+    TDeferredDeletion::watch(iEngine);
     d->argv = iEngine ? iEngine->newObject() : QJSValue();
     d->snippets.clear();
     // Where the engine's value stack ends while nothing runs, when that can
@@ -1778,7 +1781,7 @@ bool TUiLoader::loadValues(QJSValue iValues, bool iClearBefore)
     const QVariant wrapped = iValues.isVariant() ? iValues.toVariant() : QVariant();
     const bool isMap = wrapped.canConvert<QVariantMap>();
     if (!isMap && !(iValues.isObject() && !iValues.isCallable()) && isSet(iValues)) {
-        logError(QStringLiteral("values not loaded: [%1] is not an object").arg(iValues.toString()));
+        logError(QStringLiteral("values not loaded: [%1] is not an object").arg(boundedText(iValues)));
         return false;
     }
     const TUiLoaderScriptScope scope(d.get());

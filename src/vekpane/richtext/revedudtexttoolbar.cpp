@@ -6,6 +6,7 @@
 #include "tpushbuttonscreenshots.h"
 #include "tresource.h"
 #include "tscreenshotwidget.h"
+#include "tscriptownership_p.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -436,7 +437,7 @@ REvedudTextToolBar::REvedudTextToolBar(QWidget *iParent)
 
 REvedudTextToolBar::~REvedudTextToolBar() = default;
 
-QTextEdit *REvedudTextToolBar::textEdit() const { return d->textEdit; }
+QTextEdit *REvedudTextToolBar::textEdit() const { return TScriptOwnership::kept(d->textEdit); }
 
 void REvedudTextToolBar::setTextEdit(QTextEdit *iTextEditPtr)
 {

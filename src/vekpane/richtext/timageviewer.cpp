@@ -6,6 +6,7 @@
 #include "tlogger.h"
 #include "tresource.h"
 #include "tscreenshotwidget.h"
+#include "tscriptownership_p.h"
 #include "tuicommonattrs_p.h"
 #include "tuiwrapper_p.h"
 
@@ -206,7 +207,7 @@ void TImageViewer::rRotate() { d->rotate(90.0); }
 
 void TImageViewer::lRotate() { d->rotate(-90.0); }
 
-QMenu *TImageViewer::contextMenu() const { return d->contextMenu; }
+QMenu *TImageViewer::contextMenu() const { return TScriptOwnership::kept(d->contextMenu); }
 
 void TImageViewer::mousePressEvent(QMouseEvent *iEvent)
 {

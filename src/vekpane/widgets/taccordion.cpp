@@ -2,6 +2,7 @@
 #include "taccordion_p.h"
 
 #include "tresource.h"
+#include "tscriptownership_p.h"
 #include "ttheme.h"
 #include "ttoolbutton.h"
 
@@ -148,9 +149,9 @@ void TAccordion::setIsExpanded(bool iIsExpandedBol)
 
 bool TAccordion::isExpanded() const { return d->expanded; }
 
-QToolButton *TAccordion::expandButton() const { return d->expandButton.data(); }
+QToolButton *TAccordion::expandButton() const { return TScriptOwnership::kept(d->expandButton.data()); }
 
-QToolButton *TAccordion::collapseButton() const { return d->collapseButton.data(); }
+QToolButton *TAccordion::collapseButton() const { return TScriptOwnership::kept(d->collapseButton.data()); }
 
 void TAccordion::setExpandButtonDetached(bool iDetachedBol) { d->expandAttached = !iDetachedBol; }
 

@@ -1,6 +1,7 @@
 #include "tcheckbox.h"
 #include "tcheckbox_p.h"
 
+#include "tscriptownership_p.h"
 #include "ttheme.h"
 
 #include <QHBoxLayout>
@@ -135,7 +136,7 @@ QString TCheckBox::tipFgColor() const { return d->tipFgColor; }
 QLabel *TCheckBox::tipLabel()
 {
     if (d->tipLabel)
-        return d->tipLabel;
+        return TScriptOwnership::kept(d->tipLabel);
     if (!d->tipLayout) {
         d->tipLayout = new QHBoxLayout(this);
         d->tipLayout->setContentsMargins(1, 1, 1, 1);
@@ -145,5 +146,5 @@ QLabel *TCheckBox::tipLabel()
     d->tipLabel = new QLabel(this);
     d->tipLayout->addWidget(d->tipLabel, 0, Qt::AlignVCenter);
     d->restyle();
-    return d->tipLabel;
+    return TScriptOwnership::kept(d->tipLabel);
 }

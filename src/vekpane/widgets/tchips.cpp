@@ -3,6 +3,7 @@
 
 #include "tflowlayout.h"
 #include "tresource.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 #include "ttheme.h"
 
@@ -160,7 +161,7 @@ ChipItem *TChips::createChip(const QString &iText)
     auto *chip = new ChipItem(iText, d->mainWidget);
     chip->setFixedHeight(d->chipHeight);
     connect(chip, &ChipItem::deleteChip, this, &TChips::onDeleteChip);
-    return chip;
+    return TScriptOwnership::kept(chip);
 }
 
 void TChips::setChips(const QStringList &iChipsList)

@@ -3,6 +3,7 @@
 
 #include "tdataparse.h"
 #include "tresource.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 #include "tuievent_p.h"
 
@@ -199,7 +200,7 @@ void TRadioBox::clearValue()
     d->buttonGroup->setExclusive(true);
 }
 
-QButtonGroup *TRadioBox::buttonGroup() const { return d->buttonGroup; }
+QButtonGroup *TRadioBox::buttonGroup() const { return TScriptOwnership::kept(d->buttonGroup); }
 
 void TRadioBox::addButton(QAbstractButton *iButtonPtr)
 {

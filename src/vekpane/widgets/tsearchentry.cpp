@@ -4,6 +4,7 @@
 #include "tscriptvalue.h"
 
 #include "tresource.h"
+#include "tscriptownership_p.h"
 #include "ttheme.h"
 
 #include <QAction>
@@ -311,7 +312,7 @@ void TSearchEntry::clearText()
 
 void TSearchEntry::selectAll() { d->lineEdit->selectAll(); }
 
-QLineEdit *TSearchEntry::lineEdit() const { return d->lineEdit; }
+QLineEdit *TSearchEntry::lineEdit() const { return TScriptOwnership::kept(d->lineEdit); }
 
 QString TSearchEntry::sqlWhere() const
 {

@@ -2,6 +2,7 @@
 #include "ttitlebox_p.h"
 
 #include "tresource.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 #include "tsearchentry.h"
 
@@ -91,7 +92,7 @@ TSearchEntry *TTitleBox::searchEntry()
         d->layout->addWidget(d->searchEntry);
         setFocusProxy(d->searchEntry);
     }
-    return d->searchEntry;
+    return TScriptOwnership::kept(d->searchEntry);
 }
 
 void TTitleBox::paintEvent(QPaintEvent *iEvent)

@@ -3,6 +3,7 @@
 
 #include "tlayoutattrs_p.h"
 #include "tresource.h"
+#include "tscriptownership_p.h"
 #include "tscriptvalue.h"
 #include "ttheme.h"
 
@@ -150,7 +151,7 @@ void TTitleExpander::setExpanded(bool iExpanedBol)
     Q_EMIT toggled(iExpanedBol);
 }
 
-QAbstractButton *TTitleExpander::toggleButton() const { return d->toggleButton.data(); }
+QAbstractButton *TTitleExpander::toggleButton() const { return TScriptOwnership::kept(d->toggleButton.data()); }
 
 void TTitleExpander::setToggleButton(QAbstractButton *iButtonPtr, int iPositionInt)
 {
@@ -168,7 +169,7 @@ void TTitleExpander::setToggleButton(QAbstractButton *iButtonPtr, int iPositionI
     }
 }
 
-QWidget *TTitleExpander::bodyWidget() const { return d->body.data(); }
+QWidget *TTitleExpander::bodyWidget() const { return TScriptOwnership::kept(d->body.data()); }
 
 void TTitleExpander::setBodyWidget(QWidget *iWidget)
 {
@@ -181,7 +182,7 @@ void TTitleExpander::setBodyWidget(QWidget *iWidget)
     iWidget->setVisible(d->expanded);
 }
 
-QLabel *TTitleExpander::titleLabel() const { return d->titleLabel; }
+QLabel *TTitleExpander::titleLabel() const { return TScriptOwnership::kept(d->titleLabel); }
 
 void TTitleExpander::addTitleWidget(QWidget *iWidgetPtr, int iPositionInt, int iStretchInt, Qt::Alignment iAlign)
 {

@@ -1601,12 +1601,12 @@ void VekPdtServerCorePrivate::settleLeftRun(LeftRun &ioRun)
     run.requestId = ioRun.requestId;
     run.taskId = ioRun.taskId;
     run.left = true;
-    if (seen.giveBack == VekPdtServerRunLedger::GiveBack::Owed)
-        run.why = ioRun.ledger->record().value(QStringLiteral("give_back"), QStringLiteral("its run did not end by "
-                                                                                          "itself"))
-                          .toString();
-    else if (seen.end == VekPdtServerRunLedger::End::ByService)
+    if (seen.end == VekPdtServerRunLedger::End::ByService)
         run.why = QStringLiteral("its run was ended by the service");
+    else if (seen.giveBack == VekPdtServerRunLedger::GiveBack::Owed && seen.released)
+        run.why = ioRun.ledger->record()
+                          .value(QStringLiteral("give_back"), QStringLiteral("its run did not end by itself"))
+                          .toString();
     else
         run.why = QStringLiteral("its run never started");
     settle(ioRun.ledger, action, run);

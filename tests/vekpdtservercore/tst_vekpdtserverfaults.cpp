@@ -1654,6 +1654,49 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
+    // A run that ends by itself while ROOT/tmp is read-only: its files
+    // cannot be removed then, but its ledger notes it settled through the
+    // mark it holds open, so a later start removes them without saying it
+    // ended "while no service watched it", and runs nothing again.
+    void settledRunOnReadOnlyTmpRemovedLater()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("settledro"), &why), qPrintable(why));
+        const QString tmpDir = plant.root + QStringLiteral("/tmp");
+        SmallTmp tmp;
+        QVERIFY2(tmp.mount(tmpDir, &why), qPrintable(why));
+        QVERIFY2(addRequestTask(plant, waitForGo(plant.out), 1, false, &why), qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("started-1-*")).isEmpty(), 30000);
+            QVERIFY(tmp.setReadOnly(true));
+            QFile go(plant.out + QStringLiteral("/go"));
+            QVERIFY(go.open(QIODevice::WriteOnly));
+            go.close();
+            QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("remove run file ["), 15000);
+            QVERIFY(stopServer(server));
+        }
+        QVERIFY(tmp.setReadOnly(false));
+        QVERIFY(!filesIn(tmpDir, QStringLiteral("*.run")).isEmpty());
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == 2, 30000);
+        QTest::qWait(2000);
+        QVERIFY(stopServer(again));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(!log.contains("while no service watched it") && !log.contains("given back"),
+                 log.right(3000).constData());
+        QVERIFY(filesIn(tmpDir, QStringLiteral("*.run*")).isEmpty());
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
     // A stop ends a run while ROOT/tmp is read-only: its run record
     // cannot be removed, so the request is not given back then (a later
     // start would read the record and give it back again, after another

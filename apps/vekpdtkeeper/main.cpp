@@ -300,9 +300,9 @@ pid_t startProgram(char *argv[], int iMark)
     const int noteError = errno;
     if (!noted)
         std::fprintf(stderr, "vekpdtkeeper: cannot note the run in %s: %s\n", argv[1], std::strerror(noteError));
+    crashPoint("keeper-group-noted");
     if (noted)
         tellService(int(pid));
-    crashPoint("keeper-group-noted");
     if (!noted || !awaitGoAhead()) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);

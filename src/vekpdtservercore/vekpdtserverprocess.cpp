@@ -398,11 +398,16 @@ int VekPdtServerProcessPrivate::keeperHandshake(Spawned *ioRun)
         VEK_CRASH_POINT("service-go-sent");
     }
     // The program's own start: a reason, or nothing when the keeper ended
-    // first: before it was told to go on, the program never started; after
-    // that it may run, and is watched as the run of a keeper that was ended.
+    // first: before it let the program go (noted in the mark first), the
+    // program never started; after that it may run, and is watched as the
+    // run of a keeper that was ended.
     int startError = 0;
-    if (!readKeeperInt(ioRun->socketFd, &startError, true))
-        startError = cancel ? ECANCELED : 0;
+    if (!readKeeperInt(ioRun->socketFd, &startError, true)) {
+        if (cancel)
+            startError = ECANCELED;
+        else if (!VekPdtServerRunLedger::readMark(endMarkPath()).released)
+            startError = ECHILD;
+    }
     return startError;
 }
 

@@ -13,16 +13,19 @@
 // reserved, before the run started: the keeper notes there, in place and
 // needing no new space, first the run's group ("run GROUP GROUP_START KEEPER
 // KEEPER_START", start times in clock ticks after boot) before PROGRAM may
-// start, and then, when PROGRAM ended by itself, how ("exit N" or "signal
-// N"). When a stop signal (SIGTERM, SIGINT, SIGHUP) reached the keeper while
-// PROGRAM still ran, or after PROGRAM died of a signal (the stop the service
-// sends to the run's group may reach the program first), the run was ended
-// from outside and no end is noted. The
-// keeper holds the mark open from the start, so that the end is noted also
-// when the folder has no space left, or was mounted read-only meanwhile. The
-// keeper lives on when the service is killed, so a service started later
-// learns from END_MARK which group to watch and whether the run ended by
-// itself. An empty END_MARK notes nothing.
+// start, then "go" just before PROGRAM is let go, and at the end how the run
+// ended: "exit N" or "signal N" when PROGRAM ended by itself, "stopped" when
+// a stop signal (SIGTERM, SIGINT, SIGHUP) reached the keeper while PROGRAM
+// still ran or after PROGRAM died of a signal (the stop the service sends to
+// the run's group may reach the program first), "failed N" when PROGRAM
+// could not be started (N the errno value). A mark without an end after
+// "go" therefore means the keeper itself was ended: how the run ended is
+// unknown. The service notes its own steps in other parts of the same mark.
+// The keeper holds the mark open from the start, so that the end is noted
+// also when the folder has no space left, or was mounted read-only
+// meanwhile. The keeper lives on when the service is killed, so a service
+// started later learns from END_MARK which group to watch and how the run
+// ended. An empty END_MARK notes nothing.
 //
 // Descriptor 3, when open, is the service's socket. The keeper writes there
 // the run's group (one int, or minus the reason it could not make one) and
@@ -51,10 +54,13 @@
 
 namespace {
 
-// Where the two notes go in the end mark, and its reserved size.
+// Where the keeper's notes go in the end mark (the service's own notes lie
+// between them; the layout is the service's run ledger's).
 constexpr size_t kRunNoteSize = 96;
 constexpr size_t kEndNoteAt = 96;
-constexpr size_t kMarkSize = 128;
+constexpr size_t kEndNoteSize = 32;
+constexpr size_t kGoNoteAt = 160;
+constexpr size_t kGoNoteSize = 32;
 
 volatile sig_atomic_t stopSignalled = 0;
 volatile pid_t programPid = 0;
@@ -105,6 +111,20 @@ bool readAll(int iFd, char *oData, size_t iSize)
     }
     return true;
 }
+
+// Kills the keeper at the named step of the run in the test-only build made
+// with VEK_PDTSERVER_CRASH_POINTS, when VEK_PDTSERVER_CRASH_AT names it;
+// the shipped keeper has no such code.
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+void crashPoint(const char *iName)
+{
+    const char *at = std::getenv("VEK_PDTSERVER_CRASH_AT");
+    if (at && std::strcmp(at, iName) == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+#else
+inline void crashPoint(const char *) {}
+#endif
 
 // Taken once at the start: a keeper started without the service's socket
 // opens the end mark on the first free descriptor, which may well be 3.
@@ -202,20 +222,37 @@ bool writeNote(int iFd, off_t iAt, size_t iRoom, const char *iText)
     ::_exit(127);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// Notes iText (one line) at iAt in the end mark, on disk before the keeper
+// goes on: a service that reads no end takes the run's end for unknown.
+void noteInMark(int iMark, const char *iPath, size_t iAt, size_t iRoom, const char *iText, bool iSync)
 {
-    serviceSocket = ::fcntl(3, F_GETFD) >= 0;
-    if (argc < 3) {
-        std::fputs("usage: vekpdtkeeper END_MARK PROGRAM [ARGUMENT...]\n", stderr);
-        tellService(-EINVAL);
-        return 127;
-    }
-    // The service's descriptor is not the program's.
-    if (hasServiceSocket())
-        ::fcntl(3, F_SETFD, FD_CLOEXEC);
+    if (iMark < 0)
+        return;
+    if (!writeNote(iMark, off_t(iAt), iRoom, iText) || (iSync && ::fdatasync(iMark) != 0))
+        std::fprintf(stderr, "vekpdtkeeper: cannot note [%s] in %s: %s\n", iText, iPath, std::strerror(errno));
+}
 
+// Opens the end mark for notes in place; -1 (nothing to note) for an empty
+// path; -2 with the reason told to the service when it cannot be opened.
+int openMark(const char *iPath)
+{
+    if (iPath[0] == '\0')
+        return -1;
+    int mark = -1;
+    do {
+        mark = ::open(iPath, O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    } while (mark < 0 && errno == EINTR);
+    if (mark < 0) {
+        const int error = errno;
+        std::fprintf(stderr, "vekpdtkeeper: cannot open the end mark %s: %s\n", iPath, std::strerror(error));
+        tellService(-error);
+        return -2;
+    }
+    return mark;
+}
+
+void watchStopSignals()
+{
     // A stop signal does not end the keeper: it goes on waiting for the
     // program (which has its own say about the signal) and only notes it.
     struct sigaction action = {};
@@ -226,32 +263,23 @@ int main(int argc, char *argv[])
     // A service that is gone must not end the keeper on its report: the
     // program goes on, and its end is still to be noted.
     ::signal(SIGPIPE, SIG_IGN);
+}
 
-    // Opened now, written only in place: noting the end needs neither new
-    // space nor a writable folder.
-    int mark = -1;
-    if (argv[1][0] != '\0') {
-        do {
-            mark = ::open(argv[1], O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-        } while (mark < 0 && errno == EINTR);
-        if (mark < 0) {
-            const int error = errno;
-            std::fprintf(stderr, "vekpdtkeeper: cannot open the end mark %s: %s\n", argv[1], std::strerror(error));
-            tellService(-error);
-            return 127;
-        }
-    }
-
+// Makes the run's group, notes it and waits for the service's go; then lets
+// the program go. The program's pid, or -1 when it never started (the
+// keeper then ends with status 127).
+pid_t startProgram(char *argv[], int iMark)
+{
     int goPipe[2];
     int errorPipe[2];
     if (::pipe2(goPipe, O_CLOEXEC) != 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0) {
         tellService(-errno);
-        return 127;
+        return -1;
     }
     const pid_t pid = ::fork();
     if (pid < 0) {
         tellService(-errno);
-        return 127;
+        return -1;
     }
     if (pid == 0) {
         ::close(goPipe[1]);
@@ -268,21 +296,29 @@ int main(int argc, char *argv[])
     char note[kRunNoteSize];
     std::snprintf(note, sizeof note, "run %d %llu %d %llu\n", int(pid), startTime(pid), int(::getpid()),
                   startTime(::getpid()));
-    if (mark >= 0 && !writeNote(mark, 0, kRunNoteSize, note)) {
-        const int error = errno;
-        std::fprintf(stderr, "vekpdtkeeper: cannot note the run in %s: %s\n", argv[1], std::strerror(error));
+    const bool noted = iMark < 0 || writeNote(iMark, 0, kRunNoteSize, note);
+    const int noteError = errno;
+    if (!noted)
+        std::fprintf(stderr, "vekpdtkeeper: cannot note the run in %s: %s\n", argv[1], std::strerror(noteError));
+    crashPoint("keeper-group-noted");
+    if (noted)
+        tellService(int(pid));
+    if (!noted || !awaitGoAhead()) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
-        tellService(-error);
-        return 127;
+        // The program never ran: a later service may give its request back.
+        if (noted) {
+            char cancelled[kEndNoteSize];
+            std::snprintf(cancelled, sizeof cancelled, "failed %d\n", ECANCELED);
+            noteInMark(iMark, argv[1], kEndNoteAt, kEndNoteSize, cancelled, true);
+        }
+        tellService(noted ? ECANCELED : -noteError);
+        return -1;
     }
-    tellService(int(pid));
-    if (!awaitGoAhead()) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        tellService(ECANCELED);
-        return 127;
-    }
+    // Noted before the program may run: a mark with "go" and no end tells
+    // a later service that the run's end is unknown.
+    noteInMark(iMark, argv[1], kGoNoteAt, kGoNoteSize, "go\n", false);
+    crashPoint("keeper-released");
     const char go = 1;
     writeAll(goPipe[1], &go, 1);
     ::close(goPipe[1]);
@@ -291,50 +327,49 @@ int main(int argc, char *argv[])
         error = 0;
     ::close(errorPipe[0]);
     tellService(error);
+    if (error != 0) {
+        ::waitpid(pid, nullptr, 0);
+        char failed[kEndNoteSize];
+        std::snprintf(failed, sizeof failed, "failed %d\n", error);
+        noteInMark(iMark, argv[1], kEndNoteAt, kEndNoteSize, failed, true);
+        return -1;
+    }
+    return pid;
+}
 
+// Waits for the program and reaps it; false when that cannot be done.
+bool awaitProgram(pid_t iPid, int *oStatus)
+{
     // The program's end is awaited without reaping it, and the stop signals
     // are blocked before it is reaped: a stop that comes in between is then
     // either judged against the ended program or not taken at all, never
     // taken for a stop of a program that is already gone.
     siginfo_t ended;
-    while (::waitid(P_PID, id_t(pid), &ended, WEXITED | WNOWAIT) < 0) {
+    while (::waitid(P_PID, id_t(iPid), &ended, WEXITED | WNOWAIT) < 0) {
         if (errno != EINTR)
-            return 127;
+            return false;
     }
     sigset_t stops;
     sigemptyset(&stops);
     for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&stops, stopSignal);
     ::sigprocmask(SIG_BLOCK, &stops, nullptr);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+    while (::waitpid(iPid, oStatus, 0) < 0) {
         if (errno != EINTR)
-            return 127;
+            return false;
     }
-    if (error != 0)
-        return 127;
-    if (!stopSignalled && mark >= 0) {
-        char end[kMarkSize - kEndNoteAt];
-        if (WIFSIGNALED(status))
-            std::snprintf(end, sizeof end, "signal %d\n", WTERMSIG(status));
-        else
-            std::snprintf(end, sizeof end, "exit %d\n", WEXITSTATUS(status));
-        // On disk before the keeper ends: a service that reads no end takes
-        // the run for one it must give back.
-        if (!writeNote(mark, off_t(kEndNoteAt), sizeof end, end) || ::fdatasync(mark) != 0)
-            std::fprintf(stderr, "vekpdtkeeper: cannot note the end of the run in %s: %s\n", argv[1],
-                         std::strerror(errno));
-    }
-    if (mark >= 0)
-        ::close(mark);
-    tellService(status);
+    return true;
+}
 
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
+// Ends the keeper the way the program ended.
+int endAsProgram(int iStatus)
+{
+    if (WIFEXITED(iStatus))
+        return WEXITSTATUS(iStatus);
     // The same signal, so that the service reads the run's own end; the
     // program already left its core dump, if any, and the keeper leaves
     // none (a core handler that pipes dumps ignores the size limit).
-    const int endSignal = WTERMSIG(status);
+    const int endSignal = WTERMSIG(iStatus);
     const rlimit noCore = {0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
 #ifdef __linux__
@@ -347,4 +382,43 @@ int main(int argc, char *argv[])
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(endSignal);
     return 128 + endSignal;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    serviceSocket = ::fcntl(3, F_GETFD) >= 0;
+    if (argc < 3) {
+        std::fputs("usage: vekpdtkeeper END_MARK PROGRAM [ARGUMENT...]\n", stderr);
+        tellService(-EINVAL);
+        return 127;
+    }
+    // The service's descriptor is not the program's.
+    if (hasServiceSocket())
+        ::fcntl(3, F_SETFD, FD_CLOEXEC);
+    watchStopSignals();
+
+    // Opened now, written only in place: noting the end needs neither new
+    // space nor a writable folder.
+    const int mark = openMark(argv[1]);
+    if (mark == -2)
+        return 127;
+    const pid_t pid = startProgram(argv, mark);
+    int status = 0;
+    if (pid < 0 || !awaitProgram(pid, &status))
+        return 127;
+    crashPoint("keeper-program-ended");
+    char end[kEndNoteSize];
+    if (stopSignalled)
+        std::snprintf(end, sizeof end, "stopped\n");
+    else if (WIFSIGNALED(status))
+        std::snprintf(end, sizeof end, "signal %d\n", WTERMSIG(status));
+    else
+        std::snprintf(end, sizeof end, "exit %d\n", WEXITSTATUS(status));
+    noteInMark(mark, argv[1], kEndNoteAt, kEndNoteSize, end, true);
+    if (mark >= 0)
+        ::close(mark);
+    tellService(status);
+    return endAsProgram(status);
 }

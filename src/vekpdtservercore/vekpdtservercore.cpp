@@ -3,6 +3,7 @@
 
 #include "vekpdtservercrontab.h"
 #include "vekpdtserverprocess.h"
+#include "vekpdtserverrunledger_p.h"
 #include "vekpdtserverutil_p.h"
 
 #include "norvex.h"
@@ -32,6 +33,7 @@
 #include <QNetworkInterface>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QThread>
@@ -330,9 +332,6 @@ VekPdtServerProcess *VekPdtServerCorePrivate::prepareRun(const QVariantMap &iArg
     Q_Q(VekPdtServerCore);
     auto *process = new VekPdtServerProcess(q);
     process->setProcessArgv(iArgv);
-    // The record comes first and names the other files before they exist:
-    // whatever happens to this service from here on, the next one to start
-    // on this folder learns of the run, of its claim and of its files.
     QVariantMap record;
     record.insert(QStringLiteral("service_pid"), QCoreApplication::applicationPid());
     record.insert(QStringLiteral("service_start"), serviceStartTime);
@@ -345,19 +344,16 @@ VekPdtServerProcess *VekPdtServerCorePrivate::prepareRun(const QVariantMap &iArg
     record.insert(QStringLiteral("files"), process->runFiles());
     const QString recordPath = iArgv.value(QStringLiteral("app_temp_path")).toString() + QLatin1Char('/')
                                + TDataParse::getUuid() + QLatin1String(kRunRecordSuffix);
-    const QString mark = VekPdtServerUtil::runEndMark(recordPath);
-    QString reason;
+    Ledger ledger(new VekPdtServerRunLedger);
     QString failure;
-    if (!VekPdtServerUtil::replaceJsonFile(recordPath, record, &reason)) {
-        failure = QStringLiteral("write run record [%1] failed: %2").arg(recordPath, reason);
-    } else if (!VekPdtServerUtil::prepareEndMark(mark, &reason)) {
-        failure = QStringLiteral("write end mark [%1] failed: %2").arg(mark, reason);
-    } else if (process->writeRunFiles(&failure)) {
-        process->setRunRecordFile(recordPath);
-        runRecords.insert(process, recordPath);
-        return process;
+    if (ledger->prepare(recordPath, record, &failure)) {
+        if (process->writeRunFiles(&failure)) {
+            process->setRunRecordFile(recordPath);
+            runLedgers.insert(process, ledger);
+            return process;
+        }
+        ledger->remove();
     }
-    removeRunRecord(recordPath);
     delete process;
     *oFailure = failure;
     return nullptr;
@@ -371,7 +367,9 @@ void VekPdtServerCorePrivate::dropPreparedRun(VekPdtServerProcess *iProcess)
         camBusy.insert(user, false);
     for (const QString &file : iProcess->runFiles())
         QFile::remove(file);
-    removeRunRecord(runRecords.take(iProcess));
+    const Ledger ledger = runLedgers.take(iProcess);
+    if (ledger)
+        ledger->remove();
     delete iProcess;
 }
 
@@ -385,21 +383,52 @@ QVariant VekPdtServerCorePrivate::transactionId(const QSqlDatabase &iDatabase)
     return query.value(0).toLongLong();
 }
 
-bool VekPdtServerCorePrivate::isClaimCommitted(const QVariant &iClaimXid)
+VekPdtServerRunLedger::Claim VekPdtServerCorePrivate::claimState(const QVariantMap &iRecord,
+                                                                 const VekPdtServerRunLedger::Mark &iMark)
 {
-    // Unknown (a server without the function, an id too old to tell): taken
-    // for committed, the claim's own give-back touches only a taken request.
+    using Claim = VekPdtServerRunLedger::Claim;
+    // Noted once the commit returned; a group is made only after it.
+    if (iMark.claimCommitted || iMark.group > 0 || iMark.released || iMark.end != VekPdtServerRunLedger::End::None)
+        return Claim::Committed;
+    // Killed between the files and the note: where the server keeps the
+    // transaction's fate, it tells.
+    const QVariant xid = iRecord.value(QStringLiteral("claim_xid"));
     const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
-    if (!iClaimXid.isValid() || database.driverName() != QLatin1String("QPSQL"))
-        return true;
+    if (!xid.isValid() || database.driverName() != QLatin1String("QPSQL"))
+        return Claim::Unknown;
     boundStatements(database);
     QSqlQuery query(database);
-    if (!query.exec(QStringLiteral("SELECT txid_status(%1)").arg(iClaimXid.toLongLong())) || !query.next()
+    if (!query.exec(QStringLiteral("SELECT txid_status(%1)").arg(xid.toLongLong())) || !query.next()
         || query.isNull(0))
-        return true;
+        return Claim::Unknown;
     // "in progress" is the transaction of a session whose service is gone:
     // nobody is left to commit it.
-    return query.value(0).toString() == QLatin1String("committed");
+    return query.value(0).toString() == QLatin1String("committed") ? Claim::Committed : Claim::NotCommitted;
+}
+
+int VekPdtServerCorePrivate::requestRow(const QVariant &iRequestId)
+{
+    const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
+    boundStatements(database);
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("SELECT service_flag FROM mes_prod_tooling_request WHERE id = %1")
+                            .arg(requestIdText(iRequestId, database))))
+        return -1;
+    // A request that is gone is nobody's to give back.
+    if (!query.next())
+        return 0;
+    return query.value(0).toInt() == 1 ? 1 : 0;
+}
+
+QString VekPdtServerCorePrivate::requestIdText(const QVariant &iRequestId, const QSqlDatabase &iDatabase)
+{
+    bool isNumber = false;
+    const qlonglong number = iRequestId.toLongLong(&isNumber);
+    return isNumber ? QString::number(number)
+                    : TSqlDataUtilV2::singleQuote(iRequestId.toString(),
+                                                  iDatabase.driverName() == QLatin1String("QPSQL")
+                                                          ? QStringLiteral("QPSQL")
+                                                          : iDatabase.driverName());
 }
 
 void VekPdtServerCorePrivate::startProcess(VekPdtServerProcess *iProcess)
@@ -429,11 +458,12 @@ QVariant VekPdtServerCorePrivate::claimedRequest(const QVariantMap &iArgv)
 }
 
 bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iTaskId, const QString &iWhy,
-                                              qint64 iLockWaitMs)
+                                              qint64 iLockWaitMs, bool *oFailed)
 {
+    *oFailed = true;
     // At stop (and at start) a locked database must not hold the service
     // past its bound: what is left of it bounds the wait for the lock, and a
-    // request that cannot go back is named (its run record keeps it).
+    // request that cannot go back is named (its ledger keeps it).
     if (stopDeadline.hasExpired()) {
         VEK_LOG(QStringLiteral("give back tooling request %1 of task %2 failed: no time is left for it")
                         .arg(iRequestId.toString())
@@ -441,18 +471,13 @@ bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iT
                 "error", 0);
         return false;
     }
-    // Only a request still marked taken goes back, and only once.
+    // Only a request still marked taken goes back.
     const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
     boundStatements(database, iLockWaitMs);
-    TSqlQueryV2 query(database);
-    bool isNumber = false;
-    const qlonglong number = iRequestId.toLongLong(&isNumber);
-    const QString id = isNumber ? QString::number(number)
-                                : TSqlDataUtilV2::singleQuote(iRequestId.toString(), query.databaseType());
-    query.execSql(QStringLiteral("UPDATE mes_prod_tooling_request SET service_flag = 1"
-                                 " WHERE id = %1 AND service_flag = 0")
-                          .arg(id));
-    if (query.lastError().isValid()) {
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("UPDATE mes_prod_tooling_request SET service_flag = 1"
+                                   " WHERE id = %1 AND service_flag = 0")
+                            .arg(requestIdText(iRequestId, database)))) {
         VEK_LOG(QStringLiteral("give back tooling request %1 of task %2 failed: %3")
                         .arg(iRequestId.toString())
                         .arg(iTaskId)
@@ -460,40 +485,52 @@ bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iT
                 "error", 0);
         return false;
     }
-    VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: %3")
-                    .arg(iRequestId.toString())
-                    .arg(iTaskId)
-                    .arg(iWhy),
-            "info", 1);
+    *oFailed = false;
+    // Said only of a request that went back.
+    if (query.numRowsAffected() != 0) {
+        VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: %3")
+                        .arg(iRequestId.toString())
+                        .arg(iTaskId)
+                        .arg(iWhy),
+                "info", 1);
+    }
     return true;
 }
 
-void VekPdtServerCorePrivate::keepForGiveBack(const QVariant &iRequestId, int iTaskId, const QString &iRecord,
-                                              const QString &iWhy)
+bool VekPdtServerCorePrivate::giveBack(const Ledger &iLedger, const QVariant &iRequestId, int iTaskId,
+                                       const QString &iWhy, qint64 iLockWaitMs)
+{
+    // Noted on disk before the statement: a service killed after it went
+    // through leaves a ledger that says so, and the next start gives no
+    // request back a second time (another service may have taken it since).
+    if (!mayGiveBack(iRequestId, iTaskId, iLedger->recordPath())
+        || !iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::InFlight))
+        return false;
+    VEK_CRASH_POINT("service-give-back");
+    bool failed = true;
+    giveBackRequest(iRequestId, iTaskId, iWhy, iLockWaitMs, &failed);
+    if (failed) {
+        iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Owed);
+        return false;
+    }
+    settleLedger(iLedger);
+    return true;
+}
+
+void VekPdtServerCorePrivate::settleLedger(const Ledger &iLedger)
+{
+    // A folder that cannot be written keeps the files: the ledger notes the
+    // run settled through the mark it holds open, and the files go later.
+    if (!iLedger->remove()) {
+        iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Settled);
+        staleLedgers.append(iLedger);
+        startRetryTimer();
+    }
+}
+
+void VekPdtServerCorePrivate::startRetryTimer()
 {
     Q_Q(VekPdtServerCore);
-    // The record says what this service owes: a service that starts after
-    // this one ended gives the request back without asking how its run ended.
-    QString record = iRecord;
-    if (record.isEmpty()) {
-        record = q->appTempPath() + QLatin1Char('/') + TDataParse::getUuid() + QLatin1String(kRunRecordSuffix);
-    }
-    QVariantMap content;
-    content.insert(QStringLiteral("service_pid"), QCoreApplication::applicationPid());
-    content.insert(QStringLiteral("service_start"), serviceStartTime);
-    content.insert(QStringLiteral("task_id"), iTaskId);
-    content.insert(QStringLiteral("request_id"), iRequestId);
-    content.insert(QStringLiteral("give_back"), iWhy);
-    QString reason;
-    if (!VekPdtServerUtil::replaceJsonFile(record, content, &reason)) {
-        VEK_LOG(QStringLiteral("write run record [%1] failed: %2; tooling request %3 of task %4 stays taken if this "
-                               "service ends before it is given back")
-                        .arg(record, reason, iRequestId.toString())
-                        .arg(iTaskId),
-                "error", 0);
-    }
-    QFile::remove(VekPdtServerUtil::runEndMark(record));
-    keptRequests.append({iRequestId, iTaskId, record, iWhy});
     if (!giveBackTimer) {
         giveBackTimer = new QTimer(q);
         giveBackTimer->setSingleShot(true);
@@ -504,8 +541,25 @@ void VekPdtServerCorePrivate::keepForGiveBack(const QVariant &iRequestId, int iT
         giveBackTimer->start();
 }
 
+void VekPdtServerCorePrivate::keepForGiveBack(const QVariant &iRequestId, int iTaskId, const Ledger &iLedger,
+                                              const QString &iWhy)
+{
+    // The ledger says what this service owes: a service that starts after
+    // this one ended gives the request back.
+    iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Owed);
+    keptRequests.append({iRequestId, iTaskId, iLedger, iWhy});
+    startRetryTimer();
+}
+
 void VekPdtServerCorePrivate::retryGiveBacks()
 {
+    // Files of settled runs that could not be removed before.
+    const QList<Ledger> stale = staleLedgers;
+    staleLedgers.clear();
+    for (const Ledger &ledger : stale) {
+        if (!ledger->remove())
+            staleLedgers.append(ledger);
+    }
     // While the service runs, a pass waits for locks about as long as one
     // first give-back, however many requests other sessions hold: the tasks
     // go on meanwhile, and the requests not tried come first next time. At
@@ -521,15 +575,13 @@ void VekPdtServerCorePrivate::retryGiveBacks()
             continue;
         }
         const qint64 lockWaitMs = stopping ? kLockWaitMs : qMax<qint64>(1, budget.remainingTime());
-        if (stuckRecord(request.record).isEmpty()
-            && giveBackRequest(request.requestId, request.taskId, request.why, lockWaitMs))
-            removeRunRecord(request.record);
-        else
+        if (!stuckRecord(request.ledger->recordPath()).isEmpty()
+            || !giveBack(request.ledger, request.requestId, request.taskId, request.why, lockWaitMs))
             failed.append(request);
     }
     keptRequests += failed;
-    if (!keptRequests.isEmpty() && giveBackTimer && !stopping)
-        giveBackTimer->start();
+    if ((!keptRequests.isEmpty() || !staleLedgers.isEmpty()) && !stopping)
+        startRetryTimer();
 }
 
 QString VekPdtServerCorePrivate::stuckRecord(const QString &iRecord)
@@ -558,18 +610,55 @@ bool VekPdtServerCorePrivate::mayGiveBack(const QVariant &iRequestId, int iTaskI
     return false;
 }
 
-void VekPdtServerCorePrivate::removeRunRecord(const QString &iRecord)
+void VekPdtServerCorePrivate::settle(const Ledger &iLedger, VekPdtServerRunLedger::Action iAction,
+                                     const Settlement &iRun)
 {
-    if (iRecord.isEmpty())
-        return;
-    const QString mark = VekPdtServerUtil::runEndMark(iRecord);
-    for (const QString &path :
-         QStringList {iRecord, iRecord + QStringLiteral(".new"), mark, mark + QStringLiteral(".new")}) {
-        QFile file(path);
-        if (!file.remove() && file.exists()) {
-            VEK_LOG(QStringLiteral("remove run file [%1] failed: %2").arg(path, file.errorString()), "error", 0);
+    using A = VekPdtServerRunLedger::Action;
+    const QString request = iRun.requestId.toString();
+    auto named = [&](const QString &iWhy, bool iError) {
+        const QString line = QStringLiteral("tooling request %1 of task %2 %3").arg(request).arg(iRun.taskId).arg(iWhy);
+        if (iError) {
+            VEK_LOG(line, "error", 0);
+        } else {
+            VEK_LOG(line, "info", 1);
         }
+    };
+    switch (iAction) {
+    case A::GiveBack:
+        if (!giveBack(iLedger, iRun.requestId, iRun.taskId, iRun.why, kFirstGiveBackWaitMs))
+            keepForGiveBack(iRun.requestId, iRun.taskId, iLedger, iRun.why);
+        return;
+    case A::Leave:
+        named(QStringLiteral("left as it is: its row cannot be read now; a later start looks at it again"), true);
+        return;
+    case A::KeepUnknownEnd:
+        named(iRun.left ? QStringLiteral("stays taken: the keeper of its run was ended with the service, how the run "
+                                         "ended is unknown")
+                        : QStringLiteral("stays taken: the keeper of its run was ended, how the run ended is unknown"),
+              true);
+        break;
+    case A::KeepUnknownClaim:
+        named(QStringLiteral("stays taken: whether the claim of the stopped service was committed is unknown, and "
+                             "another service may have taken it since"),
+              true);
+        break;
+    case A::KeepUnknownGiveBack:
+        named(QStringLiteral("stays taken: whether its give-back by the stopped service went through is unknown, "
+                             "and another service may have taken it since"),
+              true);
+        break;
+    case A::KeepDone:
+        if (iRun.left)
+            named(QStringLiteral("stays taken: its run ended by itself (%1) while no service watched it")
+                          .arg(iLedger->mark().endNote),
+                  false);
+        break;
+    case A::Forget:
+    case A::Wait:
+    case A::End:
+        break;
     }
+    settleLedger(iLedger);
 }
 
 void VekPdtServerCorePrivate::boundStatements(const QSqlDatabase &iDatabase, qint64 iLockWaitMs)
@@ -648,29 +737,32 @@ void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
             VEK_LOG(QStringLiteral("return back cam interface of %1").arg(user), "debug", 5);
         }
     }
-    // A claim is spent when its run ends by itself; a run that never
-    // started, or that the service had to end, did not do the work. A run
-    // that ended by itself just as its grace period ran out did it.
-    const bool forced = forcedRuns.remove(iProcess) && iProcess->isEndedByService();
-    const QVariant requestId = claimedRequest(argv);
-    const QString record = runRecords.take(iProcess);
-    if (requestId.isValid() && (forced || !iProcess->isProgramStarted())) {
-        const QString why = !iProcess->isProgramStarted() ? QStringLiteral("its run never started")
-                                                          : QStringLiteral("its run was ended by the service");
-        if (!mayGiveBack(requestId, taskId, record) || !giveBackRequest(requestId, taskId, why, kFirstGiveBackWaitMs)) {
-            keepForGiveBack(requestId, taskId, record, why);
-            return;
-        }
-    } else if (requestId.isValid() && iProcess->isEndUnknown()) {
-        // The program may have done its work: running it again could do it
-        // twice. The request stays taken, and the log says which one.
-        VEK_LOG(QStringLiteral("tooling request %1 of task %2 stays taken: the keeper of its run was ended, how the "
-                               "run ended is unknown")
-                        .arg(requestId.toString())
-                        .arg(taskId),
-                "error", 0);
-    }
-    removeRunRecord(record);
+    forcedRuns.remove(iProcess);
+    const Ledger ledger = runLedgers.take(iProcess);
+    if (!ledger)
+        return;
+    // The same table as for a run a stopped service left: its claim was
+    // committed (it started only then), and what its keeper noted (or the
+    // service saw itself, without a keeper) says how it ended.
+    using End = VekPdtServerRunLedger::End;
+    VekPdtServerRunLedger::Observation seen;
+    seen.request = claimedRequest(argv).isValid();
+    seen.claim = VekPdtServerRunLedger::Claim::Committed;
+    seen.row = 0;
+    seen.released = iProcess->isProgramStarted() || iProcess->isEndUnknown();
+    if (iProcess->isEndUnknown())
+        seen.end = End::None;
+    else if (!iProcess->isProgramStarted())
+        seen.end = End::NotStarted;
+    else
+        seen.end = iProcess->isEndedByService() ? End::ByService : End::ByItself;
+    Settlement run;
+    run.requestId = claimedRequest(argv);
+    run.taskId = taskId;
+    run.why = iProcess->isProgramStarted() ? QStringLiteral("its run was ended by the service")
+                                           : QStringLiteral("its run never started");
+    VEK_CRASH_POINT("service-run-ended");
+    settle(ledger, VekPdtServerRunLedger::decide(seen), run);
 }
 
 void VekPdtServerCorePrivate::settleEndedRuns()
@@ -1165,117 +1257,135 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
             limit = free.size();
         }
         if (limit > 0) {
-            QList<VekPdtServerProcess *> runs;
-            {
-                const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
-                d->boundStatements(database);
-                // One pass: a "%1" inside the filter stays as written.
-                const QString condition = QStringLiteral("service_flag = 1 AND (")
-                                          + task.value(QStringLiteral("attr_data"))
-                                                    .toMap()
-                                                    .value(QStringLiteral("request_filter_sql"))
-                                                    .toString()
-                                          + QLatin1Char(')');
-                const QString select = QString::fromLatin1(kClaimSelection)
-                                               .arg(condition, QString::number(limit), d->claimLockClause(database));
-                TSqlQueryV2 query(database);
-                // The claim commits only once every file of its runs is on
-                // disk: a service killed in between leaves either no claim
-                // or records that name it (with the transaction, so that the
-                // next start can tell whether it was committed).
-                query.begin();
-                // SQLite: the write lock first, so that the update after the
-                // selection never meets a writer it cannot wait for.
-                if (query.databaseType() == QLatin1String("QSQLITE"))
-                    query.execSql(QString::fromLatin1(kClaimWriteLock));
-                // The ids are read into the service, and only they are
-                // updated: a server may evaluate a LIMIT inside a statement
-                // more than once, and each time pass over other locked rows.
-                QStringList ids;
-                if (!query.lastError().isValid()) {
-                    for (const QVariant &row : query.selectArrayMap(select, QVariantMap(), QVariantMap())) {
-                        const QVariant id = row.toMap().value(QStringLiteral("id"));
-                        bool isNumber = false;
-                        const qlonglong number = id.toLongLong(&isNumber);
-                        ids << (isNumber ? QString::number(number)
-                                         : TSqlDataUtilV2::singleQuote(id.toString(), query.databaseType()));
-                    }
-                }
-                QVariantList claimed;
-                if (!query.lastError().isValid() && !ids.isEmpty()) {
-                    claimed = query.selectArrayMap(QString::fromLatin1(kClaimUpdate).arg(ids.join(QLatin1Char(','))),
-                                                   claimFieldFormat(), QVariantMap());
-                }
-                // A stop asked for while the claim waited: what it took goes
-                // back unrun.
-                const bool stopping = VekPdtServerUtil::isStopRequested();
-                QString failure;
-                if (!query.lastError().isValid() && !stopping) {
-                    const QVariant xid = claimed.isEmpty() ? QVariant() : d->transactionId(database);
-                    for (const QVariant &request : qAsConst(claimed)) {
-                        QVariantMap argv = base;
-                        argv.insert(QStringLiteral("tooling_request_data"), request.toMap());
-                        if (linkCam)
-                            d->lendCamInterface(free.takeFirst(), argv);
-                        VekPdtServerProcess *run = d->prepareRun(argv, xid, &failure);
-                        if (!run)
-                            break;
-                        runs << run;
-                    }
-                }
-                if (!query.lastError().isValid() && !stopping && failure.isEmpty())
-                    query.commit();
-                else
-                    query.rollback();
-                // The rows come back before the commit: a refused commit
-                // leaves them unclaimed, and running them would run them
-                // again on the next claim.
-                if (query.lastError().isValid() || !failure.isEmpty()) {
-                    VEK_LOG(failure.isEmpty() ? QStringLiteral("claim tooling requests of task %1 failed: %2")
-                                                        .arg(taskId)
-                                                        .arg(query.lastError().text())
-                                              : QStringLiteral("claim tooling requests of task %1 rolled back, the "
-                                                               "requests stay open: %2")
-                                                        .arg(taskId)
-                                                        .arg(failure),
-                            "error", 0);
-                    for (VekPdtServerProcess *run : qAsConst(runs))
-                        d->dropPreparedRun(run);
-                    runs.clear();
-                } else if (stopping) {
-                    for (const QVariant &request : qAsConst(claimed)) {
-                        VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: the service stops before "
-                                               "its run started")
-                                        .arg(request.toMap().value(QStringLiteral("id")).toString())
-                                        .arg(taskId),
-                                "info", 1);
-                    }
-                }
-            }
-            for (VekPdtServerProcess *run : qAsConst(runs))
+            for (VekPdtServerProcess *run : d->claimRuns(taskId, task, base, free, limit))
                 d->startProcess(run);
         }
     } else if (kind == QLatin1String("crontab")) {
-        QVariantMap argv = base;
-        bool start = true;
-        if (linkCam) {
-            const QStringList free = getAvailableCamInterface();
-            start = !free.isEmpty();
-            if (start)
-                d->lendCamInterface(free.first(), argv);
-        }
-        if (start) {
-            QString failure;
-            if (VekPdtServerProcess *run = d->prepareRun(argv, QVariant(), &failure)) {
-                d->startProcess(run);
-            } else {
-                // Lent for nothing: free again.
-                if (linkCam)
-                    d->camBusy.insert(argv.value(QStringLiteral("cam_user")).toString(), false);
-                VEK_LOG(QStringLiteral("task %1 not started: %2").arg(taskId).arg(failure), "error", 0);
-            }
+        d->startCrontabRun(taskId, base, linkCam);
+    }
+}
+
+void VekPdtServerCorePrivate::startCrontabRun(int iTaskId, const QVariantMap &iBase, bool iLinkCam)
+{
+    Q_Q(VekPdtServerCore);
+    QVariantMap argv = iBase;
+    if (iLinkCam) {
+        const QStringList free = q->getAvailableCamInterface();
+        if (free.isEmpty())
+            return;
+        lendCamInterface(free.first(), argv);
+    }
+    QString failure;
+    if (VekPdtServerProcess *run = prepareRun(argv, QVariant(), &failure)) {
+        startProcess(run);
+        return;
+    }
+    // Lent for nothing: free again.
+    if (iLinkCam)
+        camBusy.insert(argv.value(QStringLiteral("cam_user")).toString(), false);
+    VEK_LOG(QStringLiteral("task %1 not started: %2").arg(iTaskId).arg(failure), "error", 0);
+}
+
+QStringList VekPdtServerCorePrivate::selectClaimIds(TSqlQueryV2 &ioQuery, const QString &iFilter, int iLimit)
+{
+    // One pass: a "%1" inside the filter stays as written.
+    const QString condition = QStringLiteral("service_flag = 1 AND (") + iFilter + QLatin1Char(')');
+    const QString select = QString::fromLatin1(kClaimSelection)
+                                   .arg(condition, QString::number(iLimit), claimLockClause(ioQuery.sqlDatabase()));
+    // SQLite: the write lock first, so that the update after the selection
+    // never meets a writer it cannot wait for.
+    if (ioQuery.databaseType() == QLatin1String("QSQLITE"))
+        ioQuery.execSql(QString::fromLatin1(kClaimWriteLock));
+    // The ids are read into the service, and only they are updated: a
+    // server may evaluate a LIMIT inside a statement more than once, and
+    // each time pass over other locked rows.
+    QStringList ids;
+    if (ioQuery.lastError().isValid())
+        return ids;
+    for (const QVariant &row : ioQuery.selectArrayMap(select, QVariantMap(), QVariantMap())) {
+        const QVariant id = row.toMap().value(QStringLiteral("id"));
+        bool isNumber = false;
+        const qlonglong number = id.toLongLong(&isNumber);
+        ids << (isNumber ? QString::number(number) : TSqlDataUtilV2::singleQuote(id.toString(), ioQuery.databaseType()));
+    }
+    return ids;
+}
+
+QList<VekPdtServerProcess *> VekPdtServerCorePrivate::claimRuns(int iTaskId, const QVariantMap &iTask,
+                                                                const QVariantMap &iBase, QStringList iFree,
+                                                                int iLimit)
+{
+    const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
+    boundStatements(database);
+    TSqlQueryV2 query(database);
+    // The claim commits only once every file of its runs is on disk, and
+    // each run's ledger notes the commit once it returned: a service killed
+    // in between leaves either no claim, or ledgers that name it.
+    query.begin();
+    const QStringList ids = selectClaimIds(
+            query, iTask.value(QStringLiteral("attr_data")).toMap().value(QStringLiteral("request_filter_sql")).toString(),
+            iLimit);
+    QVariantList claimed;
+    if (!query.lastError().isValid() && !ids.isEmpty()) {
+        claimed = query.selectArrayMap(QString::fromLatin1(kClaimUpdate).arg(ids.join(QLatin1Char(','))),
+                                       claimFieldFormat(), QVariantMap());
+    }
+    // A stop asked for while the claim waited: what it took goes back unrun.
+    const bool stopping = VekPdtServerUtil::isStopRequested();
+    QString failure;
+    QList<VekPdtServerProcess *> runs;
+    if (!query.lastError().isValid() && !stopping) {
+        const QVariant xid = claimed.isEmpty() ? QVariant() : transactionId(database);
+        for (const QVariant &request : qAsConst(claimed)) {
+            QVariantMap argv = iBase;
+            argv.insert(QStringLiteral("tooling_request_data"), request.toMap());
+            if (!iFree.isEmpty())
+                lendCamInterface(iFree.takeFirst(), argv);
+            VekPdtServerProcess *run = prepareRun(argv, xid, &failure);
+            if (!run)
+                break;
+            runs << run;
         }
     }
+    if (!runs.isEmpty())
+        VEK_CRASH_POINT("service-claim-prepared");
+    bool committed = false;
+    if (!query.lastError().isValid() && !stopping && failure.isEmpty()) {
+        query.commit();
+        committed = !query.lastError().isValid();
+    } else {
+        query.rollback();
+    }
+    if (committed && !runs.isEmpty()) {
+        VEK_CRASH_POINT("service-claim-committed");
+        for (VekPdtServerProcess *run : qAsConst(runs))
+            runLedgers.value(run)->noteClaimCommitted();
+        VEK_CRASH_POINT("service-claim-noted");
+        return runs;
+    }
+    // The rows come back before the commit: a refused commit leaves them
+    // unclaimed, and running them would run them again on the next claim.
+    if (query.lastError().isValid() || !failure.isEmpty()) {
+        VEK_LOG(failure.isEmpty() ? QStringLiteral("claim tooling requests of task %1 failed: %2")
+                                            .arg(iTaskId)
+                                            .arg(query.lastError().text())
+                                  : QStringLiteral("claim tooling requests of task %1 rolled back, the requests stay "
+                                                   "open: %2")
+                                            .arg(iTaskId)
+                                            .arg(failure),
+                "error", 0);
+    } else if (stopping) {
+        for (const QVariant &request : qAsConst(claimed)) {
+            VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: the service stops before its run "
+                                   "started")
+                            .arg(request.toMap().value(QStringLiteral("id")).toString())
+                            .arg(iTaskId),
+                    "info", 1);
+        }
+    }
+    for (VekPdtServerProcess *run : qAsConst(runs))
+        dropPreparedRun(run);
+    return QList<VekPdtServerProcess *>();
 }
 
 // ----------------------------------------------------------------------
@@ -1283,24 +1393,37 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
 
 void VekPdtServerCore::recoverLeftRuns()
 {
-    const QDir folder(appTempPath());
+    QList<VekPdtServerCorePrivate::LeftRun> left = d->findLeftRuns();
+#ifdef Q_OS_UNIX
+    // A run about to end by itself must not be ended and run again: the
+    // runs get the grace period of a stop, all together, to end (and their
+    // keepers to note how). Those that outlast it neither go on beside new
+    // runs of their tasks nor keep their files: they are ended, all within
+    // one bound, before the tasks are loaded and their times reckoned. A
+    // stop asked for meanwhile cuts the grace short.
+    const QDeadlineTimer grace(kShutdownGraceMs);
+    while (d->anyLeftRunGoing(left) && !grace.hasExpired() && !VekPdtServerUtil::isStopRequested())
+        QThread::msleep(200);
+    d->endLeftRuns(left);
+#endif
+    // At most one bound for all the give-backs; what fails is tried again
+    // while the service runs.
+    d->stopDeadline = QDeadlineTimer(kLockWaitMs);
+    for (VekPdtServerCorePrivate::LeftRun &run : left)
+        d->settleLeftRun(run);
+    d->stopDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    // The tasks are loaded next, with the usual bounds, not with what was
+    // left of this one.
+    if (!left.isEmpty())
+        d->boundStatements(TSqlConnectionPoolV2::instance()->getSqlDatabase(QString()));
+    d->removeOrphanMarks();
+}
+
+QList<VekPdtServerCorePrivate::LeftRun> VekPdtServerCorePrivate::findLeftRuns()
+{
+    Q_Q(VekPdtServerCore);
+    const QDir folder(q->appTempPath());
     const qint64 self = QCoreApplication::applicationPid();
-    struct LeftRun
-    {
-        QString record;
-        QVariantMap content;
-        //! Whether the run's group was noted (the program may have started).
-        bool noted = false;
-        //! The group and the keeper while they are still going.
-        qint64 group = 0;
-        qint64 keeper = 0;
-        qint64 keeperStart = 0;
-        bool wasRunning = false;
-        //! The keeper was gone while the group went on: nobody notes how it ends.
-        bool keeperLost = false;
-        //! Its program still ran, with no end noted, when this service ended it.
-        bool endedHere = false;
-    };
     QList<LeftRun> left;
     // A record half replaced when its service died is read like the record,
     // which comes first when both are there.
@@ -1310,186 +1433,190 @@ void VekPdtServerCore::recoverLeftRuns()
                                QDir::Files | QDir::Hidden, QDir::Name);
     QSet<QString> seen;
     for (const QString &name : names) {
-        const QString path = folder.filePath(name);
-        QString record = path;
+        QString record = folder.filePath(name);
+        const QVariantMap content = VekPdtServerUtil::readJsonFile(record);
         if (name.endsWith(QLatin1String(".new")))
             record.chop(4);
         if (seen.contains(record))
             continue;
         seen.insert(record);
-        LeftRun run;
-        run.record = record;
-        run.content = VekPdtServerUtil::readJsonFile(path);
-        const qint64 servicePid = run.content.value(QStringLiteral("service_pid")).toLongLong();
-        const qint64 serviceStart = run.content.value(QStringLiteral("service_start")).toLongLong();
-        if (servicePid == self ? serviceStart == d->serviceStartTime
+        const qint64 servicePid = content.value(QStringLiteral("service_pid")).toLongLong();
+        const qint64 serviceStart = content.value(QStringLiteral("service_start")).toLongLong();
+        if (servicePid == self ? serviceStart == serviceStartTime
                                : VekPdtServerUtil::isSameProcessAlive(servicePid, serviceStart))
             continue; // the run of a live service
-        const int taskId = run.content.value(QStringLiteral("task_id")).toInt();
-        VEK_LOG(QStringLiteral("run of task %1 left by a stopped service (%2): cleaning up").arg(taskId).arg(name),
+        LeftRun run;
+        run.ledger = Ledger(new VekPdtServerRunLedger);
+        run.ledger->adopt(record, content);
+        run.taskId = content.value(QStringLiteral("task_id")).toInt();
+        run.requestId = content.value(QStringLiteral("request_id"));
+        VEK_LOG(QStringLiteral("run of task %1 left by a stopped service (%2): cleaning up").arg(run.taskId).arg(name),
                 "info", 1);
-        // The keeper notes the group in the end mark; a record of an earlier
-        // service may hold it itself.
-        const VekPdtServerUtil::RunMark mark = VekPdtServerUtil::readRunMark(VekPdtServerUtil::runEndMark(record));
-        qint64 group = mark.group;
-        qint64 groupStart = mark.groupStart;
-        if (group <= 0) {
-            group = run.content.value(QStringLiteral("group")).toLongLong();
-            groupStart = run.content.value(QStringLiteral("group_start")).toLongLong();
-        }
-        run.noted = group > 0;
-        // The group is the run's when its first process is still the one
-        // noted, or when that process is gone and the group lives on (its
-        // number is not handed out again while the group exists).
-        const qint64 leaderStart = VekPdtServerUtil::processStartTime(group);
-        if (group > 0 && (leaderStart == 0 || leaderStart == groupStart) && VekPdtServerUtil::isGroupAlive(group))
-            run.group = group;
-        if (mark.keeper > 0 && VekPdtServerUtil::isSameProcessAlive(mark.keeper, mark.keeperStart)) {
-            run.keeper = mark.keeper;
-            run.keeperStart = mark.keeperStart;
-        } else if (mark.keeper > 0 && run.group > 0 && mark.end.isEmpty()) {
-            run.keeperLost = true;
-        }
-        if (run.group > 0 || run.keeper > 0) {
-            VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: waiting up to %2 s for it "
-                                   "to end")
-                            .arg(taskId)
-                            .arg(kShutdownGraceMs / 1000),
-                    "info", 1);
-        }
+        watchLeftRun(run);
         left << run;
     }
+    return left;
+}
+
+void VekPdtServerCorePrivate::watchLeftRun(LeftRun &ioRun)
+{
+    // The keeper notes the group in the end mark; a record of an earlier
+    // service may hold it itself.
+    const VekPdtServerRunLedger::Mark mark = ioRun.ledger->mark();
+    const QVariantMap &content = ioRun.ledger->record();
+    qint64 group = mark.group;
+    qint64 groupStart = mark.groupStart;
+    if (group <= 0) {
+        group = content.value(QStringLiteral("group")).toLongLong();
+        groupStart = content.value(QStringLiteral("group_start")).toLongLong();
+    }
+    // The group is the run's when its first process is still the one
+    // noted, or when that process is gone and the group lives on (its
+    // number is not handed out again while the group exists).
+    const qint64 leaderStart = VekPdtServerUtil::processStartTime(group);
+    if (group > 0 && (leaderStart == 0 || leaderStart == groupStart) && VekPdtServerUtil::isGroupAlive(group))
+        ioRun.group = group;
+    if (mark.keeper > 0 && VekPdtServerUtil::isSameProcessAlive(mark.keeper, mark.keeperStart)) {
+        ioRun.keeper = mark.keeper;
+        ioRun.keeperStart = mark.keeperStart;
+    }
+    if (ioRun.group > 0 || ioRun.keeper > 0) {
+        VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: waiting up to %2 s for it "
+                               "to end")
+                        .arg(ioRun.taskId)
+                        .arg(kShutdownGraceMs / 1000),
+                "info", 1);
+    }
+}
+
+bool VekPdtServerCorePrivate::isLeftRunGoing(LeftRun &ioRun)
+{
+    if (ioRun.group > 0 && !VekPdtServerUtil::isGroupAlive(ioRun.group))
+        ioRun.group = 0;
+    if (ioRun.keeper > 0 && !VekPdtServerUtil::isSameProcessAlive(ioRun.keeper, ioRun.keeperStart))
+        ioRun.keeper = 0;
+    return ioRun.group > 0 || ioRun.keeper > 0;
+}
+
+bool VekPdtServerCorePrivate::anyLeftRunGoing(QList<LeftRun> &ioLeft)
+{
+    bool going = false;
+    for (LeftRun &run : ioLeft)
+        going = isLeftRunGoing(run) || going;
+    return going;
+}
 
 #ifdef Q_OS_UNIX
-    // A run about to end by itself must not be ended and run again: the
-    // runs get the grace period of a stop, all together, to end (and their
-    // keepers to note how). Those that outlast it neither go on beside new
-    // runs of their tasks nor keep their files: they are ended, all within
-    // one bound, before the tasks are loaded and their times reckoned. A
-    // stop asked for meanwhile cuts the grace short.
-    auto stillGoing = [](LeftRun &ioRun) {
-        if (ioRun.group > 0 && !VekPdtServerUtil::isGroupAlive(ioRun.group))
-            ioRun.group = 0;
-        if (ioRun.keeper > 0 && !VekPdtServerUtil::isSameProcessAlive(ioRun.keeper, ioRun.keeperStart))
-            ioRun.keeper = 0;
-        return ioRun.group > 0 || ioRun.keeper > 0;
-    };
-    auto anyGoing = [&left, &stillGoing]() {
-        bool going = false;
-        for (LeftRun &run : left)
-            going = stillGoing(run) || going;
-        return going;
-    };
-    const QDeadlineTimer grace(kShutdownGraceMs);
-    while (anyGoing() && !grace.hasExpired() && !VekPdtServerUtil::isStopRequested())
-        QThread::msleep(200);
-    for (LeftRun &run : left) {
-        if (run.group > 0 || run.keeper > 0) {
-            run.wasRunning = true;
-            // Read before any signal goes out: a keeper may take in the stop
-            // only after the program died of it, and then notes that death
-            // as the program's own end.
-            run.endedHere = run.group > 0
-                            && VekPdtServerUtil::readRunMark(VekPdtServerUtil::runEndMark(run.record)).end.isEmpty();
+void VekPdtServerCorePrivate::endLeftRuns(QList<LeftRun> &ioLeft)
+{
+    for (const LeftRun &run : qAsConst(ioLeft)) {
+        if (run.group > 0)
             VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: ending process group %2")
-                            .arg(run.content.value(QStringLiteral("task_id")).toInt())
+                            .arg(run.taskId)
                             .arg(run.group),
                     "error", 0);
-        }
+        else if (run.keeper > 0)
+            VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: ending its keeper %2")
+                            .arg(run.taskId)
+                            .arg(run.keeper),
+                    "error", 0);
     }
     for (const int signal : {SIGTERM, SIGKILL}) {
-        // The keeper first: told of the stop, it notes no end of its own.
-        for (const LeftRun &run : qAsConst(left)) {
-            if (run.keeper > 0 && VekPdtServerUtil::isSameProcessAlive(run.keeper, run.keeperStart))
-                ::kill(pid_t(run.keeper), signal);
+        // The keeper first: told of the stop, it notes the run as stopped;
+        // a stopped keeper is continued after that, so that it takes in the
+        // stop first and then notes the end (also one that came by itself
+        // while it was stopped). The keeper itself is never killed: its
+        // note is what tells the run's end.
+        for (const LeftRun &run : qAsConst(ioLeft)) {
+            if (run.keeper > 0 && VekPdtServerUtil::isSameProcessAlive(run.keeper, run.keeperStart)) {
+                if (signal == SIGTERM)
+                    ::kill(pid_t(run.keeper), SIGTERM);
+                ::kill(pid_t(run.keeper), SIGCONT);
+            }
             if (run.group > 0)
                 ::kill(-pid_t(run.group), signal);
         }
         const QDeadlineTimer deadline(signal == SIGTERM ? kLeftRunTermMs : kLeftRunKillMs);
-        while (anyGoing() && !deadline.hasExpired())
+        while (anyLeftRunGoing(ioLeft) && !deadline.hasExpired())
             QThread::msleep(50);
     }
-    for (const LeftRun &run : qAsConst(left)) {
+    for (const LeftRun &run : qAsConst(ioLeft)) {
         if (run.group > 0)
             VEK_LOG(QStringLiteral("process group %1 of a stopped service does not end; left behind").arg(run.group),
                     "error", 0);
     }
+}
 #endif
 
-    // At most one bound for all the give-backs; what fails is tried again
-    // while the service runs.
-    d->stopDeadline = QDeadlineTimer(kLockWaitMs);
-    for (const LeftRun &run : qAsConst(left)) {
-        const int taskId = run.content.value(QStringLiteral("task_id")).toInt();
-        const QString mark = VekPdtServerUtil::runEndMark(run.record);
-        // How each run ended is read once every group is over: the keeper
-        // notes a run that ended by itself (also just before it was to be
-        // ended, or while it was looked at), and only such a run keeps its
-        // request. Empty: the request stays taken.
-        QVariant requestId = run.content.value(QStringLiteral("request_id"));
-        QString why;
-        if (run.content.contains(QStringLiteral("give_back"))) {
-            why = run.content.value(QStringLiteral("give_back")).toString();
-        } else if (requestId.isValid() && !run.noted
-                   && !d->isClaimCommitted(run.content.value(QStringLiteral("claim_xid")))) {
-            // Killed before its claim was committed: the request was never
-            // this service's (another may have taken it since).
-            VEK_LOG(QStringLiteral("tooling request %1 of task %2 was not claimed: the claim of the stopped service "
-                                   "was not committed")
-                            .arg(requestId.toString())
-                            .arg(taskId),
-                    "info", 1);
-            d->removeRunRecord(run.record);
-            continue;
-        } else if (run.endedHere) {
-            why = QStringLiteral("its run was ended by the service");
-        } else if (!VekPdtServerUtil::readRunMark(mark).end.isEmpty()) {
-            // ended by itself: why stays empty
-        } else if (run.keeperLost && !run.wasRunning) {
-            // It may have done its work: running it again could do it
-            // twice. Kept taken, and named.
-            if (requestId.isValid())
-                VEK_LOG(QStringLiteral("tooling request %1 of task %2 stays taken: the keeper of its run was ended "
-                                       "with the service, how the run ended is unknown")
-                                .arg(requestId.toString())
-                                .arg(taskId),
-                        "error", 0);
-            requestId = QVariant();
-        } else if (!run.noted) {
-            why = QStringLiteral("its run never started");
-        } else if (run.wasRunning) {
-            why = QStringLiteral("its run was ended by the service");
-        } else {
-            why = QStringLiteral("its run did not end by itself");
-        }
-        for (const QString &file : run.content.value(QStringLiteral("files")).toStringList()) {
-            const QFileInfo info(file);
-            if (info.absolutePath() == folder.absolutePath() && VekPdtServerUtil::isSafePathPart(info.fileName()))
-                QFile::remove(file);
-        }
-        if (requestId.isValid() && !why.isEmpty()) {
-            if (!d->mayGiveBack(requestId, taskId, run.record)
-                || !d->giveBackRequest(requestId, taskId, why, kFirstGiveBackWaitMs)) {
-                d->keepForGiveBack(requestId, taskId, run.record, why);
-                continue;
-            }
-        } else if (requestId.isValid()) {
-            VEK_LOG(QStringLiteral("tooling request %1 of task %2 stays taken: its run ended by itself (%3) while no "
-                                   "service watched it")
-                            .arg(requestId.toString())
-                            .arg(taskId)
-                            .arg(VekPdtServerUtil::readRunMark(mark).end),
-                    "info", 1);
-        }
-        d->removeRunRecord(run.record);
-    }
-    d->stopDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
-    // The tasks are loaded next, with the usual bounds, not with what was
-    // left of this one.
-    if (!left.isEmpty())
-        d->boundStatements(TSqlConnectionPoolV2::instance()->getSqlDatabase(QString()));
+VekPdtServerRunLedger::Observation VekPdtServerCorePrivate::observeLeftRun(const LeftRun &iRun)
+{
+    const VekPdtServerRunLedger::Mark mark = iRun.ledger->mark();
+    VekPdtServerRunLedger::Observation seen;
+    seen.going = iRun.group > 0 || iRun.keeper > 0;
+    seen.graceOver = true;
+    seen.request = iRun.requestId.isValid();
+    seen.giveBack = mark.giveBack;
+    // A record of an earlier service that owes a give-back says so itself.
+    if (seen.giveBack == VekPdtServerRunLedger::GiveBack::None
+        && iRun.ledger->record().contains(QStringLiteral("give_back")))
+        seen.giveBack = VekPdtServerRunLedger::GiveBack::Owed;
+    if (seen.request && seen.giveBack == VekPdtServerRunLedger::GiveBack::None)
+        seen.claim = claimState(iRun.ledger->record(), mark);
+    // A group noted means the program may have run.
+    seen.released = mark.released || mark.group > 0;
+    seen.end = mark.end;
+    if (seen.request
+        && (seen.claim == VekPdtServerRunLedger::Claim::Unknown
+            || seen.giveBack == VekPdtServerRunLedger::GiveBack::InFlight))
+        seen.row = requestRow(iRun.requestId);
+    return seen;
+}
 
+void VekPdtServerCorePrivate::settleLeftRun(LeftRun &ioRun)
+{
+    using A = VekPdtServerRunLedger::Action;
+    Q_Q(VekPdtServerCore);
+    const VekPdtServerRunLedger::Observation seen = observeLeftRun(ioRun);
+    A action = VekPdtServerRunLedger::decide(seen);
+    // Still going after SIGKILL: it may yet do its work.
+    if (action == A::Wait || action == A::End)
+        action = seen.request ? A::KeepUnknownEnd : A::Forget;
+    const QString folder = QFileInfo(q->appTempPath()).absoluteFilePath();
+    for (const QString &file : ioRun.ledger->record().value(QStringLiteral("files")).toStringList()) {
+        const QFileInfo info(file);
+        if (info.absolutePath() == folder && VekPdtServerUtil::isSafePathPart(info.fileName()))
+            QFile::remove(file);
+    }
+    if (action == A::Forget && seen.request && seen.claim != VekPdtServerRunLedger::Claim::Committed
+        && seen.giveBack == VekPdtServerRunLedger::GiveBack::None) {
+        // Killed before its claim was committed: the request was never
+        // this service's (another may have taken it since).
+        VEK_LOG(QStringLiteral("tooling request %1 of task %2 was not claimed: the claim of the stopped service "
+                               "was not committed")
+                        .arg(ioRun.requestId.toString())
+                        .arg(ioRun.taskId),
+                "info", 1);
+    }
+    Settlement run;
+    run.requestId = ioRun.requestId;
+    run.taskId = ioRun.taskId;
+    run.left = true;
+    if (seen.end == VekPdtServerRunLedger::End::ByService)
+        run.why = QStringLiteral("its run was ended by the service");
+    else if (seen.giveBack == VekPdtServerRunLedger::GiveBack::Owed && seen.released)
+        run.why = ioRun.ledger->record()
+                          .value(QStringLiteral("give_back"), QStringLiteral("its run did not end by itself"))
+                          .toString();
+    else
+        run.why = QStringLiteral("its run never started");
+    settle(ioRun.ledger, action, run);
+}
+
+void VekPdtServerCorePrivate::removeOrphanMarks()
+{
+    Q_Q(VekPdtServerCore);
     // End marks whose records are gone (a service killed while it removed them).
+    const QDir folder(q->appTempPath());
     const QStringList marks
             = folder.entryList({QStringLiteral("*") + QLatin1String(kRunRecordSuffix) + QStringLiteral(".ended*")},
                                QDir::Files | QDir::Hidden);
@@ -1515,6 +1642,11 @@ void VekPdtServerCore::onProcessFinished()
 
 void VekPdtServerCore::waitRunningProcesses()
 {
+    // Once: the bound of a stop holds for the whole stop, not for each
+    // caller (the quit and then the destructor).
+    if (d->runsAwaited)
+        return;
+    d->runsAwaited = true;
     for (auto it = d->runningProcesses.cbegin(); it != d->runningProcesses.cend(); ++it)
         VEK_LOG(QStringLiteral("start wait process thread %1").arg(QString::number(quintptr(it.key()), 16)), "info", 1);
     // Every run gets the same grace period, counted from the first wait;
@@ -1544,11 +1676,13 @@ void VekPdtServerCore::waitRunningProcesses()
         for (VekPdtServerProcess *process : late) {
             if (phase == 0) {
                 d->forcedRuns.insert(process);
-                VEK_LOG(QStringLiteral("process thread %1 of task %2 did not end within %3 s: ending process group %4")
+                const qint64 group = process->programGroup();
+                VEK_LOG(QStringLiteral("process thread %1 of task %2 did not end within %3 s: %4")
                                 .arg(QString::number(quintptr(process), 16),
                                      process->processArgv().value(QStringLiteral("task_id")).toString())
                                 .arg(kShutdownGraceMs / 1000)
-                                .arg(process->programGroup()),
+                                .arg(group > 0 ? QStringLiteral("ending process group %1").arg(group)
+                                               : QStringLiteral("ending its run")),
                         "error", 0);
             }
             // Also what the task started and left behind in its group.

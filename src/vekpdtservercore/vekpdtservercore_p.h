@@ -2,6 +2,7 @@
 #define VEKPDTSERVERCORE_P_H
 
 #include "vekpdtservercore.h"
+#include "vekpdtserverrunledger_p.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -11,10 +12,13 @@
 #include <QMutex>
 #include <QSemaphore>
 #include <QSet>
+#include <QSharedPointer>
+#include <QStringList>
 #include <QVariantMap>
 
 class QSqlDatabase;
 class QTimer;
+class TSqlQueryV2;
 
 class VekPdtServerCrontab;
 class VekPdtServerProcess;
@@ -32,50 +36,84 @@ public:
     QVariantMap baseProcessArgv(const QVariantMap &iTask);
     //! Marks iUser busy and adds its seven cam keys to ioArgv.
     void lendCamInterface(const QString &iUser, QVariantMap &ioArgv);
+    using Ledger = QSharedPointer<VekPdtServerRunLedger>;
+
     //! A run of iArgv, not started, with every file it needs on disk: its
-    //! record (with the transaction iClaimXid of its claim, when known), its
-    //! end mark with the keeper's room reserved, its argument file (and CAM
-    //! scripts). Null when one cannot be written, with nothing left behind
-    //! and the file and the cause in oFailure.
+    //! ledger (record, with the transaction iClaimXid of its claim when
+    //! known, and end mark with the room reserved), its argument file (and
+    //! CAM scripts). Null when one cannot be written, with nothing left
+    //! behind and the file and the cause in oFailure.
     VekPdtServerProcess *prepareRun(const QVariantMap &iArgv, const QVariant &iClaimXid, QString *oFailure);
     //! Undoes prepareRun for a run that does not start: its files go, its
     //! CAM interface is free again.
     void dropPreparedRun(VekPdtServerProcess *iProcess);
+    //! Claims at most iLimit requests for task iTaskId (lending each one of
+    //! iFree when it is not empty) and prepares their runs; the runs whose
+    //! claim committed, each ledger noting it.
+    QList<VekPdtServerProcess *> claimRuns(int iTaskId, const QVariantMap &iTask, const QVariantMap &iBase,
+                                           QStringList iFree, int iLimit);
+    //! The ids of the claim, read in the open transaction of ioQuery.
+    QStringList selectClaimIds(TSqlQueryV2 &ioQuery, const QString &iFilter, int iLimit);
+    //! Prepares and starts the one run of a "crontab" task.
+    void startCrontabRun(int iTaskId, const QVariantMap &iBase, bool iLinkCam);
     //! The server's id of the transaction open on iDatabase, where it has
     //! one to ask about later (PostgreSQL); invalid elsewhere.
     static QVariant transactionId(const QSqlDatabase &iDatabase);
-    //! Whether the claim made in transaction iClaimXid was committed; true
-    //! when that cannot be told.
-    bool isClaimCommitted(const QVariant &iClaimXid);
+    //! Whether the claim of a left run was committed: its ledger's notes,
+    //! else the server where it keeps the transaction's fate.
+    VekPdtServerRunLedger::Claim claimState(const QVariantMap &iRecord, const VekPdtServerRunLedger::Mark &iMark);
+    //! The request's service_flag: 1 open, 0 taken (or gone), -1 unreadable.
+    int requestRow(const QVariant &iRequestId);
+    //! iRequestId as a literal of iDatabase's dialect.
+    static QString requestIdText(const QVariant &iRequestId, const QSqlDatabase &iDatabase);
     //! Starts a prepared run.
     void startProcess(VekPdtServerProcess *iProcess);
     //! Whether a run of task iTaskId is still going.
     bool isTaskRunning(int iTaskId) const;
     //! The run's bookkeeping once its thread ended: forgets it, gives its CAM
-    //! interface back, gives its claimed request back when the run did not
-    //! end by itself, and removes its run record.
+    //! interface back, and settles its ledger by the recovery table.
     void finishRun(VekPdtServerProcess *iProcess);
     //! The id of the tooling request the run was started for, if any.
     static QVariant claimedRequest(const QVariantMap &iArgv);
+
+    //! What settle() needs to know of a run besides its ledger.
+    struct Settlement
+    {
+        QVariant requestId;
+        int taskId = 0;
+        //! Why a give-back happens, for the log.
+        QString why;
+        //! The run of a stopped service.
+        bool left = false;
+    };
+    //! Does what the recovery table decided for a run that is over, and
+    //! says so in the log where it matters.
+    void settle(const Ledger &iLedger, VekPdtServerRunLedger::Action iAction, const Settlement &iRun);
+    //! Removes the ledger's files; one that stays is noted settled and
+    //! removed later.
+    void settleLedger(const Ledger &iLedger);
     //! Marks request iRequestId untaken again (service_flag 1), iWhy saying
-    //! why in the log, waiting at most iLockWaitMs for a lock; false when the
-    //! statement failed or was not tried.
-    bool giveBackRequest(const QVariant &iRequestId, int iTaskId, const QString &iWhy, qint64 iLockWaitMs);
-    //! Keeps request iRequestId to be given back later: noted in the run
-    //! record iRecord (made when empty), so that it is not lost when this
-    //! service ends first, and tried again while the service runs.
-    void keepForGiveBack(const QVariant &iRequestId, int iTaskId, const QString &iRecord, const QString &iWhy);
-    //! Tries the requests kept for a give-back again.
+    //! why in the log, waiting at most iLockWaitMs for a lock; oFailed when
+    //! the statement failed or was not tried (nothing changed then).
+    bool giveBackRequest(const QVariant &iRequestId, int iTaskId, const QString &iWhy, qint64 iLockWaitMs,
+                         bool *oFailed);
+    //! The give-back of a run's request, noted in its ledger before and
+    //! after; false when it did not happen (the ledger then owes it).
+    bool giveBack(const Ledger &iLedger, const QVariant &iRequestId, int iTaskId, const QString &iWhy,
+                  qint64 iLockWaitMs);
+    //! Keeps request iRequestId to be given back later: its ledger notes it
+    //! owed, so that it is not lost when this service ends first, and it is
+    //! tried again while the service runs.
+    void keepForGiveBack(const QVariant &iRequestId, int iTaskId, const Ledger &iLedger, const QString &iWhy);
+    //! Tries the requests kept for a give-back again, and removes the files
+    //! of settled runs that stayed.
     void retryGiveBacks();
-    //! Removes a run record with the run's end mark; one that cannot be
-    //! removed is named in the log (a later start would read it again).
-    static void removeRunRecord(const QString &iRecord);
+    void startRetryTimer();
     //! Why the run record iRecord could not be removed now (its folder
     //! cannot be written); empty when it can, or when there is none.
     static QString stuckRecord(const QString &iRecord);
     //! Whether a request may go back now: not while its run record would
-    //! stay behind, for a later start would read it and give the request
-    //! back again, after another run may have done it. Named once.
+    //! stay behind. Named once.
     static bool mayGiveBack(const QVariant &iRequestId, int iTaskId, const QString &iRecord);
     //! Bounds the waits for locks, and the time, of the statements the
     //! service runs next on iDatabase: a few seconds (iLockWaitMs at most
@@ -88,6 +126,32 @@ public:
     //! Accounts for the runs whose threads have ended, at stop.
     void settleEndedRuns();
 
+    //! A run a stopped service left, with its keeper and group while they go.
+    struct LeftRun
+    {
+        Ledger ledger;
+        int taskId = 0;
+        QVariant requestId;
+        qint64 group = 0;
+        qint64 keeper = 0;
+        qint64 keeperStart = 0;
+    };
+    //! The runs of services that are gone, from their ledgers.
+    QList<LeftRun> findLeftRuns();
+    //! Takes the left run's group and keeper while they live.
+    void watchLeftRun(LeftRun &ioRun);
+    static bool isLeftRunGoing(LeftRun &ioRun);
+    static bool anyLeftRunGoing(QList<LeftRun> &ioLeft);
+    //! Ends the left runs still going, all together: their keepers are
+    //! continued and asked to stop, their groups get SIGTERM, then SIGKILL.
+    void endLeftRuns(QList<LeftRun> &ioLeft);
+    //! What can be observed of a left run that is over.
+    VekPdtServerRunLedger::Observation observeLeftRun(const LeftRun &iRun);
+    //! Removes a left run's files and settles its request by the table.
+    void settleLeftRun(LeftRun &ioRun);
+    //! End marks whose records are gone.
+    void removeOrphanMarks();
+
     QString tempPath;
     QVariantMap config;
     int serviceId = 0;
@@ -98,8 +162,8 @@ public:
     QString scriptBufferDir;
     QVariantMap taskDbArgs;
     QHash<VekPdtServerProcess *, bool> runningProcesses;
-    //! Run record file of each running run.
-    QHash<VekPdtServerProcess *, QString> runRecords;
+    //! The ledger of each run from its preparation to its end.
+    QHash<VekPdtServerProcess *, Ledger> runLedgers;
     //! Runs the service ended at shutdown.
     QSet<VekPdtServerProcess *> forcedRuns;
     //! Runs whose threads have ended (told from those threads), each once
@@ -112,10 +176,14 @@ public:
     {
         QVariant requestId;
         int taskId = 0;
-        QString record;
+        Ledger ledger;
         QString why;
     };
     QList<KeptRequest> keptRequests;
+    //! Ledgers of settled runs whose files could not be removed yet.
+    QList<Ledger> staleLedgers;
+    //! Set once the stop waited for the runs: it does so once.
+    bool runsAwaited = false;
     QTimer *giveBackTimer = nullptr;
     //! Set when the service stops: its own statements give up then.
     QDeadlineTimer stopDeadline {QDeadlineTimer::Forever};

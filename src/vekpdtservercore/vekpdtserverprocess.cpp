@@ -1,6 +1,7 @@
 #include "vekpdtserverprocess.h"
 #include "vekpdtserverprocess_p.h"
 
+#include "vekpdtserverrunledger_p.h"
 #include "vekpdtserverutil_p.h"
 
 #include "tdataparse.h"
@@ -147,6 +148,26 @@ void VekPdtServerProcessPrivate::takeErrorOutput(const char *iData, qint64 iSize
     }
 }
 
+void VekPdtServerProcessPrivate::scriptErrorLine(int *ioStart, int *ioEnd) const
+{
+    // The script runner names each failure on an "ERROR:" line; a form that
+    // keeps running after a handler threw may write more after it, and that
+    // later output is not why the run failed.
+    const QString type = argText(argv, "script_type").toUpper();
+    if (type != QLatin1String("JS") && type != QLatin1String("JAVASCRIPT"))
+        return;
+    const QByteArray mark("ERROR:");
+    int at = errorTail.lastIndexOf("\n" + mark, *ioEnd - 1);
+    at = at >= 0 ? at + 1 : (errorTail.startsWith(mark) && !errorTailCut ? 0 : -1);
+    if (at < 0 || at >= *ioStart)
+        return;
+    *ioStart = at;
+    int end = errorTail.indexOf('\n', at);
+    while (end > at && (errorTail.at(end - 1) == '\r' || errorTail.at(end - 1) == ' '))
+        --end;
+    *ioEnd = end;
+}
+
 QString VekPdtServerProcessPrivate::lastErrorLine() const
 {
     int end = errorTail.size();
@@ -155,21 +176,7 @@ QString VekPdtServerProcessPrivate::lastErrorLine() const
                || errorTail.at(end - 1) == '\t'))
         --end;
     int start = end > 0 ? errorTail.lastIndexOf('\n', end - 1) + 1 : 0;
-    // The script runner names each failure on an "ERROR:" line; a form that
-    // keeps running after a handler threw may write more after it, and that
-    // later output is not why the run failed.
-    const QString type = argText(argv, "script_type").toUpper();
-    if (type == QLatin1String("JS") || type == QLatin1String("JAVASCRIPT")) {
-        const QByteArray mark("ERROR:");
-        int at = errorTail.lastIndexOf("\n" + mark, end - 1);
-        at = at >= 0 ? at + 1 : (errorTail.startsWith(mark) && !errorTailCut ? 0 : -1);
-        if (at >= 0 && at < start) {
-            start = at;
-            end = errorTail.indexOf('\n', at);
-            while (end > start && (errorTail.at(end - 1) == '\r' || errorTail.at(end - 1) == ' '))
-                --end;
-        }
-    }
+    scriptErrorLine(&start, &end);
     const bool beginsAtCut = start == 0 && errorTailCut;
     // Where the tail was cut the text may begin inside a UTF-8 sequence:
     // its remaining bytes are no character of their own. In another
@@ -215,14 +222,41 @@ void VekPdtServerProcessPrivate::reportFailedEnd(const QString &iHow) const
             "error", 0);
 }
 
-void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringList &iArguments)
-{
 #ifdef Q_OS_UNIX
+namespace {
+
+// One int from the keeper's socket iFd; false when it ended first.
+bool readKeeperInt(int iFd, int *oValue, bool iWait)
+{
+    qint64 got = 0;
+    while (got < qint64(sizeof *oValue)) {
+        const ssize_t n = ::recv(iFd, reinterpret_cast<char *>(oValue) + got, sizeof *oValue - size_t(got),
+                                 iWait ? 0 : MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += n;
+    }
+    return true;
+}
+
+void closeFd(int &ioFd)
+{
+    if (ioFd >= 0)
+        ::close(ioFd);
+    ioFd = -1;
+}
+
+} // namespace
+
+bool VekPdtServerProcessPrivate::useKeeper() const
+{
     // A run the service keeps a record of is started through the keeper,
     // which outlives a killed service and notes beside the record whether
     // the run ended by itself. Without the keeper the run goes on all the
     // same, but a service started after this one was killed cannot tell.
-    const QString keeper = argText(argv, "app_bin_path") + QStringLiteral("/vekpdtkeeper");
+    const QString keeper = keeperPath();
     const bool kept = !runRecordPath.isEmpty() && ::access(QFile::encodeName(keeper).constData(), X_OK) == 0;
     if (!runRecordPath.isEmpty() && !kept && !keeperMissingLogged.exchange(true)) {
         VEK_LOG(QStringLiteral("run keeper [%1] cannot be started: a run that ends while no service watches it is "
@@ -230,13 +264,22 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
                         .arg(keeper),
                 "error", 0);
     }
+    return kept;
+}
 
+QString VekPdtServerProcessPrivate::keeperPath() const
+{
+    return argText(argv, "app_bin_path") + QStringLiteral("/vekpdtkeeper");
+}
+
+int VekPdtServerProcessPrivate::spawn(const QString &iProgram, const QStringList &iArguments, Spawned *ioRun)
+{
     // posix_spawn shares the service's memory until the exec instead of
     // copying its page tables as fork does: with many runs starting at once
     // in a service of many threads, that copying is what the starts wait for.
     QList<QByteArray> args;
-    if (kept)
-        args << QFile::encodeName(keeper) << QFile::encodeName(endMarkPath());
+    if (ioRun->kept)
+        args << QFile::encodeName(keeperPath()) << QFile::encodeName(endMarkPath());
     args << QFile::encodeName(iProgram);
     for (const QString &argument : iArguments)
         args << QFile::encodeName(argument);
@@ -248,8 +291,7 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     // The program's error output comes through a pipe, so that the service
     // can say why a run failed; without the pipe the run still goes on.
     int errorPipe[2] = {-1, -1};
-    const bool captureErrors = openErrorPipe(errorPipe);
-    if (!captureErrors) {
+    if (!openErrorPipe(errorPipe)) {
         const int reason = errno;
         VEK_LOG(QStringLiteral("thread %1 cannot open a pipe for the error output: %2")
                         .arg(threadId(), qt_error_string(reason)),
@@ -258,14 +300,11 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     // The keeper's descriptor 3: it waits there for the service to have
     // noted the run's group, and says there whether the program started.
     int startSocket[2] = {-1, -1};
-    if (kept && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, startSocket) != 0) {
+    if (ioRun->kept && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, startSocket) != 0) {
         const int reason = errno;
-        if (captureErrors) {
-            ::close(errorPipe[0]);
-            ::close(errorPipe[1]);
-        }
-        reportFailedStart(iProgram, qt_error_string(reason));
-        return;
+        closeFd(errorPipe[0]);
+        closeFd(errorPipe[1]);
+        return reason;
     }
 
     // The task gets descriptors 0-2 and nothing else of the service, whether
@@ -281,12 +320,12 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     posix_spawnattr_t attributes;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawnattr_init(&attributes);
-    if (captureErrors)
+    if (errorPipe[1] >= 0)
         ::posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
-    if (kept)
+    if (ioRun->kept)
         ::posix_spawn_file_actions_adddup2(&actions, startSocket[1], 3);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, kept ? 4 : 3);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, ioRun->kept ? 4 : 3);
 #endif
     sigset_t noSignals;
     sigemptyset(&noSignals);
@@ -295,7 +334,7 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     ::posix_spawnattr_setsigmask(&attributes, &noSignals);
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (kept) {
+    if (ioRun->kept) {
         flags |= POSIX_SPAWN_SETSID;
     } else {
         ::posix_spawnattr_setpgroup(&attributes, 0);
@@ -303,19 +342,17 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     }
     ::posix_spawnattr_setflags(&attributes, flags);
 
-    pid_t pid = 0;
-    int error = 0;
-    bool refused = false;
+    int error = ECANCELED;
     {
         QMutexLocker locker(&programMutex);
         // Once the service stops, no run starts.
-        if (endRequested || VekPdtServerUtil::isStopRequested()) {
-            refused = true;
-        } else {
+        if (!endRequested && !VekPdtServerUtil::isStopRequested()) {
+            pid_t pid = 0;
             error = ::posix_spawn(&pid, spawnArgv.front(), &actions, &attributes, spawnArgv.data(), environ);
             if (error == 0) {
+                ioRun->pid = pid;
                 programPid = pid;
-                if (kept) {
+                if (ioRun->kept) {
                     keeperPid = pid;
                 } else {
                     programGroup = pid;
@@ -324,94 +361,121 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
             }
         }
     }
-    if (captureErrors)
-        ::close(errorPipe[1]);
-    if (kept)
-        ::close(startSocket[1]);
+    closeFd(errorPipe[1]);
+    closeFd(startSocket[1]);
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
-    // One int from the keeper; false when it ended first.
-    auto readKeeper = [&startSocket](int *oValue, bool iWait) {
-        qint64 got = 0;
-        while (got < qint64(sizeof *oValue)) {
-            const ssize_t n = ::recv(startSocket[0], reinterpret_cast<char *>(oValue) + got,
-                                     sizeof *oValue - size_t(got), iWait ? 0 : MSG_DONTWAIT);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            got += n;
+    ioRun->errorFd = errorPipe[0];
+    ioRun->socketFd = startSocket[0];
+    return error;
+}
+
+int VekPdtServerProcessPrivate::keeperHandshake(Spawned *ioRun)
+{
+    // The keeper has noted the run's group in the end mark before it says
+    // which it is: a service killed from here on leaves a run that the next
+    // one finds and ends, never one it takes for unstarted while it goes on.
+    int group = 0;
+    if (!readKeeperInt(ioRun->socketFd, &group, true)) {
+        // Ended before it made the group: the program never started.
+        QMutexLocker locker(&programMutex);
+        return endRequested || VekPdtServerUtil::isStopRequested() ? ECANCELED : ECHILD;
+    }
+    if (group <= 0)
+        return group < 0 ? -group : EINVAL;
+    bool cancel = false;
+    {
+        QMutexLocker locker(&programMutex);
+        programGroup = group;
+        cancel = endRequested || VekPdtServerUtil::isStopRequested();
+    }
+    const char go = 1;
+    if (cancel) {
+        ::shutdown(ioRun->socketFd, SHUT_WR);
+    } else {
+        while (::send(ioRun->socketFd, &go, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
         }
-        return true;
-    };
-    if (!refused && error == 0 && kept) {
-        // The keeper has noted the run's group in the end mark before it
-        // says which it is: a service killed from here on leaves a run that
-        // the next one finds and ends, never one it takes for unstarted
-        // while it goes on.
-        int group = 0;
-        int startError = 0;
-        if (!readKeeper(&group, true)) {
-            // Ended before it made the group: the program never started.
-            QMutexLocker locker(&programMutex);
-            startError = endRequested || VekPdtServerUtil::isStopRequested() ? ECANCELED : ECHILD;
-        } else if (group <= 0) {
-            startError = group < 0 ? -group : EINVAL;
-        } else {
-            bool cancel = false;
-            {
-                QMutexLocker locker(&programMutex);
-                programGroup = group;
-                cancel = endRequested || VekPdtServerUtil::isStopRequested();
-            }
-            const char go = 1;
-            if (cancel) {
-                ::shutdown(startSocket[0], SHUT_WR);
-            } else {
-                while (::send(startSocket[0], &go, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-                }
-            }
-            // The program's own start: a reason, or nothing when the keeper
-            // ended first: before it was told to go on, the program never
-            // started; after that it may run, and is watched as the run of a
-            // keeper that was ended.
-            if (!readKeeper(&startError, true))
-                startError = cancel ? ECANCELED : 0;
-        }
-        if (startError != 0) {
+        VEK_CRASH_POINT("service-go-sent");
+    }
+    // The program's own start: a reason, or nothing when the keeper ended
+    // first: before it let the program go (noted in the mark first), the
+    // program never started; after that it may run, and is watched as the
+    // run of a keeper that was ended.
+    int startError = 0;
+    if (!readKeeperInt(ioRun->socketFd, &startError, true)) {
+        if (cancel)
+            startError = ECANCELED;
+        else if (!VekPdtServerRunLedger::readMark(endMarkPath()).released)
+            startError = ECHILD;
+    }
+    return startError;
+}
+
+void VekPdtServerProcessPrivate::reportRefusedStart(const QString &iProgram, int iError, bool iKept) const
+{
+    if (iKept && iError == ECHILD)
+        reportFailedStart(iProgram, QStringLiteral("its keeper ended before the program started"));
+    else if (iError == ECANCELED)
+        VEK_LOG(QStringLiteral("thread %1 did not start task %2 script [%3]: the service stops")
+                        .arg(threadId(), argText(argv, "task_id"),
+                             VekPdtServerUtil::printableName(argText(argv, "script_name"))),
+                "error", 0);
+    else
+        reportFailedStart(iProgram, qt_error_string(iError));
+}
+
+int VekPdtServerProcessPrivate::start(const QString &iProgram, const QStringList &iArguments, Spawned *ioRun)
+{
+    int error = spawn(iProgram, iArguments, ioRun);
+    if (error == 0 && ioRun->kept) {
+        error = keeperHandshake(ioRun);
+        if (error != 0) {
             // The keeper ends at once: reaped here, it names nobody else's process.
             {
                 QMutexLocker locker(&programMutex);
                 programPid = 0;
                 keeperPid = 0;
             }
-            int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            while (::waitpid(pid_t(ioRun->pid), nullptr, 0) < 0 && errno == EINTR) {
             }
-            error = startError;
         } else {
             QMutexLocker locker(&programMutex);
             programStarted = true;
         }
     }
-    if (refused || error != 0) {
-        if (kept)
-            ::close(startSocket[0]);
-        if (captureErrors)
-            ::close(errorPipe[0]);
-        if (kept && error == ECHILD)
-            reportFailedStart(iProgram, QStringLiteral("its keeper ended before the program started"));
-        else if (refused || error == ECANCELED)
-            VEK_LOG(QStringLiteral("thread %1 did not start task %2 script [%3]: the service stops")
-                            .arg(threadId(), argText(argv, "task_id"),
-                                 VekPdtServerUtil::printableName(argText(argv, "script_name"))),
-                    "error", 0);
-        else
-            reportFailedStart(iProgram, qt_error_string(error));
-        return;
+    if (error != 0) {
+        closeFd(ioRun->socketFd);
+        closeFd(ioRun->errorFd);
+        reportRefusedStart(iProgram, error, ioRun->kept);
     }
-    if (captureErrors)
-        readErrorOutput(pid, errorPipe[0]);
+    return error;
+}
+
+bool VekPdtServerProcessPrivate::judgeEnd(bool iKeeperLost)
+{
+    // A run its keeper saw end by itself did so also when the service asked
+    // for its end just then (a stopped keeper, continued with the stop).
+    const bool byItself = !runRecordPath.isEmpty() && !iKeeperLost
+                          && VekPdtServerRunLedger::readMark(endMarkPath()).end == VekPdtServerRunLedger::End::ByItself;
+    QMutexLocker locker(&programMutex);
+    programPid = 0;
+    keeperPid = 0;
+    endedByService = endRequested && !iKeeperLost && !byItself;
+    // Nobody is left to say how a run whose keeper was lost ended: that
+    // wins over the service's own request to end it.
+    endUnknown = iKeeperLost;
+    return endedByService || (iKeeperLost && endRequested);
+}
+
+void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringList &iArguments)
+{
+    Spawned run;
+    run.kept = useKeeper();
+    if (start(iProgram, iArguments, &run) != 0)
+        return;
+    const pid_t pid = pid_t(run.pid);
+    if (run.errorFd >= 0)
+        readErrorOutput(pid, run.errorFd);
     // Waited for without reaping first: until the program is reaped its
     // number cannot be taken by another process, so endProgram never
     // signals a stranger. A host that ignores SIGCHLD lets the system reap
@@ -429,38 +493,15 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
     // says nothing was ended while the program may go on: the run lasts
     // until its group is empty, and how it ended is not known.
     int reported = 0;
-    const bool keeperLost = kept && !readKeeper(&reported, false);
-    if (kept)
-        ::close(startSocket[0]);
-    if (keeperLost) {
-        qint64 group = 0;
-        {
-            QMutexLocker locker(&programMutex);
-            keeperPid = 0;
-            group = programGroup;
-        }
-        VEK_LOG(QStringLiteral("thread %1: the keeper of task %2 script [%3] was ended (%4); the run goes on until "
-                               "its process group %5 is empty")
-                        .arg(threadId(), argText(argv, "task_id"),
-                             VekPdtServerUtil::printableName(argText(argv, "script_name")),
-                             waitError == 0 && info.si_code == CLD_EXITED
-                                     ? QStringLiteral("exit status %1").arg(info.si_status)
-                                     : QStringLiteral("signal %1").arg(info.si_status))
-                        .arg(group),
-                "error", 0);
-        awaitGroupEnd(group, captureErrors ? errorPipe[0] : -1);
-    }
-    if (captureErrors)
-        ::close(errorPipe[0]);
-    bool byService = false;
-    {
-        QMutexLocker locker(&programMutex);
-        programPid = 0;
-        keeperPid = 0;
-        byService = endRequested;
-        endedByService = byService;
-        endUnknown = keeperLost && !byService;
-    }
+    const bool keeperLost = run.kept && !readKeeperInt(run.socketFd, &reported, false);
+    closeFd(run.socketFd);
+    if (keeperLost)
+        awaitLostKeeper(waitError == 0 && info.si_code == CLD_EXITED
+                                ? QStringLiteral("exit status %1").arg(info.si_status)
+                                : QStringLiteral("signal %1").arg(info.si_status),
+                        run.errorFd);
+    closeFd(run.errorFd);
+    const bool quiet = judgeEnd(keeperLost);
     int status = 0;
     if (waitError != ECHILD) {
         waitError = 0;
@@ -471,25 +512,50 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
             }
         }
     }
+    if (run.kept)
+        status = reported;
+    reportEnd(quiet, keeperLost, run.kept ? 0 : waitError, status);
+}
+
+void VekPdtServerProcessPrivate::awaitLostKeeper(const QString &iHow, int iErrorFd)
+{
+    qint64 group = 0;
+    {
+        QMutexLocker locker(&programMutex);
+        keeperPid = 0;
+        group = programGroup;
+    }
+    VEK_LOG(QStringLiteral("thread %1: the keeper of task %2 script [%3] was ended (%4); the run goes on until "
+                           "its process group %5 is empty")
+                    .arg(threadId(), argText(argv, "task_id"),
+                         VekPdtServerUtil::printableName(argText(argv, "script_name")), iHow)
+                    .arg(group),
+            "error", 0);
+    awaitGroupEnd(group, iErrorFd);
+}
+
+void VekPdtServerProcessPrivate::reportEnd(bool iQuiet, bool iKeeperLost, int iWaitError, int iStatus) const
+{
     // A run the service ended at shutdown is named by the service itself.
-    if (byService)
+    if (iQuiet)
         return;
-    if (keeperLost) {
+    if (iKeeperLost) {
         reportFailedEnd(QStringLiteral("ended, but how is unknown: its keeper was ended first"));
         return;
     }
-    if (kept)
-        status = reported;
     // Without its status a failed run would pass for a good one.
-    else if (waitError != 0) {
-        reportFailedEnd(QStringLiteral("ended, but how is unknown: %1").arg(qt_error_string(waitError)));
+    if (iWaitError != 0) {
+        reportFailedEnd(QStringLiteral("ended, but how is unknown: %1").arg(qt_error_string(iWaitError)));
         return;
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        reportFailedEnd(QStringLiteral("ended with exit status %1").arg(WEXITSTATUS(status)));
-    else if (WIFSIGNALED(status))
-        reportFailedEnd(QStringLiteral("ended by signal %1").arg(WTERMSIG(status)));
+    if (WIFEXITED(iStatus) && WEXITSTATUS(iStatus) != 0)
+        reportFailedEnd(QStringLiteral("ended with exit status %1").arg(WEXITSTATUS(iStatus)));
+    else if (WIFSIGNALED(iStatus))
+        reportFailedEnd(QStringLiteral("ended by signal %1").arg(WTERMSIG(iStatus)));
+}
 #else
+void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringList &iArguments)
+{
     // What QProcess::execute does, but the reason of a failed start and the
     // error output are kept.
     QProcess process;
@@ -530,8 +596,8 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
         reportFailedEnd(QStringLiteral("crashed"));
     else if (process.exitCode() != 0)
         reportFailedEnd(QStringLiteral("ended with exit status %1").arg(process.exitCode()));
-#endif
 }
+#endif
 
 #ifdef Q_OS_UNIX
 void VekPdtServerProcessPrivate::readErrorOutput(qint64 iPid, int iFd)
@@ -650,9 +716,15 @@ void VekPdtServerProcess::endProgram(bool iKill)
     d->endRequested = true;
 #ifdef Q_OS_UNIX
     // The keeper first: told of the stop before the program ends, it notes
-    // no end of its own. It is a child of this service and not yet reaped.
-    if (d->keeperPid > 0 && !iKill)
-        ::kill(pid_t(d->keeperPid), SIGTERM);
+    // the run as stopped. It is a child of this service and not yet reaped.
+    // A keeper that was stopped (SIGSTOP, a debugger) is continued after
+    // that, so that it takes in the stop first and then notes the run's end
+    // (also one that came by itself while it was stopped).
+    if (d->keeperPid > 0) {
+        if (!iKill)
+            ::kill(pid_t(d->keeperPid), SIGTERM);
+        ::kill(pid_t(d->keeperPid), SIGCONT);
+    }
     // The group outlives its leader while anything the task started still
     // runs; its number is not handed out again before the group is gone.
     if (d->programGroup > 0)

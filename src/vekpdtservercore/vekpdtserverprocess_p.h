@@ -23,6 +23,38 @@ public:
     void execute(const QString &iProgram, const QStringList &iArguments);
 
 #ifdef Q_OS_UNIX
+    //! A started keeper (or a program started without one).
+    struct Spawned
+    {
+        bool kept = false;
+        qint64 pid = 0;
+        //! The read end of the program's error output, and the service's end
+        //! of the keeper's socket; -1 when none.
+        int errorFd = -1;
+        int socketFd = -1;
+    };
+    //! Whether the run goes through the keeper (said once when it cannot).
+    bool useKeeper() const;
+    QString keeperPath() const;
+    //! Spawns the keeper (or the program); 0 or the reason it did not start
+    //! (ECANCELED: the service stops).
+    int spawn(const QString &iProgram, const QStringList &iArguments, Spawned *ioRun);
+    //! The keeper's start: takes the group it noted, lets the program go
+    //! unless the service stops; 0 or why the program did not start.
+    int keeperHandshake(Spawned *ioRun);
+    //! spawn() and keeperHandshake(); a run that did not start is logged and
+    //! its descriptors closed.
+    int start(const QString &iProgram, const QStringList &iArguments, Spawned *ioRun);
+    void reportRefusedStart(const QString &iProgram, int iError, bool iKept) const;
+    //! Waits for the group of a run whose keeper is gone.
+    void awaitLostKeeper(const QString &iHow, int iErrorFd);
+    //! Settles how the run ended (the keeper's note first); true when the
+    //! service ended it, so that its end is not reported as a failure.
+    bool judgeEnd(bool iKeeperLost);
+    void reportEnd(bool iQuiet, bool iKeeperLost, int iWaitError, int iStatus) const;
+#endif
+
+#ifdef Q_OS_UNIX
     //! Takes the program's error output from iFd until the program iPid ends
     //! (left unreaped) or closes its error output.
     void readErrorOutput(qint64 iPid, int iFd);
@@ -33,6 +65,9 @@ public:
     //! The last non-empty line the program wrote to its error output, on one
     //! line and bounded; empty when it wrote none.
     QString lastErrorLine() const;
+    //! Narrows [ioStart, ioEnd) of the error output to the script runner's
+    //! last "ERROR:" line before it, for a JavaScript run.
+    void scriptErrorLine(int *ioStart, int *ioEnd) const;
     //! Logs one error line for a run whose program iProgram could not be started.
     void reportFailedStart(const QString &iProgram, const QString &iReason) const;
     //! Logs one error line for a run that did not end well: iHow says how it ended.

@@ -27,8 +27,8 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from
 QString runEndMark(const QString &iRunRecord) { return iRunRecord + QStringLiteral(".ended"); }
 
 namespace {
-// The room the keeper writes its notes into (two lines).
-constexpr int kEndMarkSize = 128;
+// The room the keeper and the service write their notes into (the run ledger's).
+constexpr int kEndMarkSize = 256;
 
 #ifdef Q_OS_UNIX
 // A new file in place of any older one of that name, opened for writing and
@@ -94,31 +94,14 @@ bool prepareEndMark(const QString &iPath, QString *oReason)
 #endif
 }
 
-RunMark readRunMark(const QString &iPath)
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+void crashPoint(const char *iName)
 {
-    RunMark mark;
-    QFile file(iPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return mark;
-    // The notes lie in reserved room that holds NULs elsewhere.
-    QByteArray text = file.read(4096);
-    text.replace('\0', '\n');
-    for (const QByteArray &line : text.split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() == 5 && words.at(0) == "run") {
-            mark.group = words.at(1).toLongLong();
-            mark.groupStart = words.at(2).toLongLong();
-            mark.keeper = words.at(3).toLongLong();
-            mark.keeperStart = words.at(4).toLongLong();
-        } else if (words.size() == 2 && (words.at(0) == "exit" || words.at(0) == "signal")) {
-            bool isNumber = false;
-            words.at(1).toInt(&isNumber);
-            if (isNumber)
-                mark.end = QString::fromLatin1(words.at(0) + ' ' + words.at(1));
-        }
-    }
-    return mark;
+    const QByteArray at = qgetenv("VEK_PDTSERVER_CRASH_AT");
+    if (!at.isEmpty() && at == iName)
+        ::kill(::getpid(), SIGKILL);
 }
+#endif
 
 void setStopRequested() { stopRequested.store(true, std::memory_order_release); }
 

@@ -45,27 +45,12 @@ bool isSameProcessAlive(qint64 iPid, qint64 iStartTime);
 bool isGroupAlive(qint64 iGroup);
 
 //! The end mark beside run record iRunRecord: made by the service, its
-//! space reserved, before the run starts; the run keeper notes there the
-//! run's process group and, when the run ended by itself, how.
+//! space reserved, before the run starts; the service and the run keeper
+//! note the run's steps there (the run ledger).
 QString runEndMark(const QString &iRunRecord);
 //! Makes the end mark iPath, empty, with room for the keeper's notes
 //! reserved on the disk. False with oReason on failure.
 bool prepareEndMark(const QString &iPath, QString *oReason = nullptr);
-
-//! What an end mark says.
-struct RunMark
-{
-    //! The run's process group and when its first process started (0: not noted).
-    qint64 group = 0;
-    qint64 groupStart = 0;
-    //! The keeper and when it started.
-    qint64 keeper = 0;
-    qint64 keeperStart = 0;
-    //! How the run ended by itself ("exit 0", "signal 9"); empty when it did not (yet).
-    QString end;
-};
-//! Reads the end mark iPath (also one written whole by an earlier keeper).
-RunMark readRunMark(const QString &iPath);
 
 //! Notes that the service stops: from then on no run starts. Safe in a
 //! signal handler and from any thread; it is never undone.
@@ -88,6 +73,21 @@ VEK_AUTOTEST_EXPORT(VEKPDTSERVERCORE_EXPORT) QString printableName(const QString
 //! single quote closed, escaped and reopened.
 QString shellQuote(const QString &iText);
 
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+//! Kills this process (SIGKILL) when iName is the step named in the
+//! environment's VEK_PDTSERVER_CRASH_AT, once per process. Only in the
+//! test-only builds of the service made with VEK_PDTSERVER_CRASH_POINTS.
+void crashPoint(const char *iName);
+#endif
+
 } // namespace VekPdtServerUtil
+
+// A named step of a run's ledger at which the test-only builds of the
+// service can be killed; nothing at all in the shipped programs.
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+#define VEK_CRASH_POINT(name) VekPdtServerUtil::crashPoint(name)
+#else
+#define VEK_CRASH_POINT(name) static_cast<void>(0)
+#endif
 
 #endif // VEKPDTSERVERUTIL_P_H

@@ -1654,6 +1654,49 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
+    // A run that ends by itself while ROOT/tmp is read-only: its files
+    // cannot be removed then, but its ledger notes it settled through the
+    // mark it holds open, so a later start removes them without saying it
+    // ended "while no service watched it", and runs nothing again.
+    void settledRunOnReadOnlyTmpRemovedLater()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("settledro"), &why), qPrintable(why));
+        const QString tmpDir = plant.root + QStringLiteral("/tmp");
+        SmallTmp tmp;
+        QVERIFY2(tmp.mount(tmpDir, &why), qPrintable(why));
+        QVERIFY2(addRequestTask(plant, waitForGo(plant.out), 1, false, &why), qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("started-1-*")).isEmpty(), 30000);
+            QVERIFY(tmp.setReadOnly(true));
+            QFile go(plant.out + QStringLiteral("/go"));
+            QVERIFY(go.open(QIODevice::WriteOnly));
+            go.close();
+            QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("remove run file ["), 15000);
+            QVERIFY(stopServer(server));
+        }
+        QVERIFY(tmp.setReadOnly(false));
+        QVERIFY(!filesIn(tmpDir, QStringLiteral("*.run")).isEmpty());
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == 2, 30000);
+        QTest::qWait(2000);
+        QVERIFY(stopServer(again));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(!log.contains("while no service watched it") && !log.contains("given back"),
+                 log.right(3000).constData());
+        QVERIFY(filesIn(tmpDir, QStringLiteral("*.run*")).isEmpty());
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
     // A stop ends a run while ROOT/tmp is read-only: its run record
     // cannot be removed, so the request is not given back then (a later
     // start would read the record and give it back again, after another
@@ -1751,7 +1794,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("killGroup");
         QTest::addColumn<QByteArray>("end");
-        QTest::newRow("program died of the stop") << true << QByteArray();
+        QTest::newRow("program died of the stop") << true << QByteArray("stopped");
         QTest::newRow("program exited by itself first") << false << QByteArray("exit 3");
     }
 
@@ -1765,7 +1808,7 @@ private Q_SLOTS:
         {
             QFile mark(markPath);
             QVERIFY(mark.open(QIODevice::WriteOnly));
-            QCOMPARE(mark.write(QByteArray(128, '\0')), qint64(128));
+            QCOMPARE(mark.write(QByteArray(256, '\0')), qint64(256));
         }
         const QString go = dir.filePath(QStringLiteral("go"));
         QProcess keeper;
@@ -1798,7 +1841,7 @@ private Q_SLOTS:
         QVERIFY(::kill(keeperPid, SIGTERM) == 0);
         QVERIFY(::kill(keeperPid, SIGCONT) == 0);
         QVERIFY(keeper.waitForFinished(10000));
-        const QByteArray noted = readMark().mid(96).replace('\0', "").trimmed();
+        const QByteArray noted = readMark().mid(96, 32).replace('\0', "").trimmed();
         QCOMPARE(noted, end);
     }
 
@@ -1969,6 +2012,195 @@ private Q_SLOTS:
                  log.right(3000).constData());
         QVERIFY(!log.contains("given back"));
         QCOMPARE(filesIn(plant.out, QStringLiteral("started-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
+    // Case of two services on one SQLite file: a service killed after it
+    // wrote a claim's run files but before the claim committed leaves a
+    // ledger without the commit's note. Whether the claim committed cannot
+    // be known there: a request that is taken (another service claimed and
+    // ran it meanwhile) is never given back but kept taken and named; one
+    // that is still open was never claimed and runs once, with no
+    // give-back said.
+    void uncommittedClaimOfAKilledService_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::newRow("taken by another service since") << 0;
+        QTest::newRow("still open") << 1;
+    }
+
+    void uncommittedClaimOfAKilledService()
+    {
+        QFETCH(int, flag);
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("uncommitted"), &why), qPrintable(why));
+        QVERIFY2(addRequestTask(plant, requestMark(plant.out, QStringLiteral("ran")), 0, false, &why),
+                 qPrintable(why));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (1, %1, 'k')")
+                              .arg(flag),
+                      &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        // What a service killed in the claim's window leaves: the record and
+        // the empty end mark (the argument file it names is gone already).
+        const QString tmp = plant.root + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(tmp));
+        const QString record = tmp + QStringLiteral("/0b7e5d6c-1111-4222-8333-944455556666.run");
+        {
+            QFile file(record);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("{\"files\":[\"%1/0b7e5d6c-aaaa-4bbb-8ccc-9ddddeeeeeee\"],\"request_id\":1,"
+                                      "\"service_pid\":999999999,\"service_start\":1,\"task_id\":1}")
+                               .arg(tmp)
+                               .toUtf8());
+            QFile mark(record + QStringLiteral(".ended"));
+            QVERIFY(mark.open(QIODevice::WriteOnly));
+            mark.write(QByteArray(256, '\0'));
+        }
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        if (flag == 1)
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-1-*")).isEmpty(), 15000);
+        QTest::qWait(2500);
+        QVERIFY(stopServer(server));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(!log.contains("given back"), log.right(3000).constData());
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        QCOMPARE(filesIn(plant.out, QStringLiteral("ran-1-*")).size(), flag);
+        if (flag == 0)
+            QVERIFY2(log.contains("tooling request 1 of task 1 stays taken: whether the claim of the stopped service "
+                                  "was committed is unknown"),
+                     log.right(3000).constData());
+        else
+            QVERIFY(log.contains("tooling request 1 of task 1 was not claimed"));
+        QVERIFY(filesIn(tmp, QStringLiteral("*.run*")).isEmpty());
+        closePlant(plant);
+    }
+
+    // A run whose program stopped its own keeper (SIGSTOP, as a debugger
+    // would) and then exited 0: the service continues the keeper before it
+    // asks it to stop, so the keeper notes the program's own end and the
+    // request stays taken, across a kill -9 and restart as across a stop;
+    // and the stop ends within its bound (it waits for the runs once).
+    void stoppedKeeperKeepsAFinishedRunDone_data()
+    {
+        QTest::addColumn<bool>("kill");
+        QTest::newRow("kill -9 and restart") << true;
+        QTest::newRow("stop") << false;
+    }
+
+    void stoppedKeeperKeepsAFinishedRunDone()
+    {
+        QFETCH(bool, kill);
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("stoppedkeeper"), &why), qPrintable(why));
+        QVERIFY2(addRequestTask(plant,
+                                requestMark(plant.out, QStringLiteral("ran"), QStringLiteral("kill 'STOP', getppid(); "
+                                                                                             "exit 0;\n")),
+                                1, false, &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-1-*")).isEmpty(), 30000);
+            QTest::qWait(1000);
+            if (kill) {
+                server.kill();
+                QVERIFY(server.waitForFinished());
+            } else {
+                // 30 s grace, SIGTERM, SIGKILL 5 s later, the end at most 5 s after.
+                QVERIFY2(stopServer(server, 45000), "the stop outlasts its bound");
+            }
+        }
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == 2, 60000);
+        QTest::qWait(2500);
+        QVERIFY(stopServer(again));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(!log.contains("given back"), log.right(3000).constData());
+        if (kill)
+            QVERIFY2(log.contains("tooling request 1 of task 1 stays taken: its run ended by itself (exit 0)"),
+                     log.right(3000).constData());
+        QCOMPARE(filesIn(plant.out, QStringLiteral("ran-1-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
+    // A killed keeper, a program that exits 0 and a child of it that keeps
+    // the run's group alive: the service that ends the group (at its stop,
+    // or a start after service and keeper were killed together) cannot
+    // tell whether the run did its work, so the request stays taken and is
+    // named, and never runs twice.
+    void killedKeeperWithLingeringChild_data()
+    {
+        QTest::addColumn<bool>("withService");
+        QTest::newRow("keeper killed, then the stop") << false;
+        QTest::newRow("service and keeper killed together, then a start") << true;
+    }
+
+    void killedKeeperWithLingeringChild()
+    {
+        QFETCH(bool, withService);
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("lingering"), &why), qPrintable(why));
+        // The keeper is the program's parent; a child that outlives the
+        // program holds the group.
+        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
+                                              "close $p;\n"
+                                              "if (fork() == 0) { close STDERR; close STDOUT; sleep 1000 while 1; }\n")
+                                       .arg(plant.out);
+        QVERIFY2(addRequestTask(plant,
+                                requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
+                                false, &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("parent-1-*")).size() == 1, 30000);
+        QFile keeperPid(plant.out + QLatin1Char('/') + filesIn(plant.out, QStringLiteral("parent-1-*")).first());
+        QVERIFY(keeperPid.open(QIODevice::ReadOnly));
+        const qint64 keeper = keeperPid.readAll().trimmed().toLongLong();
+        QVERIFY(keeper > 1 && keeper != server.processId());
+        if (withService) {
+            server.kill();
+            QVERIFY(server.waitForFinished());
+        }
+        QVERIFY(::kill(pid_t(keeper), SIGKILL) == 0);
+        QFile go(plant.out + QStringLiteral("/go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("done-1-*")).isEmpty(), 10000);
+        if (withService) {
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == 2, 60000);
+            QTest::qWait(2500);
+        }
+        QVERIFY(stopServer(server, 60000));
+        // A later start runs nothing again.
+        QProcess again;
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == (withService ? 3 : 2), 60000);
+        QTest::qWait(2500);
+        QVERIFY(stopServer(again));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(log.contains("tooling request 1 of task 1 stays taken: the keeper of its run was ended"),
+                 log.right(3000).constData());
+        QVERIFY2(!log.contains("given back"), log.right(3000).constData());
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 1);
         QCOMPARE(serviceFlag(plant.db, 1), 0);
         closePlant(plant);
     }

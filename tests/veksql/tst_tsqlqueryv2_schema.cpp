@@ -2306,6 +2306,357 @@ private Q_SLOTS:
         QCOMPARE(q->getTableStruct(numbered).value(QStringLiteral("field")).toList().last().toMap(),
                  field("seq", "SERIAL", true));
     }
+
+    // A name of an attached database's table ("aux.t"), of main's ("main.t"),
+    // or a bare one that SQLite finds in one of them: every structure call
+    // works on that table, beside a table of the same name in the other
+    // database, which stays as it was. A rebuild keeps the table's rows,
+    // counter, index and trigger in its own database.
+    void sqliteDatabaseNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("database"); // the table's
+        QTest::addColumn<QString>("twin");     // the other table's; empty for none
+        QTest::newRow("aux.t beside main.t") << "aux.t"
+                                             << "aux"
+                                             << "main";
+        QTest::newRow("main.t beside aux.t") << "main.t"
+                                             << "main"
+                                             << "aux";
+        QTest::newRow("bare t of main beside aux.t") << "t"
+                                                     << "main"
+                                                     << "aux";
+        QTest::newRow("bare t of aux alone") << "t"
+                                             << "aux" << QString();
+    }
+
+    void sqliteDatabaseNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, database);
+        QFETCH(QString, twin);
+        auto q = makeQuery(QStringLiteral("QSQLITE"));
+        QVERIFY(q);
+        const QString file = tempDir.path() + QStringLiteral("/aux.db");
+        QSqlQuery(q->sqlDatabase()).exec(QStringLiteral("DETACH DATABASE aux"));
+        QFile::remove(file);
+        QVERIFY(q->execSql(QStringLiteral("ATTACH DATABASE '%1' AS aux").arg(file)));
+        for (const QString &table : {QStringLiteral("t"), QStringLiteral("t_moved"), QStringLiteral("t_made")}) {
+            QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(table)));
+        }
+        const QString own = database + QStringLiteral("_note");
+        for (const QString &db : {database, twin}) {
+            if (db.isEmpty()) {
+                continue;
+            }
+            const QString note = db + QStringLiteral("_note");
+            for (const QString &statement :
+                 {QStringLiteral("CREATE TABLE %1.t (id INTEGER PRIMARY KEY AUTOINCREMENT, %2 TEXT, code TEXT, n "
+                                 "INTEGER)"),
+                  QStringLiteral("CREATE UNIQUE INDEX %1.t_code ON t (code)"),
+                  QStringLiteral("CREATE TRIGGER %1.t_stamp AFTER INSERT ON t BEGIN UPDATE t SET n = NEW.id * 10 "
+                                 "WHERE id = NEW.id; END"),
+                  QStringLiteral("INSERT INTO %1.t (%2, code) VALUES ('x1', 'c1'), ('x2', 'c2'), ('x3', 'c3')"),
+                  QStringLiteral("DELETE FROM %1.t WHERE id = 3")}) {
+                QVERIFY2(q->execSql(statement.arg(db, note)), qPrintable(q->lastError().text()));
+            }
+        }
+        const auto snapshot = [&](const QString &iDatabase) {
+            QStringList lines;
+            for (const QString &sql :
+                 {QStringLiteral("SELECT type || ' ' || name || ' ' || sql FROM %1.sqlite_master ORDER BY 1"),
+                  QStringLiteral("SELECT name || ' ' || seq FROM %1.sqlite_sequence ORDER BY 1"),
+                  QStringLiteral("SELECT id || ' ' || %1_note || ' ' || code || ' ' || n FROM %1.t ORDER BY id")}) {
+                for (const QVariant &row : q->selectArrayArray(sql.arg(iDatabase), QVariantMap())) {
+                    lines.append(row.toList().value(0).toString());
+                }
+            }
+            return lines;
+        };
+        const QStringList twinBefore = twin.isEmpty() ? QStringList() : snapshot(twin);
+        const auto count
+                = [&](const QString &iSql) { return q->selectValue(iSql.arg(database), QVariantMap()).toInt(); };
+
+        QVERIFY(q->isTableExists(name));
+        QCOMPARE(names(q->getTableStruct(name)), (QStringList {"id", own, "code", "n"}));
+        QCOMPARE(indexTexts(q->getTableStruct(name)), (QStringList {"PRIMARY:id", "UNIQUE:code"}));
+        QCOMPARE(q->getFieldList(name), (QStringList {"id", own, "code", "n"}));
+        QVERIFY(q->isFieldExists(name, own));
+        QVERIFY2(q->addField(name, field("w", "INTEGER")), qPrintable(q->lastError().text()));
+        // A new type rebuilds the table.
+        QVERIFY2(q->alterField(name, field(own, "VARCHAR", false, 40)), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(name).value(QStringLiteral("field")).toList().value(1).toMap(),
+                 field(own, "VARCHAR", false, 40));
+        QVERIFY2(q->dropField(name, QStringLiteral("w")), qPrintable(q->lastError().text()));
+        const QVariantMap read = q->getTableStruct(name);
+        QVERIFY2(q->replaceTableStruct(name,
+                                       withField(withField(read, field("n", "INTEGER", true)), field("v", "TEXT"))),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(name)), (QStringList {"id", own, "code", "n", "v"}));
+        QCOMPARE(q->getTableStruct(name).value(QStringLiteral("field")).toList().value(3).toMap(),
+                 field("n", "INTEGER", true));
+
+        // The rows, the counter, the unique index and the trigger are still the table's.
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT group_concat(id || ':' || code || ':' || n, ' ') FROM %1.t")
+                                        .arg(database),
+                                QVariantMap())
+                         .toString(),
+                 QStringLiteral("1:c1:10 2:c2:20"));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO %1.t (code, n) VALUES ('c4', 0)").arg(database)));
+        QCOMPARE(count(QStringLiteral("SELECT n FROM %1.t WHERE code = 'c4'")), 40);
+        QVERIFY(!q->execSql(QStringLiteral("INSERT INTO %1.t (code, n) VALUES ('c1', 0)").arg(database)));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE name LIKE 't%'")), 3);
+
+        // Renamed, the table stays in its database.
+        QVERIFY2(q->renameTable(name, QStringLiteral("t_moved")), qPrintable(q->lastError().text()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE name = 't_moved'")), 1);
+        QVERIFY2(q->renameTable(database + QStringLiteral(".t_moved"), QStringLiteral("t")),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.t")), 3);
+
+        // A table named with its database is made and dropped there.
+        const QString made = database + QStringLiteral(".t_made");
+        QVERIFY2(q->createTable(made, QVariantMap {{"field", QVariantList {field("id", "SERIAL", true)}},
+                                                   {"index", QVariantList {key("PRIMARY", "id")}}}),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE name = 't_made'")), 1);
+        QVERIFY2(q->dropTable(made), qPrintable(q->lastError().text()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE name = 't_made'")), 0);
+
+        if (!twin.isEmpty()) {
+            QCOMPARE(snapshot(twin), twinBefore);
+        }
+        QVERIFY2(q->dropTable(name), qPrintable(q->lastError().text()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE name = 't'")), 0);
+        if (!twin.isEmpty()) {
+            QCOMPARE(snapshot(twin), twinBefore);
+        }
+        QVERIFY(q->execSql(QStringLiteral("DETACH DATABASE aux")));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS main.t")));
+    }
+
+    // With a schema ahead of "public" on the search path, a bare name stands
+    // for the table the server reads under it: every call works on that one,
+    // and every statement names it with its schema, beside the table of
+    // "public", which stays as it was and is listed with its schema.
+    void postgresSearchPath()
+    {
+        auto q = makeQuery(QStringLiteral("QPSQL"));
+        QVERIFY(q);
+        for (const QString &statement :
+             {QStringLiteral("DROP SCHEMA IF EXISTS s_app CASCADE"), QStringLiteral("CREATE SCHEMA s_app"),
+              QStringLiteral("DROP TABLE IF EXISTS public.s_sp"),
+              QStringLiteral("CREATE TABLE public.s_sp (id INT PRIMARY KEY, p TEXT)"),
+              QStringLiteral("INSERT INTO public.s_sp VALUES (1, 'p1'), (2, 'p2')"),
+              QStringLiteral("CREATE TABLE s_app.s_sp (id SERIAL PRIMARY KEY, a TEXT, x INT, code VARCHAR(10) UNIQUE)"),
+              QStringLiteral("INSERT INTO s_app.s_sp (a, x, code) VALUES ('a1', 1, 'c1'), ('a2', 2, 'c2')"),
+              QStringLiteral("SET search_path = s_app, public")}) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        struct ResetPath
+        {
+            TSqlQueryV2 *query;
+            ~ResetPath() { query->execSql(QStringLiteral("RESET search_path")); }
+        } resetPath {q.get()};
+        const QString name = QStringLiteral("s_sp");
+        const auto publicTable = [&]() {
+            return QStringList {storedDefinition(q.get(), QStringLiteral("QPSQL"), QStringLiteral("public.s_sp")),
+                                q->selectValue(QStringLiteral("SELECT string_agg(id || p, ' ' ORDER BY id) FROM "
+                                                              "public.s_sp"),
+                                               QVariantMap())
+                                        .toString()};
+        };
+        const QStringList publicBefore = publicTable();
+        const QStringList listed = q->getTableList();
+        QVERIFY(listed.contains(QStringLiteral("s_app.s_sp")));
+        QVERIFY(listed.contains(QStringLiteral("public.s_sp")));
+        QVERIFY(!listed.contains(name));
+
+        VekLogCapture log;
+        QVERIFY(q->isTableExists(name));
+        QCOMPARE(names(q->getTableStruct(name)), (QStringList {"id", "a", "x", "code"}));
+        QCOMPARE(indexTexts(q->getTableStruct(name)), (QStringList {"PRIMARY:id", "UNIQUE:code"}));
+        QCOMPARE(q->getFieldList(name), (QStringList {"id", "a", "x", "code"}));
+        QVERIFY(q->isFieldExists(name, QStringLiteral("x")));
+        QVERIFY2(q->addField(name, field("y", "INTEGER")), qPrintable(q->lastError().text()));
+        QVERIFY2(q->alterField(name, field("a", "VARCHAR", true, 30)), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(name).value(QStringLiteral("field")).toList().value(1).toMap(),
+                 field("a", "VARCHAR", true, 30));
+        QVERIFY2(q->dropField(name, QStringLiteral("x")), qPrintable(q->lastError().text()));
+        QVERIFY2(q->replaceTableStruct(name, withField(q->getTableStruct(name), field("z", "TEXT"))),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(name)), (QStringList {"id", "a", "code", "y", "z"}));
+        QVERIFY2(q->renameTable(name, QStringLiteral("s_sp_moved")), qPrintable(q->lastError().text()));
+        QVERIFY(q->selectValue(QStringLiteral("SELECT to_regclass('s_app.s_sp_moved') IS NOT NULL"), QVariantMap())
+                        .toBool());
+        QVERIFY2(q->renameTable(QStringLiteral("s_sp_moved"), name), qPrintable(q->lastError().text()));
+        // A table to make goes where the server makes it, its sequence with it.
+        QVariantMap start = field("id", "SERIAL", true);
+        start.insert(QStringLiteral("next_value"), 7);
+        QVERIFY2(q->createTable(QStringLiteral("s_sp_made"),
+                                QVariantMap {{"field", QVariantList {start, field("w", "TEXT")}},
+                                             {"index", QVariantList {key("PRIMARY", "id")}}}),
+                 qPrintable(q->lastError().text()));
+        QVERIFY(q->selectValue(QStringLiteral("SELECT to_regclass('s_app.s_sp_made') IS NOT NULL"), QVariantMap())
+                        .toBool());
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT nextval('s_app.s_sp_made_id_seq')"), QVariantMap()).toInt(), 7);
+        QVERIFY2(q->dropTable(QStringLiteral("s_sp_made")), qPrintable(q->lastError().text()));
+        for (const QString &sql : changingStatements(log)) {
+            QVERIFY2(sql.contains(QLatin1String("\"s_app\".")), qPrintable(sql));
+        }
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT string_agg(id || a || code, ' ' ORDER BY id) FROM s_app.s_sp"),
+                                QVariantMap())
+                         .toString(),
+                 QStringLiteral("1a1c1 2a2c2"));
+        QCOMPARE(publicTable(), publicBefore);
+
+        // Without the table of s_app the name stands for the one of public.
+        QVERIFY2(q->dropTable(name), qPrintable(q->lastError().text()));
+        QVERIFY(q->getTableList().contains(name));
+        QCOMPARE(names(q->getTableStruct(name)), (QStringList {"id", "p"}));
+        QVERIFY(q->execSql(QStringLiteral("RESET search_path")));
+        QVERIFY(q->execSql(QStringLiteral("DROP SCHEMA s_app CASCADE")));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE public.s_sp")));
+    }
+
+    // A table made from the structure map of another compares and sorts its
+    // values as the source does: the map carries each column's collation
+    // where it is not the default of its database, also where the column
+    // takes it from its table (MariaDB), and createTable writes it.
+    void copyComparesAsSource_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QVariantMap>("collations"); // column -> collation the map carries
+        QTest::addColumn<QStringList>("lookups");    // conditions
+        QTest::addColumn<QVariantList>("counts");    // the rows each matches
+        QTest::addColumn<QString>("columnsSql");     // each column's character set and collation, %1 the table
+        const QString mariaColumns
+                = QStringLiteral("SELECT GROUP_CONCAT(column_name, ':', COALESCE(character_set_name, ''), ':', "
+                                 "COALESCE(collation_name, '') ORDER BY ordinal_position) FROM "
+                                 "information_schema.columns WHERE table_schema = DATABASE() AND table_name = '%1'");
+        const QStringList mariaDrop {QStringLiteral("DROP TABLE IF EXISTS s_cp"),
+                                     QStringLiteral("DROP TABLE IF EXISTS s_cp_copy")};
+        QTest::newRow("mariadb: table COLLATE utf8mb4_bin")
+                << "QMYSQL"
+                << mariaDrop
+                           + QStringList {"CREATE TABLE s_cp (id INT PRIMARY KEY, code VARCHAR(10), note TEXT, kind "
+                                          "ENUM('a','b'), name VARCHAR(10) COLLATE utf8mb4_general_ci, n INT) "
+                                          "COLLATE utf8mb4_bin",
+                                          "INSERT INTO s_cp VALUES (1, 'abc', 'x', 'a', 'Ann', 1), "
+                                          "(2, 'ABC', 'X', 'b', 'ann', 2)"}
+                << QVariantMap {{"code", "utf8mb4_bin"}, {"note", "utf8mb4_bin"}, {"kind", "utf8mb4_bin"}}
+                << QStringList {"code = 'abc'", "note = 'x'", "name = 'ann'"} << QVariantList {1, 1, 2} << mariaColumns;
+        QTest::newRow("mariadb: table CHARACTER SET latin1")
+                << "QMYSQL"
+                << mariaDrop
+                           + QStringList {"CREATE TABLE s_cp (id INT PRIMARY KEY, code VARCHAR(10), note TEXT) "
+                                          "CHARACTER SET latin1",
+                                          "INSERT INTO s_cp VALUES (1, 'a', 'ä'), (2, 'ä', 'a')"}
+                << QVariantMap {{"code", "latin1_swedish_ci"}, {"note", "latin1_swedish_ci"}}
+                << QStringList {"code = 'a'", "note = 'ä'"} << QVariantList {1, 1} << mariaColumns;
+        QTest::newRow("postgresql: column collations")
+                << "QPSQL"
+                << QStringList {"CREATE COLLATION IF NOT EXISTS s_ci (provider = icu, locale = 'und-u-ks-level2', "
+                                "deterministic = false)",
+                                "DROP TABLE IF EXISTS s_cp", "DROP TABLE IF EXISTS s_cp_copy",
+                                "CREATE TABLE s_cp (id INT PRIMARY KEY, code TEXT COLLATE s_ci, word VARCHAR(10) "
+                                "COLLATE \"C\", note TEXT)",
+                                "INSERT INTO s_cp VALUES (1, 'abc', 'b', 'x'), (2, 'ABC', 'B', 'X')"}
+                << QVariantMap {{"code", "s_ci"}, {"word", "\"C\""}}
+                << QStringList {"code = 'abc'", "word < 'a'", "note = 'x'"} << QVariantList {2, 1, 1}
+                << QStringLiteral("SELECT string_agg(a.attname || ':' || COALESCE(c.collname, ''), ',' ORDER BY "
+                                  "a.attnum) FROM pg_attribute a LEFT JOIN pg_collation c ON c.oid = a.attcollation "
+                                  "WHERE a.attrelid = '%1'::regclass AND a.attnum > 0");
+        QTest::newRow("sqlite: COLLATE NOCASE and RTRIM")
+                << "QSQLITE"
+                << QStringList {"DROP TABLE IF EXISTS s_cp", "DROP TABLE IF EXISTS s_cp_copy",
+                                "CREATE TABLE s_cp (id INTEGER PRIMARY KEY, code TEXT COLLATE NOCASE, tail TEXT "
+                                "COLLATE rtrim, note TEXT COLLATE BINARY)",
+                                "INSERT INTO s_cp VALUES (1, 'abc', 'x ', 'x'), (2, 'ABC', 'x', 'X')"}
+                << QVariantMap {{"code", "NOCASE"}, {"tail", "rtrim"}}
+                << QStringList {"code = 'abc'", "tail = 'x'", "note = 'x'"} << QVariantList {2, 2, 1} << QString();
+    }
+
+    void copyComparesAsSource()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, setup);
+        QFETCH(QVariantMap, collations);
+        QFETCH(QStringList, lookups);
+        QFETCH(QVariantList, counts);
+        QFETCH(QString, columnsSql);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        for (const QString &statement : qAsConst(setup)) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const QString source = QStringLiteral("s_cp");
+        const QString copy = QStringLiteral("s_cp_copy");
+        const QVariantMap read = q->getTableStruct(source);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QVariantMap carried;
+        for (const QVariant &entry : read.value(QStringLiteral("field")).toList()) {
+            const QVariantMap map = entry.toMap();
+            if (map.contains(QStringLiteral("collation"))) {
+                carried.insert(map.value(QStringLiteral("name")).toString(), map.value(QStringLiteral("collation")));
+            }
+        }
+        QCOMPARE(carried, collations);
+        QCOMPARE(read.keys(), (QStringList {"field", "index"}));
+
+        QVERIFY2(q->createTable(copy, read), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(copy), read);
+        QVERIFY2(q->execSql(QStringLiteral("INSERT INTO s_cp_copy SELECT * FROM s_cp")),
+                 qPrintable(q->lastError().text()));
+        for (int i = 0; i < lookups.size(); ++i) {
+            for (const QString &table : {source, copy}) {
+                const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, lookups.at(i));
+                QVERIFY2(q->selectValue(sql, QVariantMap()).toInt() == counts.at(i).toInt(), qPrintable(sql));
+            }
+        }
+        if (!columnsSql.isEmpty()) {
+            QCOMPARE(q->selectValue(columnsSql.arg(copy), QVariantMap()).toString().replace(copy, source),
+                     q->selectValue(columnsSql.arg(source), QVariantMap()).toString());
+        }
+        QVERIFY(q->dropTable(copy));
+        QVERIFY(q->dropTable(source));
+    }
+
+    // A map read on another server may name a collation this one lacks: the
+    // column is made without it, and the log says so.
+    void foreignCollationLeftOut_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("collation");
+        QTest::newRow("postgresql") << "QPSQL"
+                                    << "utf8mb4_bin";
+        QTest::newRow("mariadb") << "QMYSQL"
+                                 << "NOCASE";
+        QTest::newRow("sqlite") << "QSQLITE"
+                                << "utf8mb4_bin";
+    }
+
+    void foreignCollationLeftOut()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, collation);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_foreign");
+        dropIfExists(q.get(), table);
+        QVariantMap code = field("code", "VARCHAR", false, 10);
+        code.insert(QStringLiteral("collation"), collation);
+        VekLogCapture log;
+        QVERIFY2(q->createTable(table, QVariantMap {{"field", QVariantList {field("id", "INTEGER", true), code}},
+                                                    {"index", QVariantList {key("PRIMARY", "id")}}}),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList().value(1).toMap(),
+                 field("code", "VARCHAR", false, 10));
+        const QStringList warnings = log.texts(QStringLiteral("warn"));
+        QVERIFY2(warnings.size() == 1 && warnings.first().contains(collation), qPrintable(warnings.join('\n')));
+        QVERIFY(q->dropTable(table));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_TSqlQueryV2Schema)

@@ -2,6 +2,7 @@
 
 #include "tsqlqueryv2.h"
 #include "tsqlsqliterebuild_p.h"
+#include "tsqlsqlitetext_p.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -83,6 +84,9 @@ QString TSqlSqliteDialect::typeText(const QString &iWord, int iLength, bool, Typ
 // INTEGER PRIMARY KEY DESC among them.
 void TSqlSqliteDialect::readKeys(TSqlQueryV2 &iQuery, const QString &iTable, TableKeys &ioKeys) const
 {
+    QString database;
+    QString table;
+    splitName(iTable, &database, &table);
     ioKeys.columnRows = selectRows(iQuery, columnSql(iTable));
     QMap<int, QString> keyColumns;
     QString keyType;
@@ -99,19 +103,19 @@ void TSqlSqliteDialect::readKeys(TSqlQueryV2 &iQuery, const QString &iTable, Tab
         ioKeys.indexes.append(
                 indexMap(QStringLiteral("PRIMARY"), QStringList(keyColumns.values()).join(QLatin1Char(','))));
     }
-    const QVariantList indexRows
-            = selectRows(iQuery, QStringLiteral("PRAGMA INDEX_LIST('%1')").arg(literalName(iTable)));
+    const QVariantList indexRows = selectRows(
+            iQuery, QStringLiteral("PRAGMA %1INDEX_LIST('%2')").arg(databasePrefix(database), literalName(table)));
     const bool keyIndex = std::any_of(indexRows.cbegin(), indexRows.cend(), [](const QVariant &iRow) {
         return rowText(iRow.toMap(), QStringLiteral("origin")) == QLatin1String("pk");
     });
     if (!keyColumn.isEmpty() && !keyIndex && keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
         ioKeys.keyColumn = keyColumn;
     }
-    ioKeys.indexes += uniqueIndexes(iQuery, indexRows, keyColumn);
+    ioKeys.indexes += uniqueIndexes(iQuery, database, indexRows, keyColumn);
 }
 
-QVariantList TSqlSqliteDialect::uniqueIndexes(TSqlQueryV2 &iQuery, const QVariantList &iIndexRows,
-                                              const QString &iKeyColumn) const
+QVariantList TSqlSqliteDialect::uniqueIndexes(TSqlQueryV2 &iQuery, const QString &iDatabase,
+                                              const QVariantList &iIndexRows, const QString &iKeyColumn) const
 {
     QVariantList indexes;
     for (const QVariant &row : iIndexRows) {
@@ -122,8 +126,8 @@ QVariantList TSqlSqliteDialect::uniqueIndexes(TSqlQueryV2 &iQuery, const QVarian
             continue;
         }
         const QVariantList infoRows = selectRows(
-                iQuery,
-                QStringLiteral("PRAGMA INDEX_INFO('%1')").arg(literalName(rowText(map, QStringLiteral("name")))));
+                iQuery, QStringLiteral("PRAGMA %1INDEX_INFO('%2')")
+                                .arg(databasePrefix(iDatabase), literalName(rowText(map, QStringLiteral("name")))));
         QStringList columns;
         for (const QVariant &info : infoRows) {
             columns.append(rowText(info.toMap(), QStringLiteral("name")));
@@ -140,15 +144,39 @@ QVariantList TSqlSqliteDialect::uniqueIndexes(TSqlQueryV2 &iQuery, const QVarian
     return indexes;
 }
 
-// The key pass has read the columns already.
-QVariantList TSqlSqliteDialect::readColumnRows(TSqlQueryV2 &, const QString &, const TableKeys &iKeys) const
+// The key pass has read the columns already. The collation of a column is
+// no pragma's: the table's own text declares it.
+QVariantList TSqlSqliteDialect::readColumnRows(TSqlQueryV2 &iQuery, const QString &iTable, const TableKeys &iKeys) const
 {
-    return iKeys.columnRows;
+    QString database;
+    QString table;
+    splitName(iTable, &database, &table);
+    const QVariantList texts
+            = selectRows(iQuery, QStringLiteral("SELECT sql FROM %1sqlite_master WHERE type = 'table' AND name = '%2'")
+                                         .arg(databasePrefix(database), literalName(table)));
+    const TSqlSqliteText text(texts.isEmpty() ? QString() : rowText(texts.first().toMap(), QStringLiteral("sql")));
+    QVariantList rows = iKeys.columnRows;
+    if (!text.isValid()) {
+        return rows;
+    }
+    for (QVariant &row : rows) {
+        QVariantMap map = row.toMap();
+        const int item = text.column(rowText(map, QStringLiteral("name")));
+        const QString collation = item < 0 ? QString() : text.columnCollation(item);
+        if (!collation.isEmpty() && collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0) {
+            map.insert(QStringLiteral("column_collation"), collation);
+            row = map;
+        }
+    }
+    return rows;
 }
 
 QString TSqlSqliteDialect::columnSql(const QString &iTable) const
 {
-    return QStringLiteral("PRAGMA TABLE_INFO('%1')").arg(literalName(iTable));
+    QString database;
+    QString table;
+    splitName(iTable, &database, &table);
+    return QStringLiteral("PRAGMA %1TABLE_INFO('%2')").arg(databasePrefix(database), literalName(table));
 }
 
 // The declared type reads as a portable word only where that word is
@@ -174,7 +202,14 @@ QVariantMap TSqlSqliteDialect::fieldFromRow(const QVariantMap &iRow, const QStri
         word = match.captured(1);
         length = match.captured(2).toInt();
     }
-    return declaredFieldMap(name, word, length, declared.isEmpty() ? QStringLiteral("BLOB") : declared, notNull);
+    QVariantMap field
+            = declaredFieldMap(name, word, length, declared.isEmpty() ? QStringLiteral("BLOB") : declared, notNull);
+    // A collation of the column's own: the database's default is BINARY.
+    const QString collation = rowText(iRow, QStringLiteral("column_collation"));
+    if (!collation.isEmpty()) {
+        field.insert(QStringLiteral("collation"), collation);
+    }
+    return field;
 }
 
 bool TSqlSqliteDialect::readsDeclaredTypes() const { return true; }
@@ -196,10 +231,17 @@ void TSqlSqliteDialect::addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QStr
     }
 }
 
-QString TSqlSqliteDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantMap &, const TSqlFieldDef &iField,
+QString TSqlSqliteDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantMap &iEntry, const TSqlFieldDef &iField,
                                        QString *) const
 {
     QString flags;
+    // A collation of the column's own, checked as a name before anything runs.
+    const QString collation = iEntry.value(QStringLiteral("collation")).toString();
+    if (!collation.isEmpty()) {
+        ioPlan.bareNames.append(TSqlBareName {collation, TSqlNameUse::Column,
+                                              QStringLiteral("collation of column \"%1\"").arg(iField.name)});
+        flags += QStringLiteral(" COLLATE ") + collation;
+    }
     if (iField.name == ioPlan.primaryColumn) {
         flags += QStringLiteral(" PRIMARY KEY ");
     }
@@ -214,39 +256,123 @@ QString TSqlSqliteDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantMap
 
 bool TSqlSqliteDialect::rebuildsTables() const { return true; }
 
+void TSqlSqliteDialect::splitName(const QString &iTable, QString *oDatabase, QString *oTable)
+{
+    const QStringList parts = quotedParts(iTable, QStringLiteral("\""));
+    *oDatabase = parts.size() == 2 ? parts.first() : QString();
+    *oTable = parts.size() == 2 ? parts.last() : iTable;
+}
+
+QString TSqlSqliteDialect::databasePrefix(const QString &iDatabase)
+{
+    return iDatabase.isEmpty() ? QString() : quoteName(iDatabase, QStringLiteral("\"")) + QLatin1Char('.');
+}
+
+// SQLite reads a bare name in the temporary database first, then in main,
+// then in the attached databases in the order they were attached: the name
+// stands for the first table it finds there, named with its database
+// where that is not main. A table to make goes to main, and the new name
+// of a renamed table stays bare: the table keeps its database.
+//
+// A dotted name is "database.table" to SQLite where such a database is
+// attached. A table of the connection's own whose whole name holds the dot
+// would then be read under its whole name and changed in the other
+// database, so it is refused.
+QString TSqlSqliteDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse,
+                                          QString *oRefusal) const
+{
+    const bool dotted = iName.contains(QLatin1Char('.'));
+    if (iName.isEmpty() || iName.contains(QChar(0)) || !quotedParts(iName, identifierQuote()).isEmpty()
+        || (!dotted && iUse != TSqlTableUse::Existing)) {
+        return iName;
+    }
+    QStringList databases;
+    for (const QVariant &row : selectRows(iQuery, QStringLiteral("SELECT name FROM pragma_database_list ORDER BY "
+                                                                 "CASE name WHEN 'temp' THEN -1 ELSE seq END"))) {
+        databases.append(rowText(row.toMap(), QStringLiteral("name")));
+    }
+    if (!dotted) {
+        if (databases.size() < 2) {
+            return iName;
+        }
+        // In SQLite's order, without a sort (which costs a sorter per call).
+        QString holder = QStringLiteral("SELECT CASE");
+        for (const QString &database : qAsConst(databases)) {
+            holder += QStringLiteral(" WHEN EXISTS (SELECT 1 FROM %1sqlite_master WHERE type = 'table' AND name = '%2' "
+                                     "COLLATE NOCASE) THEN '%3'")
+                              .arg(databasePrefix(database), literalName(iName), literalName(database));
+        }
+        const QVariantList found = selectRows(iQuery, holder + QStringLiteral(" END AS part"));
+        const QString database = found.isEmpty() ? QString() : rowText(found.first().toMap(), QStringLiteral("part"));
+        return database.isEmpty() || database == QLatin1String("main")
+                       ? iName
+                       : quoteName(database) + QLatin1Char('.') + quoteName(iName);
+    }
+    QVariantList readings;
+    for (int dot = iName.indexOf(QLatin1Char('.')); dot >= 0; dot = iName.indexOf(QLatin1Char('.'), dot + 1)) {
+        if (databases.contains(iName.left(dot))) {
+            readings.append(QVariantMap {{QStringLiteral("part"), iName.left(dot)},
+                                         {QStringLiteral("rest"), iName.mid(dot + 1)}});
+        }
+    }
+    if (readings.isEmpty()) {
+        return iName;
+    }
+    const QString whole = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '%1' UNION ALL "
+                                         "SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = '%1'")
+                                  .arg(literalName(iName));
+    if (!selectRows(iQuery, whole).isEmpty()) {
+        *oRefusal = QStringLiteral("%1 cannot be told apart: it names a table of the main database and reads as a "
+                                   "table of an attached one")
+                            .arg(iName);
+        return QString();
+    }
+    if (iUse == TSqlTableUse::Existing) {
+        QVariantList existing;
+        for (const QVariant &reading : qAsConst(readings)) {
+            const QString database = rowText(reading.toMap(), QStringLiteral("part"));
+            const QString table = rowText(reading.toMap(), QStringLiteral("rest"));
+            if (!selectRows(iQuery, referenceExistsSql(quoteName(database) + QLatin1Char('.') + quoteName(table)))
+                         .isEmpty()) {
+                existing.append(reading);
+            }
+        }
+        readings = existing;
+    }
+    return readingFound(iName, readings, oRefusal);
+}
+
+QString TSqlSqliteDialect::referenceExistsSql(const QString &iName) const
+{
+    QString database;
+    QString table;
+    splitName(iName, &database, &table);
+    if (database.isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral("SELECT 1 FROM %1sqlite_master WHERE type = 'table' AND name = '%2'")
+            .arg(databasePrefix(database), literalName(table));
+}
+
 // The driver's record leaves generated columns out, and takes a table name
 // that starts or ends with a double quote, or holds a dot, for quoted or
 // qualified; the pragma reads the name as given. Hidden columns of virtual
 // tables are not the table's own.
-// A dotted name is "database.table" to SQLite where such a database is
-// attached: a table of the connection's own whose name holds a dot would
-// then be read under its whole name and changed in the other database, so
-// it is refused.
-QString TSqlSqliteDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const
-{
-    if (!iName.contains(QLatin1Char('.')) || !quotedParts(iName, identifierQuote()).isEmpty()) {
-        return iName;
-    }
-    QStringList databases;
-    for (int dot = iName.indexOf(QLatin1Char('.')); dot >= 0; dot = iName.indexOf(QLatin1Char('.'), dot + 1)) {
-        databases.append(QStringLiteral("'%1'").arg(literalName(iName.left(dot))));
-    }
-    const QString sql = QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name IN (%2) AND EXISTS (SELECT 1 "
-                                       "FROM sqlite_master WHERE type = 'table' AND name = '%1' UNION ALL SELECT 1 "
-                                       "FROM sqlite_temp_master WHERE type = 'table' AND name = '%1')")
-                                .arg(literalName(iName), databases.join(QLatin1Char(',')));
-    if (selectRows(iQuery, sql).isEmpty()) {
-        return iName;
-    }
-    *oRefusal = QStringLiteral("%1 cannot be told apart: it names a table of the main database and reads as a table "
-                               "of an attached one")
-                        .arg(iName);
-    return QString();
-}
-
 QString TSqlSqliteDialect::columnNamesSql(const QString &iTable) const
 {
-    return QStringLiteral("SELECT name FROM pragma_table_xinfo('%1') WHERE hidden <> 1").arg(literalName(iTable));
+    QString database;
+    QString table;
+    splitName(iTable, &database, &table);
+    const QString in = database.isEmpty() ? QString() : QStringLiteral(", '%1'").arg(literalName(database));
+    return QStringLiteral("SELECT name FROM pragma_table_xinfo('%1'%2) WHERE hidden <> 1").arg(literalName(table), in);
+}
+
+// The collations SQLite has built in, and those the connection has registered.
+bool TSqlSqliteDialect::knowsCollation(TSqlQueryV2 &iQuery, const QString &iCollation) const
+{
+    return !selectRows(iQuery, QStringLiteral("SELECT 1 FROM pragma_collation_list WHERE name = '%1' COLLATE NOCASE")
+                                       .arg(literalName(TSqlSqliteText::unquote(iCollation))))
+                    .isEmpty();
 }
 
 bool TSqlSqliteDialect::changeTable(TSqlQueryV2 &iQuery, const QString &iTable, const TSqlTableChange &iChange,

@@ -319,8 +319,12 @@ private Q_SLOTS:
 
         QVERIFY(q->getTableList().contains(QStringLiteral("s_cat")));
         QVERIFY(q->isTableExists(QStringLiteral("s_cat")));
-        QVERIFY(!q->isTableExists(QStringLiteral("S_cat")));
-        QCOMPARE(q->getTableStruct(QStringLiteral("S_cat")), QVariantMap());
+        // SQLite takes a table name in any case of its ASCII letters, as its
+        // own statements do; the other servers tell the cases apart.
+        const bool sqlite = driver == QLatin1String("QSQLITE");
+        QCOMPARE(q->isTableExists(QStringLiteral("S_cat")), sqlite);
+        QCOMPARE(q->getTableStruct(QStringLiteral("S_cat")),
+                 sqlite ? q->getTableStruct(QStringLiteral("s_cat")) : QVariantMap());
         QCOMPARE(q->getFieldList(QStringLiteral("s_cat")), (QStringList {"id", "x", "n"}));
         QVERIFY(q->isFieldExists(QStringLiteral("s_cat"), QStringLiteral("x")));
         QVERIFY(!q->isFieldExists(QStringLiteral("s_cat"), QStringLiteral("X")));
@@ -2061,12 +2065,20 @@ private Q_SLOTS:
         QVERIFY2(q->dropTable(moved), qPrintable(q->lastError().text()));
         QVERIFY(!q->isTableExists(moved));
 
-        // Two readings exist: each is named by its quoted parts, the listed name by neither.
+        // Two readings exist: each is named by its quoted parts, the name
+        // both would read as by neither; the list gives the quoted parts.
         const QString twin = QStringLiteral("Other Schema.My Table");
+        const QString inSchema = QStringLiteral("\"Other Schema\".\"My Table\"");
+        const QString inPublic = QStringLiteral("\"public\".\"Other Schema.My Table\"");
         QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"Other Schema\".\"My Table\" (id INT PRIMARY KEY, a INT)")));
         QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"Other Schema.My Table\" (id INT PRIMARY KEY, b INT)")));
         QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"s.dot\".\"a.b c\" (id INT)")));
-        QCOMPARE(q->getTableList().count(twin), 2);
+        const QStringList listed = q->getTableList();
+        QCOMPARE(listed.count(twin), 0);
+        QCOMPARE(listed.count(inSchema), 1);
+        QCOMPARE(listed.count(inPublic), 1);
+        QVERIFY(q->isTableExists(inSchema));
+        QVERIFY(q->isTableExists(inPublic));
         const QStringList before = definitions();
         QCOMPARE(q->getTableStruct(twin), QVariantMap());
         QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
@@ -2082,15 +2094,14 @@ private Q_SLOTS:
         QVERIFY(!q->renameTable(twin, QStringLiteral("Other Schema.Your Table")));
         QVERIFY(!q->dropTable(twin));
         QCOMPARE(definitions(), before);
-        const QString inSchema = QStringLiteral("\"Other Schema\".\"My Table\"");
-        const QString inPublic = QStringLiteral("\"public\".\"Other Schema.My Table\"");
         QCOMPARE(names(q->getTableStruct(inSchema)), (QStringList {"id", "a"}));
         QCOMPARE(names(q->getTableStruct(inPublic)), (QStringList {"id", "b"}));
         QVERIFY2(q->addField(inPublic, field("c", "INTEGER")), qPrintable(q->lastError().text()));
         QCOMPARE(names(q->getTableStruct(inSchema)), (QStringList {"id", "a"}));
         QCOMPARE(names(q->getTableStruct(inPublic)), (QStringList {"id", "b", "c"}));
         QVERIFY2(q->dropTable(inSchema), qPrintable(q->lastError().text()));
-        // Now the listed name reads one way only.
+        // Now the name reads one way only, and is listed as it is.
+        QCOMPARE(q->getTableList().count(twin), 1);
         QCOMPARE(names(q->getTableStruct(twin)), (QStringList {"id", "b", "c"}));
         QVERIFY2(q->dropTable(twin), qPrintable(q->lastError().text()));
         QVERIFY(!q->getTableList().contains(twin));
@@ -2656,6 +2667,279 @@ private Q_SLOTS:
         const QStringList warnings = log.texts(QStringLiteral("warn"));
         QVERIFY2(warnings.size() == 1 && warnings.first().contains(collation), qPrintable(warnings.join('\n')));
         QVERIFY(q->dropTable(table));
+    }
+
+    // A name stands for what the server reads under it. Where that is no
+    // table (a view, a sequence or a catalogue table ahead of a table of the
+    // name on the search path, a view of a database SQLite reads first),
+    // every call refuses it and the table behind stays as it was, definition
+    // and rows; the table answers to its own qualified name.
+    void nonTableAheadOfTable_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("setup"); // %1: a folder for database files
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hidden"); // the table behind, qualified
+        QTest::addColumn<QString>("column"); // one of what the server reads under the name
+        QTest::addColumn<QString>("listed"); // how the list names the table behind; empty: not checked
+        QTest::addColumn<QStringList>("cleanup");
+        const QStringList pgSetup {"RESET search_path",
+                                   "DROP SCHEMA IF EXISTS s_ahead CASCADE",
+                                   "CREATE SCHEMA s_ahead",
+                                   "DROP TABLE IF EXISTS public.s_vw",
+                                   "CREATE TABLE public.s_vw (id INT PRIMARY KEY, pv TEXT)",
+                                   "INSERT INTO public.s_vw VALUES (1, 'keep'), (2, 'me')"};
+        const QStringList pgCleanup {"RESET search_path", "DROP SCHEMA s_ahead CASCADE", "DROP TABLE public.s_vw"};
+        const QString path = QStringLiteral("SET search_path = s_ahead, public");
+        QTest::newRow("postgresql: a view ahead on the search path")
+                << "QPSQL" << (pgSetup + QStringList {"CREATE VIEW s_ahead.s_vw AS SELECT 7 AS viewcol", path})
+                << "s_vw"
+                << "public.s_vw"
+                << "viewcol"
+                << "public.s_vw" << pgCleanup;
+        QTest::newRow("postgresql: a materialized view ahead")
+                << "QPSQL"
+                << (pgSetup + QStringList {"CREATE MATERIALIZED VIEW s_ahead.s_vw AS SELECT 7 AS viewcol", path})
+                << "s_vw"
+                << "public.s_vw"
+                << "viewcol"
+                << "public.s_vw" << pgCleanup;
+        QTest::newRow("postgresql: a sequence ahead")
+                << "QPSQL" << (pgSetup + QStringList {"CREATE SEQUENCE s_ahead.s_vw", path}) << "s_vw"
+                << "public.s_vw"
+                << "last_value"
+                << "public.s_vw" << pgCleanup;
+        QTest::newRow("postgresql: a table of the system catalogue ahead")
+                << "QPSQL"
+                << QStringList {"RESET search_path", "DROP TABLE IF EXISTS public.pg_class",
+                                "CREATE TABLE public.pg_class (id INT PRIMARY KEY, pv TEXT)",
+                                "INSERT INTO public.pg_class VALUES (1, 'keep'), (2, 'me')"}
+                << "pg_class"
+                << "public.pg_class"
+                << "relname" << QString() << QStringList {"DROP TABLE public.pg_class"};
+        QTest::newRow("sqlite: a view of main ahead of a table of an attached database")
+                << "QSQLITE"
+                << QStringList {"ATTACH DATABASE '%1/s_ahead.db' AS s_ahead",
+                                "CREATE TABLE s_ahead.s_vw (id INTEGER PRIMARY KEY, pv TEXT)",
+                                "INSERT INTO s_ahead.s_vw VALUES (1, 'keep'), (2, 'me')",
+                                "CREATE VIEW main.s_vw AS SELECT 7 AS viewcol"}
+                << "s_vw"
+                << "s_ahead.s_vw"
+                << "viewcol" << QString() << QStringList {"DROP VIEW main.s_vw", "DETACH DATABASE s_ahead"};
+        QTest::newRow("sqlite: a temporary view ahead of a table of main")
+                << "QSQLITE"
+                << QStringList {"CREATE TABLE main.s_vw (id INTEGER PRIMARY KEY, pv TEXT)",
+                                "INSERT INTO main.s_vw VALUES (1, 'keep'), (2, 'me')",
+                                "CREATE TEMP VIEW s_vw AS SELECT 7 AS viewcol"}
+                << "s_vw"
+                << "main.s_vw"
+                << "viewcol"
+                << "main.s_vw" << QStringList {"DROP VIEW temp.s_vw", "DROP TABLE main.s_vw"};
+    }
+
+    void nonTableAheadOfTable()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, setup);
+        QFETCH(QString, name);
+        QFETCH(QString, hidden);
+        QFETCH(QString, column);
+        QFETCH(QString, listed);
+        QFETCH(QStringList, cleanup);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const bool sqlite = driver == QLatin1String("QSQLITE");
+        if (sqlite) {
+            // Left by an earlier run that failed half-way.
+            QSqlQuery raw(q->sqlDatabase());
+            raw.exec(QStringLiteral("DETACH DATABASE s_ahead"));
+            raw.exec(QStringLiteral("DROP VIEW IF EXISTS temp.s_vw"));
+            raw.exec(QStringLiteral("DROP VIEW IF EXISTS main.s_vw"));
+            raw.exec(QStringLiteral("DROP TABLE IF EXISTS main.s_vw"));
+            QFile::remove(tempDir.path() + QStringLiteral("/s_ahead.db"));
+        }
+        for (const QString &statement : qAsConst(setup)) {
+            QVERIFY2(q->execSql(statement.arg(tempDir.path())), qPrintable(q->lastError().text()));
+        }
+        struct Cleanup
+        {
+            TSqlQueryV2 *query;
+            QStringList statements;
+            ~Cleanup()
+            {
+                for (const QString &statement : qAsConst(statements)) {
+                    query->execSql(statement);
+                }
+            }
+        } atEnd {q.get(), cleanup};
+        const int dot = hidden.indexOf(QLatin1Char('.'));
+        const QString definitionSql
+                = sqlite ? QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE name = '%2'")
+                                   .arg(hidden.left(dot), hidden.mid(dot + 1))
+                         : QStringLiteral("SELECT string_agg(attname || ' ' || format_type(atttypid, atttypmod), ', ' "
+                                          "ORDER BY attnum) || ' ' || (SELECT relfilenode FROM pg_class WHERE oid = "
+                                          "'%1'::regclass) FROM pg_attribute WHERE attrelid = '%1'::regclass AND "
+                                          "attnum > 0 AND NOT attisdropped")
+                                   .arg(hidden);
+        const auto snapshot = [&]() {
+            return QVariantList {q->selectValue(definitionSql, QVariantMap()),
+                                 q->selectArrayArray(QStringLiteral("SELECT id, pv FROM %1 ORDER BY id").arg(hidden),
+                                                     QVariantMap())};
+        };
+        const QVariantList before = snapshot();
+        QCOMPARE(before.last().toList().size(), 2);
+        if (!listed.isEmpty()) {
+            QVERIFY(q->getTableList().contains(listed));
+            QVERIFY(!q->getTableList().contains(name));
+        }
+
+        VekLogCapture log;
+        const auto refused = [&]() {
+            return q->lastError().type() == QLatin1String("Table error")
+                   && q->lastError().text().contains(QLatin1String("is not a table"));
+        };
+        QVERIFY(!q->isTableExists(name));
+        QCOMPARE(q->getTableStruct(name), QVariantMap());
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        // Reading its columns reads what the server reads, as a select does.
+        QVERIFY(q->getFieldList(name).contains(column));
+        QVERIFY(!q->getFieldList(name).contains(QStringLiteral("pv")));
+        QVERIFY(!q->addField(name, field("w", "INTEGER")));
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        QVERIFY(!q->alterField(name, field("pv", "VARCHAR", true, 5)));
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        QVERIFY(!q->dropField(name, QStringLiteral("pv")));
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        QVERIFY(!q->replaceTableStruct(
+                name, QVariantMap {{"field", QVariantList {field("id", "INTEGER", true)}}, {"index", QVariantList()}}));
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        QVERIFY(!q->renameTable(name, QStringLiteral("s_vw_moved")));
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        QVERIFY(!q->dropTable(name));
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        QCOMPARE(changingStatements(log), QStringList());
+        QCOMPARE(snapshot(), before);
+
+        QCOMPARE(names(q->getTableStruct(hidden)), (QStringList {"id", "pv"}));
+        QVERIFY(q->isTableExists(hidden));
+    }
+
+    // SQLite compares the names of databases and tables without the case of
+    // their ASCII letters: a name in another case reaches the table its
+    // statements reach, through every call, beside a table of the same name
+    // in the other database, and the table keeps its name as it was made.
+    void sqliteNameCase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("database"); // the table's
+        QTest::addColumn<QString>("stored");   // its name as made
+        QTest::newRow("database in capitals") << "S_CASE.s_tab"
+                                              << "s_case"
+                                              << "S_Tab";
+        QTest::newRow("table in capitals") << "s_case.S_TAB"
+                                           << "s_case"
+                                           << "S_Tab";
+        QTest::newRow("quoted parts in other case") << "\"S_Case\".\"s_tAB\""
+                                                    << "s_case"
+                                                    << "S_Tab";
+        QTest::newRow("main in capitals") << "MAIN.S_TAB"
+                                          << "main"
+                                          << "s_tab";
+        QTest::newRow("bare name of main in capitals") << "S_TAB"
+                                                       << "main"
+                                                       << "s_tab";
+    }
+
+    void sqliteNameCase()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, database);
+        QFETCH(QString, stored);
+        auto q = makeQuery(QStringLiteral("QSQLITE"));
+        QVERIFY(q);
+        const QString file = tempDir.path() + QStringLiteral("/s_case.db");
+        QSqlQuery(q->sqlDatabase()).exec(QStringLiteral("DETACH DATABASE s_case"));
+        QFile::remove(file);
+        for (const QString &statement :
+             {QStringLiteral("ATTACH DATABASE '%1' AS s_case").arg(file),
+              QStringLiteral("DROP TABLE IF EXISTS main.s_tab"),
+              QStringLiteral("CREATE TABLE s_case.S_Tab (id INTEGER PRIMARY KEY, v TEXT, w TEXT)"),
+              QStringLiteral("INSERT INTO s_case.S_Tab VALUES (1, 'a', 'x'), (2, 'b', 'y')"),
+              QStringLiteral("CREATE TABLE main.s_tab (id INTEGER PRIMARY KEY, v TEXT, w TEXT)"),
+              QStringLiteral("INSERT INTO main.s_tab VALUES (1, 'm', 'x')")}) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const QString twin = database == QLatin1String("main") ? QStringLiteral("s_case") : QStringLiteral("main");
+        const auto snapshot = [&](const QString &iDatabase) {
+            return QVariantList {
+                    q->selectArrayArray(QStringLiteral("SELECT name, sql FROM %1.sqlite_master").arg(iDatabase),
+                                        QVariantMap()),
+                    q->selectArrayArray(QStringLiteral("SELECT * FROM %1.s_tab ORDER BY id").arg(iDatabase),
+                                        QVariantMap())};
+        };
+        const QVariantList twinBefore = snapshot(twin);
+        const QVariantList rowsBefore = snapshot(database).last().toList();
+
+        QVERIFY(q->isTableExists(name));
+        QCOMPARE(names(q->getTableStruct(name)), (QStringList {"id", "v", "w"}));
+        QCOMPARE(q->getFieldList(name), (QStringList {"id", "v", "w"}));
+        QVERIFY2(q->addField(name, field("n", "INTEGER")), qPrintable(q->lastError().text()));
+        // A new type rebuilds the table.
+        QVERIFY2(q->alterField(name, field("v", "VARCHAR", false, 20)), qPrintable(q->lastError().text()));
+        QVERIFY2(q->dropField(name, QStringLiteral("n")), qPrintable(q->lastError().text()));
+        QVERIFY2(q->replaceTableStruct(name, withField(q->getTableStruct(name), field("w", "VARCHAR", false, 30))),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(name).value(QStringLiteral("field")).toList(),
+                 (QVariantList {field("id", "SERIAL"), field("v", "VARCHAR", false, 20),
+                                field("w", "VARCHAR", false, 30)}));
+        const QString own = QStringLiteral("FROM %1.sqlite_master WHERE name = 's_tab' COLLATE NOCASE").arg(database);
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT name ") + own, QVariantMap()).toString(), stored);
+        QCOMPARE(snapshot(database).last().toList(), rowsBefore);
+        QCOMPARE(snapshot(twin), twinBefore);
+        QVERIFY2(q->dropTable(name), qPrintable(q->lastError().text()));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) ") + own, QVariantMap()).toInt(), 0);
+        QCOMPARE(snapshot(twin), twinBefore);
+        QVERIFY(q->execSql(QStringLiteral("DETACH DATABASE s_case")));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS main.s_tab")));
+    }
+
+    // Where two tables would be listed under one name (the table of
+    // "public" hidden on the search path, and one of "public" named with a
+    // dot), each is listed once, by its quoted parts, and that name reaches it.
+    void postgresListedNamesUnique()
+    {
+        auto q = makeQuery(QStringLiteral("QPSQL"));
+        QVERIFY(q);
+        struct ResetPath
+        {
+            TSqlQueryV2 *query;
+            ~ResetPath() { query->execSql(QStringLiteral("RESET search_path")); }
+        } resetPath {q.get()};
+        for (const QString &statement :
+             {QStringLiteral("RESET search_path"), QStringLiteral("DROP SCHEMA IF EXISTS s_ln_app CASCADE"),
+              QStringLiteral("DROP TABLE IF EXISTS public.s_ln, public.\"public.s_ln\""),
+              QStringLiteral("CREATE SCHEMA s_ln_app"), QStringLiteral("CREATE TABLE s_ln_app.s_ln (a INT)"),
+              QStringLiteral("CREATE TABLE public.s_ln (p INT)"),
+              QStringLiteral("CREATE TABLE public.\"public.s_ln\" (d INT)"),
+              QStringLiteral("SET search_path = s_ln_app, public")}) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const QStringList listed = q->getTableList();
+        QCOMPARE(listed.size(), QSet<QString>(listed.cbegin(), listed.cend()).size());
+        const QList<QPair<QString, QString>> expected {
+                {QStringLiteral("s_ln_app.s_ln"), QStringLiteral("a")},
+                {QStringLiteral("\"public\".\"s_ln\""), QStringLiteral("p")},
+                {QStringLiteral("\"public\".\"public.s_ln\""), QStringLiteral("d")}};
+        for (const auto &table : expected) {
+            QVERIFY2(listed.contains(table.first), qPrintable(listed.join(QLatin1Char(' '))));
+            QVERIFY(q->isTableExists(table.first));
+            QCOMPARE(names(q->getTableStruct(table.first)), QStringList {table.second});
+        }
+        QVERIFY(!listed.contains(QStringLiteral("public.s_ln")));
+        QCOMPARE(names(q->getTableStruct(QStringLiteral("s_ln"))), QStringList {"a"});
+        QVERIFY(q->execSql(QStringLiteral("RESET search_path")));
+        QVERIFY(q->execSql(QStringLiteral("DROP SCHEMA s_ln_app CASCADE")));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE public.s_ln, public.\"public.s_ln\"")));
     }
 };
 

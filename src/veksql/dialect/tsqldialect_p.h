@@ -31,6 +31,7 @@ enum class TSqlTableUse {
     Existing, // reads or changes a table: the one the server reads under the name
     Create,   // makes a table: where the server makes it
     RenameTo, // the new name of a renamed table, which stays where it is
+    Columns,  // reads the columns of what the server reads under the name, a view too
 };
 
 // A name that a statement will write as it stands, and what it is called in a refusal.
@@ -201,7 +202,10 @@ public:
     // the search path, an attached database); on a server whose table list
     // gives names that a dot alone cannot split ("Other Schema.My Table"),
     // the table that exists under one reading. Empty with oRefusal set where
-    // the name reads as more than one table. By default the name itself.
+    // the name reads as more than one table, or where what the server reads
+    // under it is no table (a view, a sequence ahead of a table on the
+    // search path), which the call then does not reach past; for Columns
+    // such a name stays as it is. By default the name itself.
     virtual QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse,
                                    QString *oRefusal) const;
     // SQL that yields a row when a name of tableReference()'s quoted form

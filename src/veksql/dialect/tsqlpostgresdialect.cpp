@@ -2,6 +2,7 @@
 
 #include "tsqldatautilv2.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -187,19 +188,23 @@ bool TSqlPostgresDialect::readsDeclaredTypes() const { return true; }
 
 // Partitioned tables too, which the driver leaves out; names outside
 // "public" carry their schema, as the driver writes them. A table of
-// "public" that a table of a schema ahead on the search path hides carries
-// it too: the bare name stands for that other table.
+// "public" that a relation of a schema ahead on the search path hides (a
+// view too) carries it as well: the bare name stands for that other
+// relation. Where two tables would be listed under one name (the table t
+// of "public" and one named "public.t"), each is listed by its quoted
+// parts, which name it alone.
 QString TSqlPostgresDialect::tableListSql() const
 {
-    return QStringLiteral("SELECT CASE WHEN n.nspname = 'public' AND NOT EXISTS (SELECT 1 FROM pg_class o JOIN "
-                          "pg_namespace m ON m.oid = o.relnamespace JOIN unnest(current_schemas(true)) WITH ORDINALITY "
-                          "AS s(name, pos) ON s.name = m.nspname WHERE o.relname = c.relname AND o.relkind IN ('r', "
-                          "'p') AND m.nspname NOT IN ('public', 'pg_catalog', 'information_schema') AND s.pos < "
-                          "COALESCE((SELECT p.pos FROM unnest(current_schemas(true)) WITH ORDINALITY AS p(name, pos) "
-                          "WHERE p.name = 'public'), 2147483647)) THEN c.relname ELSE n.nspname || '.' || c.relname "
-                          "END AS name FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                          "WHERE c.relkind IN ('r', 'p') AND c.relname !~ '^pg_' "
-                          "AND n.nspname <> 'information_schema' ORDER BY 1");
+    return QStringLiteral(
+            "SELECT CASE WHEN COUNT(*) OVER (PARTITION BY l.name) > 1 THEN '\"' || replace(l.nspname, '\"', "
+            "'\"\"') || '\".\"' || replace(l.relname, '\"', '\"\"') || '\"' ELSE l.name END AS name FROM (SELECT "
+            "n.nspname, c.relname, CASE WHEN n.nspname = 'public' AND NOT EXISTS (SELECT 1 FROM pg_class o JOIN "
+            "pg_namespace m ON m.oid = o.relnamespace JOIN unnest(current_schemas(true)) WITH ORDINALITY AS s(name, "
+            "pos) ON s.name = m.nspname WHERE o.relname = c.relname AND m.nspname <> 'public' AND s.pos < "
+            "COALESCE((SELECT p.pos FROM unnest(current_schemas(true)) WITH ORDINALITY AS p(name, pos) WHERE p.name "
+            "= 'public'), 2147483647)) THEN c.relname ELSE n.nspname || '.' || c.relname END AS name FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'p') AND c.relname !~ '^pg_' "
+            "AND n.nspname <> 'information_schema') l ORDER BY 1");
 }
 
 // A listed name is "schema.table" where schema and table may hold dots and
@@ -222,7 +227,7 @@ QString TSqlPostgresDialect::tableReference(TSqlQueryV2 &iQuery, const QString &
         return iName;
     }
     if (!iName.contains(QLatin1Char('.'))) {
-        return bareReference(iQuery, iName, iUse);
+        return bareReference(iQuery, iName, iUse, oRefusal);
     }
     QStringList schemas;
     for (int dot = iName.indexOf(QLatin1Char('.')); dot >= 0; dot = iName.indexOf(QLatin1Char('.'), dot + 1)) {
@@ -238,14 +243,18 @@ QString TSqlPostgresDialect::tableReference(TSqlQueryV2 &iQuery, const QString &
     return readingFound(iName, found, oRefusal);
 }
 
-// A bare name stands for the table the server reads under it: that of the
-// first schema of the session's search path that has one (a temporary
-// table first), else the table of "public", which the table list gives
-// bare also where the search path leaves "public" out. A table to make
-// goes where the server makes it, into the first schema of the search path
-// that exists. The new name of a renamed table stays bare: the table keeps
-// its schema.
-QString TSqlPostgresDialect::bareReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse) const
+// A bare name stands for what the server reads under it: the first relation
+// of that name, of any kind, in the schemas of the session's search path (a
+// temporary one first, the system catalogue as the server places it), else
+// the table of "public", which the table list gives bare also where the
+// search path leaves "public" out. Where that first relation is no table of
+// the application (a view ahead of a table, a catalogue table), the name is
+// refused rather than taken for a table behind it. A table to make goes
+// where the server makes it, into the first schema of the search path that
+// exists. The new name of a renamed table stays bare: the table keeps its
+// schema.
+QString TSqlPostgresDialect::bareReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse,
+                                           QString *oRefusal) const
 {
     if (iUse == TSqlTableUse::RenameTo || iName.isEmpty() || iName.contains(QChar(0))) {
         return iName;
@@ -253,15 +262,40 @@ QString TSqlPostgresDialect::bareReference(TSqlQueryV2 &iQuery, const QString &i
     const QString sql
             = iUse == TSqlTableUse::Create
                       ? QStringLiteral("SELECT current_schema() AS part")
-                      : QStringLiteral("SELECT n.nspname AS part FROM pg_class c JOIN pg_namespace n ON n.oid = "
-                                       "c.relnamespace LEFT JOIN unnest(current_schemas(true)) WITH ORDINALITY AS "
-                                       "s(name, pos) ON s.name = n.nspname WHERE c.relkind IN ('r', 'p') AND "
-                                       "c.relname = %1 AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND "
-                                       "(s.pos IS NOT NULL OR n.nspname = 'public') ORDER BY s.pos NULLS LAST LIMIT 1")
+                      : QStringLiteral("SELECT n.nspname AS part, c.relkind::text AS kind FROM pg_class c JOIN "
+                                       "pg_namespace n ON n.oid = c.relnamespace LEFT JOIN "
+                                       "unnest(current_schemas(true)) WITH ORDINALITY AS s(name, pos) ON s.name = "
+                                       "n.nspname WHERE c.relname = %1 AND (s.pos IS NOT NULL OR (n.nspname = "
+                                       "'public' AND c.relkind IN ('r', 'p'))) ORDER BY s.pos NULLS LAST LIMIT 1")
                                 .arg(stringLiteral(iName));
     const QVariantList rows = selectRows(iQuery, sql);
-    const QString schema = rows.isEmpty() ? QString() : rowText(rows.first().toMap(), QStringLiteral("part"));
-    return schema.isEmpty() ? iName : quoteName(schema) + QLatin1Char('.') + quoteName(iName);
+    const QVariantMap row = rows.isEmpty() ? QVariantMap() : rows.first().toMap();
+    const QString schema = rowText(row, QStringLiteral("part"));
+    if (schema.isEmpty()) {
+        return iName;
+    }
+    const QString reference = quoteName(schema) + QLatin1Char('.') + quoteName(iName);
+    const QString kind = rowText(row, QStringLiteral("kind"));
+    const bool table = kind == QLatin1String("r") || kind == QLatin1String("p");
+    if (iUse == TSqlTableUse::Create || (table && schema != QLatin1String("pg_catalog"))) {
+        return reference;
+    }
+    if (iUse == TSqlTableUse::Columns) {
+        return iName;
+    }
+    static const QHash<QString, QString> kinds {{QStringLiteral("r"), QStringLiteral("table of the system catalogue")},
+                                                {QStringLiteral("p"), QStringLiteral("table of the system catalogue")},
+                                                {QStringLiteral("v"), QStringLiteral("view")},
+                                                {QStringLiteral("m"), QStringLiteral("materialized view")},
+                                                {QStringLiteral("f"), QStringLiteral("foreign table")},
+                                                {QStringLiteral("S"), QStringLiteral("sequence")},
+                                                {QStringLiteral("i"), QStringLiteral("index")},
+                                                {QStringLiteral("I"), QStringLiteral("partitioned index")},
+                                                {QStringLiteral("c"), QStringLiteral("composite type")},
+                                                {QStringLiteral("t"), QStringLiteral("TOAST table")}};
+    *oRefusal = QStringLiteral("%1 is not a table: the server reads it as the %2 %3")
+                        .arg(iName, kinds.value(kind, QStringLiteral("relation")), reference);
+    return QString();
 }
 
 // The tables of the (schema, table) readings given, as rows of "part" and "rest".

@@ -48,8 +48,9 @@ protected:
     QVariantMap fieldFromRow(const QVariantMap &iRow, const QString &iKeyColumn) const override;
 
 private:
-    // The table a name without a schema stands for.
-    QString bareReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse) const;
+    // The table a name without a schema stands for; empty with oRefusal set
+    // where the server reads it as no table of the application.
+    QString bareReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse, QString *oRefusal) const;
     // iColumn null: every column of the table.
     QString columnSql(const QString &iTable, const QString &iColumn) const;
     QString typeStatement(const QString &iTable, const QString &iColumn, const QString &iType, bool iSized,

@@ -9,6 +9,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// SQLite compares the names of databases and tables folding ASCII letters
+// alone, as COLLATE NOCASE does.
+bool sameSqliteName(const QString &iLeft, const QString &iRight)
+{
+    const auto fold = [](QChar iChar) {
+        return iChar >= QLatin1Char('A') && iChar <= QLatin1Char('Z') ? QChar(iChar.unicode() + 32) : iChar;
+    };
+    return iLeft.size() == iRight.size()
+           && std::equal(iLeft.cbegin(), iLeft.cend(), iRight.cbegin(),
+                         [&](QChar iA, QChar iB) { return fold(iA) == fold(iB); });
+}
+
+} // namespace
+
 QString TSqlSqliteDialect::driverName() const { return QStringLiteral("QSQLITE"); }
 
 // A file opened is a file that answers.
@@ -269,10 +285,13 @@ QString TSqlSqliteDialect::databasePrefix(const QString &iDatabase)
 }
 
 // SQLite reads a bare name in the temporary database first, then in main,
-// then in the attached databases in the order they were attached: the name
-// stands for the first table it finds there, named with its database
-// where that is not main. A table to make goes to main, and the new name
-// of a renamed table stays bare: the table keeps its database.
+// then in the attached databases in the order they were attached, a table
+// and a view alike, and compares names without the case of ASCII letters:
+// the name stands for the first table it finds there, named as stored,
+// with its database where that is not main. Where the first it finds is a
+// view, the name is refused rather than taken for a table behind it. A
+// table to make goes to main, and the new name of a renamed table stays
+// bare: the table keeps its database.
 //
 // A dotted name is "database.table" to SQLite where such a database is
 // attached. A table of the connection's own whose whole name holds the dot
@@ -282,44 +301,43 @@ QString TSqlSqliteDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iN
                                           QString *oRefusal) const
 {
     const bool dotted = iName.contains(QLatin1Char('.'));
-    if (iName.isEmpty() || iName.contains(QChar(0)) || !quotedParts(iName, identifierQuote()).isEmpty()
-        || (!dotted && iUse != TSqlTableUse::Existing)) {
+    const bool reads = iUse == TSqlTableUse::Existing || iUse == TSqlTableUse::Columns;
+    const QStringList parts = quotedParts(iName, identifierQuote());
+    if (iName.isEmpty() || iName.contains(QChar(0)) || (!dotted && !reads) || (!parts.isEmpty() && !reads)
+        || parts.size() > 2) {
         return iName;
     }
-    QStringList databases;
-    for (const QVariant &row : selectRows(iQuery, QStringLiteral("SELECT name FROM pragma_database_list ORDER BY "
-                                                                 "CASE name WHEN 'temp' THEN -1 ELSE seq END"))) {
-        databases.append(rowText(row.toMap(), QStringLiteral("name")));
+    const QStringList databases = databaseList(iQuery);
+    const auto storedDatabase = [&](const QString &iDatabase) {
+        const auto it = std::find_if(databases.cbegin(), databases.cend(),
+                                     [&](const QString &iStored) { return sameSqliteName(iStored, iDatabase); });
+        return it == databases.cend() ? QString() : *it;
+    };
+    if (parts.size() == 2) {
+        // Named as stored, where it names a table.
+        const QString database = storedDatabase(parts.first());
+        const QVariantMap found = database.isEmpty() ? QVariantMap() : relation(iQuery, database, parts.last());
+        return rowText(found, QStringLiteral("type")) == QLatin1String("table")
+                       ? quoteName(database) + QLatin1Char('.') + quoteName(rowText(found, QStringLiteral("name")))
+                       : iName;
     }
     if (!dotted) {
-        if (databases.size() < 2) {
-            return iName;
-        }
-        // In SQLite's order, without a sort (which costs a sorter per call).
-        QString holder = QStringLiteral("SELECT CASE");
-        for (const QString &database : qAsConst(databases)) {
-            holder += QStringLiteral(" WHEN EXISTS (SELECT 1 FROM %1sqlite_master WHERE type = 'table' AND name = '%2' "
-                                     "COLLATE NOCASE) THEN '%3'")
-                              .arg(databasePrefix(database), literalName(iName), literalName(database));
-        }
-        const QVariantList found = selectRows(iQuery, holder + QStringLiteral(" END AS part"));
-        const QString database = found.isEmpty() ? QString() : rowText(found.first().toMap(), QStringLiteral("part"));
-        return database.isEmpty() || database == QLatin1String("main")
-                       ? iName
-                       : quoteName(database) + QLatin1Char('.') + quoteName(iName);
+        return firstRelation(iQuery, databases, iName, iUse, oRefusal);
     }
     QVariantList readings;
     for (int dot = iName.indexOf(QLatin1Char('.')); dot >= 0; dot = iName.indexOf(QLatin1Char('.'), dot + 1)) {
-        if (databases.contains(iName.left(dot))) {
-            readings.append(QVariantMap {{QStringLiteral("part"), iName.left(dot)},
-                                         {QStringLiteral("rest"), iName.mid(dot + 1)}});
+        const QString database = storedDatabase(iName.left(dot));
+        if (!database.isEmpty()) {
+            readings.append(
+                    QVariantMap {{QStringLiteral("part"), database}, {QStringLiteral("rest"), iName.mid(dot + 1)}});
         }
     }
     if (readings.isEmpty()) {
         return iName;
     }
-    const QString whole = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '%1' UNION ALL "
-                                         "SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = '%1'")
+    const QString whole = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '%1' COLLATE "
+                                         "NOCASE UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND "
+                                         "name = '%1' COLLATE NOCASE")
                                   .arg(literalName(iName));
     if (!selectRows(iQuery, whole).isEmpty()) {
         *oRefusal = QStringLiteral("%1 cannot be told apart: it names a table of the main database and reads as a "
@@ -327,19 +345,73 @@ QString TSqlSqliteDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iN
                             .arg(iName);
         return QString();
     }
-    if (iUse == TSqlTableUse::Existing) {
+    if (reads) {
         QVariantList existing;
         for (const QVariant &reading : qAsConst(readings)) {
-            const QString database = rowText(reading.toMap(), QStringLiteral("part"));
-            const QString table = rowText(reading.toMap(), QStringLiteral("rest"));
-            if (!selectRows(iQuery, referenceExistsSql(quoteName(database) + QLatin1Char('.') + quoteName(table)))
-                         .isEmpty()) {
-                existing.append(reading);
+            QVariantMap map = reading.toMap();
+            const QVariantMap found
+                    = relation(iQuery, rowText(map, QStringLiteral("part")), rowText(map, QStringLiteral("rest")));
+            if (rowText(found, QStringLiteral("type")) == QLatin1String("table")) {
+                map.insert(QStringLiteral("rest"), rowText(found, QStringLiteral("name")));
+                existing.append(map);
             }
         }
         readings = existing;
     }
     return readingFound(iName, readings, oRefusal);
+}
+
+// In the order SQLite reads a bare name in them.
+QStringList TSqlSqliteDialect::databaseList(TSqlQueryV2 &iQuery) const
+{
+    QStringList databases;
+    for (const QVariant &row : selectRows(iQuery, QStringLiteral("SELECT name FROM pragma_database_list ORDER BY "
+                                                                 "CASE name WHEN 'temp' THEN -1 ELSE seq END"))) {
+        databases.append(rowText(row.toMap(), QStringLiteral("name")));
+    }
+    return databases;
+}
+
+QVariantMap TSqlSqliteDialect::relation(TSqlQueryV2 &iQuery, const QString &iDatabase, const QString &iName) const
+{
+    const QVariantList rows = selectRows(
+            iQuery, QStringLiteral("SELECT type, name FROM %1sqlite_master WHERE type IN ('table', 'view') "
+                                   "AND name = '%2' COLLATE NOCASE")
+                            .arg(databasePrefix(iDatabase), literalName(iName)));
+    return rows.isEmpty() ? QVariantMap() : rows.first().toMap();
+}
+
+// One statement asks every database; the first in SQLite's order that
+// holds the name is the one SQLite reads.
+QString TSqlSqliteDialect::firstRelation(TSqlQueryV2 &iQuery, const QStringList &iDatabases, const QString &iName,
+                                         TSqlTableUse iUse, QString *oRefusal) const
+{
+    QStringList selects;
+    for (const QString &database : iDatabases) {
+        selects.append(QStringLiteral("SELECT '%1' AS part, type, name FROM %2sqlite_master WHERE type IN ('table', "
+                                      "'view') AND name = '%3' COLLATE NOCASE")
+                               .arg(literalName(database), databasePrefix(database), literalName(iName)));
+    }
+    const QVariantList rows = selectRows(iQuery, selects.join(QStringLiteral(" UNION ALL ")));
+    for (const QString &database : iDatabases) {
+        for (const QVariant &row : rows) {
+            const QVariantMap map = row.toMap();
+            if (rowText(map, QStringLiteral("part")) != database) {
+                continue;
+            }
+            const QString stored = rowText(map, QStringLiteral("name"));
+            const QString reference = quoteName(database) + QLatin1Char('.') + quoteName(stored);
+            if (rowText(map, QStringLiteral("type")) == QLatin1String("table")) {
+                return database == QLatin1String("main") ? stored : reference;
+            }
+            if (iUse == TSqlTableUse::Columns) {
+                return iName;
+            }
+            *oRefusal = QStringLiteral("%1 is not a table: SQLite reads it as the view %2").arg(iName, reference);
+            return QString();
+        }
+    }
+    return iName;
 }
 
 QString TSqlSqliteDialect::referenceExistsSql(const QString &iName) const
@@ -350,7 +422,7 @@ QString TSqlSqliteDialect::referenceExistsSql(const QString &iName) const
     if (database.isEmpty()) {
         return QString();
     }
-    return QStringLiteral("SELECT 1 FROM %1sqlite_master WHERE type = 'table' AND name = '%2'")
+    return QStringLiteral("SELECT 1 FROM %1sqlite_master WHERE type = 'table' AND name = '%2' COLLATE NOCASE")
             .arg(databasePrefix(database), literalName(table));
 }
 
@@ -365,6 +437,17 @@ QString TSqlSqliteDialect::columnNamesSql(const QString &iTable) const
     splitName(iTable, &database, &table);
     const QString in = database.isEmpty() ? QString() : QStringLiteral(", '%1'").arg(literalName(database));
     return QStringLiteral("SELECT name FROM pragma_table_xinfo('%1'%2) WHERE hidden <> 1").arg(literalName(table), in);
+}
+
+// The tables of main and of the temporary database, as the driver lists
+// them, but a table of main that a table or view of the temporary database
+// hides, which the bare name does not reach: it is listed as "main.t".
+QString TSqlSqliteDialect::tableListSql() const
+{
+    return QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM temp.sqlite_master o WHERE o.type IN ('table', "
+                          "'view') AND o.name = m.name COLLATE NOCASE) THEN 'main.' || m.name ELSE m.name END AS name "
+                          "FROM main.sqlite_master m WHERE m.type = 'table' UNION ALL SELECT name FROM "
+                          "temp.sqlite_master WHERE type = 'table'");
 }
 
 // The collations SQLite has built in, and those the connection has registered.

@@ -30,6 +30,7 @@ public:
     bool readsDeclaredTypes() const override;
     bool rebuildsTables() const override;
     QString columnNamesSql(const QString &iTable) const override;
+    QString tableListSql() const override;
     QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse,
                            QString *oRefusal) const override;
     QString referenceExistsSql(const QString &iName) const override;
@@ -52,6 +53,14 @@ protected:
     QVariantMap fieldFromRow(const QVariantMap &iRow, const QString &iKeyColumn) const override;
 
 private:
+    // The databases of the connection, in the order SQLite reads a bare name in them.
+    QStringList databaseList(TSqlQueryV2 &iQuery) const;
+    // The table or view of a database whose name SQLite takes for iName,
+    // as a row of "type" and "name" (as stored); empty for none.
+    QVariantMap relation(TSqlQueryV2 &iQuery, const QString &iDatabase, const QString &iName) const;
+    // What a bare name stands for among iDatabases (see tableReference()).
+    QString firstRelation(TSqlQueryV2 &iQuery, const QStringList &iDatabases, const QString &iName, TSqlTableUse iUse,
+                          QString *oRefusal) const;
     // The unique keys other than the primary one, read index by index:
     // those over columns alone, which the structure map can describe.
     QVariantList uniqueIndexes(TSqlQueryV2 &iQuery, const QString &iDatabase, const QVariantList &iIndexRows,

@@ -2139,6 +2139,10 @@ bool TSqlQueryV2::isTableExists(const QString &iTableStr)
         if (table.isEmpty() || table == iTableStr) {
             return false;
         }
+        // A name SQLite compares without case stands for the table as stored.
+        if (d->dialect->referenceExistsSql(table).isEmpty() && !d->qualifiedElsewhere(table)) {
+            return getTableList().contains(table, Qt::CaseSensitive);
+        }
     }
     const QString reference = d->dialect->referenceExistsSql(table);
     if (!reference.isEmpty()) {
@@ -2159,7 +2163,7 @@ QStringList TSqlQueryV2::getFieldList(const QString &iName)
         return QStringList();
     }
     QString table;
-    if (!d->resolveTable(iName, TSqlTableUse::Existing, &table)) {
+    if (!d->resolveTable(iName, TSqlTableUse::Columns, &table)) {
         return QStringList();
     }
     if (d->refuseName(table, TSqlNameUse::Catalog, QStringLiteral("table name"))) {

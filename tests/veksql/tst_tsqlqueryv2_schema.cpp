@@ -52,6 +52,36 @@ private:
         return map;
     }
 
+    // MariaDB reads the collation of every character column: its database's
+    // default where the column declares none.
+    static QVariantList collated(TSqlQueryV2 *iQuery, const QString &iDriver, QVariantList iFields)
+    {
+        if (iDriver != QLatin1String("QMYSQL")) {
+            return iFields;
+        }
+        static const QRegularExpression character(QStringLiteral("^(var)?char\\b|text$|^enum\\(|^set\\("),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        const QString collation = iQuery->selectValue(QStringLiteral("SELECT default_collation_name FROM "
+                                                                     "information_schema.schemata WHERE schema_name "
+                                                                     "= DATABASE()"),
+                                                      QVariantMap())
+                                          .toString();
+        for (QVariant &entry : iFields) {
+            QVariantMap map = entry.toMap();
+            if (!map.contains(QStringLiteral("collation"))
+                && character.match(map.value(QStringLiteral("type")).toString()).hasMatch()) {
+                map.insert(QStringLiteral("collation"), collation);
+                entry = map;
+            }
+        }
+        return iFields;
+    }
+
+    static QVariantMap collated(TSqlQueryV2 *iQuery, const QString &iDriver, const QVariantMap &iField)
+    {
+        return collated(iQuery, iDriver, QVariantList {iField}).first().toMap();
+    }
+
     static QVariantMap key(const QString &iType, const QString &iFields)
     {
         return QVariantMap {{"type", iType}, {"field", iFields}};
@@ -367,7 +397,7 @@ private Q_SLOTS:
         const QVariantMap read = q->getTableStruct(table);
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
         QCOMPARE(read.keys(), (QStringList {"field", "index"}));
-        QCOMPARE(read.value(QStringLiteral("field")).toList(), fields);
+        QCOMPARE(read.value(QStringLiteral("field")).toList(), collated(q.get(), driver, fields));
         QCOMPARE(indexTexts(read), (QStringList {"PRIMARY:id", "UNIQUE:name,day", "UNIQUE:qty"}));
 
         // A composite key is one entry in key order; no column of it reads as "SERIAL".
@@ -378,7 +408,7 @@ private Q_SLOTS:
                                 QVariantMap {{"field", pairFields}, {"index", QVariantList {key("PRIMARY", "a,b")}}}),
                  qPrintable(q->lastError().text()));
         const QVariantMap pairRead = q->getTableStruct(pair);
-        QCOMPARE(pairRead.value(QStringLiteral("field")).toList(), pairFields);
+        QCOMPARE(pairRead.value(QStringLiteral("field")).toList(), collated(q.get(), driver, pairFields));
         QCOMPARE(indexTexts(pairRead), QStringList {"PRIMARY:a,b"});
     }
 
@@ -409,7 +439,8 @@ private Q_SLOTS:
         QVERIFY(q->addField(table, field("x", "INTEGER")));
         QVariantMap read = q->getTableStruct(table);
         QCOMPARE(names(read), (QStringList {"id", "x", "n", "y"}));
-        QCOMPARE(read.value(QStringLiteral("field")).toList().at(1).toMap(), field("x", "VARCHAR", false, 20));
+        QCOMPARE(read.value(QStringLiteral("field")).toList().at(1).toMap(),
+                 collated(q.get(), driver, field("x", "VARCHAR", false, 20)));
         QCOMPARE(rows(q.get(), table, QStringLiteral("x, n")), expectedRows());
         QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM s_fields WHERE y IS NULL"), QVariantMap()).toInt(),
                  3);
@@ -422,7 +453,7 @@ private Q_SLOTS:
         QCOMPARE(names(read), (QStringList {"id", "x", "n", "y", "z"}));
         const QVariantList fields = read.value(QStringLiteral("field")).toList();
         QCOMPARE(fields.at(0).toMap(), field("id", "SERIAL", true));
-        QCOMPARE(fields.at(1).toMap(), field("x", "VARCHAR", true, 60));
+        QCOMPARE(fields.at(1).toMap(), collated(q.get(), driver, field("x", "VARCHAR", true, 60)));
         QCOMPARE(fields.at(4).toMap(), field("z", "INTEGER"));
         QCOMPARE(indexTexts(read), QStringList {"PRIMARY:id"});
         QCOMPARE(rows(q.get(), table, QStringLiteral("x, n")), expectedRows());
@@ -462,14 +493,16 @@ private Q_SLOTS:
                                                          field("n", "INTEGER"), field("old", "TEXT")}},
                                  {"index", QVariantList {key("PRIMARY", "id"), key("UNIQUE", "x")}}};
         QVERIFY2(q->replaceTableStruct(table, first), qPrintable(q->lastError().text()));
-        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList(), first.value("field").toList());
+        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList(),
+                 collated(q.get(), driver, first.value("field").toList()));
         for (int i = 1; i <= 3; ++i) {
             q->insertRow(table, QVariantMap {{"x", QStringLiteral("r%1").arg(i)}, {"n", i * 10}}, QStringList());
         }
 
         // The table's own structure changes nothing.
         QVERIFY2(q->replaceTableStruct(table, q->getTableStruct(table)), qPrintable(q->lastError().text()));
-        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList(), first.value("field").toList());
+        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList(),
+                 collated(q.get(), driver, first.value("field").toList()));
         QCOMPARE(indexTexts(q->getTableStruct(table)), (QStringList {"PRIMARY:id", "UNIQUE:x"}));
 
         // Columns b and a added, x longer and NOT NULL, n a DOUBLE, "old" left out
@@ -484,9 +517,9 @@ private Q_SLOTS:
         QCOMPARE(names(read), sqlite ? (QStringList {"id", "x", "n", "old", "a", "b"})
                                      : (QStringList {"id", "x", "n", "old", "b", "a"}));
         const QVariantList fields = read.value(QStringLiteral("field")).toList();
-        QCOMPARE(fields.at(1).toMap(), field("x", "VARCHAR", true, 50));
+        QCOMPARE(fields.at(1).toMap(), collated(q.get(), driver, field("x", "VARCHAR", true, 50)));
         QCOMPARE(fields.at(2).toMap(), field("n", "DOUBLE"));
-        QCOMPARE(fields.at(3).toMap(), field("old", "TEXT"));
+        QCOMPARE(fields.at(3).toMap(), collated(q.get(), driver, field("old", "TEXT")));
         QCOMPARE(indexTexts(read), (QStringList {"PRIMARY:id", "UNIQUE:n"}));
         QCOMPARE(rows(q.get(), table, QStringLiteral("x, n")),
                  (QVariantList {QVariantList {"r1", 10.0}, QVariantList {"r2", 20.0}, QVariantList {"r3", 30.0}}));
@@ -1507,6 +1540,7 @@ private Q_SLOTS:
         const QString table = QStringLiteral("s_decl");
         const QVariantMap read = q->getTableStruct(table);
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        fields = collated(q.get(), driver, fields);
         QCOMPARE(read.value(QStringLiteral("field")).toList(), fields);
         QCOMPARE(indexTexts(read), indexes);
 
@@ -1538,7 +1572,8 @@ private Q_SLOTS:
         // A real change rewrites the column it names, only in what differs.
         QVERIFY2(q->alterField(table, field("kind", "VARCHAR", true, 40)), qPrintable(q->lastError().text()));
         QVariantList changed = fields;
-        changed[columns.indexOf(QStringLiteral("kind"))] = field("kind", "VARCHAR", true, 40);
+        changed[columns.indexOf(QStringLiteral("kind"))]
+                = collated(q.get(), driver, field("kind", "VARCHAR", true, 40));
         QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList(), changed);
         QCOMPARE(storedValues(q.get(), driver, table, columns, order), values);
         const QString after = storedDefinition(q.get(), driver, table);
@@ -1609,7 +1644,7 @@ private Q_SLOTS:
                  qPrintable(q->lastError().text()));
         const QVariantMap read = q->getTableStruct(table);
         QVariantMap c = read.value(QStringLiteral("field")).toList().value(1).toMap();
-        QCOMPARE(c, field("c", type));
+        QCOMPARE(c, collated(q.get(), driver, field("c", type)));
         const QString definition = storedDefinition(q.get(), driver, table);
         {
             VekLogCapture log;
@@ -1732,7 +1767,9 @@ private Q_SLOTS:
         QVERIFY(q->isTableExists(table));
         const QVariantMap read = q->getTableStruct(table);
         QCOMPARE(read.value(QStringLiteral("field")).toList(),
-                 (QVariantList {field("id", maria ? "SERIAL" : "INTEGER", true), field("code", "VARCHAR", true, 10)}));
+                 collated(q.get(), driver,
+                          QVariantList {field("id", maria ? "SERIAL" : "INTEGER", true),
+                                        field("code", "VARCHAR", true, 10)}));
         QCOMPARE(indexTexts(read), QStringList {"PRIMARY:id"});
         const QString definition = storedDefinition(q.get(), driver, table);
         {
@@ -1979,8 +2016,11 @@ private Q_SLOTS:
         pass.insert(QStringLiteral("collation"), QStringLiteral("utf8mb3_bin"));
         QVariantMap code = field("code", "char(4)");
         code.insert(QStringLiteral("collation"), QStringLiteral("utf8mb4_bin"));
+        // The table's own collation, carried too.
+        QVariantMap name = field("name", "VARCHAR", false, 20);
+        name.insert(QStringLiteral("collation"), QStringLiteral("utf8mb4_general_ci"));
         QCOMPARE(read.value(QStringLiteral("field")).toList(),
-                 (QVariantList {field("id", "INTEGER", true), field("name", "VARCHAR", false, 20), pass, code}));
+                 (QVariantList {field("id", "INTEGER", true), name, pass, code}));
         {
             VekLogCapture log;
             QVERIFY2(q->replaceTableStruct(QStringLiteral("s_coll"), read), qPrintable(q->lastError().text()));
@@ -2556,7 +2596,10 @@ private Q_SLOTS:
                                           "COLLATE utf8mb4_bin",
                                           "INSERT INTO s_cp VALUES (1, 'abc', 'x', 'a', 'Ann', 1), "
                                           "(2, 'ABC', 'X', 'b', 'ann', 2)"}
-                << QVariantMap {{"code", "utf8mb4_bin"}, {"note", "utf8mb4_bin"}, {"kind", "utf8mb4_bin"}}
+                << QVariantMap {{"code", "utf8mb4_bin"},
+                                {"note", "utf8mb4_bin"},
+                                {"kind", "utf8mb4_bin"},
+                                {"name", "utf8mb4_general_ci"}}
                 << QStringList {"code = 'abc'", "note = 'x'", "name = 'ann'"} << QVariantList {1, 1, 2} << mariaColumns;
         QTest::newRow("mariadb: table CHARACTER SET latin1")
                 << "QMYSQL"
@@ -2574,7 +2617,7 @@ private Q_SLOTS:
                                 "CREATE TABLE s_cp (id INT PRIMARY KEY, code TEXT COLLATE s_ci, word VARCHAR(10) "
                                 "COLLATE \"C\", note TEXT)",
                                 "INSERT INTO s_cp VALUES (1, 'abc', 'b', 'x'), (2, 'ABC', 'B', 'X')"}
-                << QVariantMap {{"code", "s_ci"}, {"word", "\"C\""}}
+                << QVariantMap {{"code", "public.s_ci"}, {"word", "\"C\""}}
                 << QStringList {"code = 'abc'", "word < 'a'", "note = 'x'"} << QVariantList {2, 1, 1}
                 << QStringLiteral("SELECT string_agg(a.attname || ':' || COALESCE(c.collname, ''), ',' ORDER BY "
                                   "a.attnum) FROM pg_attribute a LEFT JOIN pg_collation c ON c.oid = a.attcollation "
@@ -2646,6 +2689,13 @@ private Q_SLOTS:
                                  << "NOCASE";
         QTest::newRow("sqlite") << "QSQLITE"
                                 << "utf8mb4_bin";
+        // Names in another server's quotes, which this one cannot write.
+        QTest::newRow("mariadb, a quoted name") << "QMYSQL"
+                                                << "\"C\"";
+        QTest::newRow("mariadb, a quoted name with its schema") << "QMYSQL"
+                                                                << "pg_catalog.\"C\"";
+        QTest::newRow("postgresql, a name in backticks") << "QPSQL"
+                                                         << "`utf8mb4_bin`";
     }
 
     void foreignCollationLeftOut()
@@ -2663,10 +2713,44 @@ private Q_SLOTS:
                                                     {"index", QVariantList {key("PRIMARY", "id")}}}),
                  qPrintable(q->lastError().text()));
         QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList().value(1).toMap(),
-                 field("code", "VARCHAR", false, 10));
+                 collated(q.get(), driver, field("code", "VARCHAR", false, 10)));
         const QStringList warnings = log.texts(QStringLiteral("warn"));
         QVERIFY2(warnings.size() == 1 && warnings.first().contains(collation), qPrintable(warnings.join('\n')));
         QVERIFY(q->dropTable(table));
+    }
+    // A collation that is no name in any server's quotes is refused before
+    // anything runs, and no table is made.
+    void collationNoName_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("collation");
+        for (const auto &driver : {qMakePair(QStringLiteral("postgresql"), QStringLiteral("QPSQL")),
+                                   qMakePair(QStringLiteral("mariadb"), QStringLiteral("QMYSQL")),
+                                   qMakePair(QStringLiteral("sqlite"), QStringLiteral("QSQLITE"))}) {
+            for (const QString &collation : {QStringLiteral("\"C\" NOT NULL"), QStringLiteral("x; DROP TABLE s_keep"),
+                                             QStringLiteral("\"C"), QStringLiteral("a b")}) {
+                QTest::newRow(qPrintable(driver.first + QStringLiteral(": ") + collation))
+                        << driver.second << collation;
+            }
+        }
+    }
+
+    void collationNoName()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, collation);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_noname");
+        dropIfExists(q.get(), table);
+        QVariantMap code = field("code", "VARCHAR", false, 10);
+        code.insert(QStringLiteral("collation"), collation);
+        VekLogCapture log;
+        QVERIFY(!q->createTable(table, QVariantMap {{"field", QVariantList {field("id", "INTEGER", true), code}},
+                                                    {"index", QVariantList {key("PRIMARY", "id")}}}));
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_NAME_REFUSED"));
+        QCOMPARE(changingStatements(log), QStringList());
+        QVERIFY(!q->isTableExists(table));
     }
 
     // A name stands for what the server reads under it. Where that is no
@@ -2901,6 +2985,132 @@ private Q_SLOTS:
         QCOMPARE(snapshot(twin), twinBefore);
         QVERIFY(q->execSql(QStringLiteral("DETACH DATABASE s_case")));
         QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS main.s_tab")));
+    }
+
+    // A MariaDB map carries every character column's collation, that of its
+    // database's default too: a copy made in a database of another default
+    // compares as its source ('ss' and 'ß' are one under
+    // utf8mb4_unicode_ci, two under utf8mb4_general_ci).
+    void mariaCopyAcrossDatabases_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("into the connection's database") << "vektest2.s_xdb"
+                                                        << "s_xdb_copy";
+        QTest::newRow("into another database") << "s_xdb"
+                                               << "vektest2.s_xdb_copy";
+    }
+
+    void mariaCopyAcrossDatabases()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, copy);
+        auto q = makeQuery(QStringLiteral("QMYSQL"));
+        QVERIFY(q);
+        const QString collationOf = QStringLiteral("SELECT default_collation_name FROM information_schema.schemata "
+                                                   "WHERE schema_name = 'vektest2'");
+        struct RestoreDefault
+        {
+            TSqlQueryV2 *query;
+            QString collation;
+            ~RestoreDefault() { query->execSql(QStringLiteral("ALTER DATABASE vektest2 COLLATE %1").arg(collation)); }
+        } restore {q.get(), q->selectValue(collationOf, QVariantMap()).toString()};
+        QVERIFY(!restore.collation.isEmpty());
+        for (const QString &statement :
+             {QStringLiteral("ALTER DATABASE vektest2 COLLATE utf8mb4_unicode_ci"),
+              QStringLiteral("DROP TABLE IF EXISTS %1, %2").arg(source, copy),
+              QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, w VARCHAR(10), t TEXT, k ENUM('ss', 'x'), "
+                             "n INT)")
+                      .arg(source),
+              QStringLiteral("INSERT INTO %1 VALUES (1, 'ss', 'ss', 'ss', 1), (2, 'ß', 'ß', 'x', 2)").arg(source)}) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const QString ownDefault = QStringLiteral("SELECT @@collation_database");
+        const QString sourceDefault
+                = q->selectValue(source.startsWith(QLatin1String("vektest2")) ? collationOf : ownDefault, QVariantMap())
+                          .toString();
+        const QVariantMap read = q->getTableStruct(source);
+        QVariantMap carried;
+        for (const QVariant &entry : read.value(QStringLiteral("field")).toList()) {
+            if (entry.toMap().contains(QStringLiteral("collation"))) {
+                carried.insert(entry.toMap().value(QStringLiteral("name")).toString(),
+                               entry.toMap().value(QStringLiteral("collation")));
+            }
+        }
+        QCOMPARE(carried, (QVariantMap {{"w", sourceDefault}, {"t", sourceDefault}, {"k", sourceDefault}}));
+        QVERIFY2(q->createTable(copy, read), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(copy), read);
+        QVERIFY2(q->execSql(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(copy, source)),
+                 qPrintable(q->lastError().text()));
+        const int expected = sourceDefault == QLatin1String("utf8mb4_unicode_ci") ? 2 : 1;
+        for (const QString &table : {source, copy}) {
+            for (const QString &column : {QStringLiteral("w"), QStringLiteral("t")}) {
+                const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'ss'").arg(table, column);
+                QVERIFY2(q->selectValue(sql, QVariantMap()).toInt() == expected, qPrintable(sql));
+            }
+        }
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE %1, %2").arg(source, copy)));
+    }
+
+    // A PostgreSQL collation outside the system's is named with its schema,
+    // so a map read in a session whose search path finds it bare makes the
+    // copy with it in a session whose search path does not.
+    void postgresCollationSchema_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<QString>("collation");
+        QTest::addColumn<QString>("carried");
+        QTest::newRow("plain names") << "s_coll"
+                                     << "s_ci_other"
+                                     << "s_coll.s_ci_other";
+        QTest::newRow("names with blanks and capitals") << "S Coll"
+                                                        << "Ci Other"
+                                                        << "\"S Coll\".\"Ci Other\"";
+    }
+
+    void postgresCollationSchema()
+    {
+        QFETCH(QString, schema);
+        QFETCH(QString, collation);
+        QFETCH(QString, carried);
+        auto q = makeQuery(QStringLiteral("QPSQL"));
+        QVERIFY(q);
+        struct ResetPath
+        {
+            TSqlQueryV2 *query;
+            ~ResetPath() { query->execSql(QStringLiteral("RESET search_path")); }
+        } resetPath {q.get()};
+        for (const QString &statement :
+             {QStringLiteral("DROP TABLE IF EXISTS public.s_cq, public.s_cq_copy"),
+              QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema),
+              QStringLiteral("CREATE SCHEMA \"%1\"").arg(schema),
+              QStringLiteral("CREATE COLLATION \"%1\".\"%2\" (provider = icu, locale = 'und-u-ks-level2', "
+                             "deterministic = false)")
+                      .arg(schema, collation),
+              QStringLiteral("CREATE TABLE public.s_cq (id INT PRIMARY KEY, code TEXT COLLATE \"%1\".\"%2\")")
+                      .arg(schema, collation),
+              QStringLiteral("INSERT INTO public.s_cq VALUES (1, 'abc'), (2, 'ABC')"),
+              QStringLiteral("SET search_path = \"%1\", public").arg(schema)}) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const QVariantMap read = q->getTableStruct(QStringLiteral("s_cq"));
+        QCOMPARE(read.value(QStringLiteral("field")).toList().value(1).toMap().value(QStringLiteral("collation")),
+                 QVariant(carried));
+        QVERIFY(q->execSql(QStringLiteral("RESET search_path")));
+        QCOMPARE(q->getTableStruct(QStringLiteral("s_cq")), read);
+        VekLogCapture log;
+        QVERIFY2(q->createTable(QStringLiteral("s_cq_copy"), read), qPrintable(q->lastError().text()));
+        QCOMPARE(log.texts(QStringLiteral("warn")), QStringList());
+        QCOMPARE(q->getTableStruct(QStringLiteral("s_cq_copy")), read);
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_cq_copy SELECT * FROM s_cq")));
+        for (const QString &table : {QStringLiteral("s_cq"), QStringLiteral("s_cq_copy")}) {
+            QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE code = 'abc'").arg(table),
+                                    QVariantMap())
+                             .toInt(),
+                     2);
+        }
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE public.s_cq, public.s_cq_copy")));
+        QVERIFY(q->execSql(QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(schema)));
     }
 
     // Where two tables would be listed under one name (the table of

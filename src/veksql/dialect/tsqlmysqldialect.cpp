@@ -742,28 +742,18 @@ QString TSqlMySqlDialect::columnSql(const QString &iTable) const
     return QStringLiteral("SHOW FULL COLUMNS FROM %1").arg(quoteTableName(iTable));
 }
 
-// A column's collation is read where it is not its database's default: a
-// table made from the map, which takes the default of its own database,
-// then compares and returns its values as the source does, also where the
-// column takes its collation and character set from a table of its own
-// (COLLATE utf8mb4_bin, CHARACTER SET latin1).
+// Every character column carries its collation, which brings its character
+// set: a table made from the map compares and returns its values as the
+// source does in a database of any default, also where the column takes
+// its collation from a table of its own (COLLATE utf8mb4_bin, CHARACTER SET
+// latin1) or from its database.
 QVariantList TSqlMySqlDialect::readColumnRows(TSqlQueryV2 &iQuery, const QString &iTable, const TableKeys &) const
 {
     QVariantList rows = selectRows(iQuery, columnSql(iTable));
-    // Bound, not written into a literal whose escapes depend on the session's mode.
-    QString schema;
-    QString table;
-    splitName(iTable, &schema, &table);
-    const QVariantMap params {{QStringLiteral("s"), schema}};
-    const QString defaultCollation
-            = iQuery.selectValue(QStringLiteral("SELECT default_collation_name FROM information_schema.schemata WHERE "
-                                                "schema_name = COALESCE(NULLIF(:s, ''), DATABASE())"),
-                                 QVariantMap(), params)
-                      .toString();
     for (QVariant &row : rows) {
         QVariantMap map = row.toMap();
         const QString collation = rowText(map, QStringLiteral("collation"));
-        if (!collation.isEmpty() && collation != defaultCollation) {
+        if (!collation.isEmpty()) {
             map.insert(QStringLiteral("column_collation"), collation);
             row = map;
         }

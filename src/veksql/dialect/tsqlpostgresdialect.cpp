@@ -114,7 +114,9 @@ QString TSqlPostgresDialect::constraintSql(const QString &iTable) const
 
 // The catalogue itself: format_type() writes a type as the server declares
 // it, and the default and the identity flag tell whether the server numbers
-// the column.
+// the column. A collation of the column's own is named with its schema
+// unless it is the system's, so that the name means that collation in a
+// session of any search path.
 QString TSqlPostgresDialect::columnSql(const QString &iTable) const { return columnSql(iTable, QString()); }
 
 QString TSqlPostgresDialect::columnSql(const QString &iTable, const QString &iColumn) const
@@ -124,19 +126,18 @@ QString TSqlPostgresDialect::columnSql(const QString &iTable, const QString &iCo
     splitName(iTable, &schema, &table);
     const QString column
             = iColumn.isNull() ? QString() : QStringLiteral(" AND a.attname = %1").arg(stringLiteral(iColumn));
-    return QStringLiteral(
-                   "SELECT a.attname AS column_name, a.attnotnull AS notnull, "
-                   "format_type(a.atttypid, a.atttypmod) AS column_type, a.attidentity AS identity, "
-                   "pg_get_expr(d.adbin, d.adrelid) AS column_default, "
-                   "CASE WHEN a.attcollation NOT IN (0, t.typcollation) THEN (SELECT CASE WHEN "
-                   "pg_collation_is_visible(co.oid) THEN quote_ident(co.collname) ELSE quote_ident(cn.nspname) "
-                   "|| '.' || quote_ident(co.collname) END FROM pg_collation co JOIN pg_namespace cn ON cn.oid = "
-                   "co.collnamespace WHERE co.oid = a.attcollation) END AS column_collation\n"
-                   "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                   "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid\n"
-                   "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum\n"
-                   "WHERE n.nspname = %2 AND c.relname = %1 AND a.attnum > 0 AND NOT a.attisdropped%3 "
-                   "ORDER BY a.attnum")
+    return QStringLiteral("SELECT a.attname AS column_name, a.attnotnull AS notnull, "
+                          "format_type(a.atttypid, a.atttypmod) AS column_type, a.attidentity AS identity, "
+                          "pg_get_expr(d.adbin, d.adrelid) AS column_default, "
+                          "CASE WHEN a.attcollation NOT IN (0, t.typcollation) THEN (SELECT CASE WHEN cn.nspname = "
+                          "'pg_catalog' THEN quote_ident(co.collname) ELSE quote_ident(cn.nspname) || '.' || "
+                          "quote_ident(co.collname) END FROM pg_collation co JOIN pg_namespace cn ON cn.oid = "
+                          "co.collnamespace WHERE co.oid = a.attcollation) END AS column_collation\n"
+                          "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                          "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid\n"
+                          "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum\n"
+                          "WHERE n.nspname = %2 AND c.relname = %1 AND a.attnum > 0 AND NOT a.attisdropped%3 "
+                          "ORDER BY a.attnum")
             .arg(stringLiteral(table), stringLiteral(schema), column);
 }
 

@@ -1931,6 +1931,14 @@ TSqlCreatePlan TSqlQueryV2Private::createPlan(const QString &iTableStr, const QV
     return plan;
 }
 
+// Quoted the way another server quotes ("C", pg_catalog."C", [x]): a name
+// of a collation this server cannot have, never written.
+bool TSqlQueryV2Private::foreignCollation(const QString &iCollation) const
+{
+    return !dialect->acceptsName(iCollation, TSqlNameUse::Column)
+           && TSqlDialect::acceptsName(iCollation, TSqlNameUse::Column, QStringLiteral("\"`["));
+}
+
 QVariantList TSqlQueryV2Private::knownCollations(const QVariantList &iFields, QStringList *oNotes)
 {
     Q_Q(TSqlQueryV2);
@@ -1940,13 +1948,14 @@ QVariantList TSqlQueryV2Private::knownCollations(const QVariantList &iFields, QS
     for (const QVariant &entry : iFields) {
         QVariantMap map = entry.toMap();
         const QString collation = map.value(key).toString();
-        if (collation.isEmpty() || !dialect->acceptsName(collation, TSqlNameUse::Column)) {
+        const bool foreign = !collation.isEmpty() && foreignCollation(collation);
+        if (collation.isEmpty() || (!foreign && !dialect->acceptsName(collation, TSqlNameUse::Column))) {
             fields.append(entry);
             continue;
         }
         auto it = known.find(collation);
         if (it == known.end()) {
-            it = known.insert(collation, dialect->knowsCollation(*q, collation));
+            it = known.insert(collation, !foreign && dialect->knowsCollation(*q, collation));
         }
         if (*it) {
             fields.append(entry);
@@ -1961,14 +1970,26 @@ QVariantList TSqlQueryV2Private::knownCollations(const QVariantList &iFields, QS
     return fields;
 }
 
-// Nothing is asked of the server before the names are checked.
+// Nothing is asked of the server before the names are checked. A collation
+// of another server's name is left out later, not written: it is no name
+// to refuse here.
 bool TSqlQueryV2Private::refuseCreate(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
 {
-    const QVariantList fields = iTableStructVarMap.value(kFieldKey).toList();
-    return dialect
-           && (refuseTypeTexts(QString(), fields)
-               || refuseNames(
-                       createPlan(iTableStr, fields, iTableStructVarMap.value(kIndexKey).toList(), false).bareNames));
+    if (!dialect) {
+        return false;
+    }
+    QVariantList fields;
+    for (const QVariant &entry : iTableStructVarMap.value(kFieldKey).toList()) {
+        QVariantMap map = entry.toMap();
+        if (foreignCollation(map.value(QStringLiteral("collation")).toString())) {
+            map.remove(QStringLiteral("collation"));
+            fields.append(map);
+        } else {
+            fields.append(entry);
+        }
+    }
+    return refuseTypeTexts(QString(), fields)
+           || refuseNames(createPlan(iTableStr, fields, iTableStructVarMap.value(kIndexKey).toList(), false).bareNames);
 }
 
 bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVariantMap &iTableStructVarMap)

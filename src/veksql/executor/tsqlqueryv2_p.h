@@ -233,9 +233,12 @@ public:
     TSqlCreatePlan createPlan(const QString &iTableStr, const QVariantList &iFields, const QVariantList &iIndexes,
                               bool iOldServer) const;
     // The fields with each collation the server lacks left out, with a line
-    // for the log in oNotes: a map read on another server may name one. A
-    // collation that is no name stays, for the plan to refuse.
+    // for the log in oNotes: a map read on another server may name one, in
+    // that server's quotes too. A collation that is no name stays, for the
+    // plan to refuse.
     QVariantList knownCollations(const QVariantList &iFields, QStringList *oNotes);
+    // Whether a collation is a name only in another server's quotes.
+    bool foreignCollation(const QString &iCollation) const;
     void addCreateKeys(TSqlCreatePlan &ioPlan, const QVariantList &iIndexes) const;
     // False, or true with the error set for a field whose declared type
     // could end the definition early; iTableStr (empty: none yet) is the

@@ -52,6 +52,36 @@ private:
         return map;
     }
 
+    // MariaDB reads the collation of every character column: its database's
+    // default where the column declares none.
+    static QVariantList collated(TSqlQueryV2 *iQuery, const QString &iDriver, QVariantList iFields)
+    {
+        if (iDriver != QLatin1String("QMYSQL")) {
+            return iFields;
+        }
+        static const QRegularExpression character(QStringLiteral("^(var)?char\\b|text$|^enum\\(|^set\\("),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        const QString collation = iQuery->selectValue(QStringLiteral("SELECT default_collation_name FROM "
+                                                                     "information_schema.schemata WHERE schema_name "
+                                                                     "= DATABASE()"),
+                                                      QVariantMap())
+                                          .toString();
+        for (QVariant &entry : iFields) {
+            QVariantMap map = entry.toMap();
+            if (!map.contains(QStringLiteral("collation"))
+                && character.match(map.value(QStringLiteral("type")).toString()).hasMatch()) {
+                map.insert(QStringLiteral("collation"), collation);
+                entry = map;
+            }
+        }
+        return iFields;
+    }
+
+    static QVariantMap collated(TSqlQueryV2 *iQuery, const QString &iDriver, const QVariantMap &iField)
+    {
+        return collated(iQuery, iDriver, QVariantList {iField}).first().toMap();
+    }
+
     static QVariantMap key(const QString &iType, const QString &iFields)
     {
         return QVariantMap {{"type", iType}, {"field", iFields}};
@@ -319,8 +349,12 @@ private Q_SLOTS:
 
         QVERIFY(q->getTableList().contains(QStringLiteral("s_cat")));
         QVERIFY(q->isTableExists(QStringLiteral("s_cat")));
-        QVERIFY(!q->isTableExists(QStringLiteral("S_cat")));
-        QCOMPARE(q->getTableStruct(QStringLiteral("S_cat")), QVariantMap());
+        // SQLite takes a table name in any case of its ASCII letters, as its
+        // own statements do; the other servers tell the cases apart.
+        const bool sqlite = driver == QLatin1String("QSQLITE");
+        QCOMPARE(q->isTableExists(QStringLiteral("S_cat")), sqlite);
+        QCOMPARE(q->getTableStruct(QStringLiteral("S_cat")),
+                 sqlite ? q->getTableStruct(QStringLiteral("s_cat")) : QVariantMap());
         QCOMPARE(q->getFieldList(QStringLiteral("s_cat")), (QStringList {"id", "x", "n"}));
         QVERIFY(q->isFieldExists(QStringLiteral("s_cat"), QStringLiteral("x")));
         QVERIFY(!q->isFieldExists(QStringLiteral("s_cat"), QStringLiteral("X")));
@@ -363,7 +397,7 @@ private Q_SLOTS:
         const QVariantMap read = q->getTableStruct(table);
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
         QCOMPARE(read.keys(), (QStringList {"field", "index"}));
-        QCOMPARE(read.value(QStringLiteral("field")).toList(), fields);
+        QCOMPARE(read.value(QStringLiteral("field")).toList(), collated(q.get(), driver, fields));
         QCOMPARE(indexTexts(read), (QStringList {"PRIMARY:id", "UNIQUE:name,day", "UNIQUE:qty"}));
 
         // A composite key is one entry in key order; no column of it reads as "SERIAL".
@@ -374,7 +408,7 @@ private Q_SLOTS:
                                 QVariantMap {{"field", pairFields}, {"index", QVariantList {key("PRIMARY", "a,b")}}}),
                  qPrintable(q->lastError().text()));
         const QVariantMap pairRead = q->getTableStruct(pair);
-        QCOMPARE(pairRead.value(QStringLiteral("field")).toList(), pairFields);
+        QCOMPARE(pairRead.value(QStringLiteral("field")).toList(), collated(q.get(), driver, pairFields));
         QCOMPARE(indexTexts(pairRead), QStringList {"PRIMARY:a,b"});
     }
 
@@ -405,7 +439,8 @@ private Q_SLOTS:
         QVERIFY(q->addField(table, field("x", "INTEGER")));
         QVariantMap read = q->getTableStruct(table);
         QCOMPARE(names(read), (QStringList {"id", "x", "n", "y"}));
-        QCOMPARE(read.value(QStringLiteral("field")).toList().at(1).toMap(), field("x", "VARCHAR", false, 20));
+        QCOMPARE(read.value(QStringLiteral("field")).toList().at(1).toMap(),
+                 collated(q.get(), driver, field("x", "VARCHAR", false, 20)));
         QCOMPARE(rows(q.get(), table, QStringLiteral("x, n")), expectedRows());
         QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM s_fields WHERE y IS NULL"), QVariantMap()).toInt(),
                  3);
@@ -418,7 +453,7 @@ private Q_SLOTS:
         QCOMPARE(names(read), (QStringList {"id", "x", "n", "y", "z"}));
         const QVariantList fields = read.value(QStringLiteral("field")).toList();
         QCOMPARE(fields.at(0).toMap(), field("id", "SERIAL", true));
-        QCOMPARE(fields.at(1).toMap(), field("x", "VARCHAR", true, 60));
+        QCOMPARE(fields.at(1).toMap(), collated(q.get(), driver, field("x", "VARCHAR", true, 60)));
         QCOMPARE(fields.at(4).toMap(), field("z", "INTEGER"));
         QCOMPARE(indexTexts(read), QStringList {"PRIMARY:id"});
         QCOMPARE(rows(q.get(), table, QStringLiteral("x, n")), expectedRows());
@@ -458,14 +493,16 @@ private Q_SLOTS:
                                                          field("n", "INTEGER"), field("old", "TEXT")}},
                                  {"index", QVariantList {key("PRIMARY", "id"), key("UNIQUE", "x")}}};
         QVERIFY2(q->replaceTableStruct(table, first), qPrintable(q->lastError().text()));
-        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList(), first.value("field").toList());
+        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList(),
+                 collated(q.get(), driver, first.value("field").toList()));
         for (int i = 1; i <= 3; ++i) {
             q->insertRow(table, QVariantMap {{"x", QStringLiteral("r%1").arg(i)}, {"n", i * 10}}, QStringList());
         }
 
         // The table's own structure changes nothing.
         QVERIFY2(q->replaceTableStruct(table, q->getTableStruct(table)), qPrintable(q->lastError().text()));
-        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList(), first.value("field").toList());
+        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList(),
+                 collated(q.get(), driver, first.value("field").toList()));
         QCOMPARE(indexTexts(q->getTableStruct(table)), (QStringList {"PRIMARY:id", "UNIQUE:x"}));
 
         // Columns b and a added, x longer and NOT NULL, n a DOUBLE, "old" left out
@@ -480,9 +517,9 @@ private Q_SLOTS:
         QCOMPARE(names(read), sqlite ? (QStringList {"id", "x", "n", "old", "a", "b"})
                                      : (QStringList {"id", "x", "n", "old", "b", "a"}));
         const QVariantList fields = read.value(QStringLiteral("field")).toList();
-        QCOMPARE(fields.at(1).toMap(), field("x", "VARCHAR", true, 50));
+        QCOMPARE(fields.at(1).toMap(), collated(q.get(), driver, field("x", "VARCHAR", true, 50)));
         QCOMPARE(fields.at(2).toMap(), field("n", "DOUBLE"));
-        QCOMPARE(fields.at(3).toMap(), field("old", "TEXT"));
+        QCOMPARE(fields.at(3).toMap(), collated(q.get(), driver, field("old", "TEXT")));
         QCOMPARE(indexTexts(read), (QStringList {"PRIMARY:id", "UNIQUE:n"}));
         QCOMPARE(rows(q.get(), table, QStringLiteral("x, n")),
                  (QVariantList {QVariantList {"r1", 10.0}, QVariantList {"r2", 20.0}, QVariantList {"r3", 30.0}}));
@@ -1503,6 +1540,7 @@ private Q_SLOTS:
         const QString table = QStringLiteral("s_decl");
         const QVariantMap read = q->getTableStruct(table);
         QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        fields = collated(q.get(), driver, fields);
         QCOMPARE(read.value(QStringLiteral("field")).toList(), fields);
         QCOMPARE(indexTexts(read), indexes);
 
@@ -1534,7 +1572,8 @@ private Q_SLOTS:
         // A real change rewrites the column it names, only in what differs.
         QVERIFY2(q->alterField(table, field("kind", "VARCHAR", true, 40)), qPrintable(q->lastError().text()));
         QVariantList changed = fields;
-        changed[columns.indexOf(QStringLiteral("kind"))] = field("kind", "VARCHAR", true, 40);
+        changed[columns.indexOf(QStringLiteral("kind"))]
+                = collated(q.get(), driver, field("kind", "VARCHAR", true, 40));
         QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList(), changed);
         QCOMPARE(storedValues(q.get(), driver, table, columns, order), values);
         const QString after = storedDefinition(q.get(), driver, table);
@@ -1605,7 +1644,7 @@ private Q_SLOTS:
                  qPrintable(q->lastError().text()));
         const QVariantMap read = q->getTableStruct(table);
         QVariantMap c = read.value(QStringLiteral("field")).toList().value(1).toMap();
-        QCOMPARE(c, field("c", type));
+        QCOMPARE(c, collated(q.get(), driver, field("c", type)));
         const QString definition = storedDefinition(q.get(), driver, table);
         {
             VekLogCapture log;
@@ -1728,7 +1767,9 @@ private Q_SLOTS:
         QVERIFY(q->isTableExists(table));
         const QVariantMap read = q->getTableStruct(table);
         QCOMPARE(read.value(QStringLiteral("field")).toList(),
-                 (QVariantList {field("id", maria ? "SERIAL" : "INTEGER", true), field("code", "VARCHAR", true, 10)}));
+                 collated(q.get(), driver,
+                          QVariantList {field("id", maria ? "SERIAL" : "INTEGER", true),
+                                        field("code", "VARCHAR", true, 10)}));
         QCOMPARE(indexTexts(read), QStringList {"PRIMARY:id"});
         const QString definition = storedDefinition(q.get(), driver, table);
         {
@@ -1975,8 +2016,11 @@ private Q_SLOTS:
         pass.insert(QStringLiteral("collation"), QStringLiteral("utf8mb3_bin"));
         QVariantMap code = field("code", "char(4)");
         code.insert(QStringLiteral("collation"), QStringLiteral("utf8mb4_bin"));
+        // The table's own collation, carried too.
+        QVariantMap name = field("name", "VARCHAR", false, 20);
+        name.insert(QStringLiteral("collation"), QStringLiteral("utf8mb4_general_ci"));
         QCOMPARE(read.value(QStringLiteral("field")).toList(),
-                 (QVariantList {field("id", "INTEGER", true), field("name", "VARCHAR", false, 20), pass, code}));
+                 (QVariantList {field("id", "INTEGER", true), name, pass, code}));
         {
             VekLogCapture log;
             QVERIFY2(q->replaceTableStruct(QStringLiteral("s_coll"), read), qPrintable(q->lastError().text()));
@@ -2061,12 +2105,20 @@ private Q_SLOTS:
         QVERIFY2(q->dropTable(moved), qPrintable(q->lastError().text()));
         QVERIFY(!q->isTableExists(moved));
 
-        // Two readings exist: each is named by its quoted parts, the listed name by neither.
+        // Two readings exist: each is named by its quoted parts, the name
+        // both would read as by neither; the list gives the quoted parts.
         const QString twin = QStringLiteral("Other Schema.My Table");
+        const QString inSchema = QStringLiteral("\"Other Schema\".\"My Table\"");
+        const QString inPublic = QStringLiteral("\"public\".\"Other Schema.My Table\"");
         QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"Other Schema\".\"My Table\" (id INT PRIMARY KEY, a INT)")));
         QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"Other Schema.My Table\" (id INT PRIMARY KEY, b INT)")));
         QVERIFY(q->execSql(QStringLiteral("CREATE TABLE \"s.dot\".\"a.b c\" (id INT)")));
-        QCOMPARE(q->getTableList().count(twin), 2);
+        const QStringList listed = q->getTableList();
+        QCOMPARE(listed.count(twin), 0);
+        QCOMPARE(listed.count(inSchema), 1);
+        QCOMPARE(listed.count(inPublic), 1);
+        QVERIFY(q->isTableExists(inSchema));
+        QVERIFY(q->isTableExists(inPublic));
         const QStringList before = definitions();
         QCOMPARE(q->getTableStruct(twin), QVariantMap());
         QCOMPARE(q->lastError().type(), QStringLiteral("Table error"));
@@ -2082,15 +2134,14 @@ private Q_SLOTS:
         QVERIFY(!q->renameTable(twin, QStringLiteral("Other Schema.Your Table")));
         QVERIFY(!q->dropTable(twin));
         QCOMPARE(definitions(), before);
-        const QString inSchema = QStringLiteral("\"Other Schema\".\"My Table\"");
-        const QString inPublic = QStringLiteral("\"public\".\"Other Schema.My Table\"");
         QCOMPARE(names(q->getTableStruct(inSchema)), (QStringList {"id", "a"}));
         QCOMPARE(names(q->getTableStruct(inPublic)), (QStringList {"id", "b"}));
         QVERIFY2(q->addField(inPublic, field("c", "INTEGER")), qPrintable(q->lastError().text()));
         QCOMPARE(names(q->getTableStruct(inSchema)), (QStringList {"id", "a"}));
         QCOMPARE(names(q->getTableStruct(inPublic)), (QStringList {"id", "b", "c"}));
         QVERIFY2(q->dropTable(inSchema), qPrintable(q->lastError().text()));
-        // Now the listed name reads one way only.
+        // Now the name reads one way only, and is listed as it is.
+        QCOMPARE(q->getTableList().count(twin), 1);
         QCOMPARE(names(q->getTableStruct(twin)), (QStringList {"id", "b", "c"}));
         QVERIFY2(q->dropTable(twin), qPrintable(q->lastError().text()));
         QVERIFY(!q->getTableList().contains(twin));
@@ -2305,6 +2356,800 @@ private Q_SLOTS:
                  qPrintable(q->lastError().text()));
         QCOMPARE(q->getTableStruct(numbered).value(QStringLiteral("field")).toList().last().toMap(),
                  field("seq", "SERIAL", true));
+    }
+
+    // A name of an attached database's table ("aux.t"), of main's ("main.t"),
+    // or a bare one that SQLite finds in one of them: every structure call
+    // works on that table, beside a table of the same name in the other
+    // database, which stays as it was. A rebuild keeps the table's rows,
+    // counter, index and trigger in its own database.
+    void sqliteDatabaseNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("database"); // the table's
+        QTest::addColumn<QString>("twin");     // the other table's; empty for none
+        QTest::newRow("aux.t beside main.t") << "aux.t"
+                                             << "aux"
+                                             << "main";
+        QTest::newRow("main.t beside aux.t") << "main.t"
+                                             << "main"
+                                             << "aux";
+        QTest::newRow("bare t of main beside aux.t") << "t"
+                                                     << "main"
+                                                     << "aux";
+        QTest::newRow("bare t of aux alone") << "t"
+                                             << "aux" << QString();
+    }
+
+    void sqliteDatabaseNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, database);
+        QFETCH(QString, twin);
+        auto q = makeQuery(QStringLiteral("QSQLITE"));
+        QVERIFY(q);
+        const QString file = tempDir.path() + QStringLiteral("/aux.db");
+        QSqlQuery(q->sqlDatabase()).exec(QStringLiteral("DETACH DATABASE aux"));
+        QFile::remove(file);
+        QVERIFY(q->execSql(QStringLiteral("ATTACH DATABASE '%1' AS aux").arg(file)));
+        for (const QString &table : {QStringLiteral("t"), QStringLiteral("t_moved"), QStringLiteral("t_made")}) {
+            QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(table)));
+        }
+        const QString own = database + QStringLiteral("_note");
+        for (const QString &db : {database, twin}) {
+            if (db.isEmpty()) {
+                continue;
+            }
+            const QString note = db + QStringLiteral("_note");
+            for (const QString &statement :
+                 {QStringLiteral("CREATE TABLE %1.t (id INTEGER PRIMARY KEY AUTOINCREMENT, %2 TEXT, code TEXT, n "
+                                 "INTEGER)"),
+                  QStringLiteral("CREATE UNIQUE INDEX %1.t_code ON t (code)"),
+                  QStringLiteral("CREATE TRIGGER %1.t_stamp AFTER INSERT ON t BEGIN UPDATE t SET n = NEW.id * 10 "
+                                 "WHERE id = NEW.id; END"),
+                  QStringLiteral("INSERT INTO %1.t (%2, code) VALUES ('x1', 'c1'), ('x2', 'c2'), ('x3', 'c3')"),
+                  QStringLiteral("DELETE FROM %1.t WHERE id = 3")}) {
+                QVERIFY2(q->execSql(statement.arg(db, note)), qPrintable(q->lastError().text()));
+            }
+        }
+        const auto snapshot = [&](const QString &iDatabase) {
+            QStringList lines;
+            for (const QString &sql :
+                 {QStringLiteral("SELECT type || ' ' || name || ' ' || sql FROM %1.sqlite_master ORDER BY 1"),
+                  QStringLiteral("SELECT name || ' ' || seq FROM %1.sqlite_sequence ORDER BY 1"),
+                  QStringLiteral("SELECT id || ' ' || %1_note || ' ' || code || ' ' || n FROM %1.t ORDER BY id")}) {
+                for (const QVariant &row : q->selectArrayArray(sql.arg(iDatabase), QVariantMap())) {
+                    lines.append(row.toList().value(0).toString());
+                }
+            }
+            return lines;
+        };
+        const QStringList twinBefore = twin.isEmpty() ? QStringList() : snapshot(twin);
+        const auto count
+                = [&](const QString &iSql) { return q->selectValue(iSql.arg(database), QVariantMap()).toInt(); };
+
+        QVERIFY(q->isTableExists(name));
+        QCOMPARE(names(q->getTableStruct(name)), (QStringList {"id", own, "code", "n"}));
+        QCOMPARE(indexTexts(q->getTableStruct(name)), (QStringList {"PRIMARY:id", "UNIQUE:code"}));
+        QCOMPARE(q->getFieldList(name), (QStringList {"id", own, "code", "n"}));
+        QVERIFY(q->isFieldExists(name, own));
+        QVERIFY2(q->addField(name, field("w", "INTEGER")), qPrintable(q->lastError().text()));
+        // A new type rebuilds the table.
+        QVERIFY2(q->alterField(name, field(own, "VARCHAR", false, 40)), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(name).value(QStringLiteral("field")).toList().value(1).toMap(),
+                 field(own, "VARCHAR", false, 40));
+        QVERIFY2(q->dropField(name, QStringLiteral("w")), qPrintable(q->lastError().text()));
+        const QVariantMap read = q->getTableStruct(name);
+        QVERIFY2(q->replaceTableStruct(name,
+                                       withField(withField(read, field("n", "INTEGER", true)), field("v", "TEXT"))),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(name)), (QStringList {"id", own, "code", "n", "v"}));
+        QCOMPARE(q->getTableStruct(name).value(QStringLiteral("field")).toList().value(3).toMap(),
+                 field("n", "INTEGER", true));
+
+        // The rows, the counter, the unique index and the trigger are still the table's.
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT group_concat(id || ':' || code || ':' || n, ' ') FROM %1.t")
+                                        .arg(database),
+                                QVariantMap())
+                         .toString(),
+                 QStringLiteral("1:c1:10 2:c2:20"));
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO %1.t (code, n) VALUES ('c4', 0)").arg(database)));
+        QCOMPARE(count(QStringLiteral("SELECT n FROM %1.t WHERE code = 'c4'")), 40);
+        QVERIFY(!q->execSql(QStringLiteral("INSERT INTO %1.t (code, n) VALUES ('c1', 0)").arg(database)));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE name LIKE 't%'")), 3);
+
+        // Renamed, the table stays in its database.
+        QVERIFY2(q->renameTable(name, QStringLiteral("t_moved")), qPrintable(q->lastError().text()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE name = 't_moved'")), 1);
+        QVERIFY2(q->renameTable(database + QStringLiteral(".t_moved"), QStringLiteral("t")),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.t")), 3);
+
+        // A table named with its database is made and dropped there.
+        const QString made = database + QStringLiteral(".t_made");
+        QVERIFY2(q->createTable(made, QVariantMap {{"field", QVariantList {field("id", "SERIAL", true)}},
+                                                   {"index", QVariantList {key("PRIMARY", "id")}}}),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE name = 't_made'")), 1);
+        QVERIFY2(q->dropTable(made), qPrintable(q->lastError().text()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE name = 't_made'")), 0);
+
+        if (!twin.isEmpty()) {
+            QCOMPARE(snapshot(twin), twinBefore);
+        }
+        QVERIFY2(q->dropTable(name), qPrintable(q->lastError().text()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE name = 't'")), 0);
+        if (!twin.isEmpty()) {
+            QCOMPARE(snapshot(twin), twinBefore);
+        }
+        QVERIFY(q->execSql(QStringLiteral("DETACH DATABASE aux")));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS main.t")));
+    }
+
+    // With a schema ahead of "public" on the search path, a bare name stands
+    // for the table the server reads under it: every call works on that one,
+    // and every statement names it with its schema, beside the table of
+    // "public", which stays as it was and is listed with its schema.
+    void postgresSearchPath()
+    {
+        auto q = makeQuery(QStringLiteral("QPSQL"));
+        QVERIFY(q);
+        for (const QString &statement :
+             {QStringLiteral("DROP SCHEMA IF EXISTS s_app CASCADE"), QStringLiteral("CREATE SCHEMA s_app"),
+              QStringLiteral("DROP TABLE IF EXISTS public.s_sp"),
+              QStringLiteral("CREATE TABLE public.s_sp (id INT PRIMARY KEY, p TEXT)"),
+              QStringLiteral("INSERT INTO public.s_sp VALUES (1, 'p1'), (2, 'p2')"),
+              QStringLiteral("CREATE TABLE s_app.s_sp (id SERIAL PRIMARY KEY, a TEXT, x INT, code VARCHAR(10) UNIQUE)"),
+              QStringLiteral("INSERT INTO s_app.s_sp (a, x, code) VALUES ('a1', 1, 'c1'), ('a2', 2, 'c2')"),
+              QStringLiteral("SET search_path = s_app, public")}) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        struct ResetPath
+        {
+            TSqlQueryV2 *query;
+            ~ResetPath() { query->execSql(QStringLiteral("RESET search_path")); }
+        } resetPath {q.get()};
+        const QString name = QStringLiteral("s_sp");
+        const auto publicTable = [&]() {
+            return QStringList {storedDefinition(q.get(), QStringLiteral("QPSQL"), QStringLiteral("public.s_sp")),
+                                q->selectValue(QStringLiteral("SELECT string_agg(id || p, ' ' ORDER BY id) FROM "
+                                                              "public.s_sp"),
+                                               QVariantMap())
+                                        .toString()};
+        };
+        const QStringList publicBefore = publicTable();
+        const QStringList listed = q->getTableList();
+        QVERIFY(listed.contains(QStringLiteral("s_app.s_sp")));
+        QVERIFY(listed.contains(QStringLiteral("public.s_sp")));
+        QVERIFY(!listed.contains(name));
+
+        VekLogCapture log;
+        QVERIFY(q->isTableExists(name));
+        QCOMPARE(names(q->getTableStruct(name)), (QStringList {"id", "a", "x", "code"}));
+        QCOMPARE(indexTexts(q->getTableStruct(name)), (QStringList {"PRIMARY:id", "UNIQUE:code"}));
+        QCOMPARE(q->getFieldList(name), (QStringList {"id", "a", "x", "code"}));
+        QVERIFY(q->isFieldExists(name, QStringLiteral("x")));
+        QVERIFY2(q->addField(name, field("y", "INTEGER")), qPrintable(q->lastError().text()));
+        QVERIFY2(q->alterField(name, field("a", "VARCHAR", true, 30)), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(name).value(QStringLiteral("field")).toList().value(1).toMap(),
+                 field("a", "VARCHAR", true, 30));
+        QVERIFY2(q->dropField(name, QStringLiteral("x")), qPrintable(q->lastError().text()));
+        QVERIFY2(q->replaceTableStruct(name, withField(q->getTableStruct(name), field("z", "TEXT"))),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(names(q->getTableStruct(name)), (QStringList {"id", "a", "code", "y", "z"}));
+        QVERIFY2(q->renameTable(name, QStringLiteral("s_sp_moved")), qPrintable(q->lastError().text()));
+        QVERIFY(q->selectValue(QStringLiteral("SELECT to_regclass('s_app.s_sp_moved') IS NOT NULL"), QVariantMap())
+                        .toBool());
+        QVERIFY2(q->renameTable(QStringLiteral("s_sp_moved"), name), qPrintable(q->lastError().text()));
+        // A table to make goes where the server makes it, its sequence with it.
+        QVariantMap start = field("id", "SERIAL", true);
+        start.insert(QStringLiteral("next_value"), 7);
+        QVERIFY2(q->createTable(QStringLiteral("s_sp_made"),
+                                QVariantMap {{"field", QVariantList {start, field("w", "TEXT")}},
+                                             {"index", QVariantList {key("PRIMARY", "id")}}}),
+                 qPrintable(q->lastError().text()));
+        QVERIFY(q->selectValue(QStringLiteral("SELECT to_regclass('s_app.s_sp_made') IS NOT NULL"), QVariantMap())
+                        .toBool());
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT nextval('s_app.s_sp_made_id_seq')"), QVariantMap()).toInt(), 7);
+        QVERIFY2(q->dropTable(QStringLiteral("s_sp_made")), qPrintable(q->lastError().text()));
+        for (const QString &sql : changingStatements(log)) {
+            QVERIFY2(sql.contains(QLatin1String("\"s_app\".")), qPrintable(sql));
+        }
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT string_agg(id || a || code, ' ' ORDER BY id) FROM s_app.s_sp"),
+                                QVariantMap())
+                         .toString(),
+                 QStringLiteral("1a1c1 2a2c2"));
+        QCOMPARE(publicTable(), publicBefore);
+
+        // Without the table of s_app the name stands for the one of public.
+        QVERIFY2(q->dropTable(name), qPrintable(q->lastError().text()));
+        QVERIFY(q->getTableList().contains(name));
+        QCOMPARE(names(q->getTableStruct(name)), (QStringList {"id", "p"}));
+        QVERIFY(q->execSql(QStringLiteral("RESET search_path")));
+        QVERIFY(q->execSql(QStringLiteral("DROP SCHEMA s_app CASCADE")));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE public.s_sp")));
+    }
+
+    // A table made from the structure map of another compares and sorts its
+    // values as the source does: the map carries each column's collation
+    // where it is not the default of its database, also where the column
+    // takes it from its table (MariaDB), and createTable writes it.
+    void copyComparesAsSource_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QVariantMap>("collations"); // column -> collation the map carries
+        QTest::addColumn<QStringList>("lookups");    // conditions
+        QTest::addColumn<QVariantList>("counts");    // the rows each matches
+        QTest::addColumn<QString>("columnsSql");     // each column's character set and collation, %1 the table
+        const QString mariaColumns
+                = QStringLiteral("SELECT GROUP_CONCAT(column_name, ':', COALESCE(character_set_name, ''), ':', "
+                                 "COALESCE(collation_name, '') ORDER BY ordinal_position) FROM "
+                                 "information_schema.columns WHERE table_schema = DATABASE() AND table_name = '%1'");
+        const QStringList mariaDrop {QStringLiteral("DROP TABLE IF EXISTS s_cp"),
+                                     QStringLiteral("DROP TABLE IF EXISTS s_cp_copy")};
+        QTest::newRow("mariadb: table COLLATE utf8mb4_bin")
+                << "QMYSQL"
+                << mariaDrop
+                           + QStringList {"CREATE TABLE s_cp (id INT PRIMARY KEY, code VARCHAR(10), note TEXT, kind "
+                                          "ENUM('a','b'), name VARCHAR(10) COLLATE utf8mb4_general_ci, n INT) "
+                                          "COLLATE utf8mb4_bin",
+                                          "INSERT INTO s_cp VALUES (1, 'abc', 'x', 'a', 'Ann', 1), "
+                                          "(2, 'ABC', 'X', 'b', 'ann', 2)"}
+                << QVariantMap {{"code", "utf8mb4_bin"},
+                                {"note", "utf8mb4_bin"},
+                                {"kind", "utf8mb4_bin"},
+                                {"name", "utf8mb4_general_ci"}}
+                << QStringList {"code = 'abc'", "note = 'x'", "name = 'ann'"} << QVariantList {1, 1, 2} << mariaColumns;
+        QTest::newRow("mariadb: table CHARACTER SET latin1")
+                << "QMYSQL"
+                << mariaDrop
+                           + QStringList {"CREATE TABLE s_cp (id INT PRIMARY KEY, code VARCHAR(10), note TEXT) "
+                                          "CHARACTER SET latin1",
+                                          "INSERT INTO s_cp VALUES (1, 'a', 'ä'), (2, 'ä', 'a')"}
+                << QVariantMap {{"code", "latin1_swedish_ci"}, {"note", "latin1_swedish_ci"}}
+                << QStringList {"code = 'a'", "note = 'ä'"} << QVariantList {1, 1} << mariaColumns;
+        QTest::newRow("postgresql: column collations")
+                << "QPSQL"
+                << QStringList {"CREATE COLLATION IF NOT EXISTS s_ci (provider = icu, locale = 'und-u-ks-level2', "
+                                "deterministic = false)",
+                                "DROP TABLE IF EXISTS s_cp", "DROP TABLE IF EXISTS s_cp_copy",
+                                "CREATE TABLE s_cp (id INT PRIMARY KEY, code TEXT COLLATE s_ci, word VARCHAR(10) "
+                                "COLLATE \"C\", note TEXT)",
+                                "INSERT INTO s_cp VALUES (1, 'abc', 'b', 'x'), (2, 'ABC', 'B', 'X')"}
+                << QVariantMap {{"code", "public.s_ci"}, {"word", "\"C\""}}
+                << QStringList {"code = 'abc'", "word < 'a'", "note = 'x'"} << QVariantList {2, 1, 1}
+                << QStringLiteral("SELECT string_agg(a.attname || ':' || COALESCE(c.collname, ''), ',' ORDER BY "
+                                  "a.attnum) FROM pg_attribute a LEFT JOIN pg_collation c ON c.oid = a.attcollation "
+                                  "WHERE a.attrelid = '%1'::regclass AND a.attnum > 0");
+        QTest::newRow("sqlite: COLLATE NOCASE and RTRIM")
+                << "QSQLITE"
+                << QStringList {"DROP TABLE IF EXISTS s_cp", "DROP TABLE IF EXISTS s_cp_copy",
+                                "CREATE TABLE s_cp (id INTEGER PRIMARY KEY, code TEXT COLLATE NOCASE, tail TEXT "
+                                "COLLATE rtrim, note TEXT COLLATE BINARY)",
+                                "INSERT INTO s_cp VALUES (1, 'abc', 'x ', 'x'), (2, 'ABC', 'x', 'X')"}
+                << QVariantMap {{"code", "NOCASE"}, {"tail", "rtrim"}}
+                << QStringList {"code = 'abc'", "tail = 'x'", "note = 'x'"} << QVariantList {2, 2, 1} << QString();
+    }
+
+    void copyComparesAsSource()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, setup);
+        QFETCH(QVariantMap, collations);
+        QFETCH(QStringList, lookups);
+        QFETCH(QVariantList, counts);
+        QFETCH(QString, columnsSql);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        for (const QString &statement : qAsConst(setup)) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const QString source = QStringLiteral("s_cp");
+        const QString copy = QStringLiteral("s_cp_copy");
+        const QVariantMap read = q->getTableStruct(source);
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QVariantMap carried;
+        for (const QVariant &entry : read.value(QStringLiteral("field")).toList()) {
+            const QVariantMap map = entry.toMap();
+            if (map.contains(QStringLiteral("collation"))) {
+                carried.insert(map.value(QStringLiteral("name")).toString(), map.value(QStringLiteral("collation")));
+            }
+        }
+        QCOMPARE(carried, collations);
+        QCOMPARE(read.keys(), (QStringList {"field", "index"}));
+
+        QVERIFY2(q->createTable(copy, read), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(copy), read);
+        QVERIFY2(q->execSql(QStringLiteral("INSERT INTO s_cp_copy SELECT * FROM s_cp")),
+                 qPrintable(q->lastError().text()));
+        for (int i = 0; i < lookups.size(); ++i) {
+            for (const QString &table : {source, copy}) {
+                const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, lookups.at(i));
+                QVERIFY2(q->selectValue(sql, QVariantMap()).toInt() == counts.at(i).toInt(), qPrintable(sql));
+            }
+        }
+        if (!columnsSql.isEmpty()) {
+            QCOMPARE(q->selectValue(columnsSql.arg(copy), QVariantMap()).toString().replace(copy, source),
+                     q->selectValue(columnsSql.arg(source), QVariantMap()).toString());
+        }
+        QVERIFY(q->dropTable(copy));
+        QVERIFY(q->dropTable(source));
+    }
+
+    // A map read on another server may name a collation this one lacks: the
+    // column is made without it, and the log says so.
+    void foreignCollationLeftOut_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("collation");
+        QTest::newRow("postgresql") << "QPSQL"
+                                    << "utf8mb4_bin";
+        QTest::newRow("mariadb") << "QMYSQL"
+                                 << "NOCASE";
+        QTest::newRow("sqlite") << "QSQLITE"
+                                << "utf8mb4_bin";
+        // Names in another server's quotes, which this one cannot write.
+        QTest::newRow("mariadb, a quoted name") << "QMYSQL"
+                                                << "\"C\"";
+        QTest::newRow("mariadb, a quoted name with its schema") << "QMYSQL"
+                                                                << "pg_catalog.\"C\"";
+        QTest::newRow("postgresql, a name in backticks") << "QPSQL"
+                                                         << "`utf8mb4_bin`";
+    }
+
+    void foreignCollationLeftOut()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, collation);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_foreign");
+        dropIfExists(q.get(), table);
+        QVariantMap code = field("code", "VARCHAR", false, 10);
+        code.insert(QStringLiteral("collation"), collation);
+        VekLogCapture log;
+        QVERIFY2(q->createTable(table, QVariantMap {{"field", QVariantList {field("id", "INTEGER", true), code}},
+                                                    {"index", QVariantList {key("PRIMARY", "id")}}}),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(table).value(QStringLiteral("field")).toList().value(1).toMap(),
+                 collated(q.get(), driver, field("code", "VARCHAR", false, 10)));
+        const QStringList warnings = log.texts(QStringLiteral("warn"));
+        QVERIFY2(warnings.size() == 1 && warnings.first().contains(collation), qPrintable(warnings.join('\n')));
+        QVERIFY(q->dropTable(table));
+    }
+    // A collation that is no name in any server's quotes is refused before
+    // anything runs, and no table is made.
+    void collationNoName_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("collation");
+        for (const auto &driver : {qMakePair(QStringLiteral("postgresql"), QStringLiteral("QPSQL")),
+                                   qMakePair(QStringLiteral("mariadb"), QStringLiteral("QMYSQL")),
+                                   qMakePair(QStringLiteral("sqlite"), QStringLiteral("QSQLITE"))}) {
+            for (const QString &collation : {QStringLiteral("\"C\" NOT NULL"), QStringLiteral("x; DROP TABLE s_keep"),
+                                             QStringLiteral("\"C"), QStringLiteral("a b")}) {
+                QTest::newRow(qPrintable(driver.first + QStringLiteral(": ") + collation))
+                        << driver.second << collation;
+            }
+        }
+    }
+
+    void collationNoName()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, collation);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const QString table = QStringLiteral("s_noname");
+        dropIfExists(q.get(), table);
+        QVariantMap code = field("code", "VARCHAR", false, 10);
+        code.insert(QStringLiteral("collation"), collation);
+        VekLogCapture log;
+        QVERIFY(!q->createTable(table, QVariantMap {{"field", QVariantList {field("id", "INTEGER", true), code}},
+                                                    {"index", QVariantList {key("PRIMARY", "id")}}}));
+        QCOMPARE(q->lastError().code(), QStringLiteral("SQL_NAME_REFUSED"));
+        QCOMPARE(changingStatements(log), QStringList());
+        QVERIFY(!q->isTableExists(table));
+    }
+
+    // A name stands for what the server reads under it. Where that is no
+    // table (a view, a sequence or a catalogue table ahead of a table of the
+    // name on the search path, a view of a database SQLite reads first),
+    // every call refuses it and the table behind stays as it was, definition
+    // and rows; the table answers to its own qualified name.
+    void nonTableAheadOfTable_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QStringList>("setup"); // %1: a folder for database files
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hidden"); // the table behind, qualified
+        QTest::addColumn<QString>("column"); // one of what the server reads under the name
+        QTest::addColumn<QString>("listed"); // how the list names the table behind; empty: not checked
+        QTest::addColumn<QStringList>("cleanup");
+        const QStringList pgSetup {"RESET search_path",
+                                   "DROP SCHEMA IF EXISTS s_ahead CASCADE",
+                                   "CREATE SCHEMA s_ahead",
+                                   "DROP TABLE IF EXISTS public.s_vw",
+                                   "CREATE TABLE public.s_vw (id INT PRIMARY KEY, pv TEXT)",
+                                   "INSERT INTO public.s_vw VALUES (1, 'keep'), (2, 'me')"};
+        const QStringList pgCleanup {"RESET search_path", "DROP SCHEMA s_ahead CASCADE", "DROP TABLE public.s_vw"};
+        const QString path = QStringLiteral("SET search_path = s_ahead, public");
+        QTest::newRow("postgresql: a view ahead on the search path")
+                << "QPSQL" << (pgSetup + QStringList {"CREATE VIEW s_ahead.s_vw AS SELECT 7 AS viewcol", path})
+                << "s_vw"
+                << "public.s_vw"
+                << "viewcol"
+                << "public.s_vw" << pgCleanup;
+        QTest::newRow("postgresql: a materialized view ahead")
+                << "QPSQL"
+                << (pgSetup + QStringList {"CREATE MATERIALIZED VIEW s_ahead.s_vw AS SELECT 7 AS viewcol", path})
+                << "s_vw"
+                << "public.s_vw"
+                << "viewcol"
+                << "public.s_vw" << pgCleanup;
+        QTest::newRow("postgresql: a sequence ahead")
+                << "QPSQL" << (pgSetup + QStringList {"CREATE SEQUENCE s_ahead.s_vw", path}) << "s_vw"
+                << "public.s_vw"
+                << "last_value"
+                << "public.s_vw" << pgCleanup;
+        QTest::newRow("postgresql: a table of the system catalogue ahead")
+                << "QPSQL"
+                << QStringList {"RESET search_path", "DROP TABLE IF EXISTS public.pg_class",
+                                "CREATE TABLE public.pg_class (id INT PRIMARY KEY, pv TEXT)",
+                                "INSERT INTO public.pg_class VALUES (1, 'keep'), (2, 'me')"}
+                << "pg_class"
+                << "public.pg_class"
+                << "relname" << QString() << QStringList {"DROP TABLE public.pg_class"};
+        QTest::newRow("sqlite: a view of main ahead of a table of an attached database")
+                << "QSQLITE"
+                << QStringList {"ATTACH DATABASE '%1/s_ahead.db' AS s_ahead",
+                                "CREATE TABLE s_ahead.s_vw (id INTEGER PRIMARY KEY, pv TEXT)",
+                                "INSERT INTO s_ahead.s_vw VALUES (1, 'keep'), (2, 'me')",
+                                "CREATE VIEW main.s_vw AS SELECT 7 AS viewcol"}
+                << "s_vw"
+                << "s_ahead.s_vw"
+                << "viewcol" << QString() << QStringList {"DROP VIEW main.s_vw", "DETACH DATABASE s_ahead"};
+        QTest::newRow("sqlite: a temporary view ahead of a table of main")
+                << "QSQLITE"
+                << QStringList {"CREATE TABLE main.s_vw (id INTEGER PRIMARY KEY, pv TEXT)",
+                                "INSERT INTO main.s_vw VALUES (1, 'keep'), (2, 'me')",
+                                "CREATE TEMP VIEW s_vw AS SELECT 7 AS viewcol"}
+                << "s_vw"
+                << "main.s_vw"
+                << "viewcol"
+                << "main.s_vw" << QStringList {"DROP VIEW temp.s_vw", "DROP TABLE main.s_vw"};
+    }
+
+    void nonTableAheadOfTable()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QStringList, setup);
+        QFETCH(QString, name);
+        QFETCH(QString, hidden);
+        QFETCH(QString, column);
+        QFETCH(QString, listed);
+        QFETCH(QStringList, cleanup);
+        auto q = makeQuery(driver);
+        QVERIFY(q);
+        const bool sqlite = driver == QLatin1String("QSQLITE");
+        if (sqlite) {
+            // Left by an earlier run that failed half-way.
+            QSqlQuery raw(q->sqlDatabase());
+            raw.exec(QStringLiteral("DETACH DATABASE s_ahead"));
+            raw.exec(QStringLiteral("DROP VIEW IF EXISTS temp.s_vw"));
+            raw.exec(QStringLiteral("DROP VIEW IF EXISTS main.s_vw"));
+            raw.exec(QStringLiteral("DROP TABLE IF EXISTS main.s_vw"));
+            QFile::remove(tempDir.path() + QStringLiteral("/s_ahead.db"));
+        }
+        for (const QString &statement : qAsConst(setup)) {
+            QVERIFY2(q->execSql(statement.arg(tempDir.path())), qPrintable(q->lastError().text()));
+        }
+        struct Cleanup
+        {
+            TSqlQueryV2 *query;
+            QStringList statements;
+            ~Cleanup()
+            {
+                for (const QString &statement : qAsConst(statements)) {
+                    query->execSql(statement);
+                }
+            }
+        } atEnd {q.get(), cleanup};
+        const int dot = hidden.indexOf(QLatin1Char('.'));
+        const QString definitionSql
+                = sqlite ? QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE name = '%2'")
+                                   .arg(hidden.left(dot), hidden.mid(dot + 1))
+                         : QStringLiteral("SELECT string_agg(attname || ' ' || format_type(atttypid, atttypmod), ', ' "
+                                          "ORDER BY attnum) || ' ' || (SELECT relfilenode FROM pg_class WHERE oid = "
+                                          "'%1'::regclass) FROM pg_attribute WHERE attrelid = '%1'::regclass AND "
+                                          "attnum > 0 AND NOT attisdropped")
+                                   .arg(hidden);
+        const auto snapshot = [&]() {
+            return QVariantList {q->selectValue(definitionSql, QVariantMap()),
+                                 q->selectArrayArray(QStringLiteral("SELECT id, pv FROM %1 ORDER BY id").arg(hidden),
+                                                     QVariantMap())};
+        };
+        const QVariantList before = snapshot();
+        QCOMPARE(before.last().toList().size(), 2);
+        if (!listed.isEmpty()) {
+            QVERIFY(q->getTableList().contains(listed));
+            QVERIFY(!q->getTableList().contains(name));
+        }
+
+        VekLogCapture log;
+        const auto refused = [&]() {
+            return q->lastError().type() == QLatin1String("Table error")
+                   && q->lastError().text().contains(QLatin1String("is not a table"));
+        };
+        QVERIFY(!q->isTableExists(name));
+        QCOMPARE(q->getTableStruct(name), QVariantMap());
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        // Reading its columns reads what the server reads, as a select does.
+        QVERIFY(q->getFieldList(name).contains(column));
+        QVERIFY(!q->getFieldList(name).contains(QStringLiteral("pv")));
+        QVERIFY(!q->addField(name, field("w", "INTEGER")));
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        QVERIFY(!q->alterField(name, field("pv", "VARCHAR", true, 5)));
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        QVERIFY(!q->dropField(name, QStringLiteral("pv")));
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        QVERIFY(!q->replaceTableStruct(
+                name, QVariantMap {{"field", QVariantList {field("id", "INTEGER", true)}}, {"index", QVariantList()}}));
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        QVERIFY(!q->renameTable(name, QStringLiteral("s_vw_moved")));
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        QVERIFY(!q->dropTable(name));
+        QVERIFY2(refused(), qPrintable(q->lastError().text()));
+        QCOMPARE(changingStatements(log), QStringList());
+        QCOMPARE(snapshot(), before);
+
+        QCOMPARE(names(q->getTableStruct(hidden)), (QStringList {"id", "pv"}));
+        QVERIFY(q->isTableExists(hidden));
+    }
+
+    // SQLite compares the names of databases and tables without the case of
+    // their ASCII letters: a name in another case reaches the table its
+    // statements reach, through every call, beside a table of the same name
+    // in the other database, and the table keeps its name as it was made.
+    void sqliteNameCase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("database"); // the table's
+        QTest::addColumn<QString>("stored");   // its name as made
+        QTest::newRow("database in capitals") << "S_CASE.s_tab"
+                                              << "s_case"
+                                              << "S_Tab";
+        QTest::newRow("table in capitals") << "s_case.S_TAB"
+                                           << "s_case"
+                                           << "S_Tab";
+        QTest::newRow("quoted parts in other case") << "\"S_Case\".\"s_tAB\""
+                                                    << "s_case"
+                                                    << "S_Tab";
+        QTest::newRow("main in capitals") << "MAIN.S_TAB"
+                                          << "main"
+                                          << "s_tab";
+        QTest::newRow("bare name of main in capitals") << "S_TAB"
+                                                       << "main"
+                                                       << "s_tab";
+    }
+
+    void sqliteNameCase()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, database);
+        QFETCH(QString, stored);
+        auto q = makeQuery(QStringLiteral("QSQLITE"));
+        QVERIFY(q);
+        const QString file = tempDir.path() + QStringLiteral("/s_case.db");
+        QSqlQuery(q->sqlDatabase()).exec(QStringLiteral("DETACH DATABASE s_case"));
+        QFile::remove(file);
+        for (const QString &statement :
+             {QStringLiteral("ATTACH DATABASE '%1' AS s_case").arg(file),
+              QStringLiteral("DROP TABLE IF EXISTS main.s_tab"),
+              QStringLiteral("CREATE TABLE s_case.S_Tab (id INTEGER PRIMARY KEY, v TEXT, w TEXT)"),
+              QStringLiteral("INSERT INTO s_case.S_Tab VALUES (1, 'a', 'x'), (2, 'b', 'y')"),
+              QStringLiteral("CREATE TABLE main.s_tab (id INTEGER PRIMARY KEY, v TEXT, w TEXT)"),
+              QStringLiteral("INSERT INTO main.s_tab VALUES (1, 'm', 'x')")}) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const QString twin = database == QLatin1String("main") ? QStringLiteral("s_case") : QStringLiteral("main");
+        const auto snapshot = [&](const QString &iDatabase) {
+            return QVariantList {
+                    q->selectArrayArray(QStringLiteral("SELECT name, sql FROM %1.sqlite_master").arg(iDatabase),
+                                        QVariantMap()),
+                    q->selectArrayArray(QStringLiteral("SELECT * FROM %1.s_tab ORDER BY id").arg(iDatabase),
+                                        QVariantMap())};
+        };
+        const QVariantList twinBefore = snapshot(twin);
+        const QVariantList rowsBefore = snapshot(database).last().toList();
+
+        QVERIFY(q->isTableExists(name));
+        QCOMPARE(names(q->getTableStruct(name)), (QStringList {"id", "v", "w"}));
+        QCOMPARE(q->getFieldList(name), (QStringList {"id", "v", "w"}));
+        QVERIFY2(q->addField(name, field("n", "INTEGER")), qPrintable(q->lastError().text()));
+        // A new type rebuilds the table.
+        QVERIFY2(q->alterField(name, field("v", "VARCHAR", false, 20)), qPrintable(q->lastError().text()));
+        QVERIFY2(q->dropField(name, QStringLiteral("n")), qPrintable(q->lastError().text()));
+        QVERIFY2(q->replaceTableStruct(name, withField(q->getTableStruct(name), field("w", "VARCHAR", false, 30))),
+                 qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(name).value(QStringLiteral("field")).toList(),
+                 (QVariantList {field("id", "SERIAL"), field("v", "VARCHAR", false, 20),
+                                field("w", "VARCHAR", false, 30)}));
+        const QString own = QStringLiteral("FROM %1.sqlite_master WHERE name = 's_tab' COLLATE NOCASE").arg(database);
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT name ") + own, QVariantMap()).toString(), stored);
+        QCOMPARE(snapshot(database).last().toList(), rowsBefore);
+        QCOMPARE(snapshot(twin), twinBefore);
+        QVERIFY2(q->dropTable(name), qPrintable(q->lastError().text()));
+        QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) ") + own, QVariantMap()).toInt(), 0);
+        QCOMPARE(snapshot(twin), twinBefore);
+        QVERIFY(q->execSql(QStringLiteral("DETACH DATABASE s_case")));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE IF EXISTS main.s_tab")));
+    }
+
+    // A MariaDB map carries every character column's collation, that of its
+    // database's default too: a copy made in a database of another default
+    // compares as its source ('ss' and 'ß' are one under
+    // utf8mb4_unicode_ci, two under utf8mb4_general_ci).
+    void mariaCopyAcrossDatabases_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("into the connection's database") << "vektest2.s_xdb"
+                                                        << "s_xdb_copy";
+        QTest::newRow("into another database") << "s_xdb"
+                                               << "vektest2.s_xdb_copy";
+    }
+
+    void mariaCopyAcrossDatabases()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, copy);
+        auto q = makeQuery(QStringLiteral("QMYSQL"));
+        QVERIFY(q);
+        const QString collationOf = QStringLiteral("SELECT default_collation_name FROM information_schema.schemata "
+                                                   "WHERE schema_name = 'vektest2'");
+        struct RestoreDefault
+        {
+            TSqlQueryV2 *query;
+            QString collation;
+            ~RestoreDefault() { query->execSql(QStringLiteral("ALTER DATABASE vektest2 COLLATE %1").arg(collation)); }
+        } restore {q.get(), q->selectValue(collationOf, QVariantMap()).toString()};
+        QVERIFY(!restore.collation.isEmpty());
+        for (const QString &statement :
+             {QStringLiteral("ALTER DATABASE vektest2 COLLATE utf8mb4_unicode_ci"),
+              QStringLiteral("DROP TABLE IF EXISTS %1, %2").arg(source, copy),
+              QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, w VARCHAR(10), t TEXT, k ENUM('ss', 'x'), "
+                             "n INT)")
+                      .arg(source),
+              QStringLiteral("INSERT INTO %1 VALUES (1, 'ss', 'ss', 'ss', 1), (2, 'ß', 'ß', 'x', 2)").arg(source)}) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const QString ownDefault = QStringLiteral("SELECT @@collation_database");
+        const QString sourceDefault
+                = q->selectValue(source.startsWith(QLatin1String("vektest2")) ? collationOf : ownDefault, QVariantMap())
+                          .toString();
+        const QVariantMap read = q->getTableStruct(source);
+        QVariantMap carried;
+        for (const QVariant &entry : read.value(QStringLiteral("field")).toList()) {
+            if (entry.toMap().contains(QStringLiteral("collation"))) {
+                carried.insert(entry.toMap().value(QStringLiteral("name")).toString(),
+                               entry.toMap().value(QStringLiteral("collation")));
+            }
+        }
+        QCOMPARE(carried, (QVariantMap {{"w", sourceDefault}, {"t", sourceDefault}, {"k", sourceDefault}}));
+        QVERIFY2(q->createTable(copy, read), qPrintable(q->lastError().text()));
+        QCOMPARE(q->getTableStruct(copy), read);
+        QVERIFY2(q->execSql(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(copy, source)),
+                 qPrintable(q->lastError().text()));
+        const int expected = sourceDefault == QLatin1String("utf8mb4_unicode_ci") ? 2 : 1;
+        for (const QString &table : {source, copy}) {
+            for (const QString &column : {QStringLiteral("w"), QStringLiteral("t")}) {
+                const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'ss'").arg(table, column);
+                QVERIFY2(q->selectValue(sql, QVariantMap()).toInt() == expected, qPrintable(sql));
+            }
+        }
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE %1, %2").arg(source, copy)));
+    }
+
+    // A PostgreSQL collation outside the system's is named with its schema,
+    // so a map read in a session whose search path finds it bare makes the
+    // copy with it in a session whose search path does not.
+    void postgresCollationSchema_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<QString>("collation");
+        QTest::addColumn<QString>("carried");
+        QTest::newRow("plain names") << "s_coll"
+                                     << "s_ci_other"
+                                     << "s_coll.s_ci_other";
+        QTest::newRow("names with blanks and capitals") << "S Coll"
+                                                        << "Ci Other"
+                                                        << "\"S Coll\".\"Ci Other\"";
+    }
+
+    void postgresCollationSchema()
+    {
+        QFETCH(QString, schema);
+        QFETCH(QString, collation);
+        QFETCH(QString, carried);
+        auto q = makeQuery(QStringLiteral("QPSQL"));
+        QVERIFY(q);
+        struct ResetPath
+        {
+            TSqlQueryV2 *query;
+            ~ResetPath() { query->execSql(QStringLiteral("RESET search_path")); }
+        } resetPath {q.get()};
+        for (const QString &statement :
+             {QStringLiteral("DROP TABLE IF EXISTS public.s_cq, public.s_cq_copy"),
+              QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema),
+              QStringLiteral("CREATE SCHEMA \"%1\"").arg(schema),
+              QStringLiteral("CREATE COLLATION \"%1\".\"%2\" (provider = icu, locale = 'und-u-ks-level2', "
+                             "deterministic = false)")
+                      .arg(schema, collation),
+              QStringLiteral("CREATE TABLE public.s_cq (id INT PRIMARY KEY, code TEXT COLLATE \"%1\".\"%2\")")
+                      .arg(schema, collation),
+              QStringLiteral("INSERT INTO public.s_cq VALUES (1, 'abc'), (2, 'ABC')"),
+              QStringLiteral("SET search_path = \"%1\", public").arg(schema)}) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const QVariantMap read = q->getTableStruct(QStringLiteral("s_cq"));
+        QCOMPARE(read.value(QStringLiteral("field")).toList().value(1).toMap().value(QStringLiteral("collation")),
+                 QVariant(carried));
+        QVERIFY(q->execSql(QStringLiteral("RESET search_path")));
+        QCOMPARE(q->getTableStruct(QStringLiteral("s_cq")), read);
+        VekLogCapture log;
+        QVERIFY2(q->createTable(QStringLiteral("s_cq_copy"), read), qPrintable(q->lastError().text()));
+        QCOMPARE(log.texts(QStringLiteral("warn")), QStringList());
+        QCOMPARE(q->getTableStruct(QStringLiteral("s_cq_copy")), read);
+        QVERIFY(q->execSql(QStringLiteral("INSERT INTO s_cq_copy SELECT * FROM s_cq")));
+        for (const QString &table : {QStringLiteral("s_cq"), QStringLiteral("s_cq_copy")}) {
+            QCOMPARE(q->selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE code = 'abc'").arg(table),
+                                    QVariantMap())
+                             .toInt(),
+                     2);
+        }
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE public.s_cq, public.s_cq_copy")));
+        QVERIFY(q->execSql(QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(schema)));
+    }
+
+    // Where two tables would be listed under one name (the table of
+    // "public" hidden on the search path, and one of "public" named with a
+    // dot), each is listed once, by its quoted parts, and that name reaches it.
+    void postgresListedNamesUnique()
+    {
+        auto q = makeQuery(QStringLiteral("QPSQL"));
+        QVERIFY(q);
+        struct ResetPath
+        {
+            TSqlQueryV2 *query;
+            ~ResetPath() { query->execSql(QStringLiteral("RESET search_path")); }
+        } resetPath {q.get()};
+        for (const QString &statement :
+             {QStringLiteral("RESET search_path"), QStringLiteral("DROP SCHEMA IF EXISTS s_ln_app CASCADE"),
+              QStringLiteral("DROP TABLE IF EXISTS public.s_ln, public.\"public.s_ln\""),
+              QStringLiteral("CREATE SCHEMA s_ln_app"), QStringLiteral("CREATE TABLE s_ln_app.s_ln (a INT)"),
+              QStringLiteral("CREATE TABLE public.s_ln (p INT)"),
+              QStringLiteral("CREATE TABLE public.\"public.s_ln\" (d INT)"),
+              QStringLiteral("SET search_path = s_ln_app, public")}) {
+            QVERIFY2(q->execSql(statement), qPrintable(q->lastError().text()));
+        }
+        const QStringList listed = q->getTableList();
+        QCOMPARE(listed.size(), QSet<QString>(listed.cbegin(), listed.cend()).size());
+        const QList<QPair<QString, QString>> expected {
+                {QStringLiteral("s_ln_app.s_ln"), QStringLiteral("a")},
+                {QStringLiteral("\"public\".\"s_ln\""), QStringLiteral("p")},
+                {QStringLiteral("\"public\".\"public.s_ln\""), QStringLiteral("d")}};
+        for (const auto &table : expected) {
+            QVERIFY2(listed.contains(table.first), qPrintable(listed.join(QLatin1Char(' '))));
+            QVERIFY(q->isTableExists(table.first));
+            QCOMPARE(names(q->getTableStruct(table.first)), QStringList {table.second});
+        }
+        QVERIFY(!listed.contains(QStringLiteral("public.s_ln")));
+        QCOMPARE(names(q->getTableStruct(QStringLiteral("s_ln"))), QStringList {"a"});
+        QVERIFY(q->execSql(QStringLiteral("RESET search_path")));
+        QVERIFY(q->execSql(QStringLiteral("DROP SCHEMA s_ln_app CASCADE")));
+        QVERIFY(q->execSql(QStringLiteral("DROP TABLE public.s_ln, public.\"public.s_ln\"")));
     }
 };
 

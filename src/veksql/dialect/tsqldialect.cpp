@@ -642,7 +642,10 @@ QString TSqlDialect::quoteTableName(const QString &iName, const QString &iQuote)
 
 QString TSqlDialect::qualifiedTableSql(const QString &, const QString &) const { return QString(); }
 
-QString TSqlDialect::tableReference(TSqlQueryV2 &, const QString &iName, QString *) const { return iName; }
+QString TSqlDialect::tableReference(TSqlQueryV2 &, const QString &iName, TSqlTableUse, QString *) const
+{
+    return iName;
+}
 
 QString TSqlDialect::referenceExistsSql(const QString &) const { return QString(); }
 
@@ -864,6 +867,8 @@ bool TSqlDialect::isOldServer(TSqlQueryV2 &) const { return false; }
 
 bool TSqlDialect::fillsNewNotNullColumns() const { return false; }
 
+bool TSqlDialect::knowsCollation(TSqlQueryV2 &, const QString &) const { return true; }
+
 const QStringList &TSqlDialect::portableWords()
 {
     static const QStringList words
@@ -1043,6 +1048,13 @@ TSqlStatementBatch TSqlDialect::alterColumnStatements(TSqlQueryV2 &, const QStri
 QString TSqlDialect::renameTableSql(const QString &iFrom, const QString &iTo) const
 {
     // RENAME TO takes the new name without a schema: the table stays in its own.
+    const QStringList fromParts = quotedParts(iFrom, identifierQuote());
+    const QStringList toParts = quotedParts(iTo, identifierQuote());
+    if (!fromParts.isEmpty() || !toParts.isEmpty()) {
+        const bool sameSchema = !toParts.isEmpty() && !fromParts.isEmpty() && fromParts.first() == toParts.first();
+        return QStringLiteral("ALTER TABLE %1 RENAME TO %2;")
+                .arg(quoteTableName(iFrom), sameSchema ? quoteName(toParts.last()) : quoteTableName(iTo));
+    }
     const int dot = iFrom.indexOf(QLatin1Char('.'));
     const QString to = (dot > 0 && iTo.startsWith(iFrom.left(dot + 1))) ? iTo.mid(dot + 1) : iTo;
     return QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(quoteTableName(iFrom), quoteTableName(to));

@@ -25,6 +25,15 @@ enum class TSqlNameUse {
     Catalog,    // a table name that the driver puts into a literal of its own catalogue query
 };
 
+// What a schema operation does with the table a name stands for, which
+// decides where the name is looked for.
+enum class TSqlTableUse {
+    Existing, // reads or changes a table: the one the server reads under the name
+    Create,   // makes a table: where the server makes it
+    RenameTo, // the new name of a renamed table, which stays where it is
+    Columns,  // reads the columns of what the server reads under the name, a view too
+};
+
 // A name that a statement will write as it stands, and what it is called in a refusal.
 struct TSqlBareName
 {
@@ -186,12 +195,19 @@ public:
     // ("schema"."table"), without their quotes; empty for any other name.
     // Such a name is written as it is: each part names one thing.
     static QStringList quotedParts(const QString &iName, const QString &iQuote);
-    // The name a schema operation writes for the table iName stands for: on
-    // a server whose table list gives names that a dot alone cannot split
-    // ("Other Schema.My Table"), the table that exists under one reading, as
-    // quoted parts. Empty with oRefusal set where the name reads as more
-    // than one table. By default the name itself.
-    virtual QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const;
+    // The name a schema operation writes for the table iName stands for,
+    // found once so that every statement of the operation names that table:
+    // the table the server reads under the name, as quoted parts where
+    // another table of the name could stand in the way (a schema ahead on
+    // the search path, an attached database); on a server whose table list
+    // gives names that a dot alone cannot split ("Other Schema.My Table"),
+    // the table that exists under one reading. Empty with oRefusal set where
+    // the name reads as more than one table, or where what the server reads
+    // under it is no table (a view, a sequence ahead of a table on the
+    // search path), which the call then does not reach past; for Columns
+    // such a name stays as it is. By default the name itself.
+    virtual QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse,
+                                   QString *oRefusal) const;
     // SQL that yields a row when a name of tableReference()'s quoted form
     // names a table; empty for any other name.
     virtual QString referenceExistsSql(const QString &iName) const;
@@ -318,6 +334,11 @@ public:
     virtual TSqlTypeGrammar typeGrammar() const;
     // The portable type words, upper case.
     static const QStringList &portableWords();
+    // Whether the server has a collation of that name (a name as
+    // acceptsName() takes it), which a column then takes as its own where
+    // a table is made; by default every name, for a database whose created
+    // columns take none.
+    virtual bool knowsCollation(TSqlQueryV2 &iQuery, const QString &iCollation) const;
     // Whether an added NOT NULL column without a default gets a value the
     // server makes up (0, '') in the rows a table has, where the other
     // servers refuse it.

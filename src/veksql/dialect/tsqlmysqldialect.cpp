@@ -680,7 +680,8 @@ void TSqlMySqlDialect::splitName(const QString &iTable, QString *oSchema, QStrin
 // or for a table to make in the one database that exists. A name of
 // quoted parts (`a`.`b`) names the table b of the database a, unless a
 // table of the connection's own database bears that whole name.
-QString TSqlMySqlDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const
+QString TSqlMySqlDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse,
+                                         QString *oRefusal) const
 {
     const QStringList parts = quotedParts(iName, identifierQuote());
     QStringList readings {QStringLiteral("(table_schema = DATABASE() AND table_name = :w)")};
@@ -741,26 +742,18 @@ QString TSqlMySqlDialect::columnSql(const QString &iTable) const
     return QStringLiteral("SHOW FULL COLUMNS FROM %1").arg(quoteTableName(iTable));
 }
 
-// A column's collation is read where it differs from the table's, so that a
-// table made from the map compares and returns its values as the source does.
+// Every character column carries its collation, which brings its character
+// set: a table made from the map compares and returns its values as the
+// source does in a database of any default, also where the column takes
+// its collation from a table of its own (COLLATE utf8mb4_bin, CHARACTER SET
+// latin1) or from its database.
 QVariantList TSqlMySqlDialect::readColumnRows(TSqlQueryV2 &iQuery, const QString &iTable, const TableKeys &) const
 {
     QVariantList rows = selectRows(iQuery, columnSql(iTable));
-    // Bound, not written into a literal whose escapes depend on the session's mode.
-    QString schema;
-    QString table;
-    splitName(iTable, &schema, &table);
-    const QVariantMap params {{QStringLiteral("s"), schema}, {QStringLiteral("t"), table}};
-    const QString tableCollation
-            = iQuery.selectValue(QStringLiteral("SELECT table_collation FROM information_schema.tables WHERE "
-                                                "table_schema = COALESCE(NULLIF(:s, ''), DATABASE()) AND "
-                                                "table_name = :t"),
-                                 QVariantMap(), params)
-                      .toString();
     for (QVariant &row : rows) {
         QVariantMap map = row.toMap();
         const QString collation = rowText(map, QStringLiteral("collation"));
-        if (!collation.isEmpty() && !tableCollation.isEmpty() && collation != tableCollation) {
+        if (!collation.isEmpty()) {
             map.insert(QStringLiteral("column_collation"), collation);
             row = map;
         }
@@ -834,6 +827,19 @@ QString TSqlMySqlDialect::tableListSql() const
 }
 
 bool TSqlMySqlDialect::fillsNewNotNullColumns() const { return true; }
+
+bool TSqlMySqlDialect::knowsCollation(TSqlQueryV2 &iQuery, const QString &iCollation) const
+{
+    const QStringList parts = quotedParts(iCollation, identifierQuote());
+    const QString name
+            = iCollation.startsWith(QLatin1Char('`')) && parts.isEmpty()
+                      ? iCollation.mid(1, iCollation.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"))
+                      : iCollation;
+    return !iQuery.selectArrayArray(QStringLiteral("SELECT 1 FROM information_schema.collations WHERE collation_name "
+                                                   "= :c"),
+                                    QVariantMap(), QVariantMap {{QStringLiteral("c"), name}})
+                    .isEmpty();
+}
 
 void TSqlMySqlDialect::addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QStringList &,
                               const QString &iQuotedColumns) const

@@ -46,10 +46,12 @@ public:
     bool readsDeclaredTypes() const override;
     QString tableListSql() const override;
     static QString tablesReadSql(const QStringList &iReadings);
-    QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const override;
+    QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse,
+                           QString *oRefusal) const override;
     QString referenceExistsSql(const QString &iName) const override;
     QString columnNamesSql(const QString &iTable) const override;
     bool fillsNewNotNullColumns() const override;
+    bool knowsCollation(TSqlQueryV2 &iQuery, const QString &iCollation) const override;
     QString renameTableSql(const QString &iFrom, const QString &iTo) const override;
 
     QStringList migrateAlterStatements(const QString &iTable, const TSqlFieldDef &iWanted, const TSqlFieldDef &iCurrent,

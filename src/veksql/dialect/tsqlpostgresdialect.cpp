@@ -2,12 +2,14 @@
 
 #include "tsqldatautilv2.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
 
-// PostgreSQL reads one schema: "public" for a plain name, the named one for
-// "schema.table" and for "schema"."table" as tableReference() writes it.
+// PostgreSQL reads one schema: the named one for "schema.table" and for
+// "schema"."table" as tableReference() writes it, "public" for a plain name,
+// which tableReference() gives only where no table has it.
 void splitName(const QString &iTable, QString *oSchema, QString *oTable)
 {
     const QStringList parts = TSqlDialect::quotedParts(iTable, QStringLiteral("\""));
@@ -112,7 +114,9 @@ QString TSqlPostgresDialect::constraintSql(const QString &iTable) const
 
 // The catalogue itself: format_type() writes a type as the server declares
 // it, and the default and the identity flag tell whether the server numbers
-// the column.
+// the column. A collation of the column's own is named with its schema
+// unless it is the system's, so that the name means that collation in a
+// session of any search path.
 QString TSqlPostgresDialect::columnSql(const QString &iTable) const { return columnSql(iTable, QString()); }
 
 QString TSqlPostgresDialect::columnSql(const QString &iTable, const QString &iColumn) const
@@ -124,9 +128,13 @@ QString TSqlPostgresDialect::columnSql(const QString &iTable, const QString &iCo
             = iColumn.isNull() ? QString() : QStringLiteral(" AND a.attname = %1").arg(stringLiteral(iColumn));
     return QStringLiteral("SELECT a.attname AS column_name, a.attnotnull AS notnull, "
                           "format_type(a.atttypid, a.atttypmod) AS column_type, a.attidentity AS identity, "
-                          "pg_get_expr(d.adbin, d.adrelid) AS column_default\n"
+                          "pg_get_expr(d.adbin, d.adrelid) AS column_default, "
+                          "CASE WHEN a.attcollation NOT IN (0, t.typcollation) THEN (SELECT CASE WHEN cn.nspname = "
+                          "'pg_catalog' THEN quote_ident(co.collname) ELSE quote_ident(cn.nspname) || '.' || "
+                          "quote_ident(co.collname) END FROM pg_collation co JOIN pg_namespace cn ON cn.oid = "
+                          "co.collnamespace WHERE co.oid = a.attcollation) END AS column_collation\n"
                           "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                          "JOIN pg_namespace n ON n.oid = c.relnamespace\n"
+                          "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid\n"
                           "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum\n"
                           "WHERE n.nspname = %2 AND c.relname = %1 AND a.attnum > 0 AND NOT a.attisdropped%3 "
                           "ORDER BY a.attnum")
@@ -162,7 +170,13 @@ QVariantMap TSqlPostgresDialect::fieldFromRow(const QVariantMap &iRow, const QSt
         // Without a precision of its own the column keeps six digits.
         length = match.captured(1).isEmpty() ? 6 : match.captured(1).toInt();
     }
-    return declaredFieldMap(name, word, length, declared, notNull);
+    QVariantMap field = declaredFieldMap(name, word, length, declared, notNull);
+    // A collation of the column's own, which its type does not give it.
+    const QString collation = rowText(iRow, QStringLiteral("column_collation"));
+    if (!collation.isEmpty()) {
+        field.insert(QStringLiteral("collation"), collation);
+    }
+    return field;
 }
 
 QVariantMap TSqlPostgresDialect::readField(TSqlQueryV2 &iQuery, const QString &iTable, const QString &iColumn) const
@@ -174,13 +188,24 @@ QVariantMap TSqlPostgresDialect::readField(TSqlQueryV2 &iQuery, const QString &i
 bool TSqlPostgresDialect::readsDeclaredTypes() const { return true; }
 
 // Partitioned tables too, which the driver leaves out; names outside
-// "public" carry their schema, as the driver writes them.
+// "public" carry their schema, as the driver writes them. A table of
+// "public" that a relation of a schema ahead on the search path hides (a
+// view too) carries it as well: the bare name stands for that other
+// relation. Where two tables would be listed under one name (the table t
+// of "public" and one named "public.t"), each is listed by its quoted
+// parts, which name it alone.
 QString TSqlPostgresDialect::tableListSql() const
 {
-    return QStringLiteral("SELECT CASE WHEN n.nspname = 'public' THEN c.relname ELSE n.nspname || '.' || c.relname "
-                          "END AS name FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                          "WHERE c.relkind IN ('r', 'p') AND c.relname !~ '^pg_' "
-                          "AND n.nspname <> 'information_schema' ORDER BY 1");
+    return QStringLiteral(
+            "SELECT CASE WHEN COUNT(*) OVER (PARTITION BY l.name) > 1 THEN '\"' || replace(l.nspname, '\"', "
+            "'\"\"') || '\".\"' || replace(l.relname, '\"', '\"\"') || '\"' ELSE l.name END AS name FROM (SELECT "
+            "n.nspname, c.relname, CASE WHEN n.nspname = 'public' AND NOT EXISTS (SELECT 1 FROM pg_class o JOIN "
+            "pg_namespace m ON m.oid = o.relnamespace JOIN unnest(current_schemas(true)) WITH ORDINALITY AS s(name, "
+            "pos) ON s.name = m.nspname WHERE o.relname = c.relname AND m.nspname <> 'public' AND s.pos < "
+            "COALESCE((SELECT p.pos FROM unnest(current_schemas(true)) WITH ORDINALITY AS p(name, pos) WHERE p.name "
+            "= 'public'), 2147483647)) THEN c.relname ELSE n.nspname || '.' || c.relname END AS name FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'p') AND c.relname !~ '^pg_' "
+            "AND n.nspname <> 'information_schema') l ORDER BY 1");
 }
 
 // A listed name is "schema.table" where schema and table may hold dots and
@@ -189,7 +214,8 @@ QString TSqlPostgresDialect::tableListSql() const
 // exists. A name that reads as two tables names neither. A name of quoted
 // parts ("a"."b") names the table b of the schema a, unless a table of the
 // public schema bears that whole name, which the table list gives as it is.
-QString TSqlPostgresDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const
+QString TSqlPostgresDialect::tableReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse,
+                                            QString *oRefusal) const
 {
     const QStringList parts = quotedParts(iName, identifierQuote());
     QStringList readings {QStringLiteral("('public', %1)").arg(stringLiteral(iName))};
@@ -198,8 +224,11 @@ QString TSqlPostgresDialect::tableReference(TSqlQueryV2 &iQuery, const QString &
         const QVariantList found = selectRows(iQuery, tablesReadSql(readings));
         return found.isEmpty() ? iName : readingFound(iName, found, oRefusal);
     }
-    if (!iName.contains(QLatin1Char('.')) || !parts.isEmpty()) {
+    if (!parts.isEmpty()) {
         return iName;
+    }
+    if (!iName.contains(QLatin1Char('.'))) {
+        return bareReference(iQuery, iName, iUse, oRefusal);
     }
     QStringList schemas;
     for (int dot = iName.indexOf(QLatin1Char('.')); dot >= 0; dot = iName.indexOf(QLatin1Char('.'), dot + 1)) {
@@ -213,6 +242,61 @@ QString TSqlPostgresDialect::tableReference(TSqlQueryV2 &iQuery, const QString &
                                            .arg(schemas.join(QStringLiteral(", "))));
     }
     return readingFound(iName, found, oRefusal);
+}
+
+// A bare name stands for what the server reads under it: the first relation
+// of that name, of any kind, in the schemas of the session's search path (a
+// temporary one first, the system catalogue as the server places it), else
+// the table of "public", which the table list gives bare also where the
+// search path leaves "public" out. Where that first relation is no table of
+// the application (a view ahead of a table, a catalogue table), the name is
+// refused rather than taken for a table behind it. A table to make goes
+// where the server makes it, into the first schema of the search path that
+// exists. The new name of a renamed table stays bare: the table keeps its
+// schema.
+QString TSqlPostgresDialect::bareReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse,
+                                           QString *oRefusal) const
+{
+    if (iUse == TSqlTableUse::RenameTo || iName.isEmpty() || iName.contains(QChar(0))) {
+        return iName;
+    }
+    const QString sql
+            = iUse == TSqlTableUse::Create
+                      ? QStringLiteral("SELECT current_schema() AS part")
+                      : QStringLiteral("SELECT n.nspname AS part, c.relkind::text AS kind FROM pg_class c JOIN "
+                                       "pg_namespace n ON n.oid = c.relnamespace LEFT JOIN "
+                                       "unnest(current_schemas(true)) WITH ORDINALITY AS s(name, pos) ON s.name = "
+                                       "n.nspname WHERE c.relname = %1 AND (s.pos IS NOT NULL OR (n.nspname = "
+                                       "'public' AND c.relkind IN ('r', 'p'))) ORDER BY s.pos NULLS LAST LIMIT 1")
+                                .arg(stringLiteral(iName));
+    const QVariantList rows = selectRows(iQuery, sql);
+    const QVariantMap row = rows.isEmpty() ? QVariantMap() : rows.first().toMap();
+    const QString schema = rowText(row, QStringLiteral("part"));
+    if (schema.isEmpty()) {
+        return iName;
+    }
+    const QString reference = quoteName(schema) + QLatin1Char('.') + quoteName(iName);
+    const QString kind = rowText(row, QStringLiteral("kind"));
+    const bool table = kind == QLatin1String("r") || kind == QLatin1String("p");
+    if (iUse == TSqlTableUse::Create || (table && schema != QLatin1String("pg_catalog"))) {
+        return reference;
+    }
+    if (iUse == TSqlTableUse::Columns) {
+        return iName;
+    }
+    static const QHash<QString, QString> kinds {{QStringLiteral("r"), QStringLiteral("table of the system catalogue")},
+                                                {QStringLiteral("p"), QStringLiteral("table of the system catalogue")},
+                                                {QStringLiteral("v"), QStringLiteral("view")},
+                                                {QStringLiteral("m"), QStringLiteral("materialized view")},
+                                                {QStringLiteral("f"), QStringLiteral("foreign table")},
+                                                {QStringLiteral("S"), QStringLiteral("sequence")},
+                                                {QStringLiteral("i"), QStringLiteral("index")},
+                                                {QStringLiteral("I"), QStringLiteral("partitioned index")},
+                                                {QStringLiteral("c"), QStringLiteral("composite type")},
+                                                {QStringLiteral("t"), QStringLiteral("TOAST table")}};
+    *oRefusal = QStringLiteral("%1 is not a table: the server reads it as the %2 %3")
+                        .arg(iName, kinds.value(kind, QStringLiteral("relation")), reference);
+    return QString();
 }
 
 // The tables of the (schema, table) readings given, as rows of "part" and "rest".
@@ -246,6 +330,18 @@ QString TSqlPostgresDialect::columnNamesSql(const QString &iTable) const
             .arg(stringLiteral(table), stringLiteral(schema));
 }
 
+// A collation as a column's read names it, with its schema or without where
+// the search path finds it.
+bool TSqlPostgresDialect::knowsCollation(TSqlQueryV2 &iQuery, const QString &iCollation) const
+{
+    return !selectRows(iQuery,
+                       QStringLiteral("SELECT 1 FROM pg_collation co JOIN pg_namespace cn ON cn.oid = co.collnamespace "
+                                      "WHERE %1 IN (quote_ident(cn.nspname) || '.' || quote_ident(co.collname), CASE "
+                                      "WHEN pg_collation_is_visible(co.oid) THEN quote_ident(co.collname) END) LIMIT 1")
+                               .arg(stringLiteral(iCollation)))
+                    .isEmpty();
+}
+
 // RENAME TO takes the new name without a schema: the table stays in its own.
 QString TSqlPostgresDialect::renameTableSql(const QString &iFrom, const QString &iTo) const
 {
@@ -274,11 +370,23 @@ QString TSqlPostgresDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantM
                                          QString *ioType) const
 {
     QString flags;
+    // A collation of the column's own, checked as a name before anything runs.
+    const QString collation = iEntry.value(QStringLiteral("collation")).toString();
+    if (!collation.isEmpty()) {
+        ioPlan.bareNames.append(TSqlBareName {collation, TSqlNameUse::Column,
+                                              QStringLiteral("collation of column \"%1\"").arg(iField.name)});
+        flags += QStringLiteral(" COLLATE ") + collation;
+    }
     // A serial column that goes on from a given number draws from a sequence
     // of its own, which starts there.
     if (iField.type == QLatin1String("SERIAL") && iEntry.contains(QStringLiteral("next_value"))) {
-        // Written bare, so that its case folds the way the nextval literal's does.
-        const QString sequence = QStringLiteral("%1_%2_seq").arg(ioPlan.table, iField.name);
+        // Written bare, so that its case folds the way the nextval literal's
+        // does, in the table's schema where the table is named with it.
+        const QStringList parts = quotedParts(ioPlan.table, identifierQuote());
+        const QString schema = parts.size() == 2 ? quoteName(parts.first()) + QLatin1Char('.') : QString();
+        const QString sequence
+                = schema
+                  + QStringLiteral("%1_%2_seq").arg(parts.size() == 2 ? parts.last() : ioPlan.table, iField.name);
         ioPlan.bareNames.append(TSqlBareName {
                 sequence, TSqlNameUse::Table,
                 QStringLiteral("sequence name (table \"%1\", column \"%2\")").arg(ioPlan.table, iField.name)});
@@ -287,7 +395,7 @@ QString TSqlPostgresDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantM
                                          .arg(sequence)
                                          .arg(iEntry.value(QStringLiteral("next_value")).toLongLong()));
         *ioType = QStringLiteral("INTEGER");
-        flags = QStringLiteral(" DEFAULT nextval('%1')").arg(literalName(sequence));
+        flags += QStringLiteral(" DEFAULT nextval('%1')").arg(literalName(sequence));
     }
     if (iField.notNull) {
         flags += QStringLiteral(" NOT NULL");

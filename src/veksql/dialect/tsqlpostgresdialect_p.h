@@ -4,7 +4,8 @@
 #include "tsqldialect_p.h"
 
 // PostgreSQL ("QPSQL"): keys are added after the table, columns are altered
-// in place, and a name "schema.table" is read in that schema.
+// in place, a name "schema.table" is read in that schema, and a bare name in
+// the schema of the session's search path the server reads it in.
 class TSqlPostgresDialect : public TSqlDialect
 {
 public:
@@ -33,10 +34,12 @@ public:
     bool readsDeclaredTypes() const override;
     QString tableListSql() const override;
     static QString tablesReadSql(const QStringList &iReadings);
-    QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, QString *oRefusal) const override;
+    QString tableReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse,
+                           QString *oRefusal) const override;
     QString referenceExistsSql(const QString &iName) const override;
     QString columnNamesSql(const QString &iTable) const override;
     QString renameTableSql(const QString &iFrom, const QString &iTo) const override;
+    bool knowsCollation(TSqlQueryV2 &iQuery, const QString &iCollation) const override;
     QStringList migrateAlterStatements(const QString &iTable, const TSqlFieldDef &iWanted, const TSqlFieldDef &iCurrent,
                                        bool iOldServer) const override;
 
@@ -45,6 +48,9 @@ protected:
     QVariantMap fieldFromRow(const QVariantMap &iRow, const QString &iKeyColumn) const override;
 
 private:
+    // The table a name without a schema stands for; empty with oRefusal set
+    // where the server reads it as no table of the application.
+    QString bareReference(TSqlQueryV2 &iQuery, const QString &iName, TSqlTableUse iUse, QString *oRefusal) const;
     // iColumn null: every column of the table.
     QString columnSql(const QString &iTable, const QString &iColumn) const;
     QString typeStatement(const QString &iTable, const QString &iColumn, const QString &iType, bool iSized,

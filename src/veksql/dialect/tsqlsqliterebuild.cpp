@@ -1,6 +1,7 @@
 #include "tsqlsqliterebuild_p.h"
 
 #include "tsqlqueryv2.h"
+#include "tsqlsqlitedialect_p.h"
 
 #include "tlogger.h"
 
@@ -113,8 +114,11 @@ QString rowIdsText(const QStringList &iReferences)
 TSqlSqliteRebuild::TSqlSqliteRebuild(TSqlQueryV2 &iQuery, const TSqlDialect &iDialect, const QString &iTable)
     : mQuery(iQuery)
     , mDialect(iDialect)
-    , mTable(iTable)
-{}
+    , mReference(iTable)
+{
+    TSqlSqliteDialect::splitName(iTable, &mDatabase, &mTable);
+    mShown = mDatabase.isEmpty() ? mTable : mDatabase + QLatin1Char('.') + mTable;
+}
 
 bool TSqlSqliteRebuild::apply(const TSqlTableChange &iChange, QString *oCause)
 {
@@ -141,8 +145,8 @@ bool TSqlSqliteRebuild::plan(const TSqlTableChange &iChange, QString *oCause)
         return planDrop(iChange.column, oCause);
     case TSqlTableChange::Kind::AddColumn:
         if (!field.notNull && field.type != kSerial) {
-            mInPlace.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                                    .arg(mDialect.quoteName(mTable), definition(field, false)));
+            mInPlace.append(
+                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(qualified(mTable), definition(field, false)));
             return true;
         }
         // SQLite adds neither a NOT NULL column without a default nor a key.
@@ -153,7 +157,7 @@ bool TSqlSqliteRebuild::plan(const TSqlTableChange &iChange, QString *oCause)
         return true;
     case TSqlTableChange::Kind::AlterColumn: {
         // A column asked for as it reads is left as it is, with nothing run.
-        const QVariantMap asRead = mDialect.readField(mQuery, mTable, field.name);
+        const QVariantMap asRead = mDialect.readField(mQuery, mReference, field.name);
         const TSqlFieldDef current {QVariant(asRead)};
         if (!asRead.isEmpty() && field.sameColumn(current)) {
             return true;
@@ -169,28 +173,33 @@ bool TSqlSqliteRebuild::plan(const TSqlTableChange &iChange, QString *oCause)
 bool TSqlSqliteRebuild::read(QString *oCause)
 {
     const QString table = literal(mTable);
-    // A temporary table hides a table of the same name in main, and
-    // sqlite_master does not hold its text.
-    if (!rows(QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = '%1' COLLATE NOCASE")
-                      .arg(table))
-                 .isEmpty()) {
-        *oCause = QStringLiteral("%1: a temporary table cannot be rebuilt: its definition cannot be read").arg(mTable);
+    // A temporary table (which a bare name finds before one of main) is not
+    // rebuilt: its text cannot be read back as a temporary one.
+    const bool temporary
+            = mDatabase == QLatin1String("temp")
+              || (mDatabase.isEmpty()
+                  && !rows(QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = '%1' "
+                                          "COLLATE NOCASE")
+                                   .arg(table))
+                              .isEmpty());
+    if (temporary) {
+        *oCause = QStringLiteral("%1: a temporary table cannot be rebuilt: its definition cannot be read").arg(mShown);
         return false;
     }
-    mTableSql = mQuery.selectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'")
-                                           .arg(table),
+    mTableSql = mQuery.selectValue(QStringLiteral("SELECT sql FROM %1 WHERE type = 'table' AND name = '%2'")
+                                           .arg(master(), table),
                                    QVariantMap(), QVariantMap())
                         .toString();
     mNew = TSqlSqliteText(mTableSql);
     if (!mNew.isValid()) {
-        *oCause = QStringLiteral("%1: its definition cannot be read for a rebuild").arg(mTable);
+        *oCause = QStringLiteral("%1: its definition cannot be read for a rebuild").arg(mShown);
         return false;
     }
     mWithoutRowid = mNew.withoutRowid();
     readIndexes();
-    for (const QVariant &row : rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND "
-                                                   "tbl_name = '%1' COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid")
-                                            .arg(table))) {
+    for (const QVariant &row : rows(QStringLiteral("SELECT sql FROM %1 WHERE type = 'trigger' AND tbl_name = '%2' "
+                                                   "COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid")
+                                            .arg(master(), table))) {
         mTriggers.append(text(row, "sql"));
     }
     for (const QVariant &row : rows(QStringLiteral("SELECT name, sql FROM temp.sqlite_master WHERE type = 'trigger' "
@@ -198,15 +207,16 @@ bool TSqlSqliteRebuild::read(QString *oCause)
                                             .arg(table))) {
         mTempTriggers.append(qMakePair(text(row, "name"), text(row, "sql")));
     }
-    for (const QVariant &row :
-         rows(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo('%1') ORDER BY cid").arg(table))) {
+    for (const QVariant &row : rows(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(%1) ORDER BY cid")
+                                            .arg(pragmaArguments(mTable)))) {
         mColumns.append(text(row, "name"));
         if (row.toMap().value(QStringLiteral("hidden")).toInt() == 0) {
             mCopied.append(mColumns.last());
         }
     }
-    if (!rows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'")).isEmpty()) {
-        mSequence = mQuery.selectValue(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = '%1'").arg(table),
+    if (!rows(QStringLiteral("SELECT 1 FROM %1 WHERE name = 'sqlite_sequence'").arg(master())).isEmpty()) {
+        mSequence = mQuery.selectValue(QStringLiteral("SELECT seq FROM %1 WHERE name = '%2'")
+                                               .arg(qualified(QStringLiteral("sqlite_sequence")), table),
                                        QVariantMap(), QVariantMap());
     }
     return true;
@@ -218,18 +228,18 @@ void TSqlSqliteRebuild::readIndexes()
 {
     const QVariantList indexRows
             = rows(QStringLiteral("SELECT m.name AS name, m.sql AS sql, l.\"unique\" AS isunique, l.partial AS partial "
-                                  "FROM sqlite_master m JOIN pragma_index_list('%1') l ON l.name = m.name "
+                                  "FROM %1 m JOIN pragma_index_list(%2) l ON l.name = m.name "
                                   "WHERE m.type = 'index' AND m.sql IS NOT NULL ORDER BY m.rowid")
-                           .arg(literal(mTable)));
+                           .arg(master(), pragmaArguments(mTable)));
     for (const QVariant &row : indexRows) {
         const QVariantMap map = row.toMap();
         Index index;
         index.name = map.value(QStringLiteral("name")).toString();
         index.sql = map.value(QStringLiteral("sql")).toString();
         bool plain = true;
-        for (const QVariant &column : rows(QStringLiteral("SELECT name FROM pragma_index_xinfo('%1') WHERE key = 1 "
+        for (const QVariant &column : rows(QStringLiteral("SELECT name FROM pragma_index_xinfo(%1) WHERE key = 1 "
                                                           "ORDER BY seqno")
-                                                   .arg(literal(index.name)))) {
+                                                   .arg(pragmaArguments(index.name)))) {
             index.columns.append(text(column, "name"));
             plain = plain && !index.columns.last().isEmpty(); // an expression has no name
         }
@@ -251,8 +261,8 @@ bool TSqlSqliteRebuild::planDrop(const QString &iColumn, QString *oCause)
     if (!std::all_of(compiled.cbegin(), compiled.cend(), [](bool iCompiled) { return iCompiled; })) {
         return read(oCause) && planDropByRebuild(iColumn, oCause);
     }
-    mInPlace.append(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
-                            .arg(mDialect.quoteName(mTable), mDialect.quoteName(iColumn)));
+    mInPlace.append(
+            QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(qualified(mTable), mDialect.quoteName(iColumn)));
     return true;
 }
 
@@ -267,14 +277,14 @@ bool TSqlSqliteRebuild::planDropByRebuild(const QString &iColumn, QString *oCaus
     const auto isColumn = [](const TSqlSqliteText::Item &iItem) { return iItem.column; };
     const bool alone = std::count_if(items.cbegin(), items.cend(), isColumn) == 1;
     if (item < 0 || alone) {
-        *oCause = item < 0 ? QStringLiteral("%1: the column %2 is not in its definition").arg(mTable, iColumn)
-                           : QStringLiteral("%1: cannot drop %2: no other columns exist").arg(mTable, iColumn);
+        *oCause = item < 0 ? QStringLiteral("%1: the column %2 is not in its definition").arg(mShown, iColumn)
+                           : QStringLiteral("%1: cannot drop %2: no other columns exist").arg(mShown, iColumn);
         return false;
     }
     for (const TSqlSqliteText::Key &key : mNew.keys()) {
         if (containsName(key.columns, iColumn)) {
             *oCause = QStringLiteral("%1: cannot drop %2 column: %3")
-                              .arg(mTable, key.primary ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE"),
+                              .arg(mShown, key.primary ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE"),
                                    iColumn);
             return false;
         }
@@ -292,7 +302,7 @@ bool TSqlSqliteRebuild::planDropByRebuild(const QString &iColumn, QString *oCaus
         }
     }
     if (!user.isEmpty()) {
-        *oCause = QStringLiteral("%1: cannot drop %2: %3 names it").arg(mTable, iColumn, user);
+        *oCause = QStringLiteral("%1: cannot drop %2: %3 names it").arg(mShown, iColumn, user);
         return false;
     }
     mCopied.erase(std::remove_if(mCopied.begin(), mCopied.end(),
@@ -306,7 +316,7 @@ bool TSqlSqliteRebuild::planAlter(const TSqlFieldDef &iField, const QStringList 
 {
     const int item = mNew.column(iField.name);
     if (item < 0) {
-        *oCause = QStringLiteral("%1: the column %2 is not in its definition").arg(mTable, iField.name);
+        *oCause = QStringLiteral("%1: the column %2 is not in its definition").arg(mShown, iField.name);
         return false;
     }
     if (refusesSerial(iField, iPrimary, oCause)) {
@@ -325,7 +335,7 @@ bool TSqlSqliteRebuild::refusesSerial(const TSqlFieldDef &iField, const QStringL
     }
     *oCause = QStringLiteral("%1: %2 cannot become SERIAL: on SQLite a SERIAL column is the INTEGER PRIMARY KEY "
                              "of its table, and %2 is not the table's key")
-                      .arg(mTable, iField.name);
+                      .arg(mShown, iField.name);
     return true;
 }
 
@@ -353,7 +363,7 @@ bool TSqlSqliteRebuild::planMigrate(const QVariantMap &iWanted, QString *oCause)
     QStringList primary;
     QList<QStringList> unique;
     wantedKeys(iWanted.value(QStringLiteral("index")).toList(), &primary, &unique);
-    const QVariantMap current = mQuery.getTableStruct(mTable);
+    const QVariantMap current = mQuery.getTableStruct(mReference);
     for (const QVariant &entry : current.value(QStringLiteral("field")).toList()) {
         const TSqlFieldDef now(entry);
         if (!wanted.contains(now.name)) {
@@ -384,7 +394,7 @@ bool TSqlSqliteRebuild::planMigrate(const QVariantMap &iWanted, QString *oCause)
         }
         const QString added = definition(field, field.name == primaryColumn);
         if (onlyAdds) {
-            mInPlace.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(mDialect.quoteName(mTable), added));
+            mInPlace.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(qualified(mTable), added));
         } else {
             mNew.addColumn(added);
         }
@@ -547,12 +557,12 @@ bool TSqlSqliteRebuild::run(bool iRebuild, QString *oCause)
             = mQuery.selectValue(QStringLiteral("PRAGMA foreign_keys"), QVariantMap(), QVariantMap()).toInt() != 0;
     if (iRebuild && keysOn && !setForeignKeys(false)) {
         *oCause = QStringLiteral("%1 cannot be rebuilt inside an open transaction while foreign keys are on")
-                          .arg(mTable);
+                          .arg(mShown);
         return false;
     }
     const bool ok = runInSavepoint(iRebuild, keysOn, oCause);
     if (iRebuild && keysOn && !setForeignKeys(true)) {
-        VEK_LOG(QStringLiteral("Foreign keys could not be switched on again after a change of %1").arg(mTable), "error",
+        VEK_LOG(QStringLiteral("Foreign keys could not be switched on again after a change of %1").arg(mShown), "error",
                 0);
     }
     return ok;
@@ -601,15 +611,16 @@ bool TSqlSqliteRebuild::runInSavepoint(bool iRebuild, bool iKeysOn, QString *oCa
 // clause of the new table (OR IGNORE, OR REPLACE) would drop some silently.
 bool TSqlSqliteRebuild::rebuild(QString *oCause)
 {
-    const QString table = mDialect.quoteName(mTable);
-    const QString backup = mDialect.quoteName(mTable + QStringLiteral("_bakeup"));
+    const QString table = qualified(mTable);
+    const QString backupName = mTable + QStringLiteral("_bakeup");
+    const QString backup = qualified(backupName);
     const bool legacy
             = mQuery.selectValue(QStringLiteral("PRAGMA legacy_alter_table"), QVariantMap(), QVariantMap()).toInt()
               != 0;
     if (!legacy) {
         mQuery.execSql(QStringLiteral("PRAGMA legacy_alter_table=ON"));
     }
-    bool ok = mQuery.execSql(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, backup));
+    bool ok = mQuery.execSql(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, mDialect.quoteName(backupName)));
     if (!legacy) {
         mQuery.execSql(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
     }
@@ -618,13 +629,13 @@ bool TSqlSqliteRebuild::rebuild(QString *oCause)
     QStringList followed;
     for (const QVariant &row : rows(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'trigger' "
                                                    "AND tbl_name = '%1' COLLATE NOCASE")
-                                            .arg(literal(mTable + QStringLiteral("_bakeup"))))) {
+                                            .arg(literal(backupName)))) {
         followed.append(text(row, "name"));
     }
-    ok = ok && mQuery.execSql(mNew.text()) && mQuery.execSql(copySql(table, backup)) && sameRowCount(backup, oCause)
-         && mQuery.execSql(QStringLiteral("DROP TABLE %1").arg(backup));
+    ok = ok && mQuery.execSql(inDatabase(mNew.text())) && mQuery.execSql(copySql(table, backup))
+         && sameRowCount(backup, oCause) && mQuery.execSql(QStringLiteral("DROP TABLE %1").arg(backup));
     for (const Index &index : qAsConst(mIndexes)) {
-        ok = ok && (mDroppedIndexes.contains(index.name) || mQuery.execSql(index.sql));
+        ok = ok && (mDroppedIndexes.contains(index.name) || mQuery.execSql(inDatabase(index.sql)));
     }
     return ok && recreateTriggers(followed) && restoreSequence();
 }
@@ -636,12 +647,12 @@ bool TSqlSqliteRebuild::sameRowCount(const QString &iBackup, QString *oCause) co
                 .toLongLong();
     };
     const qint64 source = count(iBackup);
-    const qint64 copied = count(mDialect.quoteName(mTable));
+    const qint64 copied = count(qualified(mTable));
     if (copied == source) {
         return true;
     }
     *oCause = QStringLiteral("%1 was not changed: the rebuilt table would hold %2 of its %3 rows")
-                      .arg(mTable)
+                      .arg(mShown)
                       .arg(copied)
                       .arg(source);
     return false;
@@ -653,7 +664,7 @@ bool TSqlSqliteRebuild::recreateTriggers(const QStringList &iTemporary)
 {
     bool ok = true;
     for (const QString &trigger : qAsConst(mTriggers)) {
-        ok = ok && mQuery.execSql(trigger);
+        ok = ok && mQuery.execSql(inDatabase(trigger));
     }
     for (const auto &trigger : qAsConst(mTempTriggers)) {
         ok = ok
@@ -691,11 +702,12 @@ bool TSqlSqliteRebuild::restoreSequence()
     }
     const QString table = literal(mTable);
     const QString seq = QString::number(mSequence.toLongLong());
+    const QString sequences = qualified(QStringLiteral("sqlite_sequence"));
     return mQuery.execSql(
-                   QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, %2) WHERE name = '%1'").arg(table, seq))
-           && mQuery.execSql(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT '%1', %2 WHERE NOT EXISTS "
-                                            "(SELECT 1 FROM sqlite_sequence WHERE name = '%1')")
-                                     .arg(table, seq));
+                   QStringLiteral("UPDATE %3 SET seq = MAX(seq, %2) WHERE name = '%1'").arg(table, seq, sequences))
+           && mQuery.execSql(QStringLiteral("INSERT INTO %3 (name, seq) SELECT '%1', %2 WHERE NOT EXISTS "
+                                            "(SELECT 1 FROM %3 WHERE name = '%1')")
+                                     .arg(table, seq, sequences));
 }
 
 // The pragma does nothing inside a transaction, so it is read back; both
@@ -714,15 +726,23 @@ QVector<TSqlSqliteRebuild::Probe> TSqlSqliteRebuild::probes() const
 {
     QVector<Probe> result;
     QStringList triggered;
-    const QVariantList objects = rows(QStringLiteral(
-            "SELECT 'main.' AS prefix, type, name, tbl_name FROM main.sqlite_master WHERE type IN ('view', 'trigger') "
-            "UNION ALL SELECT '', type, name, tbl_name FROM temp.sqlite_master WHERE type IN ('view', 'trigger')"));
-    for (const QVariant &object : objects) {
+    // The views and triggers of the table's own database, and the
+    // temporary ones, are those that can read it.
+    QString objectsSql = QStringLiteral("SELECT '' AS prefix, '' AS db, type, name, tbl_name FROM temp.sqlite_master "
+                                        "WHERE type IN ('view', 'trigger')");
+    if (mDatabase != QLatin1String("temp")) {
+        objectsSql = QStringLiteral("SELECT '%1' AS prefix, '%2' AS db, type, name, tbl_name FROM %3 WHERE type IN "
+                                    "('view', 'trigger') UNION ALL ")
+                             .arg(literal(ownPrefix()), literal(mDatabase), ownMaster())
+                     + objectsSql;
+    }
+    for (const QVariant &object : rows(objectsSql)) {
         const QString prefix = text(object, "prefix");
+        const QString database = text(object, "db");
         if (text(object, "type") == QLatin1String("view")) {
             const QString name = text(object, "name");
             result.append(Probe {Probe::Kind::Select, QStringLiteral("view %1").arg(name),
-                                 prefix + mDialect.quoteName(name), name});
+                                 prefix + mDialect.quoteName(name), name, database});
             continue;
         }
         const QString table = text(object, "tbl_name");
@@ -731,7 +751,7 @@ QVector<TSqlSqliteRebuild::Probe> TSqlSqliteRebuild::probes() const
             const QString what = QStringLiteral("the triggers on %1").arg(table);
             const QString target = prefix + mDialect.quoteName(table);
             for (const Probe::Kind kind : {Probe::Kind::Insert, Probe::Kind::Update, Probe::Kind::Delete}) {
-                result.append(Probe {kind, what, target, table});
+                result.append(Probe {kind, what, target, table, database});
             }
         }
     }
@@ -741,12 +761,16 @@ QVector<TSqlSqliteRebuild::Probe> TSqlSqliteRebuild::probes() const
 QVector<TSqlSqliteRebuild::Probe> TSqlSqliteRebuild::readerProbes() const
 {
     QVector<Probe> result;
-    for (const QVariant &object : rows(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'table' "
-                                                      "AND sql LIKE 'CREATE VIRTUAL TABLE%'"))) {
+    if (mDatabase == QLatin1String("temp")) {
+        return result;
+    }
+    for (const QVariant &object : rows(QStringLiteral("SELECT name, sql FROM %1 WHERE type = 'table' "
+                                                      "AND sql LIKE 'CREATE VIRTUAL TABLE%'")
+                                               .arg(ownMaster()))) {
         if (textNames(text(object, "sql"), mTable)) {
             const QString name = text(object, "name");
             result.append(Probe {Probe::Kind::Read, QStringLiteral("virtual table %1").arg(name),
-                                 QStringLiteral("main.") + mDialect.quoteName(name), name});
+                                 ownPrefix() + mDialect.quoteName(name), name, mDatabase});
         }
     }
     return result;
@@ -767,8 +791,8 @@ QString TSqlSqliteRebuild::probeSql(const Probe &iProbe) const
         break;
     }
     QStringList sets;
-    for (const QVariant &column : rows(QStringLiteral("SELECT name FROM pragma_table_xinfo('%1') WHERE hidden = 0")
-                                               .arg(literal(iProbe.table)))) {
+    for (const QVariant &column : rows(QStringLiteral("SELECT name FROM pragma_table_xinfo(%1) WHERE hidden = 0")
+                                               .arg(pragmaArguments(iProbe.table, iProbe.database)))) {
         const QString name = mDialect.quoteName(text(column, "name"));
         sets.append(name + QStringLiteral(" = ") + name);
     }
@@ -797,7 +821,7 @@ bool TSqlSqliteRebuild::stillCompiles(const QVector<Probe> &iProbes, const QVect
     for (int i = 0; i < iProbes.size(); ++i) {
         QString error;
         if (iBefore.at(i) && !compile({iProbes.at(i)}, &error).first()) {
-            *oCause = QStringLiteral("%1: the change breaks %2: %3").arg(mTable, iProbes.at(i).object, error);
+            *oCause = QStringLiteral("%1: the change breaks %2: %3").arg(mShown, iProbes.at(i).object, error);
             return false;
         }
     }
@@ -813,10 +837,15 @@ QList<TSqlSqliteRebuild::StrictCopy> TSqlSqliteRebuild::strictCopies() const
 {
     QList<StrictCopy> copies;
     QStringList views; // dropping a view drops its triggers: they come again
-    const QVariantList objects = rows(QStringLiteral(
-            "SELECT 'main' AS db, type, name, tbl_name, sql FROM main.sqlite_master WHERE type IN ('view', 'trigger') "
-            "AND sql IS NOT NULL UNION ALL SELECT 'temp', type, name, tbl_name, sql FROM temp.sqlite_master "
-            "WHERE type IN ('view', 'trigger') ORDER BY 2 DESC"));
+    QString objectsSql = QStringLiteral("SELECT 'temp' AS db, type, name, tbl_name, sql FROM temp.sqlite_master "
+                                        "WHERE type IN ('view', 'trigger')");
+    if (mDatabase != QLatin1String("temp")) {
+        objectsSql = QStringLiteral("SELECT '%1' AS db, type, name, tbl_name, sql FROM %2 WHERE type IN ('view', "
+                                    "'trigger') AND sql IS NOT NULL UNION ALL ")
+                             .arg(literal(mDatabase.isEmpty() ? QStringLiteral("main") : mDatabase), ownMaster())
+                     + objectsSql;
+    }
+    const QVariantList objects = rows(objectsSql + QStringLiteral(" ORDER BY 2 DESC"));
     for (const QVariant &object : objects) {
         const QString db = text(object, "db");
         const QString type = text(object, "type");
@@ -832,8 +861,10 @@ QList<TSqlSqliteRebuild::StrictCopy> TSqlSqliteRebuild::strictCopies() const
         }
         // sqlite_master holds "CREATE VIEW" and "CREATE TRIGGER" for temporary ones too.
         copies.append(StrictCopy {
-                QStringLiteral("DROP %1 %2.%3").arg(type.toUpper(), db, mDialect.quoteName(text(object, "name"))),
-                db == QLatin1String("temp") ? strict.left(6) + QStringLiteral(" TEMP") + strict.mid(6) : strict});
+                QStringLiteral("DROP %1 %2.%3")
+                        .arg(type.toUpper(), mDialect.quoteName(db), mDialect.quoteName(text(object, "name"))),
+                db == QLatin1String("temp") ? strict.left(6) + QStringLiteral(" TEMP") + strict.mid(6)
+                                            : inDatabase(strict)});
     }
     return copies;
 }
@@ -862,7 +893,7 @@ bool TSqlSqliteRebuild::keepsReferences(const QList<StrictCopy> &iCopies, const 
         if (iBefore.at(i) && !after.at(i)) {
             *oCause = QStringLiteral("%1: the change breaks %2: it names the column %3 between double quotes, which "
                                      "would then read as a text")
-                              .arg(mTable, iProbes.at(i).object, mDropped);
+                              .arg(mShown, iProbes.at(i).object, mDropped);
             return false;
         }
     }
@@ -874,10 +905,11 @@ bool TSqlSqliteRebuild::keepsReferences(const QList<StrictCopy> &iCopies, const 
 QStringList TSqlSqliteRebuild::keyTables() const
 {
     QStringList tables {mTable};
-    for (const QVariant &row : rows(QStringLiteral("SELECT DISTINCT m.name AS name FROM sqlite_master m "
-                                                   "JOIN pragma_foreign_key_list(m.name) f WHERE m.type = 'table' "
+    const QString in = mDatabase.isEmpty() ? QString() : QStringLiteral(", '%1'").arg(literal(mDatabase));
+    for (const QVariant &row : rows(QStringLiteral("SELECT DISTINCT m.name AS name FROM %2 m "
+                                                   "JOIN pragma_foreign_key_list(m.name%3) f WHERE m.type = 'table' "
                                                    "AND f.\"table\" = '%1' COLLATE NOCASE")
-                                            .arg(literal(mTable)))) {
+                                            .arg(literal(mTable), master(), in))) {
         if (!containsName(tables, text(row, "name"))) {
             tables.append(text(row, "name"));
         }
@@ -897,7 +929,8 @@ QHash<QString, QStringList> TSqlSqliteRebuild::brokenReferences() const
 bool TSqlSqliteRebuild::brokenReferences(const QString &iTable, QStringList *oBroken, QString *oError) const
 {
     QSqlQuery check(mQuery.sqlDatabase());
-    const QString sql = QStringLiteral("PRAGMA foreign_key_check('%1')").arg(literal(iTable));
+    const QString sql = QStringLiteral("PRAGMA %1foreign_key_check('%2')")
+                                .arg(TSqlSqliteDialect::databasePrefix(mDatabase), literal(iTable));
     logSql(sql);
     if (!check.exec(sql)) {
         if (oError) {
@@ -924,7 +957,7 @@ bool TSqlSqliteRebuild::keysHold(bool iKeysOn, const QHash<QString, QStringList>
         QStringList broken;
         QString error;
         if (!brokenReferences(table, &broken, &error)) {
-            *oCause = QStringLiteral("%1: the foreign keys of %2 cannot be checked: %3").arg(mTable, table, error);
+            *oCause = QStringLiteral("%1: the foreign keys of %2 cannot be checked: %3").arg(mShown, table, error);
             return false;
         }
         for (const QString &old : iBefore.value(table)) {
@@ -932,7 +965,7 @@ bool TSqlSqliteRebuild::keysHold(bool iKeysOn, const QHash<QString, QStringList>
         }
         if (!broken.isEmpty() && iKeysOn) {
             *oCause = QStringLiteral("%1: the change would break %2 foreign key reference(s) in %3%4")
-                              .arg(mTable)
+                              .arg(mShown)
                               .arg(broken.size())
                               .arg(table, rowIdsText(broken));
             return false;
@@ -954,3 +987,75 @@ bool TSqlSqliteRebuild::runUnrecorded(const QString &iSql) const
 }
 
 QString TSqlSqliteRebuild::literal(const QString &iName) const { return TSqlDialect::literalName(iName); }
+
+QString TSqlSqliteRebuild::qualified(const QString &iName) const
+{
+    return TSqlSqliteDialect::databasePrefix(mDatabase) + mDialect.quoteName(iName);
+}
+
+QString TSqlSqliteRebuild::master() const
+{
+    return TSqlSqliteDialect::databasePrefix(mDatabase) + QStringLiteral("sqlite_master");
+}
+
+QString TSqlSqliteRebuild::ownPrefix() const
+{
+    return mDatabase.isEmpty() ? QStringLiteral("main.") : TSqlSqliteDialect::databasePrefix(mDatabase);
+}
+
+QString TSqlSqliteRebuild::ownMaster() const { return ownPrefix() + QStringLiteral("sqlite_master"); }
+
+QString TSqlSqliteRebuild::pragmaArguments(const QString &iName) const { return pragmaArguments(iName, mDatabase); }
+
+QString TSqlSqliteRebuild::pragmaArguments(const QString &iName, const QString &iDatabase) const
+{
+    const QString name = QLatin1Char('\'') + literal(iName) + QLatin1Char('\'');
+    return iDatabase.isEmpty() ? name : name + QStringLiteral(", '") + literal(iDatabase) + QLatin1Char('\'');
+}
+
+// sqlite_master holds a CREATE statement with its object's name alone: in
+// another database than main it is written with that database, where the
+// object is made again.
+QString TSqlSqliteRebuild::inDatabase(const QString &iCreateSql) const
+{
+    if (mDatabase.isEmpty()) {
+        return iCreateSql;
+    }
+    using Kind = TSqlSqliteText::Token::Kind;
+    QVector<TSqlSqliteText::Token> tokens;
+    for (const TSqlSqliteText::Token &token : TSqlSqliteText::tokenize(iCreateSql)) {
+        if (token.kind != Kind::Space && token.kind != Kind::Comment) {
+            tokens.append(token);
+        }
+    }
+    const auto word = [&](int iAt) {
+        return iAt < tokens.size() && tokens.at(iAt).kind == Kind::Word
+                       ? iCreateSql.mid(tokens.at(iAt).start, tokens.at(iAt).size).toUpper()
+                       : QString();
+    };
+    static const QStringList qualifiers {QStringLiteral("UNIQUE"), QStringLiteral("TEMP"), QStringLiteral("TEMPORARY"),
+                                         QStringLiteral("VIRTUAL")};
+    static const QStringList kinds {QStringLiteral("TABLE"), QStringLiteral("INDEX"), QStringLiteral("TRIGGER"),
+                                    QStringLiteral("VIEW")};
+    int at = 1;
+    if (word(0) != QLatin1String("CREATE")) {
+        return iCreateSql;
+    }
+    if (qualifiers.contains(word(at))) {
+        ++at;
+    }
+    if (!kinds.contains(word(at++))) {
+        return iCreateSql;
+    }
+    if (word(at) == QLatin1String("IF") && word(at + 1) == QLatin1String("NOT")
+        && word(at + 2) == QLatin1String("EXISTS")) {
+        at += 3;
+    }
+    const bool qualifiedAlready = at + 1 < tokens.size() && tokens.at(at + 1).kind == Kind::Symbol
+                                  && iCreateSql.at(tokens.at(at + 1).start) == QLatin1Char('.');
+    if (at >= tokens.size() || qualifiedAlready) {
+        return iCreateSql;
+    }
+    const int start = tokens.at(at).start;
+    return iCreateSql.left(start) + TSqlSqliteDialect::databasePrefix(mDatabase) + iCreateSql.mid(start);
+}

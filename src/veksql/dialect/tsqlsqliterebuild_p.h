@@ -49,6 +49,7 @@ private:
         QString object; // how the cause names it
         QString target; // the view or table, quoted
         QString table;  // the table whose columns an update sets
+        QString database; // the database that holds it; empty where SQLite finds it
     };
 
     bool plan(const TSqlTableChange &iChange, QString *oCause);
@@ -111,6 +112,20 @@ private:
     bool brokenReferences(const QString &iTable, QStringList *oBroken, QString *oError) const;
     bool keysHold(bool iKeysOn, const QHash<QString, QStringList> &iBefore, QString *oCause) const;
 
+    // The table's own database in statements: a name in it, its
+    // sqlite_master, and the arguments of a pragma function on a name in
+    // it. Without a database, main is the table's and SQLite finds the name.
+    QString qualified(const QString &iName) const;
+    QString master() const;
+    QString pragmaArguments(const QString &iName) const;
+    QString pragmaArguments(const QString &iName, const QString &iDatabase) const;
+    // The same for the views, triggers and virtual tables that read the
+    // table, written with their database.
+    QString ownPrefix() const;
+    QString ownMaster() const;
+    // A CREATE text of sqlite_master made in the table's database.
+    QString inDatabase(const QString &iCreateSql) const;
+
     QVariantList rows(const QString &iSql) const;
     // Runs a statement whose failure is read rather than recorded.
     bool runUnrecorded(const QString &iSql) const;
@@ -118,7 +133,12 @@ private:
 
     TSqlQueryV2 &mQuery;
     const TSqlDialect &mDialect;
-    const QString mTable;
+    // The table as the executor names it, its database (empty: main, found
+    // by SQLite) and its own name, and how causes name it.
+    const QString mReference;
+    QString mDatabase;
+    QString mTable;
+    QString mShown;
     std::function<bool(const QString &)> mBegin;
 
     // The table as it is.

@@ -464,6 +464,17 @@ bool TSqlSqliteText::hasAutoincrement() const
     return false;
 }
 
+QString TSqlSqliteText::columnCollation(int iItem) const
+{
+    QString collation;
+    for (const Constraint &constraint : mItems.at(iItem).constraints) {
+        if (constraint.part == Part::Collate && constraint.last > constraint.first) {
+            collation = unquote(tokenText(constraint.last));
+        }
+    }
+    return collation;
+}
+
 int TSqlSqliteText::column(const QString &iName) const
 {
     for (int i = 0; i < mItems.size(); ++i) {

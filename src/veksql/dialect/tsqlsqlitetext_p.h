@@ -89,6 +89,9 @@ public:
     const QVector<Item> &items() const { return mItems; }
     // The item of a column, names compared as SQLite does; -1 when none.
     int column(const QString &iName) const;
+    // The collation a column declares, without quotes (the last one where
+    // it declares several, as SQLite takes it); empty when it declares none.
+    QString columnCollation(int iItem) const;
     // Whether a CHECK or a generated column names iName between double quotes.
     bool expressionsQuote(const QString &iName) const;
     QVector<Key> keys() const;

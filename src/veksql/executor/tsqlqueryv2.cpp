@@ -1799,13 +1799,13 @@ private:
 
 // The checks that adding and altering a field share; false with the
 // executor's error set when the request cannot be served.
-bool readFieldRequest(TSqlQueryV2 *iQuery, TSqlQueryV2Private *iD, const QString &iTableStr, const TSqlFieldDef &iField)
+bool readFieldRequest(TSqlQueryV2Private *iD, const QString &iTableStr, const TSqlFieldDef &iField)
 {
     // The column check below reads the table through the driver's catalogue.
     if (iD->refuseName(iTableStr, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
         return false;
     }
-    if (!iQuery->isTableExists(iTableStr)) {
+    if (!iD->tableExists(iTableStr)) {
         iD->setSchemaError(QStringLiteral("%1 not exists").arg(iTableStr), QStringLiteral("Table error"));
         return false;
     }
@@ -1912,21 +1912,14 @@ void TSqlQueryV2Private::addCreateKeys(TSqlCreatePlan &ioPlan, const QVariantLis
     }
 }
 
-bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
+TSqlCreatePlan TSqlQueryV2Private::createPlan(const QString &iTableStr, const QVariantList &iFields,
+                                              const QVariantList &iIndexes, bool iOldServer) const
 {
-    Q_Q(TSqlQueryV2);
-    if (!dialect) {
-        return false;
-    }
     TSqlCreatePlan plan;
     plan.table = iTableStr;
-    plan.oldServer = dialect->isOldServer(*q);
-    const QVariantList fields = iTableStructVarMap.value(kFieldKey).toList();
-    if (refuseTypeTexts(QString(), fields)) {
-        return false;
-    }
-    addCreateKeys(plan, iTableStructVarMap.value(kIndexKey).toList());
-    for (const QVariant &entry : fields) {
+    plan.oldServer = iOldServer;
+    addCreateKeys(plan, iIndexes);
+    for (const QVariant &entry : iFields) {
         const TSqlFieldDef field(entry);
         if (field.isEmpty()) {
             continue;
@@ -1935,10 +1928,91 @@ bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVarian
         const QString flags = dialect->columnFlags(plan, entry.toMap(), field, &type);
         plan.definitions.append(quoteName(field.name) + QLatin1Char(' ') + type + flags);
     }
+    return plan;
+}
+
+// Quoted the way another server quotes ("C", pg_catalog."C", [x]): a name
+// of a collation this server cannot have, never written.
+bool TSqlQueryV2Private::foreignCollation(const QString &iCollation) const
+{
+    return !dialect->acceptsName(iCollation, TSqlNameUse::Column)
+           && TSqlDialect::acceptsName(iCollation, TSqlNameUse::Column, QStringLiteral("\"`["));
+}
+
+QVariantList TSqlQueryV2Private::knownCollations(const QVariantList &iFields, QStringList *oNotes)
+{
+    Q_Q(TSqlQueryV2);
+    const QString key = QStringLiteral("collation");
+    QHash<QString, bool> known;
+    QVariantList fields;
+    for (const QVariant &entry : iFields) {
+        QVariantMap map = entry.toMap();
+        const QString collation = map.value(key).toString();
+        const bool foreign = !collation.isEmpty() && foreignCollation(collation);
+        if (collation.isEmpty() || (!foreign && !dialect->acceptsName(collation, TSqlNameUse::Column))) {
+            fields.append(entry);
+            continue;
+        }
+        auto it = known.find(collation);
+        if (it == known.end()) {
+            it = known.insert(collation, !foreign && dialect->knowsCollation(*q, collation));
+        }
+        if (*it) {
+            fields.append(entry);
+            continue;
+        }
+        map.remove(key);
+        fields.append(map);
+        oNotes->append(QStringLiteral("Column %1 is made without its collation %2, which the server does not "
+                                      "have")
+                               .arg(map.value(QStringLiteral("name")).toString(), collation));
+    }
+    return fields;
+}
+
+// Nothing is asked of the server before the names are checked. A collation
+// of another server's name is left out later, not written: it is no name
+// to refuse here.
+bool TSqlQueryV2Private::refuseCreate(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
+{
+    if (!dialect) {
+        return false;
+    }
+    QVariantList fields;
+    for (const QVariant &entry : iTableStructVarMap.value(kFieldKey).toList()) {
+        QVariantMap map = entry.toMap();
+        if (foreignCollation(map.value(QStringLiteral("collation")).toString())) {
+            map.remove(QStringLiteral("collation"));
+            fields.append(map);
+        } else {
+            fields.append(entry);
+        }
+    }
+    return refuseTypeTexts(QString(), fields)
+           || refuseNames(createPlan(iTableStr, fields, iTableStructVarMap.value(kIndexKey).toList(), false).bareNames);
+}
+
+bool TSqlQueryV2Private::createTableWith(const QString &iTableStr, const QVariantMap &iTableStructVarMap)
+{
+    Q_Q(TSqlQueryV2);
+    if (!dialect) {
+        return false;
+    }
+    if (refuseCreate(iTableStr, iTableStructVarMap)) {
+        return false;
+    }
+    QStringList notes;
+    const QVariantList fields = knownCollations(iTableStructVarMap.value(kFieldKey).toList(), &notes);
+    const TSqlCreatePlan plan
+            = createPlan(iTableStr, fields, iTableStructVarMap.value(kIndexKey).toList(), dialect->isOldServer(*q));
     if (refuseNames(plan.bareNames)) {
         return false;
     }
-    return runBatch(dialect->createStatements(plan));
+    TSqlStatementBatch batch = dialect->createStatements(plan);
+    for (const QString &note : qAsConst(notes)) {
+        batch.notes.append(QStringLiteral("%1: %2").arg(iTableStr, note));
+    }
+    return runBatch(batch);
 }
 
 // A type outside the portable words goes into the statement as it stands,
@@ -1997,19 +2071,27 @@ bool TSqlQueryV2Private::refuseNotNullAdds(const QString &iTableStr, const QList
     return false;
 }
 
-// A listed name may read in more than one way on some servers: each
-// schema operation works on the table it stands for, named so that the
-// statements cannot read it otherwise.
-bool TSqlQueryV2Private::resolveTable(const QString &iName, QString *oTable)
+// Looked up once per operation: each schema operation works on the table
+// the name stands for, named so that none of its statements can read the
+// name otherwise (another schema on the search path, another database).
+bool TSqlQueryV2Private::resolveTable(const QString &iName, TSqlTableUse iUse, QString *oTable)
 {
     Q_Q(TSqlQueryV2);
     QString refusal;
-    *oTable = dialect ? dialect->tableReference(*q, iName, &refusal) : iName;
+    *oTable = dialect ? dialect->tableReference(*q, iName, iUse, &refusal) : iName;
     if (refusal.isEmpty()) {
         return true;
     }
     setSchemaError(refusal, QStringLiteral("Table error"));
     return false;
+}
+
+// A name resolveTable() qualified is looked up as such, without the table list.
+bool TSqlQueryV2Private::tableExists(const QString &iTable)
+{
+    Q_Q(TSqlQueryV2);
+    const QString sql = dialect ? dialect->referenceExistsSql(iTable) : QString();
+    return sql.isEmpty() ? q->isTableExists(iTable) : !q->selectArrayArray(sql, QVariantMap(), QVariantMap()).isEmpty();
 }
 
 bool TSqlQueryV2Private::hasColumn(const QString &iTableStr, const QString &iColumn)
@@ -2065,22 +2147,44 @@ bool TSqlQueryV2::isTableExists(const QString &iTableStr)
     if (getTableList().contains(iTableStr, Qt::CaseSensitive)) {
         return true;
     }
-    const QString reference = d->dialect ? d->dialect->referenceExistsSql(iTableStr) : QString();
+    if (!d->dialect) {
+        return false;
+    }
+    QString table = iTableStr;
+    if (d->dialect->referenceExistsSql(table).isEmpty() && !d->qualifiedElsewhere(table)) {
+        // Listed otherwise or not at all, the name still stands for the table
+        // the server reads under it: one of a schema ahead of "public" on the
+        // search path, of an attached database.
+        QString refusal;
+        table = d->dialect->tableReference(*this, iTableStr, TSqlTableUse::Existing, &refusal);
+        if (table.isEmpty() || table == iTableStr) {
+            return false;
+        }
+        // A name SQLite compares without case stands for the table as stored.
+        if (d->dialect->referenceExistsSql(table).isEmpty() && !d->qualifiedElsewhere(table)) {
+            return getTableList().contains(table, Qt::CaseSensitive);
+        }
+    }
+    const QString reference = d->dialect->referenceExistsSql(table);
     if (!reference.isEmpty()) {
         return !selectArrayArray(reference, QVariantMap(), QVariantMap()).isEmpty();
     }
-    if (!d->qualifiedElsewhere(iTableStr)) {
+    if (!d->qualifiedElsewhere(table)) {
         return false;
     }
-    const int dot = iTableStr.indexOf(QLatin1Char('.'));
-    const QString sql = d->dialect->qualifiedTableSql(iTableStr.left(dot), iTableStr.mid(dot + 1));
+    const int dot = table.indexOf(QLatin1Char('.'));
+    const QString sql = d->dialect->qualifiedTableSql(table.left(dot), table.mid(dot + 1));
     return !selectArrayArray(sql, QVariantMap(), QVariantMap()).isEmpty();
 }
 
 QStringList TSqlQueryV2::getFieldList(const QString &iName)
 {
+    // Refused before the name is looked up.
+    if (d->refuseName(iName, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
+        return QStringList();
+    }
     QString table;
-    if (!d->resolveTable(iName, &table)) {
+    if (!d->resolveTable(iName, TSqlTableUse::Columns, &table)) {
         return QStringList();
     }
     if (d->refuseName(table, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
@@ -2123,7 +2227,7 @@ bool TSqlQueryV2::isFieldExists(const QString &iTableStr, const QString &iFieldS
 QVariantMap TSqlQueryV2::getTableStruct(const QString &iName)
 {
     QString table;
-    if (!d->resolveTable(iName, &table) || !isTableExists(table)) {
+    if (!d->resolveTable(iName, TSqlTableUse::Existing, &table) || !d->tableExists(table)) {
         return QVariantMap();
     }
     if (d->dialect) {
@@ -2150,20 +2254,27 @@ QString TSqlQueryV2::getToday()
 bool TSqlQueryV2::createTable(const QString &iName, const QVariantMap &iTableStructVarMap)
 {
     const SchemaChangeScope forgetting(d.get(), {iName});
+    const QVariantMap structure = plainMap(iTableStructVarMap);
     QString table;
-    return d->resolveTable(iName, &table) && d->createTableWith(table, plainMap(iTableStructVarMap));
+    return !d->refuseCreate(iName, structure) && d->resolveTable(iName, TSqlTableUse::Create, &table)
+           && d->createTableWith(table, structure);
 }
 
 bool TSqlQueryV2::addField(const QString &iName, const QVariantMap &iFieldStructVarMap)
 {
     const SchemaChangeScope forgetting(d.get(), {iName});
+    // The checks read the table through the driver's catalogue: refused
+    // before the name is looked up.
+    if (d->refuseName(iName, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
+        return false;
+    }
     QString table;
-    if (!d->resolveTable(iName, &table)) {
+    if (!d->resolveTable(iName, TSqlTableUse::Existing, &table)) {
         return false;
     }
     const QVariantMap fieldMap = plainMap(iFieldStructVarMap);
     const TSqlFieldDef field {QVariant(fieldMap)};
-    if (!readFieldRequest(this, d.get(), table, field)) {
+    if (!readFieldRequest(d.get(), table, field)) {
         return false;
     }
     if (d->hasColumn(table, field.name)) {
@@ -2188,13 +2299,18 @@ bool TSqlQueryV2::addField(const QString &iName, const QVariantMap &iFieldStruct
 bool TSqlQueryV2::alterField(const QString &iName, const QVariantMap &iFieldStructVarMap)
 {
     const SchemaChangeScope forgetting(d.get(), {iName});
+    // The checks read the table through the driver's catalogue: refused
+    // before the name is looked up.
+    if (d->refuseName(iName, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
+        return false;
+    }
     QString table;
-    if (!d->resolveTable(iName, &table)) {
+    if (!d->resolveTable(iName, TSqlTableUse::Existing, &table)) {
         return false;
     }
     const QVariantMap fieldMap = plainMap(iFieldStructVarMap);
     const TSqlFieldDef field {QVariant(fieldMap)};
-    if (!readFieldRequest(this, d.get(), table, field)) {
+    if (!readFieldRequest(d.get(), table, field)) {
         return false;
     }
     if (field.name == kIdColumn) {
@@ -2232,7 +2348,8 @@ bool TSqlQueryV2::renameTable(const QString &iSrctableStr, const QString &iDestt
     const SchemaChangeScope forgetting(d.get(), {iSrctableStr, iDesttableStr});
     QString from;
     QString to;
-    if (!d->resolveTable(iSrctableStr, &from) || !d->resolveTable(iDesttableStr, &to)) {
+    if (!d->resolveTable(iSrctableStr, TSqlTableUse::Existing, &from)
+        || !d->resolveTable(iDesttableStr, TSqlTableUse::RenameTo, &to)) {
         return false;
     }
     // An unknown driver gets no statement, which execSql refuses.
@@ -2243,7 +2360,7 @@ bool TSqlQueryV2::dropTable(const QString &iName)
 {
     const SchemaChangeScope forgetting(d.get(), {iName});
     QString table;
-    if (!d->resolveTable(iName, &table)) {
+    if (!d->resolveTable(iName, TSqlTableUse::Existing, &table)) {
         return false;
     }
     return execSql(d->dialect ? d->dialect->dropTableSql(table)
@@ -2253,15 +2370,18 @@ bool TSqlQueryV2::dropTable(const QString &iName)
 bool TSqlQueryV2::dropField(const QString &iName, const QString &iFieldNameStr)
 {
     const SchemaChangeScope forgetting(d.get(), {iName});
+    if (d->refuseName(iName, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
+        return false;
+    }
     QString table;
-    if (!d->resolveTable(iName, &table)) {
+    if (!d->resolveTable(iName, TSqlTableUse::Existing, &table)) {
         return false;
     }
     // The column check below reads the table through the driver's catalogue.
     if (d->refuseName(table, TSqlNameUse::Catalog, QStringLiteral("table name"))) {
         return false;
     }
-    if (!isTableExists(table)) {
+    if (!d->tableExists(table)) {
         d->setSchemaError(QStringLiteral("%1 not exists").arg(table), QStringLiteral("Table error"));
         return false;
     }
@@ -2284,11 +2404,11 @@ bool TSqlQueryV2::replaceTableStruct(const QString &iName, const QVariantMap &iT
 {
     const SchemaChangeScope forgetting(d.get(), {iName});
     QString table;
-    if (!d->resolveTable(iName, &table)) {
+    if (!d->resolveTable(iName, TSqlTableUse::Existing, &table)) {
         return false;
     }
     const QVariantMap wanted = plainMap(iTableStructVarMap);
-    if (!isTableExists(table)) {
+    if (!d->tableExists(table)) {
         return createTable(table, wanted);
     }
     if (!d->dialect || d->refuseTypeTexts(table, wanted.value(kFieldKey).toList())) {

@@ -225,6 +225,20 @@ public:
     // query instead of through execSql.
     bool runStatementList(const QStringList &iStatements, bool iDirect);
     bool createTableWith(const QString &iTableStr, const QVariantMap &iTableStructVarMap);
+    // True with the error set for a type text or a name of the table's
+    // definition that cannot stand in it; asks the server nothing.
+    bool refuseCreate(const QString &iTableStr, const QVariantMap &iTableStructVarMap);
+    // The plan of a table creation: its keys, its column definitions and
+    // the names it writes as they stand. Runs nothing.
+    TSqlCreatePlan createPlan(const QString &iTableStr, const QVariantList &iFields, const QVariantList &iIndexes,
+                              bool iOldServer) const;
+    // The fields with each collation the server lacks left out, with a line
+    // for the log in oNotes: a map read on another server may name one, in
+    // that server's quotes too. A collation that is no name stays, for the
+    // plan to refuse.
+    QVariantList knownCollations(const QVariantList &iFields, QStringList *oNotes);
+    // Whether a collation is a name only in another server's quotes.
+    bool foreignCollation(const QString &iCollation) const;
     void addCreateKeys(TSqlCreatePlan &ioPlan, const QVariantList &iIndexes) const;
     // False, or true with the error set for a field whose declared type
     // could end the definition early; iTableStr (empty: none yet) is the
@@ -233,10 +247,15 @@ public:
     // True with the error set where an added NOT NULL column would take a
     // value the server makes up in the table's rows.
     bool refuseNotNullAdds(const QString &iTableStr, const QList<TSqlFieldDef> &iAdds);
+    // The name every statement of a schema operation writes for the table
+    // iName stands for (see TSqlDialect::tableReference); false with the
+    // error set where the name reads as more than one table.
+    bool resolveTable(const QString &iName, TSqlTableUse iUse, QString *oTable);
     // Whether the table now declares each column as asked, by its presence
     // and NULL flag; sets the error where the server ignored a change.
-    bool resolveTable(const QString &iName, QString *oTable);
     bool changesTookHold(const QString &iTableStr, const QList<TSqlFieldDef> &iWanted);
+    // Whether the table a resolved name stands for exists.
+    bool tableExists(const QString &iTable);
     // Whether the table has the column, as the changes of a table see it.
     bool hasColumn(const QString &iTableStr, const QString &iColumn);
     // Hands a change to a dialect that applies it itself; false with the

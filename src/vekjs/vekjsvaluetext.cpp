@@ -1,12 +1,14 @@
+#include "vekjsconversionguard_p.h"
 #include "vekjsvaluetext_p.h"
 
 #include <private/qv4engine_p.h>
-#include <private/qv4jscall_p.h>
 #include <private/qv4objectiterator_p.h>
+#include <private/qv4objectproto_p.h>
 #include <private/qv4proxy_p.h>
 #include <private/qv4runtime_p.h>
 #include <private/qv4scopedvalue_p.h>
 #include <private/qv4stringobject_p.h>
+#include <private/qv4symbol_p.h>
 
 #include <cmath>
 
@@ -68,39 +70,34 @@ QString VekJsValueText::text(const Value &iValue)
     const Object *object = iValue.as<Object>();
     if (!object || object->as<FunctionObject>() || isRevokedProxy(iValue))
         return plain(iValue);
+    VekJsConversionGuard::Writing writing;
     m_out.clear();
     m_failed = false;
+    m_looked = 0;
     m_path.clear();
     const bool written = writeValue(QString(), iValue, 0);
     // As JSON.stringify fails, or gives undefined: the value's String().
     if (!written || m_failed)
         return plain(iValue);
+    if (m_looked > MaxLooked && m_out.size() <= MaxLength)
+        return m_out + QStringLiteral("...");
     return cut(m_out);
 }
 
 QString VekJsValueText::plain(const Value &iValue)
 {
-    Scope scope(m_v4);
-    if (iValue.isSymbol())
-        return cut(symbolText(iValue));
-    if (!iValue.isObject())
-        return cut(iValue.toQString());
-    if (isRevokedProxy(iValue))
-        return QStringLiteral("[revoked Proxy]");
-    const Object *object = iValue.as<Object>();
-    const bool callable = object->as<FunctionObject>() && !isProxy(iValue);
-    ScopedValue primitive(scope, RuntimeHelpers::objectDefaultValue(object, STRING_HINT));
-    if (m_v4->hasException) {
-        m_v4->catchException();
-        return callable ? QStringLiteral("[function]") : QStringLiteral("[object]");
-    }
-    if (primitive->isSymbol())
-        return cut(symbolText(primitive));
-    return cut(primitive->toQString());
+    VekJsConversionGuard::Writing writing;
+    m_converting.clear();
+    QString text;
+    if (writeString(text, iValue, 0))
+        return cut(text);
+    const bool callable = iValue.as<FunctionObject>() && !isProxy(iValue);
+    return callable ? QStringLiteral("[function]") : QStringLiteral("[object]");
 }
 
 int VekJsValueText::lineNumber(const Value &iError)
 {
+    VekJsConversionGuard::Writing writing;
     Scope scope(m_v4);
     ScopedObject error(scope, iError);
     if (!error)
@@ -127,10 +124,9 @@ bool VekJsValueText::writeValue(const QString &iKey, const Value &iValue, int iD
         if (failedHere())
             return false;
         if (toJSON) {
-            JSCallData call(scope, 1);
-            *call->thisObject = value;
-            call->args[0] = m_v4->newString(iKey);
-            value = toJSON->call(call);
+            ScopedValue key(scope, m_v4->newString(iKey));
+            ScopedValue holder(scope, value);
+            value = VekJsConversionGuard::callOnce(toJSON, holder, key, 1);
             if (failedHere())
                 return false;
         }
@@ -172,12 +168,13 @@ bool VekJsValueText::writeValue(const QString &iKey, const Value &iValue, int iD
         m_out += array ? QLatin1String("[...]") : QLatin1String("{...}");
         return true;
     }
-    // A cycle: JSON.stringify throws there.
+    // A repeat: JSON.stringify throws there, and String() of an array
+    // would recurse for ever. Written as what it is.
     Heap::Base *heap = object->d();
     for (Heap::Base *outer : qAsConst(m_path)) {
         if (outer == heap) {
-            m_failed = true;
-            return false;
+            m_out += array ? QLatin1String("[cyclic array]") : QLatin1String("[cyclic object]");
+            return true;
         }
     }
     m_path.append(heap);
@@ -198,11 +195,12 @@ void VekJsValueText::writeArray(Object *iArray, int iDepth)
         return;
     ScopedValue element(scope);
     for (qint64 i = 0; i < length; ++i) {
-        if (i > 0)
-            m_out += QLatin1Char(',');
         // The text is cut here anyway: the rest is never looked at.
         if (full())
             return;
+        if (i > 0)
+            m_out += QLatin1Char(',');
+        ++m_looked;
         bool exists = false;
         element = iArray->get(uint(i), &exists);
         if (failedHere())
@@ -226,12 +224,16 @@ void VekJsValueText::writeObject(Object *iObject, int iDepth)
     ScopedValue name(scope);
     ScopedValue member(scope);
     bool first = true;
-    while (!full()) {
+    for (;;) {
+        // Past the cut: the closing brace would not show either.
+        if (full())
+            return;
         name = members.nextPropertyNameAsString(member);
         if (failedHere())
             return;
         if (name->isNull())
             break;
+        ++m_looked;
         const int at = m_out.size();
         if (!first)
             m_out += QLatin1Char(',');
@@ -289,4 +291,203 @@ void VekJsValueText::writeQuoted(const QString &iText)
         }
     }
     m_out += QLatin1Char('"');
+}
+
+void VekJsValueText::appendCut(QString &ioText, const QString &iText)
+{
+    // What lies past the cut is never shown: a text of many megabytes
+    // costs what shows.
+    const int room = MaxLength + 1 - ioText.size();
+    if (room > 0)
+        ioText += iText.leftRef(room);
+}
+
+void VekJsValueText::appendPrimitive(QString &ioText, const Value &iValue)
+{
+    appendCut(ioText, iValue.isSymbol() ? symbolText(iValue) : iValue.toQString());
+}
+
+bool VekJsValueText::writeString(QString &ioText, const Value &iValue, int iDepth)
+{
+    if (!iValue.isObject()) {
+        appendPrimitive(ioText, iValue);
+        return true;
+    }
+    if (isRevokedProxy(iValue)) {
+        appendCut(ioText, QStringLiteral("[revoked Proxy]"));
+        return true;
+    }
+    // As the engine turns an object into text: its Symbol.toPrimitive with
+    // the hint "string" when it has one, else toString, then valueOf.
+    Scope scope(m_v4);
+    ScopedObject object(scope, iValue);
+    ScopedFunctionObject function(scope, object->get(m_v4->symbol_toPrimitive()));
+    if (failedHere())
+        return false;
+    if (function) {
+        ScopedValue hint(scope, *m_v4->id_string());
+        ScopedValue primitive(scope, VekJsConversionGuard::callOnce(function, object, hint, 1));
+        if (failedHere() || primitive->isObject())
+            return false;
+        appendPrimitive(ioText, primitive);
+        return true;
+    }
+    for (String *name : {m_v4->id_toString(), m_v4->id_valueOf()}) {
+        function = object->get(name);
+        if (failedHere())
+            return false;
+        if (!function)
+            continue;
+        switch (writeConverted(ioText, function, object, iDepth)) {
+        case Written:
+            return true;
+        case Failed:
+            return false;
+        case NotPrimitive:
+            break;
+        }
+    }
+    return false;
+}
+
+VekJsValueText::Outcome VekJsValueText::writeConverted(QString &ioText, const FunctionObject *iFunction,
+                                                       Object *iObject, int iDepth)
+{
+    switch (VekJsConversionGuard::builtinOf(iFunction)) {
+    case VekJsConversionGuard::ArrayToString:
+        return writeArrayString(ioText, iFunction, iObject, iDepth);
+    case VekJsConversionGuard::ArrayJoin:
+        return writeJoined(ioText, iObject, iDepth);
+    case VekJsConversionGuard::ErrorToString:
+        return writeErrorString(ioText, iObject, iDepth);
+    case VekJsConversionGuard::NotBuiltin:
+        break;
+    }
+    Scope scope(m_v4);
+    ScopedValue primitive(scope, VekJsConversionGuard::callOnce(iFunction, *iObject, nullptr, 0));
+    if (failedHere())
+        return Failed;
+    if (primitive->isObject())
+        return NotPrimitive;
+    appendPrimitive(ioText, primitive);
+    return Written;
+}
+
+VekJsValueText::Outcome VekJsValueText::writeArrayString(QString &ioText, const FunctionObject *iToString,
+                                                         Object *iObject, int iDepth)
+{
+    // Array.prototype.toString: the value's join() when it has one, else
+    // Object.prototype.toString.
+    Scope scope(m_v4);
+    ScopedString joinName(scope, m_v4->newString(QStringLiteral("join")));
+    ScopedFunctionObject join(scope, iObject->get(joinName));
+    if (failedHere())
+        return Failed;
+    ScopedValue result(scope);
+    if (!join) {
+        result = ObjectPrototype::method_toString(iToString, iObject, nullptr, 0);
+    } else if (VekJsConversionGuard::builtinOf(join) == VekJsConversionGuard::ArrayJoin) {
+        return writeJoined(ioText, iObject, iDepth);
+    } else {
+        result = VekJsConversionGuard::callOnce(join, *iObject, nullptr, 0);
+    }
+    if (failedHere())
+        return Failed;
+    if (result->isObject())
+        return NotPrimitive;
+    appendPrimitive(ioText, result);
+    return Written;
+}
+
+VekJsValueText::Outcome VekJsValueText::writeJoined(QString &ioText, Object *iObject, int iDepth)
+{
+    if (writtenAsRepeat(ioText, iObject, iDepth))
+        return Written;
+    // As join reads the length: an array's own, anything else's "length"
+    // as a 32-bit count.
+    Scope scope(m_v4);
+    quint32 length = 0;
+    if (iObject->isArrayObject()) {
+        length = quint32(iObject->getLength());
+    } else {
+        ScopedValue claimed(scope, iObject->get(m_v4->id_length()));
+        if (failedHere())
+            return Failed;
+        length = claimed->isUndefined() ? 0 : claimed->toUInt32();
+        if (failedHere())
+            return Failed;
+    }
+    m_converting.append(iObject->d());
+    Outcome outcome = Written;
+    ScopedValue element(scope);
+    // Each element writes its comma at least: the cut ends the loop.
+    for (quint32 i = 0; i < length && ioText.size() <= MaxLength; ++i) {
+        if (i > 0)
+            ioText += QLatin1Char(',');
+        element = iObject->get(i);
+        if (failedHere()) {
+            outcome = Failed;
+            break;
+        }
+        if (element->isNullOrUndefined())
+            continue;
+        // The engine's join throws on a symbol.
+        if (element->isSymbol() || !writeString(ioText, element, iDepth + 1)) {
+            outcome = Failed;
+            break;
+        }
+    }
+    m_converting.removeLast();
+    return outcome;
+}
+
+VekJsValueText::Outcome VekJsValueText::writeErrorString(QString &ioText, Object *iError, int iDepth)
+{
+    if (writtenAsRepeat(ioText, iError, iDepth))
+        return Written;
+    // Error.prototype.toString: "name: message", the name "Error" when it
+    // is undefined, either alone when the other is empty.
+    Scope scope(m_v4);
+    m_converting.append(iError->d());
+    QString name;
+    QString message;
+    bool written = false;
+    ScopedValue part(scope, iError->get(m_v4->id_name()));
+    if (!failedHere()) {
+        if (part->isUndefined())
+            name = QStringLiteral("Error");
+        // The engine's toString throws on a symbol.
+        if (part->isUndefined() || (!part->isSymbol() && writeString(name, part, iDepth + 1))) {
+            ScopedString messageName(scope, m_v4->newString(QStringLiteral("message")));
+            part = iError->get(messageName);
+            written = !failedHere()
+                      && (part->isUndefined() || (!part->isSymbol() && writeString(message, part, iDepth + 1)));
+        }
+    }
+    m_converting.removeLast();
+    if (!written)
+        return Failed;
+    if (!name.isEmpty()) {
+        appendCut(ioText, name);
+        if (!message.isEmpty())
+            appendCut(ioText, QStringLiteral(": "));
+    }
+    appendCut(ioText, message);
+    return Written;
+}
+
+bool VekJsValueText::writtenAsRepeat(QString &ioText, Object *iObject, int iDepth)
+{
+    const bool array = iObject->isArrayLike();
+    for (Heap::Base *outer : qAsConst(m_converting)) {
+        if (outer == iObject->d()) {
+            appendCut(ioText, array ? QStringLiteral("[cyclic array]") : QStringLiteral("[cyclic object]"));
+            return true;
+        }
+    }
+    if (iDepth >= MaxDepth) {
+        appendCut(ioText, array ? QStringLiteral("[...]") : QStringLiteral("{...}"));
+        return true;
+    }
+    return false;
 }

@@ -175,6 +175,14 @@ void tst_VekJsPackage::runnerExit_data()
                          "tui.exec();\nout('form ran on');"
             << true << 1 << "ERROR: Line 5: {\"code\":7}\n"
             << "clicked\nform ran on\n";
+    QTest::newRow("throw of a self-holding array in a tui handler")
+            << out
+                       + "var tui = __package__.import('tui');\nvar button = tui.newPushButton(), a = [1, 2];\n"
+                         "a.push(a); button.clicked.connect(function () {\n    throw a;\n});\n"
+                         "Promise.resolve().then(function () { button.click(); out('clicked'); tui.exit(); });\n"
+                         "tui.exec();\nout('form ran on');"
+            << true << 1 << "ERROR: Line 5: [1,2,[cyclic array]]\n"
+            << "clicked\nform ran on\n";
     // The first call of a promise's resolve or reject function wins, on
     // every path: after a resolve with a thenable the promise waits for it,
     // and its reject function, kept and called later or called at once, or
@@ -445,6 +453,73 @@ void tst_VekJsPackage::rejectionReport_data()
     QTest::newRow("thenable throws before settling, unhandled")
             << "Promise.resolve({then: function () { throw {code: 7}; }});" << 1
             << QStringList {"ERROR: Uncaught (in promise): {\"code\":7}"} << "";
+    // A value that holds itself is written up to the repeat, and the repeat
+    // as what it is; Qt's String() of such an array recurses for ever. The
+    // rejections around it are written too, and the run ends at once.
+    struct Cyclic
+    {
+        const char *name;
+        QString source; // defines a
+        QString text;
+    };
+    const QVector<Cyclic> cyclic {
+            {"self-holding array", QStringLiteral("var a = [1, 2];\na.push(a);\n"),
+             QStringLiteral("[1,2,[cyclic array]]")},
+            {"tree of arrays with a parent link",
+             QStringLiteral("function node(name, parent) {\n"
+                            "    var n = [name, parent];\n"
+                            "    if (parent) parent.push(n);\n"
+                            "    return n;\n"
+                            "}\n"
+                            "var a = node('root', null);\nnode('b', node('a', a));\nnode('c', a);\n"),
+             QStringLiteral("[\"root\",null,[\"a\",[cyclic array],[\"b\",[cyclic array]]],[\"c\",[cyclic array]]]")},
+            {"object holding a self-holding array",
+             QStringLiteral("var t = [1, 2];\nt.push(t);\nvar a = {lot: 7, trays: t};\na.self = a;\n"),
+             QStringLiteral("{\"lot\":7,\"trays\":[1,2,[cyclic array]],\"self\":[cyclic object]}")},
+    };
+    const QString before = QStringLiteral("ERROR: Uncaught (in promise): before");
+    const QString after = QStringLiteral("ERROR: Uncaught (in promise): after");
+    for (const Cyclic &c : cyclic) {
+        QTest::addRow("%s as a reason", c.name)
+                << "Promise.reject('before');\n" + c.source + "Promise.reject(a);\nPromise.reject('after');" << 1
+                << QStringList {before, "ERROR: Uncaught (in promise): " + c.text, after} << "";
+        QTest::addRow("%s thrown in a job", c.name)
+                << "Promise.reject('before');\n" + c.source
+                           + "Promise.resolve().then(function () { throw a; });\n"
+                             "Promise.resolve().then(function () { Promise.reject('after'); });"
+                << 1 << QStringList {before, "ERROR: Uncaught (in promise): " + c.text, after} << "";
+        QTest::addRow("%s thrown", c.name)
+                << "Promise.reject('before');\nPromise.reject('after');\n" + c.source + "throw a;" << 1
+                << QStringList {before, after, "ERROR: Uncaught: " + c.text} << "";
+    }
+    // Where a value is written as its text, not as JSON, the engine's own
+    // conversions of what it holds are done by the writer, bounded, with
+    // the same marks; what a script runs meanwhile ends too.
+    const QString selfHolding = QStringLiteral("var a = [1, 2];\na.push(a);\n");
+    QTest::newRow("Error with a self-holding array as its message")
+            << "Promise.reject('before');\n" + selfHolding
+                       + "var e = new Error('x');\ne.message = a;\nPromise.reject(e);\nPromise.reject('after');"
+            << 1 << QStringList {before, "ERROR: Uncaught (in promise): Line 4: Error: 1,2,[cyclic array]", after}
+            << "";
+    QTest::newRow("Error with itself as its message, thrown")
+            << "Promise.reject('before');\nvar e = new TypeError('x');\ne.message = [e, 'again'];\nthrow e;" << 1
+            << QStringList {before, "ERROR: Line 2: TypeError: [cyclic object],again"} << "";
+    QTest::newRow("self-holding array whose toJSON gives nothing")
+            << selfHolding + "a.toJSON = function () {};\nthrow a;" << 1
+            << QStringList {"ERROR: Uncaught: 1,2,[cyclic array]"} << "";
+    QTest::newRow("toJSON that joins a self-holding array")
+            << selfHolding + "Promise.reject({toJSON: function () { return a.join('-') + '|' + String([a]); }});" << 1
+            << QStringList {"ERROR: Uncaught (in promise): \"1-2-|1,2,\""} << "";
+    QTest::newRow("Error whose toString calls itself natively")
+            << "var e = new Error('x');\ne.toString = String.prototype.trim;\nPromise.reject(e);\n"
+               "Promise.reject('after');"
+            << 1 << QStringList {"ERROR: Uncaught (in promise): Line 1: [object]", after} << "";
+    // Members that write nothing count as well: an object with many of
+    // them, held many times over, is cut instead of walked each time.
+    QTest::newRow("object with 110,000 members that write nothing, held 1,000 times")
+            << "var y = {};\nfor (var i = 0; i < 110000; ++i) y['k' + i] = undefined;\n"
+               "var all = [];\nfor (var j = 0; j < 1000; ++j) all.push(y);\nPromise.reject(all);"
+            << 1 << QStringList {"ERROR: Uncaught (in promise): [{..."} << "";
 }
 
 void tst_VekJsPackage::rejectionReport()

@@ -5,7 +5,6 @@
 #include <private/qv4objectiterator_p.h>
 #include <private/qv4objectproto_p.h>
 #include <private/qv4proxy_p.h>
-#include <private/qv4runtime_p.h>
 #include <private/qv4scopedvalue_p.h>
 #include <private/qv4stringobject_p.h>
 #include <private/qv4symbol_p.h>

@@ -8,6 +8,7 @@
 #include <private/qv4functionobject_p.h>
 #include <private/qv4scopedvalue_p.h>
 
+#include <algorithm>
 #include <atomic>
 #include <initializer_list>
 
@@ -21,6 +22,8 @@ std::atomic<VTable::Call> g_join {nullptr};
 std::atomic<VTable::Call> g_toLocaleString {nullptr};
 std::atomic<VTable::Call> g_errorToString {nullptr};
 std::atomic<VTable::Call> g_arrayToString {nullptr};
+// The type of what bind() makes; Qt does not export it.
+std::atomic<const VTable *> g_boundFunction {nullptr};
 
 thread_local int t_writing = 0;
 
@@ -73,6 +76,24 @@ void learn(Scope &iScope, Object *iPrototype, String *iName, std::atomic<VTable:
         oCall = function->d()->jsCall;
 }
 
+void learnBoundFunction(Scope &iScope)
+{
+    ExecutionEngine *engine = iScope.engine;
+    ScopedString bindName(iScope, engine->newIdentifier(QStringLiteral("bind")));
+    ScopedFunctionObject bind(iScope);
+    ScopedFunctionObject prototype(iScope, engine->functionPrototype());
+    if (!functionOf(iScope, engine->functionPrototype(), bindName, bind) || !prototype)
+        return;
+    // Function.prototype is a function: bound, it gives one of the kind.
+    ScopedObject bound(iScope, bind->call(prototype, nullptr, 0));
+    if (iScope.hasException()) {
+        engine->catchException();
+        return;
+    }
+    if (bound)
+        g_boundFunction = bound->vtable();
+}
+
 void redirect(Scope &iScope, Object *iPrototype, String *iName, std::atomic<VTable::Call> &oOriginal,
               VTable::Call iGuard)
 {
@@ -92,6 +113,7 @@ void VekJsConversionGuard::install(ExecutionEngine *iEngine)
     ScopedString toStringName(scope, iEngine->id_toString());
     ScopedString toLocaleStringName(scope, iEngine->id_toLocaleString());
     learn(scope, iEngine->arrayPrototype(), toStringName, g_arrayToString);
+    learnBoundFunction(scope);
     redirect(scope, iEngine->arrayPrototype(), joinName, g_join, &VekJsConversionGuard::join);
     redirect(scope, iEngine->arrayPrototype(), toLocaleStringName, g_toLocaleString,
              &VekJsConversionGuard::toLocaleString);
@@ -100,6 +122,12 @@ void VekJsConversionGuard::install(ExecutionEngine *iEngine)
                               iEngine->referenceErrorPrototype(), iEngine->syntaxErrorPrototype(),
                               iEngine->typeErrorPrototype(), iEngine->uRIErrorPrototype()})
         redirect(scope, prototype, toStringName, g_errorToString, &VekJsConversionGuard::errorToString);
+}
+
+bool VekJsConversionGuard::isBoundFunction(const Heap::Base *iObject)
+{
+    const VTable *bound = g_boundFunction.load();
+    return bound && iObject->internalClass->vtable == bound;
 }
 
 VekJsConversionGuard::Builtin VekJsConversionGuard::builtinOf(const FunctionObject *iFunction)
@@ -166,7 +194,8 @@ ReturnedValue VekJsConversionGuard::once(const FunctionObject *iFunction, const 
     if (at < 0)
         return iFunction->engine()->throwTypeError();
     const quint64 self = iThis ? iThis->rawValue() : 0;
-    if (t_once.at(at).converting.contains(self))
+    const QVarLengthArray<quint64, 4> &converting = t_once.at(at).converting;
+    if (std::count(converting.begin(), converting.end(), self) >= MaxReentry)
         return iFunction->engine()->throwTypeError(QStringLiteral("The conversion of a value does not end"));
     t_once[at].converting.append(self);
     Scope scope(iFunction);

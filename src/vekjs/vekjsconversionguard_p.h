@@ -9,6 +9,9 @@ QT_BEGIN_NAMESPACE
 namespace QV4 {
 struct ExecutionEngine;
 struct FunctionObject;
+namespace Heap {
+struct Base;
+}
 } // namespace QV4
 QT_END_NAMESPACE
 
@@ -34,7 +37,9 @@ QT_END_NAMESPACE
  * name a script gave them. Any other function that the writer calls
  * natively to convert a value goes through callOnce(), which stops a
  * native function that the same conversion reaches again for the same
- * value (a String method made an object's toString).
+ * value, nested more than MaxReentry deep (a String method made an
+ * object's toString calls itself for ever; a Date whose script toString
+ * compares the Date reaches its Symbol.toPrimitive once more, and ends).
  */
 class VekJsConversionGuard
 {
@@ -46,17 +51,28 @@ public:
         ErrorToString,
     };
 
+    // Calls of one native function on one value that callOnce() lets
+    // nest: a script the function calls may convert the value again, and
+    // a few levels of that end; a native function that calls itself for
+    // ever does not, and stops here, a few hundred kilobytes of stack in.
+    static constexpr int MaxReentry = 32;
+
     // Once per engine, before any script runs: the functions are taken
     // from the engine's prototypes as the engine made them.
     static void install(QV4::ExecutionEngine *iEngine);
+
+    // Whether iObject is a function made by bind(): calling it calls the
+    // function it was made from.
+    static bool isBoundFunction(const QV4::Heap::Base *iObject);
 
     // Which of the engine's conversion functions iFunction is.
     static Builtin builtinOf(const QV4::FunctionObject *iFunction);
 
     // Calls iFunction to convert iThis as the writer does. A script
     // function is called as it is: the engine bounds its recursion. A
-    // native one that this call reaches again for the same this throws a
-    // TypeError there instead of recursing for ever.
+    // native one that this call reaches again for the same this, nested
+    // past MaxReentry, throws a TypeError there instead of recursing for
+    // ever.
     static QV4::ReturnedValue callOnce(const QV4::FunctionObject *iFunction, const QV4::Value &iThis,
                                        const QV4::Value *iArgv, int iArgc);
 

@@ -516,10 +516,121 @@ void tst_VekJsPackage::rejectionReport_data()
             << 1 << QStringList {"ERROR: Uncaught (in promise): Line 1: [object]", after} << "";
     // Members that write nothing count as well: an object with many of
     // them, held many times over, is cut instead of walked each time.
-    QTest::newRow("object with 110,000 members that write nothing, held 1,000 times")
-            << "var y = {};\nfor (var i = 0; i < 110000; ++i) y['k' + i] = undefined;\n"
-               "var all = [];\nfor (var j = 0; j < 1000; ++j) all.push(y);\nPromise.reject(all);"
-            << 1 << QStringList {"ERROR: Uncaught (in promise): [{..."} << "";
+    // So do the members a walk passes over without writing them: those
+    // not enumerable, symbols, the holes deleted elements leave.
+    const QString heldOften = QStringLiteral("var all = [];\nfor (var j = 0; j < 1000; ++j) all.push(y);\n"
+                                             "Promise.reject(all);");
+    const struct
+    {
+        const char *name;
+        const char *members;
+        const char *text;
+    } passedOver[] = {
+            {"members that write nothing", "y['k' + i] = undefined;", "[{..."},
+            {"members that are not enumerable", "Object.defineProperty(y, 'k' + i, {value: i});", "[{..."},
+            {"symbol-keyed members", "y[Symbol()] = i;", "[{..."},
+            {"deleted elements", "y[i] = i;\nfor (var i = 0; i < 110000; ++i) delete y[i];", "[{}..."},
+    };
+    for (const auto &c : passedOver) {
+        QTest::addRow("object with 110,000 %s, held 1,000 times", c.name)
+                << "var y = {};\nfor (var i = 0; i < 110000; ++i) " + QString::fromLatin1(c.members) + "\n" + heldOften
+                << 1 << QStringList {"ERROR: Uncaught (in promise): " + QString::fromLatin1(c.text)} << "";
+    }
+    // The text of an Error is worked out only as far as it shows, and
+    // within the same count: Errors whose name and message are each the
+    // one below would double the work at every level.
+    QTest::newRow("Errors 16 deep whose name and message are the one below, all empty, held 2,000 times")
+            << "Promise.reject('before');\nvar e = new Error('');\ne.name = '';\n"
+               "for (var k = 0; k < 16; ++k) { var n = new Error(''); n.name = e; n.message = e; e = n; }\n"
+               "var m = [];\nfor (var i = 0; i < 2000; ++i) m.push(e);\n"
+               "var r = new Error('x');\nr.message = m;\nPromise.reject(r);\nPromise.reject('after');"
+            << 1 << QStringList {before, "ERROR: Uncaught (in promise): Line 7: Error: ...", after} << "";
+    QString doubled;
+    while (doubled.size() < 2000)
+        doubled += QStringLiteral("{...}: ");
+    QTest::newRow("Errors 30 deep whose name and message are the one below, rejected 100 times")
+            << "var e = new Error('leaf');\n"
+               "for (var k = 0; k < 30; ++k) { var n = new Error(''); n.name = e; n.message = e; e = n; }\n"
+               "for (var i = 0; i < 100; ++i) Promise.reject(e);"
+            << 1
+            << QStringList(QVector<QString>(100, "ERROR: Uncaught (in promise): Line 2: " + doubled.left(2000) + "...")
+                                   .toList())
+            << "";
+    // A lookup the engine would never end (a prototype chain that returns
+    // to itself through a Proxy, Proxies nested past any stack) is not
+    // made: the value is written as what it is.
+    const QString cycle = QStringLiteral("var t = {};\nvar p = new Proxy(t, {});\nObject.setPrototypeOf(t, p);\n");
+    QTest::newRow("object whose prototype chain returns to itself through a Proxy, as a reason")
+            << "Promise.reject('before');\n" + cycle + "Promise.reject(t);\nPromise.reject('after');" << 1
+            << QStringList {before, "ERROR: Uncaught (in promise): [object]", after} << "";
+    QTest::newRow("object whose prototype chain returns to itself through a Proxy, thrown")
+            << "Promise.reject('before');\n" + cycle + "throw t;" << 1
+            << QStringList {before, "ERROR: Uncaught: [object]"} << "";
+    const struct
+    {
+        const char *name;
+        const char *source; // rejects with it
+        const char *text;
+    } endless[] = {
+            {"that object held among other values", "Promise.reject([1, t, {a: 2, b: p}]);",
+             "[1,[object],{\"a\":2,\"b\":[object]}]"},
+            {"that object in an Error's message", "var e = new Error('x');\ne.message = [1, t];\nPromise.reject(e);",
+             "Line 5: Error: 1,[object]"},
+            {"Error whose prototype chain returns to itself through a Proxy",
+             "var e = new TypeError('x');\nObject.setPrototypeOf(e, p);\nPromise.reject(e);", "Line 5: [object]"},
+            {"prototype chain that returns to itself through a Proxy with has and getPrototypeOf traps",
+             "var u = {};\nvar traps = {has: function () { return true; }};\n"
+             "traps.getPrototypeOf = function () { return null; };\n"
+             "Object.setPrototypeOf(u, new Proxy(u, traps));\nPromise.reject({u: u, v: 1});",
+             "{\"u\":[object],\"v\":1}"},
+            {"Proxy whose handler's prototype chain returns to it",
+             "var h = {};\nvar q = new Proxy({}, h);\nObject.setPrototypeOf(h, q);\n"
+             "Promise.reject(q);",
+             "[object]"},
+            {"a Proxy of a Proxy 100,000 deep",
+             "var q = {};\nfor (var i = 0; i < 100000; ++i) q = new Proxy(q, {});\nPromise.reject(q);", "[object]"},
+            {"a Proxy 900 deep",
+             "var q = {a: 1};\nfor (var i = 0; i < 900; ++i) q = new Proxy(q, {});\nPromise.reject(q);", "{\"a\":1}"},
+            // The engine's walk doubles at every level: cut at once.
+            {"Proxies 500 deep, each the target and handler of the next",
+             "var q = {a: 1};\nfor (var i = 0; i < 500; ++i) q = new Proxy(q, q);\nPromise.reject(q);", "..."},
+            {"getters that are a Proxy of a function 100,000 deep",
+             "var f = function () { return 1; };\nfor (var i = 0; i < 100000; ++i) f = new Proxy(f, {});\n"
+             "var o = {a: 1};\nObject.defineProperty(o, 'b', {get: f, enumerable: true});\n"
+             "var w = {};\nObject.defineProperty(w, 'toJSON', {get: f});\n"
+             "Promise.reject([o, w, {toJSON: f}]);",
+             "[{\"a\":1,\"b\":[object]},[object],[object]]"},
+    };
+    for (const auto &c : endless) {
+        QTest::addRow("%s, between two rejections", c.name)
+                << "Promise.reject('before');\n" + cycle + QString::fromLatin1(c.source) + "\nPromise.reject('after');"
+                << 1 << QStringList {before, "ERROR: Uncaught (in promise): " + QString::fromLatin1(c.text), after}
+                << "";
+    }
+    // A Proxy of an array that holds itself is an array that holds itself.
+    QTest::newRow("Proxy of a self-holding array")
+            << "var a = [1, 2];\nvar p = new Proxy(a, {});\na.push(p);\nPromise.reject(p);\n"
+               "var e = new Error('x');\ne.message = p;\nPromise.reject(e);"
+            << 1
+            << QStringList {"ERROR: Uncaught (in promise): {\"0\":1,\"1\":2,\"2\":[cyclic array]}",
+                            "ERROR: Uncaught (in promise): Line 5: Error: 1,2,[cyclic array]"}
+            << "";
+    // A native conversion met again for the same value, a few levels deep,
+    // is what the program meant: a Date whose toString compares the Date
+    // (its Symbol.toPrimitive once more), a toISOString that calls toJSON.
+    QTest::newRow("conversions that meet themselves again and end")
+            << "var deadline = new Date(1000);\nvar d = new Date(0);\n"
+               "d.toString = function () { return this < deadline ? 'on time' : 'late'; };\n"
+               "var e = new Error('x');\ne.message = d;\nPromise.reject(e);\n"
+               "var c = new Date(0), inner = false;\n"
+               "c.toISOString = function () {\n"
+               "    if (inner)\n        return 'X';\n"
+               "    inner = true;\n    try { return 'outer:' + this.toJSON(); } finally { inner = false; }\n"
+               "};\nPromise.reject(c);"
+            << 1
+            << QStringList {"ERROR: Uncaught (in promise): Line 4: Error: on time",
+                            "ERROR: Uncaught (in promise): \"outer:X\""}
+            << "";
 }
 
 void tst_VekJsPackage::rejectionReport()

@@ -42,6 +42,16 @@ struct Once
 };
 thread_local QVarLengthArray<Once, 4> t_once;
 
+// A function whose results CheckedResults checks.
+struct Checked
+{
+    Heap::FunctionObject *function = nullptr;
+    VTable::Call original = nullptr;
+    VekJsConversionGuard::CheckedResults::Check check = nullptr;
+    void *context = nullptr;
+};
+thread_local QVarLengthArray<Checked, 4> t_checked;
+
 ReturnedValue guarded(std::atomic<VTable::Call> &iOriginal, const FunctionObject *iFunction, const Value *iThis,
                       const Value *iArgv, int iArgc)
 {
@@ -202,6 +212,46 @@ ReturnedValue VekJsConversionGuard::once(const FunctionObject *iFunction, const 
     ScopedValue result(scope, t_once.at(at).original(iFunction, iThis, iArgv, iArgc));
     // Entries after this one came and went within the call.
     t_once[at].converting.removeLast();
+    return result->asReturnedValue();
+}
+
+VekJsConversionGuard::CheckedResults::CheckedResults(Heap::Base *iFunction, Check iCheck, void *iContext)
+{
+    if (!iFunction || !Value::fromHeapObject(iFunction).as<FunctionObject>())
+        return;
+    Heap::FunctionObject *function = static_cast<Heap::FunctionObject *>(iFunction);
+    if (!function->jsCall || function->jsCall == &VekJsConversionGuard::once
+        || function->jsCall == &VekJsConversionGuard::checked)
+        return;
+    m_function = function;
+    t_checked.append({function, function->jsCall, iCheck, iContext});
+    function->jsCall = &VekJsConversionGuard::checked;
+}
+
+VekJsConversionGuard::CheckedResults::~CheckedResults()
+{
+    if (!m_function)
+        return;
+    // Those stood in front of after this one are gone again. A call
+    // pointer someone else set meanwhile is left as it is.
+    if (m_function->jsCall == &VekJsConversionGuard::checked)
+        m_function->jsCall = t_checked.last().original;
+    t_checked.removeLast();
+}
+
+ReturnedValue VekJsConversionGuard::checked(const FunctionObject *iFunction, const Value *iThis, const Value *iArgv,
+                                            int iArgc)
+{
+    int at = t_checked.size() - 1;
+    while (at >= 0 && t_checked.at(at).function != iFunction->d())
+        --at;
+    if (at < 0)
+        return iFunction->engine()->throwTypeError();
+    const Checked entry = t_checked.at(at);
+    Scope scope(iFunction);
+    ScopedValue result(scope, entry.original(iFunction, iThis, iArgv, iArgc));
+    if (!scope.hasException() && result->isObject() && !entry.check(entry.context, result))
+        return scope.engine->throwTypeError(QStringLiteral("A trap gave an object whose lookups do not end"));
     return result->asReturnedValue();
 }
 

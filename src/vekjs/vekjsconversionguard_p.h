@@ -11,7 +11,8 @@ struct ExecutionEngine;
 struct FunctionObject;
 namespace Heap {
 struct Base;
-}
+struct FunctionObject;
+} // namespace Heap
 } // namespace QV4
 QT_END_NAMESPACE
 
@@ -76,6 +77,24 @@ public:
     static QV4::ReturnedValue callOnce(const QV4::FunctionObject *iFunction, const QV4::Value &iThis,
                                        const QV4::Value *iArgv, int iArgc);
 
+    // While one lives, what the function iFunction gives back is checked
+    // by iCheck before the engine goes on with it: a result iCheck refuses
+    // is a TypeError there instead. For a Proxy's traps, whose results the
+    // engine reads itself. A function that is not one, or that something
+    // here already stands in front of, is left as it is. The caller keeps
+    // iFunction reachable (in a scope) while this lives.
+    class CheckedResults
+    {
+    public:
+        using Check = bool (*)(void *iContext, const QV4::Value &iResult);
+        CheckedResults(QV4::Heap::Base *iFunction, Check iCheck, void *iContext);
+        ~CheckedResults();
+
+    private:
+        QV4::Heap::FunctionObject *m_function = nullptr;
+        Q_DISABLE_COPY(CheckedResults)
+    };
+
     // While one lives, the engine's conversions on this thread are guarded.
     class Writing
     {
@@ -96,6 +115,8 @@ private:
                                             const QV4::Value *iArgv, int iArgc);
     static QV4::ReturnedValue once(const QV4::FunctionObject *iFunction, const QV4::Value *iThis,
                                    const QV4::Value *iArgv, int iArgc);
+    static QV4::ReturnedValue checked(const QV4::FunctionObject *iFunction, const QV4::Value *iThis,
+                                      const QV4::Value *iArgv, int iArgc);
 };
 
 #endif // VEKJSCONVERSIONGUARD_P_H

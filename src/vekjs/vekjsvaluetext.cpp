@@ -274,6 +274,24 @@ void VekJsValueText::writeObject(Object *iObject, int iDepth)
 {
     Scope scope(m_v4);
     m_out += QLatin1Char('{');
+    // What a Proxy's traps give the walk the engine reads itself: a list
+    // of keys, a descriptor. One whose lookups would not end is refused
+    // there (the walk fails, as on a trap that throws). The traps are
+    // held here while they are stood in front of.
+    prepareLookups();
+    ScopedValue keysTrap(scope);
+    ScopedValue descriptorTrap(scope);
+    if (Heap::Object *handler = isProxy(*iObject) ? proxyHandler(iObject->d()) : nullptr) {
+        if (Heap::Base *trap = ownFunction(handler, m_trapNames.at(2), true))
+            keysTrap = Value::fromHeapObject(trap);
+        if (Heap::Base *trap = ownFunction(handler, m_trapNames.at(1), true))
+            descriptorTrap = Value::fromHeapObject(trap);
+    }
+    const auto check = [](void *iWriter, const Value &iResult) {
+        return static_cast<VekJsValueText *>(iWriter)->lookupsEnd(iResult);
+    };
+    VekJsConversionGuard::CheckedResults keys(keysTrap->heapObject(), check, this);
+    VekJsConversionGuard::CheckedResults descriptors(descriptorTrap->heapObject(), check, this);
     // Every own key as the engine passes it, so that each counts a step:
     // a walk of the enumerable ones alone would pass over the others (not
     // enumerable, symbols) inside the engine, uncounted. The members
@@ -658,6 +676,23 @@ void VekJsValueText::appendEndless(QString &ioText, const Object *iObject)
     appendCut(ioText, callable ? QStringLiteral("[function]") : QStringLiteral("[object]"));
 }
 
+void VekJsValueText::prepareLookups()
+{
+    if (m_plainGet)
+        return;
+    m_plainGet = m_v4->internalClasses(EngineBase::Class_Object)->vtable->get;
+    for (String *name : {m_v4->id_toString(), m_v4->id_valueOf(), m_v4->id_name(), m_v4->id_length()})
+        m_readNames.append(name->propertyKey());
+    // Object.prototype.toString reads Symbol.toStringTag, a Date's toJSON
+    // its toISOString.
+    m_readNames.append(m_v4->symbol_toPrimitive()->propertyKey());
+    m_readNames.append(m_v4->symbol_toStringTag()->propertyKey());
+    for (const char *name : {"toJSON", "join", "message", "lineNumber", "toISOString"})
+        m_readNames.append(m_v4->newIdentifier(QLatin1String(name))->identifier);
+    for (const char *name : {"get", "getOwnPropertyDescriptor", "ownKeys", "apply"})
+        m_trapNames.append(m_v4->newIdentifier(QLatin1String(name))->identifier);
+}
+
 Heap::Base *VekJsValueText::wayOut(Heap::Base *iObject, int iWay, bool *oMore)
 {
     *oMore = true;
@@ -669,10 +704,6 @@ Heap::Base *VekJsValueText::wayOut(Heap::Base *iObject, int iWay, bool *oMore)
             return proxyHandler(object);
         if (iWay == 1)
             return proxyTarget(object);
-        if (m_trapNames.isEmpty()) {
-            for (const char *name : {"get", "getOwnPropertyDescriptor", "ownKeys", "apply"})
-                m_trapNames.append(m_v4->newIdentifier(QLatin1String(name))->identifier);
-        }
         if (iWay - 2 < m_trapNames.size())
             return proxyHandler(object) ? ownFunction(proxyHandler(object), m_trapNames.at(iWay - 2), true) : nullptr;
     } else if (VekJsConversionGuard::isBoundFunction(object)) {
@@ -711,17 +742,7 @@ bool VekJsValueText::lookupsEnd(const Value &iValue)
     Heap::Base *start = iValue.isObject() ? iValue.heapObject() : nullptr;
     if (!start)
         return true;
-    if (!m_plainGet) {
-        m_plainGet = m_v4->internalClasses(EngineBase::Class_Object)->vtable->get;
-        for (String *name : {m_v4->id_toString(), m_v4->id_valueOf(), m_v4->id_name(), m_v4->id_length()})
-            m_readNames.append(name->propertyKey());
-        // Object.prototype.toString reads Symbol.toStringTag, a Date's
-        // toJSON its toISOString.
-        m_readNames.append(m_v4->symbol_toPrimitive()->propertyKey());
-        m_readNames.append(m_v4->symbol_toStringTag()->propertyKey());
-        for (const char *name : {"toJSON", "join", "message", "lineNumber", "toISOString"})
-            m_readNames.append(m_v4->newIdentifier(QLatin1String(name))->identifier);
-    }
+    prepareLookups();
     // The engine walks a prototype chain in a loop, and calls itself for
     // an object that looks its members up its own way (a Proxy, a String
     // object, ...): those nest. From a Proxy it goes on to its handler and

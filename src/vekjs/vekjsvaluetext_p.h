@@ -59,9 +59,10 @@ QT_END_NAMESPACE
  * its target, a bound function's target, and the getters of the members
  * the writer reads (and of a member's getter in a JSON walk). A value
  * whose lookups would not end is written "[object]" in its place (a
- * function "[function]", or left out of JSON as a function is). What a
- * function of the program does when it runs (a toJSON, a getter, a trap)
- * is its own, as it would be in the program.
+ * function "[function]", or left out of JSON as a function is). The list
+ * a Proxy's ownKeys trap gives a walk, which the engine reads itself, is
+ * checked so too. What a function of the program does when it runs (a
+ * toJSON, a getter, a trap) is its own, as it would be in the program.
  *
  * Nothing it runs can make it fail: a value whose conversion throws (or
  * gives an object where a text is due) is written as what it is,
@@ -130,6 +131,8 @@ private:
     // member, a function's call) ends: false when one may recurse without
     // end, or when the steps ran out on the way.
     bool lookupsEnd(const QV4::Value &iValue);
+    // Learns what lookupsEnd() looks for, once.
+    void prepareLookups();
     // The iWay-th way a lookup goes on from iObject, null for none there;
     // oMore false past the last.
     QV4::Heap::Base *wayOut(QV4::Heap::Base *iObject, int iWay, bool *oMore);

@@ -594,6 +594,12 @@ void tst_VekJsPackage::rejectionReport_data()
             // The engine's walk doubles at every level: cut at once.
             {"Proxies 500 deep, each the target and handler of the next",
              "var q = {a: 1};\nfor (var i = 0; i < 500; ++i) q = new Proxy(q, q);\nPromise.reject(q);", "..."},
+            // What the trap gives, the engine reads itself: the walk
+            // fails, as on a trap that throws, and the text is written.
+            {"Proxy whose ownKeys trap gives a list with that prototype chain",
+             "var keys = [, 'a'];\nObject.setPrototypeOf(keys, p);\n"
+             "Promise.reject(new Proxy({a: 1}, {ownKeys: function () { return keys; }}));",
+             "[object ProxyObject]"},
             {"getters that are a Proxy of a function 100,000 deep",
              "var f = function () { return 1; };\nfor (var i = 0; i < 100000; ++i) f = new Proxy(f, {});\n"
              "var o = {a: 1};\nObject.defineProperty(o, 'b', {get: f, enumerable: true});\n"

@@ -1,6 +1,7 @@
 // Processor time and peak memory of the script runner writing the reasons
 // that cost it most to write, beside a bare Qt engine running the same
-// script (which writes no reason at all: the floor).
+// script (which writes no reason at all: the floor, or a crash where the
+// engine's own conversion or lookup does not end).
 //
 //   bench_vekjsreasons [RUNS] [RUNNER]   (default 5 runs; the runner built
 //                                         beside the bench)
@@ -48,6 +49,35 @@ const Case kCases[] = {
         {"object with 200,000 members that write nothing, held 1,000 times",
          "var y = {}; for (var i = 0; i < 200000; ++i) y['k' + i] = undefined;\n"
          "var all = []; for (var j = 0; j < 1000; ++j) all.push(y); Promise.reject(all);"},
+        {"object with 200,000 members not enumerable, held 1,000 times",
+         "var y = {}; for (var i = 0; i < 200000; ++i) Object.defineProperty(y, 'k' + i, {value: 1});\n"
+         "var all = []; for (var j = 0; j < 1000; ++j) all.push(y); Promise.reject(all);"},
+        {"object with 200,000 symbol-keyed members, held 1,000 times",
+         "var y = {}; for (var i = 0; i < 200000; ++i) y[Symbol()] = 1;\n"
+         "var all = []; for (var j = 0; j < 1000; ++j) all.push(y); Promise.reject(all);"},
+        {"object whose 200,000 elements were deleted, held 1,000 times",
+         "var y = {}; for (var i = 0; i < 200000; ++i) y[i] = 1; for (var i = 0; i < 200000; ++i) delete y[i];\n"
+         "var all = []; for (var j = 0; j < 1000; ++j) all.push(y); Promise.reject(all);"},
+        // Work that doubles at every level for a text that stays empty.
+        {"Errors 16 deep, name and message the one below, held 2,000 times",
+         "var e = new Error(''); e.name = '';\n"
+         "for (var k = 0; k < 16; ++k) { var n = new Error(''); n.name = e; n.message = e; e = n; }\n"
+         "var m = []; for (var i = 0; i < 2000; ++i) m.push(e); var r = new Error('x'); r.message = m;\n"
+         "Promise.reject('before'); Promise.reject(r); Promise.reject('after');"},
+        {"Errors 30 deep, name and message the one below, rejected 100 times",
+         "var e = new Error('leaf');\n"
+         "for (var k = 0; k < 30; ++k) { var n = new Error(''); n.name = e; n.message = e; e = n; }\n"
+         "for (var i = 0; i < 100; ++i) Promise.reject(e);"},
+        // Lookups the engine would not end, or ends only after doubling its
+        // walk at every level.
+        {"prototype chain back to itself through a Proxy, between two rejections",
+         "Promise.reject('before'); var t = {}; var p = new Proxy(t, {}); Object.setPrototypeOf(t, p);\n"
+         "Promise.reject(t); Promise.reject('after');"},
+        {"Proxy of a Proxy 1,000,000 deep, between two rejections",
+         "Promise.reject('before'); var q = {}; for (var i = 0; i < 1000000; ++i) q = new Proxy(q, {});\n"
+         "Promise.reject(q); Promise.reject('after');"},
+        {"Proxies 28 deep, each the target and handler of the next",
+         "var q = {a: 1}; for (var i = 0; i < 28; ++i) q = new Proxy(q, q); Promise.reject(q);"},
 };
 
 struct Result
@@ -152,9 +182,9 @@ int main(int argc, char *argv[])
         }
     }
 
-    printf("%-66s %10s %9s %6s %10s %9s\n", "case", "cpu ms", "max MB", "lines", "bare cpu", "bare MB");
+    printf("%-72s %10s %9s %6s %10s %9s\n", "case", "cpu ms", "max MB", "lines", "bare cpu", "bare MB");
     for (int i = 0; i < count; ++i) {
-        printf("%-66s %10.1f %9.1f %6d %10.1f %9.1f\n", kCases[i].name, median(runnerCpu.at(i)),
+        printf("%-72s %10.1f %9.1f %6d %10.1f %9.1f\n", kCases[i].name, median(runnerCpu.at(i)),
                runnerRss.at(i) / 1024.0, lines.at(i), median(bareCpu.at(i)), bareRss.at(i) / 1024.0);
     }
     printf("(runner %s; medians of %d runs, largest peak memory)\n", qPrintable(runner), runs);

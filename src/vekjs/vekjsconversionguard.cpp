@@ -7,6 +7,7 @@
 #include <private/qv4engine_p.h>
 #include <private/qv4functionobject_p.h>
 #include <private/qv4scopedvalue_p.h>
+#include <private/qv4stackframe_p.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,13 +33,21 @@ thread_local int t_writing = 0;
 using Conversion = QPair<quintptr, quint64>;
 thread_local QSet<Conversion> t_converting;
 
+// A call of a native function on a value, and the innermost script frame
+// live when it was made.
+struct Reentry
+{
+    quint64 self;
+    const CppStackFrame *frame;
+};
+
 // A native function callOnce() stands in front of, and the values it
 // converts now.
 struct Once
 {
     Heap::FunctionObject *function = nullptr;
     VTable::Call original = nullptr;
-    QVarLengthArray<quint64, 4> converting;
+    QVarLengthArray<Reentry, 4> converting;
 };
 thread_local QVarLengthArray<Once, 4> t_once;
 
@@ -203,9 +212,15 @@ ReturnedValue VekJsConversionGuard::once(const FunctionObject *iFunction, const 
         --at;
     if (at < 0)
         return iFunction->engine()->throwTypeError();
-    const quint64 self = iThis ? iThis->rawValue() : 0;
-    const QVarLengthArray<quint64, 4> &converting = t_once.at(at).converting;
-    if (std::count(converting.begin(), converting.end(), self) >= MaxReentry)
+    // Only calls with no script frame between them count: a native function
+    // that meets itself again with nothing but native code in between
+    // runs the same way every time. A script on the way is the program's
+    // own, may end (a Date whose toString converts the Date once more, as
+    // deep as it likes) and is bounded by the engine's script stack.
+    const Reentry self {iThis ? iThis->rawValue() : 0, iFunction->engine()->currentStackFrame};
+    const QVarLengthArray<Reentry, 4> &converting = t_once.at(at).converting;
+    const auto same = [&self](const Reentry &iOther) { return iOther.self == self.self && iOther.frame == self.frame; };
+    if (std::count_if(converting.begin(), converting.end(), same) >= MaxReentry)
         return iFunction->engine()->throwTypeError(QStringLiteral("The conversion of a value does not end"));
     t_once[at].converting.append(self);
     Scope scope(iFunction);

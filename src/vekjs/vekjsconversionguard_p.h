@@ -38,9 +38,11 @@ QT_END_NAMESPACE
  * name a script gave them. Any other function that the writer calls
  * natively to convert a value goes through callOnce(), which stops a
  * native function that the same conversion reaches again for the same
- * value, nested more than MaxReentry deep (a String method made an
- * object's toString calls itself for ever; a Date whose script toString
- * compares the Date reaches its Symbol.toPrimitive once more, and ends).
+ * value with only native code in between, nested more than MaxReentry
+ * deep (a String method made an object's toString calls itself for
+ * ever). A script on the way is left to run as in the program: a Date
+ * whose script toString compares the Date reaches its Symbol.toPrimitive
+ * once more for each level, and ends.
  */
 class VekJsConversionGuard
 {
@@ -52,10 +54,12 @@ public:
         ErrorToString,
     };
 
-    // Calls of one native function on one value that callOnce() lets
-    // nest: a script the function calls may convert the value again, and
-    // a few levels of that end; a native function that calls itself for
-    // ever does not, and stops here, a few hundred kilobytes of stack in.
+    // Calls of one native function on one value, with no script frame
+    // between them, that callOnce() lets nest: a native function that
+    // calls itself for ever stops here, a few hundred kilobytes of stack
+    // in. Calls with a script frame between them do not count: the
+    // program's script may convert the value again, as deep as it likes,
+    // and the engine bounds the script's own recursion.
     static constexpr int MaxReentry = 32;
 
     // Once per engine, before any script runs: the functions are taken
@@ -71,9 +75,9 @@ public:
 
     // Calls iFunction to convert iThis as the writer does. A script
     // function is called as it is: the engine bounds its recursion. A
-    // native one that this call reaches again for the same this, nested
-    // past MaxReentry, throws a TypeError there instead of recursing for
-    // ever.
+    // native one that this call reaches again for the same this with no
+    // script frame between, nested past MaxReentry, throws a TypeError
+    // there instead of recursing for ever.
     static QV4::ReturnedValue callOnce(const QV4::FunctionObject *iFunction, const QV4::Value &iThis,
                                        const QV4::Value *iArgv, int iArgc);
 

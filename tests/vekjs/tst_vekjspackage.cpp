@@ -621,9 +621,11 @@ void tst_VekJsPackage::rejectionReport_data()
             << QStringList {"ERROR: Uncaught (in promise): {\"0\":1,\"1\":2,\"2\":[cyclic array]}",
                             "ERROR: Uncaught (in promise): Line 5: Error: 1,2,[cyclic array]"}
             << "";
-    // A native conversion met again for the same value, a few levels deep,
-    // is what the program meant: a Date whose toString compares the Date
-    // (its Symbol.toPrimitive once more), a toISOString that calls toJSON.
+    // A native conversion met again for the same value through the
+    // program's script is what the program meant, however deep: a Date
+    // whose toString compares the Date (its Symbol.toPrimitive once more),
+    // a toISOString that calls toJSON, a toString that converts the Date
+    // again 60 levels deep.
     QTest::newRow("conversions that meet themselves again and end")
             << "var deadline = new Date(1000);\nvar d = new Date(0);\n"
                "d.toString = function () { return this < deadline ? 'on time' : 'late'; };\n"
@@ -632,10 +634,14 @@ void tst_VekJsPackage::rejectionReport_data()
                "c.toISOString = function () {\n"
                "    if (inner)\n        return 'X';\n"
                "    inner = true;\n    try { return 'outer:' + this.toJSON(); } finally { inner = false; }\n"
-               "};\nPromise.reject(c);"
+               "};\nPromise.reject(c);\n"
+               "var n = 0, deep = new Date(0);\n"
+               "deep.toString = function () { return ++n < 60 ? String(this) : 'deep ' + n; };\n"
+               "var f = new Error('y');\nf.message = deep;\nPromise.reject(f);"
             << 1
             << QStringList {"ERROR: Uncaught (in promise): Line 4: Error: on time",
-                            "ERROR: Uncaught (in promise): \"outer:X\""}
+                            "ERROR: Uncaught (in promise): \"outer:X\"",
+                            "ERROR: Uncaught (in promise): Line 17: Error: deep 60"}
             << "";
 }
 

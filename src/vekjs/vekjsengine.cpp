@@ -1,4 +1,5 @@
 #include "vekjsengine.h"
+#include "vekjsconversionguard_p.h"
 #include "vekjsengine_p.h"
 #include "vekjshandlerguard_p.h"
 #include "vekjspackage.h"
@@ -30,6 +31,8 @@ VekJsEngine::VekJsEngine(QObject *iParent)
     d->package = new VekJsPackage(this);
     QQmlEngine::setObjectOwnership(d->package, QQmlEngine::CppOwnership);
     installExtensions(QJSEngine::AllExtensions);
+    // Before any script can rename the engine's conversion functions.
+    VekJsConversionGuard::install(handle());
     globalObject().setProperty(QStringLiteral("__package__"), newQObject(d->package));
     d->tracker.reset(new VekJsPromiseTracker(this));
     d->handlerGuard.reset(new VekJsHandlerGuard(this));

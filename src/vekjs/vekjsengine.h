@@ -37,9 +37,10 @@ public:
 
     //! The error line's text for a value a program threw: "Line N: text"
     //! for an Error, else "Uncaught: " and the value (an object as JSON).
-    //! The value's text is cut at a bounded length and depth, and a value
+    //! The value's text is cut at a bounded length and depth, a value
     //! that cannot be converted is written as what it is ("[object]",
-    //! "[revoked Proxy]"). What writing it runs (a toJSON) is treated as
+    //! "[revoked Proxy]"), and one that holds itself up to the repeat
+    //! ("[1,2,[cyclic array]]"). What writing it runs (a toJSON) is treated as
     //! what writing a rejection's reason runs: see unhandledRejection().
     QString thrownText(const QJSValue &iValue);
 

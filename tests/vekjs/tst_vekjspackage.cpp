@@ -175,6 +175,14 @@ void tst_VekJsPackage::runnerExit_data()
                          "tui.exec();\nout('form ran on');"
             << true << 1 << "ERROR: Line 5: {\"code\":7}\n"
             << "clicked\nform ran on\n";
+    QTest::newRow("throw of a self-holding array in a tui handler")
+            << out
+                       + "var tui = __package__.import('tui');\nvar button = tui.newPushButton(), a = [1, 2];\n"
+                         "a.push(a); button.clicked.connect(function () {\n    throw a;\n});\n"
+                         "Promise.resolve().then(function () { button.click(); out('clicked'); tui.exit(); });\n"
+                         "tui.exec();\nout('form ran on');"
+            << true << 1 << "ERROR: Line 5: [1,2,[cyclic array]]\n"
+            << "clicked\nform ran on\n";
     // The first call of a promise's resolve or reject function wins, on
     // every path: after a resolve with a thenable the promise waits for it,
     // and its reject function, kept and called later or called at once, or
@@ -445,6 +453,196 @@ void tst_VekJsPackage::rejectionReport_data()
     QTest::newRow("thenable throws before settling, unhandled")
             << "Promise.resolve({then: function () { throw {code: 7}; }});" << 1
             << QStringList {"ERROR: Uncaught (in promise): {\"code\":7}"} << "";
+    // A value that holds itself is written up to the repeat, and the repeat
+    // as what it is; Qt's String() of such an array recurses for ever. The
+    // rejections around it are written too, and the run ends at once.
+    struct Cyclic
+    {
+        const char *name;
+        QString source; // defines a
+        QString text;
+    };
+    const QVector<Cyclic> cyclic {
+            {"self-holding array", QStringLiteral("var a = [1, 2];\na.push(a);\n"),
+             QStringLiteral("[1,2,[cyclic array]]")},
+            {"tree of arrays with a parent link",
+             QStringLiteral("function node(name, parent) {\n"
+                            "    var n = [name, parent];\n"
+                            "    if (parent) parent.push(n);\n"
+                            "    return n;\n"
+                            "}\n"
+                            "var a = node('root', null);\nnode('b', node('a', a));\nnode('c', a);\n"),
+             QStringLiteral("[\"root\",null,[\"a\",[cyclic array],[\"b\",[cyclic array]]],[\"c\",[cyclic array]]]")},
+            {"object holding a self-holding array",
+             QStringLiteral("var t = [1, 2];\nt.push(t);\nvar a = {lot: 7, trays: t};\na.self = a;\n"),
+             QStringLiteral("{\"lot\":7,\"trays\":[1,2,[cyclic array]],\"self\":[cyclic object]}")},
+    };
+    const QString before = QStringLiteral("ERROR: Uncaught (in promise): before");
+    const QString after = QStringLiteral("ERROR: Uncaught (in promise): after");
+    for (const Cyclic &c : cyclic) {
+        QTest::addRow("%s as a reason", c.name)
+                << "Promise.reject('before');\n" + c.source + "Promise.reject(a);\nPromise.reject('after');" << 1
+                << QStringList {before, "ERROR: Uncaught (in promise): " + c.text, after} << "";
+        QTest::addRow("%s thrown in a job", c.name)
+                << "Promise.reject('before');\n" + c.source
+                           + "Promise.resolve().then(function () { throw a; });\n"
+                             "Promise.resolve().then(function () { Promise.reject('after'); });"
+                << 1 << QStringList {before, "ERROR: Uncaught (in promise): " + c.text, after} << "";
+        QTest::addRow("%s thrown", c.name)
+                << "Promise.reject('before');\nPromise.reject('after');\n" + c.source + "throw a;" << 1
+                << QStringList {before, after, "ERROR: Uncaught: " + c.text} << "";
+    }
+    // Where a value is written as its text, not as JSON, the engine's own
+    // conversions of what it holds are done by the writer, bounded, with
+    // the same marks; what a script runs meanwhile ends too.
+    const QString selfHolding = QStringLiteral("var a = [1, 2];\na.push(a);\n");
+    QTest::newRow("Error with a self-holding array as its message")
+            << "Promise.reject('before');\n" + selfHolding
+                       + "var e = new Error('x');\ne.message = a;\nPromise.reject(e);\nPromise.reject('after');"
+            << 1 << QStringList {before, "ERROR: Uncaught (in promise): Line 4: Error: 1,2,[cyclic array]", after}
+            << "";
+    QTest::newRow("Error with itself as its message, thrown")
+            << "Promise.reject('before');\nvar e = new TypeError('x');\ne.message = [e, 'again'];\nthrow e;" << 1
+            << QStringList {before, "ERROR: Line 2: TypeError: [cyclic object],again"} << "";
+    QTest::newRow("self-holding array whose toJSON gives nothing")
+            << selfHolding + "a.toJSON = function () {};\nthrow a;" << 1
+            << QStringList {"ERROR: Uncaught: 1,2,[cyclic array]"} << "";
+    QTest::newRow("toJSON that joins a self-holding array")
+            << selfHolding + "Promise.reject({toJSON: function () { return a.join('-') + '|' + String([a]); }});" << 1
+            << QStringList {"ERROR: Uncaught (in promise): \"1-2-|1,2,\""} << "";
+    QTest::newRow("Error whose toString calls itself natively")
+            << "var e = new Error('x');\ne.toString = String.prototype.trim;\nPromise.reject(e);\n"
+               "Promise.reject('after');"
+            << 1 << QStringList {"ERROR: Uncaught (in promise): Line 1: [object]", after} << "";
+    // Members that write nothing count as well: an object with many of
+    // them, held many times over, is cut instead of walked each time.
+    // So do the members a walk passes over without writing them: those
+    // not enumerable, symbols, the holes deleted elements leave.
+    const QString heldOften = QStringLiteral("var all = [];\nfor (var j = 0; j < 1000; ++j) all.push(y);\n"
+                                             "Promise.reject(all);");
+    const struct
+    {
+        const char *name;
+        const char *members;
+        const char *text;
+    } passedOver[] = {
+            {"members that write nothing", "y['k' + i] = undefined;", "[{..."},
+            {"members that are not enumerable", "Object.defineProperty(y, 'k' + i, {value: i});", "[{..."},
+            {"symbol-keyed members", "y[Symbol()] = i;", "[{..."},
+            {"deleted elements", "y[i] = i;\nfor (var i = 0; i < 110000; ++i) delete y[i];", "[{}..."},
+    };
+    for (const auto &c : passedOver) {
+        QTest::addRow("object with 110,000 %s, held 1,000 times", c.name)
+                << "var y = {};\nfor (var i = 0; i < 110000; ++i) " + QString::fromLatin1(c.members) + "\n" + heldOften
+                << 1 << QStringList {"ERROR: Uncaught (in promise): " + QString::fromLatin1(c.text)} << "";
+    }
+    // The text of an Error is worked out only as far as it shows, and
+    // within the same count: Errors whose name and message are each the
+    // one below would double the work at every level.
+    QTest::newRow("Errors 16 deep whose name and message are the one below, all empty, held 2,000 times")
+            << "Promise.reject('before');\nvar e = new Error('');\ne.name = '';\n"
+               "for (var k = 0; k < 16; ++k) { var n = new Error(''); n.name = e; n.message = e; e = n; }\n"
+               "var m = [];\nfor (var i = 0; i < 2000; ++i) m.push(e);\n"
+               "var r = new Error('x');\nr.message = m;\nPromise.reject(r);\nPromise.reject('after');"
+            << 1 << QStringList {before, "ERROR: Uncaught (in promise): Line 7: Error: ...", after} << "";
+    QString doubled;
+    while (doubled.size() < 2000)
+        doubled += QStringLiteral("{...}: ");
+    QTest::newRow("Errors 30 deep whose name and message are the one below, rejected 100 times")
+            << "var e = new Error('leaf');\n"
+               "for (var k = 0; k < 30; ++k) { var n = new Error(''); n.name = e; n.message = e; e = n; }\n"
+               "for (var i = 0; i < 100; ++i) Promise.reject(e);"
+            << 1
+            << QStringList(QVector<QString>(100, "ERROR: Uncaught (in promise): Line 2: " + doubled.left(2000) + "...")
+                                   .toList())
+            << "";
+    // A lookup the engine would never end (a prototype chain that returns
+    // to itself through a Proxy, Proxies nested past any stack) is not
+    // made: the value is written as what it is.
+    const QString cycle = QStringLiteral("var t = {};\nvar p = new Proxy(t, {});\nObject.setPrototypeOf(t, p);\n");
+    QTest::newRow("object whose prototype chain returns to itself through a Proxy, as a reason")
+            << "Promise.reject('before');\n" + cycle + "Promise.reject(t);\nPromise.reject('after');" << 1
+            << QStringList {before, "ERROR: Uncaught (in promise): [object]", after} << "";
+    QTest::newRow("object whose prototype chain returns to itself through a Proxy, thrown")
+            << "Promise.reject('before');\n" + cycle + "throw t;" << 1
+            << QStringList {before, "ERROR: Uncaught: [object]"} << "";
+    const struct
+    {
+        const char *name;
+        const char *source; // rejects with it
+        const char *text;
+    } endless[] = {
+            {"that object held among other values", "Promise.reject([1, t, {a: 2, b: p}]);",
+             "[1,[object],{\"a\":2,\"b\":[object]}]"},
+            {"that object in an Error's message", "var e = new Error('x');\ne.message = [1, t];\nPromise.reject(e);",
+             "Line 5: Error: 1,[object]"},
+            {"Error whose prototype chain returns to itself through a Proxy",
+             "var e = new TypeError('x');\nObject.setPrototypeOf(e, p);\nPromise.reject(e);", "Line 5: [object]"},
+            {"prototype chain that returns to itself through a Proxy with has and getPrototypeOf traps",
+             "var u = {};\nvar traps = {has: function () { return true; }};\n"
+             "traps.getPrototypeOf = function () { return null; };\n"
+             "Object.setPrototypeOf(u, new Proxy(u, traps));\nPromise.reject({u: u, v: 1});",
+             "{\"u\":[object],\"v\":1}"},
+            {"Proxy whose handler's prototype chain returns to it",
+             "var h = {};\nvar q = new Proxy({}, h);\nObject.setPrototypeOf(h, q);\n"
+             "Promise.reject(q);",
+             "[object]"},
+            {"a Proxy of a Proxy 100,000 deep",
+             "var q = {};\nfor (var i = 0; i < 100000; ++i) q = new Proxy(q, {});\nPromise.reject(q);", "[object]"},
+            {"a Proxy 900 deep",
+             "var q = {a: 1};\nfor (var i = 0; i < 900; ++i) q = new Proxy(q, {});\nPromise.reject(q);", "{\"a\":1}"},
+            // The engine's walk doubles at every level: cut at once.
+            {"Proxies 500 deep, each the target and handler of the next",
+             "var q = {a: 1};\nfor (var i = 0; i < 500; ++i) q = new Proxy(q, q);\nPromise.reject(q);", "..."},
+            // What the trap gives, the engine reads itself: the walk
+            // fails, as on a trap that throws, and the text is written.
+            {"Proxy whose ownKeys trap gives a list with that prototype chain",
+             "var keys = [, 'a'];\nObject.setPrototypeOf(keys, p);\n"
+             "Promise.reject(new Proxy({a: 1}, {ownKeys: function () { return keys; }}));",
+             "[object ProxyObject]"},
+            {"getters that are a Proxy of a function 100,000 deep",
+             "var f = function () { return 1; };\nfor (var i = 0; i < 100000; ++i) f = new Proxy(f, {});\n"
+             "var o = {a: 1};\nObject.defineProperty(o, 'b', {get: f, enumerable: true});\n"
+             "var w = {};\nObject.defineProperty(w, 'toJSON', {get: f});\n"
+             "Promise.reject([o, w, {toJSON: f}]);",
+             "[{\"a\":1,\"b\":[object]},[object],[object]]"},
+    };
+    for (const auto &c : endless) {
+        QTest::addRow("%s, between two rejections", c.name)
+                << "Promise.reject('before');\n" + cycle + QString::fromLatin1(c.source) + "\nPromise.reject('after');"
+                << 1 << QStringList {before, "ERROR: Uncaught (in promise): " + QString::fromLatin1(c.text), after}
+                << "";
+    }
+    // A Proxy of an array that holds itself is an array that holds itself.
+    QTest::newRow("Proxy of a self-holding array")
+            << "var a = [1, 2];\nvar p = new Proxy(a, {});\na.push(p);\nPromise.reject(p);\n"
+               "var e = new Error('x');\ne.message = p;\nPromise.reject(e);"
+            << 1
+            << QStringList {"ERROR: Uncaught (in promise): {\"0\":1,\"1\":2,\"2\":[cyclic array]}",
+                            "ERROR: Uncaught (in promise): Line 5: Error: 1,2,[cyclic array]"}
+            << "";
+    // A native conversion met again for the same value through the
+    // program's script is what the program meant, however deep: a Date
+    // whose toString compares the Date (its Symbol.toPrimitive once more),
+    // a toISOString that calls toJSON, a toString that converts the Date
+    // again 60 levels deep.
+    QTest::newRow("conversions that meet themselves again and end")
+            << "var deadline = new Date(1000);\nvar d = new Date(0);\n"
+               "d.toString = function () { return this < deadline ? 'on time' : 'late'; };\n"
+               "var e = new Error('x');\ne.message = d;\nPromise.reject(e);\n"
+               "var c = new Date(0), inner = false;\n"
+               "c.toISOString = function () {\n"
+               "    if (inner)\n        return 'X';\n"
+               "    inner = true;\n    try { return 'outer:' + this.toJSON(); } finally { inner = false; }\n"
+               "};\nPromise.reject(c);\n"
+               "var n = 0, deep = new Date(0);\n"
+               "deep.toString = function () { return ++n < 60 ? String(this) : 'deep ' + n; };\n"
+               "var f = new Error('y');\nf.message = deep;\nPromise.reject(f);"
+            << 1
+            << QStringList {"ERROR: Uncaught (in promise): Line 4: Error: on time",
+                            "ERROR: Uncaught (in promise): \"outer:X\"",
+                            "ERROR: Uncaught (in promise): Line 17: Error: deep 60"}
+            << "";
 }
 
 void tst_VekJsPackage::rejectionReport()

@@ -527,11 +527,17 @@ bool VekPdtServerCorePrivate::giveBack(const Ledger &iLedger, const Settlement &
 
 void VekPdtServerCorePrivate::settleLedger(const Ledger &iLedger)
 {
-    // Noted first: a folder that cannot be written keeps the files, and the
-    // next start then only removes them.
-    iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Settled);
+    // Noted first through the mark the service holds open: a folder that
+    // cannot be written keeps the files, and the next start then only
+    // removes them. A left run's ledger notes it only then: the run table
+    // tells the same of a request, and opening each mark anew would cost a
+    // start with many left runs dearly.
+    if (!iLedger->isAdopted())
+        iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Settled);
     VEK_CRASH_POINT("service-settled");
     if (!iLedger->remove()) {
+        if (iLedger->isAdopted())
+            iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Settled);
         staleLedgers.append(iLedger);
         startRetryTimer();
     }
@@ -566,7 +572,11 @@ void VekPdtServerCorePrivate::keepRequest(const Ledger &iLedger, const Settlemen
         settleLedger(iLedger);
         return;
     }
-    iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Kept);
+    // A left run is decided by what lies on disk and in the run table, the
+    // same again at a later start: only a live run's decision, which took
+    // in what its thread saw, needs the note.
+    if (!iLedger->isAdopted())
+        iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Kept);
     VEK_CRASH_POINT("service-kept");
     keptLedgers.append(iLedger);
     // The rows of the runs that end meanwhile go in the same statement.
@@ -700,7 +710,7 @@ void VekPdtServerCorePrivate::settle(const Ledger &iLedger, VekPdtServerRunLedge
     case A::KeepDone:
         if (iRun.left)
             named(QStringLiteral("stays taken: its run ended by itself (%1) while no service watched it")
-                          .arg(iLedger->mark().endNote),
+                          .arg(iRun.endNote),
                   false);
         keepRequest(iLedger, iRun);
         return;
@@ -1513,7 +1523,9 @@ void VekPdtServerCore::recoverLeftRuns()
     d->readLeftRows(left);
     for (VekPdtServerCorePrivate::LeftRun &run : left)
         d->settleLeftRun(run);
-    // The rows of the requests that stay taken, in few statements.
+    // The rows of the requests that stay taken, in few statements, within a
+    // bound of their own.
+    d->stopDeadline = QDeadlineTimer(kLockWaitMs);
     d->flushKeptRows(kLockWaitMs);
     d->stopDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
     // The tasks are loaded next, with the usual bounds, not with what was
@@ -1673,7 +1685,8 @@ void VekPdtServerCorePrivate::readLeftRows(QList<LeftRun> &ioLeft)
     using Row = VekPdtServerRunLedger::Row;
     QStringList ids;
     for (LeftRun &run : ioLeft) {
-        const VekPdtServerRunLedger::Mark mark = run.ledger->mark();
+        run.mark = run.ledger->mark();
+        const VekPdtServerRunLedger::Mark &mark = run.mark;
         if (!run.requestId.isValid() || mark.giveBack == VekPdtServerRunLedger::GiveBack::Settled)
             continue;
         if (!run.ledger->hasRunRow()) {
@@ -1719,7 +1732,7 @@ void VekPdtServerCorePrivate::readLeftRows(QList<LeftRun> &ioLeft)
 VekPdtServerRunLedger::Observation VekPdtServerCorePrivate::observeLeftRun(const LeftRun &iRun)
 {
     using Watch = VekPdtServerRunLedger::Watch;
-    const VekPdtServerRunLedger::Mark mark = iRun.ledger->mark();
+    const VekPdtServerRunLedger::Mark &mark = iRun.mark;
     VekPdtServerRunLedger::Observation seen;
     seen.going = iRun.group > 0 || iRun.keeper > 0;
     seen.graceOver = true;
@@ -1772,6 +1785,7 @@ void VekPdtServerCorePrivate::settleLeftRun(LeftRun &ioRun)
     run.left = true;
     run.legacy = !ioRun.ledger->hasRunRow();
     run.why = VekPdtServerRunLedger::giveBackReason(seen);
+    run.endNote = ioRun.mark.endNote;
     settle(ioRun.ledger, action, run);
 }
 

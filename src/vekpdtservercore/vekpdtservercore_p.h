@@ -85,6 +85,8 @@ public:
         //! A record of an earlier version of the service: its request has
         //! no row in the run table.
         bool legacy = false;
+        //! How its keeper noted the run's end, for the log.
+        QString endNote;
     };
     //! What the recovery table decides for iSeen, the row named in the log
     //! at the debug level.
@@ -143,6 +145,8 @@ public:
         VekPdtServerRunLedger::Row tableRow = VekPdtServerRunLedger::Row::Unknown;
         //! The row of the recovery table last said of it while it went.
         int row = -1;
+        //! Its end mark once it is over, read once.
+        VekPdtServerRunLedger::Mark mark;
     };
     //! The runs of services that are gone, from their ledgers.
     QList<LeftRun> findLeftRuns();

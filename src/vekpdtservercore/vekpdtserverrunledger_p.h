@@ -157,6 +157,9 @@ public:
     //! one stays (its folder cannot be written).
     bool remove();
 
+    //! Taken over from a stopped service (adopt()): every note opens the
+    //! mark anew.
+    bool isAdopted() const { return adopted; }
     QString recordPath() const { return path; }
     QString endMarkPath() const { return markPath(path); }
     //! The run's id: its record's name without the folder and the suffix;

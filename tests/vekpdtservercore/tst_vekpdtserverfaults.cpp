@@ -2222,6 +2222,86 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
+    // A start that finds more left runs than the service may hold files
+    // open (a service's usual limit is 1024): each is read and settled all
+    // the same, the stopped ones given back, those that ended by themselves
+    // kept, and their ledgers and rows go.
+    void leftRunsBeyondTheDescriptorLimit()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("manyleft"), &why), qPrintable(why));
+        // The task claims nothing: what is open after the start, the start gave back.
+        QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"), QStringLiteral("exit 0;\n"),
+                           &why),
+                 qPrintable(why));
+        QVERIFY2(addTask(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"),
+                         QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}"),
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'none'\"}"), &why),
+                 qPrintable(why));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("CREATE TABLE vek_pdt_service_run (run_id VARCHAR(36) NOT NULL PRIMARY KEY,"
+                                     " request_id VARCHAR(255) NOT NULL, service_name VARCHAR(255),"
+                                     " claimed_at VARCHAR(19))"),
+                      &why),
+                 qPrintable(why));
+        const int runs = 300;
+        const QString tmp = plant.root + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(tmp));
+        QVERIFY(plant.db.transaction());
+        for (int id = 1; id <= runs; ++id) {
+            const QString runId = QStringLiteral("0b7e5d6c-1111-4222-8333-%1").arg(id, 12, 10, QLatin1Char('0'));
+            QVERIFY2(exec(plant.db,
+                          QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (%1, 0, "
+                                         "'k')")
+                                  .arg(id),
+                          &why),
+                     qPrintable(why));
+            QVERIFY2(exec(plant.db,
+                          QStringLiteral("INSERT INTO vek_pdt_service_run VALUES ('%1', '%2', 'svc', NULL)")
+                                  .arg(runId)
+                                  .arg(id),
+                          &why),
+                     qPrintable(why));
+            QFile record(tmp + QLatin1Char('/') + runId + QStringLiteral(".run"));
+            QVERIFY(record.open(QIODevice::WriteOnly));
+            record.write(QStringLiteral("{\"files\":[],\"request_id\":%1,\"run_row\":true,\"service_pid\":"
+                                        "999999999,\"service_start\":1,\"task_id\":1}")
+                                 .arg(id)
+                                 .toUtf8());
+            // Odd ones were stopped, even ones ended by themselves.
+            QByteArray mark(256, '\0');
+            const QByteArray end = id % 2 ? QByteArray("stopped\n") : QByteArray("exit 0\n");
+            mark.replace(96, end.size(), end);
+            mark.replace(160, 3, "go\n");
+            QFile ended(record.fileName() + QStringLiteral(".ended"));
+            QVERIFY(ended.open(QIODevice::WriteOnly));
+            ended.write(mark);
+        }
+        QVERIFY(plant.db.commit());
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        QProcess server;
+        server.setProcessChannelMode(QProcess::ForwardedChannels);
+        server.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -n 128 && exec \"$0\""),
+                                                 plant.root + QStringLiteral("/linux/bin/vekpdtserver")});
+        QVERIFY(server.waitForStarted());
+        auto count = [&](const QString &iSql) {
+            QSqlQuery query(plant.db);
+            return query.exec(iSql) && query.next() ? query.value(0).toInt() : -1;
+        };
+        // Give-backs the start's bound cuts short come back within seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("SELECT count(*) FROM mes_prod_tooling_request WHERE "
+                                                       "service_flag = 1")),
+                                  runs / 2, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("SELECT count(*) FROM vek_pdt_service_run")), 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(filesIn(tmp, QStringLiteral("*.run*")).isEmpty(), 30000);
+        QVERIFY(stopServer(server));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM mes_prod_tooling_request WHERE service_flag = 1 AND "
+                                      "id % 2 = 0")),
+                 0);
+        closePlant(plant);
+    }
+
     // A run whose program stopped its own keeper (SIGSTOP, as a debugger
     // would) and then exited 0: the service continues the keeper before it
     // asks it to stop, so the keeper notes the program's own end and the

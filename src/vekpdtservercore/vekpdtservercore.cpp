@@ -403,7 +403,7 @@ bool VekPdtServerCorePrivate::ensureRunTable(bool iLog)
     if (created) {
         VEK_LOG(QStringLiteral("run table [%1] made").arg(VekPdtServerRunTable::name()), "info", 1);
     } else if (!runTableReady && iLog) {
-        VEK_LOG(QStringLiteral("run table [%1] is missing and cannot be made: %2; no tooling request is claimed "
+        VEK_LOG(QStringLiteral("run table [%1] can be neither found nor made: %2; no tooling request is claimed "
                                "until it can be")
                         .arg(VekPdtServerRunTable::name(), error),
                 "error", 0);

@@ -475,8 +475,10 @@ bool VekPdtServerCorePrivate::giveBack(const Ledger &iLedger, const Settlement &
         return false;
     }
     // The run table says whether the give-back went through: the note only
-    // tells the next start that it was decided.
-    iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::InFlight);
+    // tells the next start that it was decided, which for a left run it
+    // decides again the same way from what lies on disk.
+    if (!iLedger->isAdopted())
+        iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::InFlight);
     VEK_CRASH_POINT("service-give-back");
     const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
     boundStatements(database, iLockWaitMs);
@@ -502,7 +504,8 @@ bool VekPdtServerCorePrivate::giveBack(const Ledger &iLedger, const Settlement &
                         .arg(iRun.taskId)
                         .arg(error),
                 "error", 0);
-        iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Owed);
+        if (!iLedger->isAdopted())
+            iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Owed);
         return false;
     }
     VEK_CRASH_POINT("service-give-back-committed");
@@ -559,8 +562,10 @@ void VekPdtServerCorePrivate::startRetryTimer()
 void VekPdtServerCorePrivate::keepForGiveBack(const Ledger &iLedger, const Settlement &iRun)
 {
     // The ledger says what this service owes: a service that starts after
-    // this one ended gives the request back (its row is still there).
-    iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Owed);
+    // this one ended gives the request back (its row is still there). A
+    // left run's ledger needs no note: it is decided the same way again.
+    if (!iLedger->isAdopted())
+        iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Owed);
     keptRequests.append({iLedger, iRun});
     startRetryTimer();
 }
@@ -1517,15 +1522,16 @@ void VekPdtServerCore::recoverLeftRuns()
     }
     d->endLeftRuns(left);
 #endif
+    // What the ledgers say, read from the folder before the clock starts.
+    for (VekPdtServerCorePrivate::LeftRun &run : left)
+        run.mark = run.ledger->mark();
     // At most one bound for all the statements; what fails is tried again
     // while the service runs.
     d->stopDeadline = QDeadlineTimer(kLockWaitMs);
     d->readLeftRows(left);
     for (VekPdtServerCorePrivate::LeftRun &run : left)
         d->settleLeftRun(run);
-    // The rows of the requests that stay taken, in few statements, within a
-    // bound of their own.
-    d->stopDeadline = QDeadlineTimer(kLockWaitMs);
+    // The rows of the requests that stay taken, in few statements.
     d->flushKeptRows(kLockWaitMs);
     d->stopDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
     // The tasks are loaded next, with the usual bounds, not with what was
@@ -1685,7 +1691,6 @@ void VekPdtServerCorePrivate::readLeftRows(QList<LeftRun> &ioLeft)
     using Row = VekPdtServerRunLedger::Row;
     QStringList ids;
     for (LeftRun &run : ioLeft) {
-        run.mark = run.ledger->mark();
         const VekPdtServerRunLedger::Mark &mark = run.mark;
         if (!run.requestId.isValid() || mark.giveBack == VekPdtServerRunLedger::GiveBack::Settled)
             continue;

@@ -157,7 +157,8 @@ public:
     //! Ends the left runs still going, all together: their keepers are
     //! continued and asked to stop, their groups get SIGTERM, then SIGKILL.
     void endLeftRuns(QList<LeftRun> &ioLeft);
-    //! Reads the rows of the left runs in the run table, in few statements.
+    //! Reads the rows of the left runs in the run table, in few statements
+    //! (their marks read before).
     void readLeftRows(QList<LeftRun> &ioLeft);
     //! What can be observed of a left run that is over.
     VekPdtServerRunLedger::Observation observeLeftRun(const LeftRun &iRun);

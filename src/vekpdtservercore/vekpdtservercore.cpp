@@ -1621,9 +1621,21 @@ bool VekPdtServerCorePrivate::isLeftRunGoing(LeftRun &ioRun)
     if (ioRun.keeper > 0 && !VekPdtServerUtil::isSameProcessAlive(ioRun.keeper, ioRun.keeperStart))
         ioRun.keeper = 0;
     // What of the run lives on without its keeper shows that its program
-    // outlived it: its end is then nobody's to note.
-    if (ioRun.group > 0 && ioRun.keeper == 0)
+    // outlived it: its end is then nobody's to note. The ledger keeps that
+    // for any later start: were this one ended before the request is
+    // settled, the next would find nothing living and take the run for one
+    // killed with its keeper, and run a request again that this start named
+    // as taken. A run this or an earlier start ended keeps its "cut".
+    if (ioRun.group > 0 && ioRun.keeper == 0 && !ioRun.outlived) {
         ioRun.outlived = true;
+        if (ioRun.ledger->mark().watch == VekPdtServerRunLedger::Watch::None
+            && !ioRun.ledger->noteWatch(VekPdtServerRunLedger::Watch::Outlived))
+            VEK_LOG(QStringLiteral("note in end mark [%1] failed: the program of a run of task %2 outlived its "
+                                   "keeper")
+                            .arg(ioRun.ledger->endMarkPath())
+                            .arg(ioRun.taskId),
+                    "error", 0);
+    }
     return ioRun.group > 0 || ioRun.keeper > 0;
 }
 

@@ -20,7 +20,7 @@
  * | group made      | keeper   | "run GROUP GROUP_START KEEPER KEEPER_START" |
  * | released        | program  | "go", by the program's own process once the keeper let it go, before its exec |
  * | ended           | keeper   | "exit N", "signal N" (by itself), "stopped" (ended from outside), "failed N" (never started) |
- * | keeper lost     | service  | "outlived": its program lived on after its keeper ended |
+ * | keeper lost     | service  | "outlived": its program lived on after its keeper ended (or a start found its group so) |
  * | ended by service| service  | "cut": the service ended the group while its program lived |
  * | giving back     | service  | "giveback" before the transaction, "owed" when it failed |
  * | kept            | service  | "kept": the request stays taken, its run row is still to go |

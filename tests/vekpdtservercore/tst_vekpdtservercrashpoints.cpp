@@ -22,7 +22,10 @@ using namespace VekServiceFixture;
 // done exactly once or still open; "kept taken and named" only in the
 // scenarios whose rows stay ambiguous by design (allowsNamed below):
 //
-// - "keeper killed": the program outlived its keeper and ended unseen;
+// - "keeper killed", "... the next start killed as it keeps": the program
+//   outlived its keeper and ended unseen (the second one: while a start
+//   waited for it, which was killed before the request was settled; the
+//   start after it must decide the same);
 // - "table dropped": the run table was dropped while the service was down,
 //   so the rows that said whose the requests were are gone.
 //
@@ -64,11 +67,15 @@ private:
             all.insert(QLatin1String(step), {step, false, false, false, false});
         all.insert(QStringLiteral("owed: a give-back cut by a kill while the database is locked"),
                    {"", true, true, false, false});
+        all.insert(QStringLiteral("in flight: a give-back killed as it waits for the locked database"),
+                   {"", true, true, false, false});
         all.insert(QStringLiteral("long run, stop"), {"", true, true, false, false});
         all.insert(QStringLiteral("long run, service killed: the start's grace runs out"),
                    {"", true, true, false, false});
         all.insert(QStringLiteral("long run, service and keepers killed"), {"", true, true, false, false});
         all.insert(QStringLiteral("long run, whole tree killed"), {"", true, true, false, false});
+        all.insert(QStringLiteral("long run, service and keepers killed, the next start killed as it keeps"),
+                   {"", true, true, true, false});
         all.insert(QStringLiteral("keeper killed"), {"", true, true, true, false});
         all.insert(QStringLiteral("table dropped"), {"service-claim-committed", false, false, true, false});
         all.insert(QStringLiteral("table locked at the start"), {"service-claim-committed", false, false, false, true});
@@ -234,6 +241,18 @@ private:
         return tree;
     }
 
+    // Whether an end mark in ROOT/tmp holds the note iNote.
+    static bool markSays(const QString &iRoot, const QByteArray &iNote)
+    {
+        const QString tmp = iRoot + QStringLiteral("/tmp/");
+        for (const QString &name : filesIn(tmp, QStringLiteral("*.run.ended"))) {
+            QFile mark(tmp + name);
+            if (mark.open(QIODevice::ReadOnly) && mark.readAll().contains(iNote + '\n'))
+                return true;
+        }
+        return false;
+    }
+
     void collectRows(const QByteArray &iLog)
     {
         static const QRegularExpression row(QStringLiteral("recovery table row (\\d+)"));
@@ -342,7 +361,7 @@ private Q_SLOTS:
             QTest::qWait(1000);
             crashing.kill();
             QVERIFY(crashing.waitForFinished());
-        } else if (scenario.startsWith(QLatin1String("owed"))) {
+        } else if (scenario.startsWith(QLatin1String("owed")) || scenario.startsWith(QLatin1String("in flight"))) {
             const Started run = ownRuns(0).first();
             QSqlDatabase locker = QSqlDatabase::cloneDatabase(plant.db, QStringLiteral("locker"));
             QVERIFY(locker.open());
@@ -361,7 +380,16 @@ private Q_SLOTS:
                                                   .arg(run.request)
                                                   .arg(run.request % 4 == 0 ? 2 : 1)
                                                   .toUtf8();
-                QTRY_VERIFY_WITH_TIMEOUT(serviceLog().contains(failed), 40000);
+                if (scenario.startsWith(QLatin1String("owed"))) {
+                    QTRY_VERIFY_WITH_TIMEOUT(serviceLog().contains(failed), 40000);
+                } else {
+                    // Held still as soon as the give-back is under way: its
+                    // transaction waits for the lock this session holds.
+                    QTRY_VERIFY_WITH_TIMEOUT(markSays(plant.root, "giveback"), 40000);
+                    ::kill(pid_t(service), SIGSTOP);
+                    QVERIFY2(markSays(plant.root, "giveback") && !serviceLog().contains(failed),
+                             "the give-back was over before the kill");
+                }
                 crashing.kill();
                 QVERIFY(crashing.waitForFinished());
                 lock.exec(QStringLiteral("ROLLBACK"));
@@ -421,6 +449,19 @@ private Q_SLOTS:
         // Task 2 works from now on.
         QVERIFY2(exec(plant.db, QStringLiteral("UPDATE mes_pdt_script SET type = 'PERL' WHERE id = 2"), &why),
                  qPrintable(why));
+        if (scenario.endsWith(QLatin1String("the next start killed as it keeps"))) {
+            // The programs live on without their keepers and end while a
+            // start waits for them; it is killed as it keeps the first.
+            QVariantMap keptEnv = grace;
+            keptEnv.insert(QStringLiteral("VEK_PDTSERVER_CRASH_AT"), QStringLiteral("service-kept"));
+            QProcess killed;
+            startServer(killed, plant.root, keptEnv);
+            QVERIFY(killed.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(serviceLog().contains("left by a stopped service still runs: waiting"), 30000);
+            setHold(false);
+            QVERIFY2(killed.waitForFinished(30000), "service-kept was never reached");
+            QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        }
         const int loadsBefore = serviceLog().count("load task 1 finish.");
         QProcess again;
         if (scenario == QLatin1String("table locked at the start")) {

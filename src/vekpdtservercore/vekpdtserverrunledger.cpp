@@ -121,11 +121,19 @@ VekPdtServerRunLedger::Mark VekPdtServerRunLedger::readMark(const QString &iPath
     QFile file(iPath);
     if (!file.open(QIODevice::ReadOnly))
         return mark;
-    // The notes lie in reserved room that holds NULs elsewhere.
-    QByteArray text = file.read(4096);
-    text.replace('\0', '\n');
-    for (const QByteArray &line : text.split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
+    // The notes lie in reserved room that holds NULs and blanks elsewhere:
+    // read at the end of every run, the mark's empty lines are skipped
+    // without a copy.
+    const QByteArray text = file.read(4096);
+    const char *const data = text.constData();
+    const int size = text.size();
+    for (int at = 0, next = 0; at < size; at = next + 1) {
+        bool blank = true;
+        for (next = at; next < size && data[next] != '\n' && data[next] != '\0'; ++next)
+            blank = blank && (data[next] == ' ' || (data[next] >= '\t' && data[next] <= '\r'));
+        if (blank)
+            continue;
+        const QList<QByteArray> words = QByteArray(data + at, next - at).simplified().split(' ');
         const QByteArray &word = words.at(0);
         bool isNumber = false;
         if (words.size() == 5 && word == "run") {

@@ -12,6 +12,7 @@
 #include "tlogger.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
@@ -73,10 +74,43 @@ void keepStandardDescriptors()
     }
 }
 
+// When this process started, as the kernel counts it (from the fork that
+// became this program, through whatever it ran before): what the service's
+// start is reckoned from. Reaching main() and reading the configuration can
+// take seconds on a loaded host, and a calendar time that falls in between
+// is the start's to fire. iFallback when the kernel does not tell.
+QDateTime processStarted(const QDateTime &iFallback)
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile system(QStringLiteral("/proc/stat"));
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (ticksPerSecond <= 0 || !stat.open(QIODevice::ReadOnly) || !system.open(QIODevice::ReadOnly))
+        return iFallback;
+    // The fields after the command's name (which may hold blanks and
+    // parentheses) begin with the state; the start is the 22nd field.
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    bool startOk = false;
+    const qint64 startTicks = close > 0 ? fields.value(19).toLongLong(&startOk) : 0;
+    // The boot's moment on the wall clock as it is now, in whole seconds.
+    qint64 bootSecs = 0;
+    for (const QByteArray &line : system.readAll().split('\n')) {
+        if (line.startsWith("btime "))
+            bootSecs = line.mid(6).trimmed().toLongLong();
+    }
+    if (!startOk || startTicks < 0 || bootSecs <= 0)
+        return iFallback;
+    const QDateTime started = QDateTime::fromMSecsSinceEpoch(bootSecs * 1000 + startTicks * 1000 / ticksPerSecond);
+    // Later than main() only when the wall clock was set back meanwhile.
+    return started < iFallback ? started : iFallback;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const QDateTime mainEntered = QDateTime::currentDateTime();
     keepStandardDescriptors();
     // A write to an output nobody reads any more fails instead of ending the
     // service. Task runs get the default handling back before they start.
@@ -95,6 +129,7 @@ int main(int argc, char *argv[])
         qWarning("vekpdtserver: cannot watch SIGINT and SIGTERM");
 
     VekPdtServerCore *core = VekPdtServerCore::instance();
+    core->setStartedAt(processStarted(mainEntered));
     const QString root = core->appRootPath();
     core->setLogDir(root + QStringLiteral("/log"));
     const QString tempPath = root + QStringLiteral("/tmp");

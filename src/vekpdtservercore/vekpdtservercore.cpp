@@ -276,6 +276,7 @@ void VekPdtServerCorePrivate::dropCrontab()
         return;
     // A tick already queued must not reach the dispatcher with the next task table.
     QObject::disconnect(crontab, nullptr, q, nullptr);
+    crontab->retire();
     crontab->quit();
     crontab->wait();
     // Deferred: this may run inside one of the old object's own ticks.
@@ -934,6 +935,8 @@ void VekPdtServerCore::appAboutToQuit()
 
 void VekPdtServerCore::requestStop() { VekPdtServerUtil::setStopRequested(); }
 
+void VekPdtServerCore::setStartedAt(const QDateTime &iMoment) { d->hostStartedAt = iMoment; }
+
 // ----------------------------------------------------------------------
 // Registration and CAM interfaces
 
@@ -941,6 +944,8 @@ bool VekPdtServerCore::initServiceInfo()
 {
     VEK_LOG(QStringLiteral("init service info."), "info", 1);
     d->startedAt = QDateTime::currentDateTime();
+    if (d->hostStartedAt.isValid() && d->hostStartedAt < d->startedAt)
+        d->startedAt = d->hostStartedAt;
     TSqlConnectionPoolV2::instance()->setConnectParameter(QVariant(d->config), QString());
 
     const QStringList hostParts = d->config.value(QStringLiteral("database_host")).toString().split(QLatin1Char(':'));
@@ -1072,6 +1077,9 @@ void VekPdtServerCore::loadTask()
     d->crontab = new VekPdtServerCrontab(nullptr);
     d->crontab->setDueSince(d->startedAt);
     d->startedAt = QDateTime();
+    // A name no script buffer file can take ("..").
+    d->crontab->setMemoryFile(appTempPath() + QStringLiteral("/service..state/schedule"));
+    d->crontab->setStopCheck(&VekPdtServerUtil::isStopRequested);
 
     VEK_LOG(QStringLiteral("start read task from database"), "info", 1);
     QVariantList rows;

@@ -195,6 +195,8 @@ public:
     //! When initServiceInfo() began: the first loadTask() after it reckons
     //! its calendar times from there, over what the start waited for.
     QDateTime startedAt;
+    //! setStartedAt().
+    QDateTime hostStartedAt;
     VekPdtServerCore *q_ptr;
 };
 

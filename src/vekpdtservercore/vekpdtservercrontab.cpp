@@ -15,6 +15,10 @@ namespace {
 // (the service's start, or the trigger's registration): a time that falls
 // within it waits until it has passed, and then fires once.
 const qint64 kLeadMs = 10000;
+// How often an idle schedule notes the moment it reached. It needs to be
+// exact only where a calendar time is due (those ticks note it at once);
+// between them the note only tells the next start how long the gap was.
+const qint64 kNoteEveryMs = 5000;
 
 const qint64 kMsPerDay = 86400000;
 const qint64 kEpochJulianDay = 2440588; // 1970-01-01
@@ -196,6 +200,38 @@ qint64 VekPdtServerCrontabPrivate::nowUtcMs() const
     return clock ? clock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
 }
 
+qint64 VekPdtServerCrontabPrivate::sinceMs(qint64 iNowMs) const
+{
+    return dueSinceMs > 0 ? qMin(dueSinceMs, iNowMs) : iNowMs;
+}
+
+void VekPdtServerCrontabPrivate::noteConsidered(qint64 iNowMs, bool iFlush)
+{
+    qint64 upToMs = iNowMs;
+    if (iNowMs < holdUntilMs) {
+        upToMs = qMin(iNowMs, holdAtMs);
+    } else {
+        holdAtMs = LLONG_MAX;
+        holdUntilMs = LLONG_MIN;
+    }
+    consideredMs = qMax(consideredMs, upToMs);
+    if (!iFlush && upToMs < notedMs + kNoteEveryMs)
+        return;
+    notedMs = qMax(notedMs, upToMs);
+    QString reason;
+    if (!note.isOpen() || note.note(upToMs, iFlush, &reason)) {
+        noteFailing = false;
+        return;
+    }
+    if (!noteFailing) {
+        VEK_LOG(QStringLiteral("write the schedule's memory [%1] failed: %2; a restart may fire again a calendar "
+                               "time fired since, or miss one that comes")
+                        .arg(VekPdtServerUtil::printableName(notePath), reason),
+                "error", 0);
+    }
+    noteFailing = true;
+}
+
 qint64 VekPdtServerCrontabPrivate::nowMonotonicMs() const
 {
     if (monotonicClock)
@@ -303,6 +339,84 @@ void VekPdtServerCrontab::setDueSince(const QDateTime &iSince)
     d->dueSinceMs = iSince.isValid() ? iSince.toMSecsSinceEpoch() : 0;
 }
 
+void VekPdtServerCrontab::setMemoryFile(const QString &iPath)
+{
+    QString reason;
+    d->note.close(&reason);
+    d->notePath = iPath;
+    d->noteFailing = false;
+    d->consideredMs = 0;
+    d->notedMs = 0;
+    if (iPath.isEmpty())
+        return;
+    d->note.open(iPath, &reason);
+    const QString shownPath = VekPdtServerUtil::printableName(iPath);
+    const qint64 sinceMs = d->sinceMs(d->nowUtcMs());
+    const QString noted
+            = QDateTime::fromMSecsSinceEpoch(d->note.readMs()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    qint64 afterMs = 0;
+    switch (d->note.start(sinceMs, &afterMs)) {
+    case VekPdtServerCrontabNote::Start::Fresh:
+        VEK_LOG(QStringLiteral("the schedule's memory [%1] holds no moment yet: calendar times count from this start")
+                        .arg(shownPath),
+                "info", 1);
+        break;
+    case VekPdtServerCrontabNote::Start::Unusable:
+        VEK_LOG(QStringLiteral("the schedule's memory [%1] cannot be kept: %2; calendar times count from this start, "
+                               "and the next start will not fire those that come while none runs")
+                        .arg(shownPath, reason),
+                "error", 0);
+        break;
+    case VekPdtServerCrontabNote::Start::Garbled:
+        VEK_LOG(QStringLiteral("the schedule's memory [%1] is torn or garbled and is not trusted: calendar times count "
+                               "from this start")
+                        .arg(shownPath),
+                "error", 0);
+        break;
+    case VekPdtServerCrontabNote::Start::ClockBehind:
+        VEK_LOG(QStringLiteral("the wall clock is %1 s behind the moment the schedule had reached (%2): no calendar "
+                               "time up to then fires again")
+                        .arg((d->note.readMs() - sinceMs) / 1000)
+                        .arg(noted),
+                "warn", 0);
+        break;
+    case VekPdtServerCrontabNote::Start::Restart:
+        VEK_LOG(QStringLiteral("the schedule goes on from %1, where the stopped service left it %2 s before this "
+                               "start: a calendar time in between fires once")
+                        .arg(noted)
+                        .arg((sinceMs - d->note.readMs()) / 1000),
+                "info", 1);
+        break;
+    case VekPdtServerCrontabNote::Start::Outage:
+        VEK_LOG(QStringLiteral("the schedule stopped at %1, %2 s before this start: calendar times in between are not "
+                               "caught up")
+                        .arg(noted)
+                        .arg((sinceMs - d->note.readMs()) / 1000),
+                "info", 1);
+        break;
+    }
+}
+
+void VekPdtServerCrontab::setStopCheck(const std::function<bool()> &iStopping) { d->stopping = iStopping; }
+
+void VekPdtServerCrontab::retire()
+{
+    d->retired = true;
+    // Up to the last tick it handled, then on the disk.
+    QString reason;
+    bool kept = !d->note.isOpen() || d->note.note(d->consideredMs, false, &reason);
+    QString closeReason;
+    if (!d->note.close(&closeReason)) {
+        kept = false;
+        reason = closeReason;
+    }
+    if (!kept) {
+        VEK_LOG(QStringLiteral("put the schedule's memory [%1] on the disk failed: %2")
+                        .arg(VekPdtServerUtil::printableName(d->notePath), reason),
+                "error", 0);
+    }
+}
+
 int VekPdtServerCrontab::taskCount() const { return int(d->tasks.size()); }
 
 QDateTime VekPdtServerCrontab::nextRun(int iIndex) const
@@ -374,19 +488,32 @@ void VekPdtServerCrontab::registerTask(const QVariantMap &iData)
     }
 
     if (!task.never && task.kind != CrontabTask::Interval) {
-        // Every time from the moment the schedule counts from on is owed,
-        // none sooner than the lead after it; a time already behind us then
-        // fires at the first tick, once.
-        const qint64 sinceMs = d->dueSinceMs > 0 ? qMin(d->dueSinceMs, nowMs) : nowMs;
-        const qint64 afterMs = sinceMs - 1;
-        d->computeNextRun(task, afterMs, d->calendarOf(floorDiv(d->zone.toLocal(afterMs), kMsPerDay)),
-                          sinceMs + kLeadMs);
+        // Every time from the moment the schedule counts from on is owed
+        // (after a restart: every time after the one the memory noted),
+        // none sooner than the lead after the start; a time already behind
+        // us then fires at the first tick, once.
+        const qint64 sinceMs = d->sinceMs(nowMs);
+        qint64 afterMs = sinceMs - 1;
+        d->note.start(sinceMs, &afterMs);
+        d->computeNextRun(task, afterMs, d->calendarOf(floorDiv(d->zone.toLocal(afterMs), kMsPerDay)));
+        const qint64 notBeforeMs = sinceMs + kLeadMs;
+        if (task.nextRunMs < notBeforeMs) {
+            d->holdAtMs = qMin(d->holdAtMs, task.nextRunMs - 1);
+            d->holdUntilMs = qMax(d->holdUntilMs, notBeforeMs);
+            task.nextRunMs = notBeforeMs;
+        }
     } else
         d->computeNextRun(task, nowMs, d->calendar);
     d->tasks.push_back(std::move(task));
 }
 
-void VekPdtServerCrontab::clearTask() { d->tasks.clear(); }
+void VekPdtServerCrontab::clearTask()
+{
+    d->tasks.clear();
+    // Nothing is owed any more.
+    d->holdAtMs = LLONG_MAX;
+    d->holdUntilMs = LLONG_MIN;
+}
 
 void VekPdtServerCrontab::rearmTask(int iTaskId)
 {
@@ -401,15 +528,26 @@ void VekPdtServerCrontab::onTimerTimeout()
     // One reading of the clock and one local-time conversion for the whole
     // tick; the due triggers' next runs are computed from them.
     d->tickPending.storeRelease(0);
+    // A stopping service starts no run: what comes now is the next start's.
+    if (d->retired || (d->stopping && d->stopping()))
+        return;
     const qint64 nowMs = d->nowUtcMs();
     const qint64 nowMonotonicMs = d->nowMonotonicMs();
     // A copy: a receiver that registers triggers may move the shared one on.
     const CrontabCalendar calendar = d->calendarOf(d->zone.refresh(nowMs).date().toJulianDay() - kEpochJulianDay);
     // By index: a receiver may re-arm, clear or add triggers while we emit.
+    bool noted = false;
     for (size_t i = 0; i < d->tasks.size(); ++i) {
         CrontabTask &task = d->tasks[i];
         if (task.never || !isDue(task, nowMs, nowMonotonicMs))
             continue;
+        // Noted before the first calendar time fires: a service killed
+        // while its runs start does not leave it owed to the next start
+        // (as a timer stamps a job as run when it starts it).
+        if (!noted && task.kind != CrontabTask::Interval) {
+            d->noteConsidered(nowMs, true);
+            noted = true;
+        }
         // Its next time is the first one after now: a stall fires a missed
         // time once, and the one just due never again.
         d->computeNextRun(task, nowMs, calendar);
@@ -420,6 +558,8 @@ void VekPdtServerCrontab::onTimerTimeout()
             Q_EMIT taskTriggered(taskId, data);
         }
     }
+    if (!noted)
+        d->noteConsidered(nowMs, false);
 }
 
 void VekPdtServerCrontab::run()

@@ -2,6 +2,7 @@
 #define VEKPDTSERVERCRONTAB_P_H
 
 #include "vekpdtservercrontab.h"
+#include "vekpdtservercrontabnote_p.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
@@ -123,6 +124,13 @@ public:
     //! The configured date and time of a calendar value, parsed once per
     //! distinct value; false when it is not valid.
     bool parseCalendarValue(CrontabTask::Kind iKind, const QString &iValue, QDate *oDate, QTime *oTime);
+    //! The moment a calendar trigger registered at iNowMs counts from:
+    //! setDueSince()'s, or the registration's when that is earlier.
+    qint64 sinceMs(qint64 iNowMs) const;
+    //! Notes in the memory that a tick at iNowMs considered the calendar
+    //! times up to it (up to a held one); iFlush: starts putting it on the
+    //! disk too.
+    void noteConsidered(qint64 iNowMs, bool iFlush);
 
     struct ParsedValue
     {
@@ -144,6 +152,22 @@ public:
     QAtomicInt tickPending;
     //! setDueSince(), as milliseconds since the epoch; 0: none.
     qint64 dueSinceMs = 0;
+    //! The memory (setMemoryFile()), and its path for the log.
+    VekPdtServerCrontabNote note;
+    QString notePath;
+    //! Set while writing the note fails, so that the log says so once.
+    bool noteFailing = false;
+    //! The last moment the ticks considered, and the last one noted.
+    qint64 consideredMs = 0;
+    qint64 notedMs = 0;
+    //! Calendar times a start owes that the lead holds back (they fire at
+    //! the first tick at or after holdUntilMs): until then the memory notes
+    //! no moment past holdAtMs, so that a start after this one still owes
+    //! them.
+    qint64 holdAtMs = LLONG_MAX;
+    qint64 holdUntilMs = LLONG_MIN;
+    std::function<bool()> stopping;
+    bool retired = false;
     CrontabLocalZone zone;
     CrontabCalendar calendar;
     QHash<QString, ParsedValue> parsedValues[4];

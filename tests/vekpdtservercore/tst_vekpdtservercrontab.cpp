@@ -2,14 +2,20 @@
 
 #include "tlogger.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
 #include <time.h>
 
 // The timetable, driven by a test clock: each kind's next time, month ends,
-// leap days, invalid values, catch-up after a stall, the wait flag, and
-// calendar times close to a (re)start, to midnight and to a change of time.
+// leap days, invalid values, catch-up after a stall, the wait flag,
+// calendar times close to a (re)start, to midnight and to a change of time,
+// and the memory that carries calendar times over a restart.
 class tst_VekPdtServerCrontab : public QObject
 {
     Q_OBJECT
@@ -77,6 +83,70 @@ private:
                 ++count;
         }
         return count;
+    }
+
+    // Counts the log lines holding iText from its making on, at the log
+    // level iLevel (restored after).
+    class LogCount
+    {
+    public:
+        LogCount(const QString &iText, int iLevel)
+            : oldLevel(TLogger::instance()->debugLevel())
+        {
+            TLogger::instance()->setDebugLevel(iLevel);
+            connection
+                    = QObject::connect(TLogger::instance(), &TLogger::logWrited,
+                                       [this, iText](const QString &iLine) { count += iLine.contains(iText) ? 1 : 0; });
+        }
+        ~LogCount()
+        {
+            QObject::disconnect(connection);
+            TLogger::instance()->setDebugLevel(oldLevel);
+        }
+        int count = 0;
+
+    private:
+        const int oldLevel;
+        QMetaObject::Connection connection;
+    };
+
+    // One service's life on the memory iNote, its times in milliseconds
+    // from iDue: it starts at iStartMs, registers iTrigger at iLoadMs and
+    // then ticks every second, 300 ms after the load's whole seconds as a
+    // service's schedule does, up to iEndMs. A stop asked for at iStopMs
+    // reaches the ticks from then on, and the schedule is retired at iEndMs
+    // (the runs it waited for have ended); without a stop it is dropped at
+    // iEndMs as by kill -9. The moments it fired at.
+    QList<qint64> live(const QString &iNote, const QVariantMap &iTrigger, const QDateTime &iDue, qint64 iStartMs,
+                       qint64 iLoadMs, qint64 iEndMs, qint64 iStopMs = LLONG_MAX)
+    {
+        VekPdtServerCrontab crontab;
+        setClock(crontab);
+        bool stopping = false;
+        crontab.setStopCheck([&stopping]() { return stopping; });
+        now = iDue.addMSecs(iLoadMs);
+        crontab.setDueSince(iDue.addMSecs(iStartMs));
+        crontab.setMemoryFile(iNote);
+        crontab.registerTask(iTrigger);
+        QList<qint64> firedAt;
+        connect(&crontab, &VekPdtServerCrontab::taskTriggered, this,
+                [this, &firedAt, &iDue]() { firedAt << iDue.msecsTo(now); });
+        for (qint64 ms = iLoadMs + 300; ms <= iEndMs; ms += 1000) {
+            now = iDue.addMSecs(ms);
+            stopping = ms >= iStopMs;
+            tick(crontab);
+        }
+        if (iStopMs != LLONG_MAX)
+            crontab.retire();
+        return firedAt;
+    }
+
+    static bool writeFile(const QString &iPath, const QByteArray &iBytes, qint64 iAt = -1)
+    {
+        QFile file(iPath);
+        if (!file.open(iAt < 0 ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::ReadWrite))
+            return false;
+        return (iAt < 0 || file.seek(iAt)) && file.write(iBytes) == iBytes.size();
     }
 
 private Q_SLOTS:
@@ -618,6 +688,326 @@ private Q_SLOTS:
             tick(again);
         QCOMPARE(spy.count(), 0);
         QCOMPARE(again.nextRun(0), at(qPrintable(nextTime)));
+    }
+
+    // A service stops or is killed near a calendar time and starts again:
+    // the time fires once, from the service that was there when it came or
+    // from the start after it, never from both. Times in milliseconds from
+    // the calendar time; the second service ticks until a minute past the
+    // firing, and the time after it is one period on.
+    void memoryCarriesATimeOverARestart_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<qint64>("firstStartMs"); // also its load, half a second later
+        QTest::addColumn<qint64>("stopMs");       // LLONG_MAX: killed at endMs
+        QTest::addColumn<qint64>("endMs");
+        QTest::addColumn<qint64>("startMs"); // the second service; loaded half a second later
+        QTest::addColumn<int>("firstFirings");
+        QTest::addColumn<qint64>("dueMs"); // the second's firing: at its first tick from then on; -1 none
+        QTest::addColumn<QString>("nextTime");
+
+        const qint64 killed = LLONG_MAX;
+        const char *const day = "2026-03-11 08:00:00";
+        const char *const nextDay = "2026-03-12 08:00:00";
+        QTest::newRow("stopped 5 s before, its runs hold the stop past the time")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-60000) << qint64(-5000) << qint64(25000) << qint64(25400) << 0
+                << qint64(35400) << nextDay;
+        QTest::newRow("stop asked for in the second of the time, before its tick")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-60000) << qint64(100) << qint64(30000) << qint64(30400) << 0
+                << qint64(40400) << nextDay;
+        QTest::newRow("stopped after the time fired") << "EACH_DAY"
+                                                      << "08:00:00" << day << qint64(-60000) << qint64(1000)
+                                                      << qint64(20000) << qint64(20400) << 1 << qint64(-1) << nextDay;
+        QTest::newRow("killed 3 s before, back 3 s after")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-60000) << killed << qint64(-3000) << qint64(3000) << 0 << qint64(13000)
+                << nextDay;
+        QTest::newRow("killed right after the tick that fired it, back at once")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-60000) << killed << qint64(900) << qint64(1000) << 1 << qint64(-1)
+                << nextDay;
+        // Stopped (its last tick 100.2 s before the time, noted exactly as it
+        // stops; a killed one may have noted a few seconds less), then away
+        // for just under or just over 5 minutes.
+        QTest::newRow("back just within the bound")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-160000) << qint64(-100000) << qint64(-99000) << qint64(199000) << 0
+                << qint64(209000) << nextDay;
+        QTest::newRow("back past the bound: not caught up")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-160000) << qint64(-100000) << qint64(-99000) << qint64(200100) << 0
+                << qint64(-1) << nextDay;
+        QTest::newRow("killed, back within the bound less what it had not noted")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-160000) << killed << qint64(-100000) << qint64(194000) << 0
+                << qint64(204000) << nextDay;
+        // The time falls within the first start's lead, and the service is
+        // killed before the lead is over: it is still owed.
+        QTest::newRow("started 5 s before, killed within the lead")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-5000) << killed << qint64(3000) << qint64(4000) << 0 << qint64(14000)
+                << nextDay;
+        QTest::newRow("started 5 s before, fired after the lead, killed")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-5000) << killed << qint64(6000) << qint64(6500) << 1 << qint64(-1)
+                << nextDay;
+        // 2026-03-11 is a Wednesday.
+        QTest::newRow("week, killed before, back after")
+                << "EACH_WEEK"
+                << "3 08:00:00" << day << qint64(-60000) << killed << qint64(-3000) << qint64(3000) << 0
+                << qint64(13000) << "2026-03-18 08:00:00";
+        QTest::newRow("month's 31st in April, stopped before, back after")
+                << "EACH_MONTH"
+                << "31 08:00:00"
+                << "2026-04-30 08:00:00" << qint64(-60000) << qint64(-5000) << qint64(25000) << qint64(25400) << 0
+                << qint64(35400) << "2026-05-31 08:00:00";
+        QTest::newRow("year, killed before, back after")
+                << "EACH_YEAR"
+                << "03-11 08:00:00" << day << qint64(-60000) << killed << qint64(-3000) << qint64(3000) << 0
+                << qint64(13000) << "2027-03-11 08:00:00";
+        QTest::newRow("day at midnight, killed before, back after")
+                << "EACH_DAY"
+                << "00:00:00"
+                << "2026-03-11 00:00:00" << qint64(-60000) << killed << qint64(-3000) << qint64(3000) << 0
+                << qint64(13000) << "2026-03-12 00:00:00";
+    }
+
+    void memoryCarriesATimeOverARestart()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(QString, time);
+        QFETCH(qint64, firstStartMs);
+        QFETCH(qint64, stopMs);
+        QFETCH(qint64, endMs);
+        QFETCH(qint64, startMs);
+        QFETCH(int, firstFirings);
+        QFETCH(qint64, dueMs);
+        QFETCH(QString, nextTime);
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("state/schedule"));
+        const QDateTime due = at(qPrintable(time));
+        const QVariantMap calendar = trigger(type, value);
+
+        const QList<qint64> first = live(note, calendar, due, firstStartMs, firstStartMs + 500, endMs, stopMs);
+        QCOMPARE(first.size(), firstFirings);
+        const qint64 loadMs = startMs + 500;
+        const qint64 lastMs = qMax(dueMs, startMs + 10000) + 60000;
+        const QList<qint64> second = live(note, calendar, due, startMs, loadMs, lastMs);
+        if (dueMs < 0) {
+            QCOMPARE(second, QList<qint64>());
+        } else {
+            // The first tick at or after it.
+            qint64 expected = loadMs + 300;
+            while (expected < dueMs)
+                expected += 1000;
+            QCOMPARE(second, QList<qint64> {expected});
+        }
+        // Owner-only from their creation on.
+        QCOMPARE(int(QFileInfo(note).permissions() & 0x0077), 0);
+        QCOMPARE(int(QFileInfo(dir.filePath(QStringLiteral("state"))).permissions() & 0x0077), 0);
+
+        // The period after it as usual.
+        VekPdtServerCrontab again;
+        setClock(again);
+        now = due.addMSecs(lastMs + 1000);
+        again.setMemoryFile(note);
+        again.registerTask(calendar);
+        QCOMPARE(again.nextRun(0), at(qPrintable(nextTime)));
+    }
+
+    // Every moment of a stop or a kill near a calendar time, half a second
+    // apart, followed by a start: the time fires once in all, never twice
+    // and never not at all.
+    void everyRestartFiresTheTimeOnce_data()
+    {
+        QTest::addColumn<bool>("stopped"); // SIGTERM, else kill -9
+        QTest::addColumn<qint64>("stopLastsMs");
+        QTest::addColumn<qint64>("gapMs"); // from the end to the next start
+        QTest::newRow("kill -9, back at once") << false << qint64(0) << qint64(400);
+        QTest::newRow("kill -9, back 5 s later") << false << qint64(0) << qint64(5000);
+        QTest::newRow("SIGTERM, nothing to wait for") << true << qint64(200) << qint64(400);
+        QTest::newRow("SIGTERM, runs hold the stop 30 s") << true << qint64(30000) << qint64(400);
+    }
+
+    void everyRestartFiresTheTimeOnce()
+    {
+        QFETCH(bool, stopped);
+        QFETCH(qint64, stopLastsMs);
+        QFETCH(qint64, gapMs);
+        const ZoneGuard zoneGuard("UTC");
+        const QDateTime due = at("2026-03-11 08:00:00");
+        const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
+        for (qint64 atMs = -20000; atMs <= 20000; atMs += 500) {
+            QTemporaryDir dir;
+            QVERIFY(dir.isValid());
+            const QString note = dir.filePath(QStringLiteral("schedule"));
+            const qint64 endMs = atMs + stopLastsMs;
+            const QList<qint64> first = live(note, daily, due, -120000, -119500, endMs, stopped ? atMs : LLONG_MAX);
+            const QList<qint64> second = live(note, daily, due, endMs + gapMs, endMs + gapMs + 700, 60000 + endMs);
+            QVERIFY2(first.size() + second.size() == 1,
+                     qPrintable(QStringLiteral("ended at %1 ms: fired %2 times before and %3 times after the restart")
+                                        .arg(atMs)
+                                        .arg(first.size())
+                                        .arg(second.size())));
+            // Never before its time.
+            QVERIFY((first + second).first() >= 0);
+        }
+    }
+
+    // A service killed while a tick hands out its runs, and started again
+    // at once: the time the tick fires is noted before the first run
+    // starts, so the next start does not owe it again.
+    void timeNotedBeforeItsRunsStart()
+    {
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("schedule"));
+        const QDateTime due = at("2026-03-11 08:00:00");
+        const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
+        VekPdtServerCrontab first;
+        setClock(first);
+        now = due.addSecs(-60);
+        first.setMemoryFile(note);
+        first.registerTask(daily);
+        QDateTime nextOfAStartThen;
+        connect(&first, &VekPdtServerCrontab::taskTriggered, this, [this, &note, &daily, &nextOfAStartThen]() {
+            VekPdtServerCrontab again;
+            setClock(again);
+            again.setDueSince(now.addMSecs(100));
+            again.setMemoryFile(note);
+            again.registerTask(daily);
+            nextOfAStartThen = again.nextRun(0);
+        });
+        for (now = due.addMSecs(-59700); now < due.addSecs(2); now = now.addSecs(1))
+            tick(first);
+        QCOMPARE(nextOfAStartThen, at("2026-03-12 08:00:00"));
+    }
+
+    // The wall clock set back over a calendar time that fired: not while
+    // the service runs on, nor after a restart, does it fire again; the
+    // start that finds the clock behind says so.
+    void clockSetBackFiresNoTimeTwice_data()
+    {
+        QTest::addColumn<bool>("whileRunning");
+        QTest::newRow("set back while the service ran") << true;
+        QTest::newRow("set back while it was down") << false;
+    }
+
+    void clockSetBackFiresNoTimeTwice()
+    {
+        QFETCH(bool, whileRunning);
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("schedule"));
+        const QDateTime due = at("2026-03-11 08:00:00");
+        const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
+        int firings = 0;
+        qint64 backAtMs = 0;
+        {
+            VekPdtServerCrontab first;
+            setClock(first);
+            now = due.addSecs(-60);
+            first.setMemoryFile(note);
+            first.registerTask(daily);
+            connect(&first, &VekPdtServerCrontab::taskTriggered, this, [&firings]() { ++firings; });
+            for (now = due.addMSecs(-59700); now < due.addSecs(20); now = now.addSecs(1))
+                tick(first);
+            QCOMPARE(firings, 1);
+            // An hour back, and on for a minute, then killed.
+            if (whileRunning) {
+                for (now = now.addSecs(-3600); now < due.addSecs(-3600 + 80); now = now.addSecs(1))
+                    tick(first);
+                backAtMs = due.msecsTo(now);
+            } else {
+                backAtMs = due.msecsTo(now) - 3600000;
+            }
+        }
+        const LogCount behind(QStringLiteral("s behind the moment the schedule had reached"), 0);
+        VekPdtServerCrontab again;
+        setClock(again);
+        now = due.addMSecs(backAtMs + 500);
+        again.setDueSince(now);
+        again.setMemoryFile(note);
+        again.registerTask(daily);
+        connect(&again, &VekPdtServerCrontab::taskTriggered, this, [&firings]() { ++firings; });
+        // Through the time once more, as the clock now shows it.
+        for (; now < due.addSecs(60); now = now.addSecs(1))
+            tick(again);
+        QCOMPARE(firings, 1);
+        QCOMPARE(again.nextRun(0), at("2026-03-12 08:00:00"));
+        QCOMPARE(behind.count, 1);
+    }
+
+    // What a start finds in its memory, whole or not: a torn copy leaves the
+    // other; a note with no whole copy, or none that can be kept, is named
+    // in the log and not trusted, and the start counts from its own
+    // beginning, as a first start does. The service was killed 3 s before
+    // the time and is back 3 s after it.
+    void damagedMemoryIsNotTrusted_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("firings");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("whole") << "none" << 1 << "the schedule goes on from";
+        QTest::newRow("first copy torn") << "tear 0" << 1 << "the schedule goes on from";
+        QTest::newRow("second copy torn") << "tear 1" << 1 << "the schedule goes on from";
+        QTest::newRow("both copies torn") << "tear both" << 0 << "is torn or garbled and is not trusted";
+        QTest::newRow("cut short") << "cut" << 0 << "is torn or garbled and is not trusted";
+        QTest::newRow("text in its place") << "text" << 0 << "is torn or garbled and is not trusted";
+        QTest::newRow("emptied") << "empty" << 0 << "holds no moment yet";
+        QTest::newRow("missing") << "remove" << 0 << "holds no moment yet";
+        QTest::newRow("a folder in its place") << "folder" << 0 << "cannot be kept";
+        QTest::newRow("a link in its place") << "link" << 0 << "cannot be kept";
+    }
+
+    void damagedMemoryIsNotTrusted()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, firings);
+        QFETCH(QString, logged);
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("schedule"));
+        const QDateTime due = at("2026-03-11 08:00:00");
+        const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
+        QVERIFY(live(note, daily, due, -60000, -59500, -3000).isEmpty());
+        QCOMPARE(QFileInfo(note).size(), qint64(64));
+
+        const QByteArray torn("\x13\x37\x13\x37\x13\x37\x13\x37");
+        if (damage == QLatin1String("tear 0") || damage == QLatin1String("tear both"))
+            QVERIFY(writeFile(note, torn, 8));
+        if (damage == QLatin1String("tear 1") || damage == QLatin1String("tear both"))
+            QVERIFY(writeFile(note, torn, 32 + 8));
+        if (damage == QLatin1String("cut"))
+            QVERIFY(QFile::resize(note, 20));
+        if (damage == QLatin1String("text"))
+            QVERIFY(writeFile(note, QByteArray("2026-03-11 07:59:57\n")));
+        if (damage == QLatin1String("empty"))
+            QVERIFY(QFile::resize(note, 0));
+        if (damage == QLatin1String("remove"))
+            QVERIFY(QFile::remove(note));
+        if (damage == QLatin1String("folder"))
+            QVERIFY(QFile::remove(note) && QDir().mkdir(note));
+        if (damage == QLatin1String("link")) {
+            QVERIFY(QFile::rename(note, note + QStringLiteral(".elsewhere")));
+            QVERIFY(QFile::link(note + QStringLiteral(".elsewhere"), note));
+        }
+
+        const LogCount lines(logged, 1);
+        QCOMPARE(live(note, daily, due, 3000, 3500, 80000).size(), firings);
+        QCOMPARE(lines.count, 1);
+        if (damage == QLatin1String("link"))
+            QVERIFY(QFileInfo(note).isSymLink());
     }
 
     void waitProcessHoldsUntilRearmed_data()

@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -81,29 +82,35 @@ void keepStandardDescriptors()
 // is the start's to fire. iFallback when the kernel does not tell.
 QDateTime processStarted(const QDateTime &iFallback)
 {
+#if defined(Q_OS_LINUX) && defined(CLOCK_BOOTTIME)
     QFile stat(QStringLiteral("/proc/self/stat"));
-    QFile system(QStringLiteral("/proc/stat"));
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    if (ticksPerSecond <= 0 || !stat.open(QIODevice::ReadOnly) || !system.open(QIODevice::ReadOnly))
+    if (ticksPerSecond <= 0 || !stat.open(QIODevice::ReadOnly))
         return iFallback;
     // The fields after the command's name (which may hold blanks and
-    // parentheses) begin with the state; the start is the 22nd field.
+    // parentheses) begin with the state; the start is the 22nd field, in
+    // clock ticks of the boot clock.
     const QByteArray text = stat.readAll();
     const int close = text.lastIndexOf(')');
     const QList<QByteArray> fields = text.mid(close + 2).split(' ');
     bool startOk = false;
     const qint64 startTicks = close > 0 ? fields.value(19).toLongLong(&startOk) : 0;
-    // The boot's moment on the wall clock as it is now, in whole seconds.
-    qint64 bootSecs = 0;
-    for (const QByteArray &line : system.readAll().split('\n')) {
-        if (line.startsWith("btime "))
-            bootSecs = line.mid(6).trimmed().toLongLong();
-    }
-    if (!startOk || startTicks < 0 || bootSecs <= 0)
+    // The boot's moment on the wall clock as it is now, to the millisecond
+    // (the system's own boot time is whole seconds, and a quick restart
+    // would seem to begin before its predecessor stopped).
+    timespec wall = {};
+    timespec boot = {};
+    if (!startOk || startTicks < 0 || ::clock_gettime(CLOCK_REALTIME, &wall) != 0
+        || ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0)
         return iFallback;
-    const QDateTime started = QDateTime::fromMSecsSinceEpoch(bootSecs * 1000 + startTicks * 1000 / ticksPerSecond);
+    const qint64 bootMs = (qint64(wall.tv_sec) - qint64(boot.tv_sec)) * 1000
+                          + (qint64(wall.tv_nsec) - qint64(boot.tv_nsec)) / 1000000;
+    const QDateTime started = QDateTime::fromMSecsSinceEpoch(bootMs + startTicks * 1000 / ticksPerSecond);
     // Later than main() only when the wall clock was set back meanwhile.
-    return started < iFallback ? started : iFallback;
+    return started.isValid() && started < iFallback ? started : iFallback;
+#else
+    return iFallback;
+#endif
 }
 
 } // namespace

@@ -197,6 +197,12 @@ public:
     QDateTime startedAt;
     //! setStartedAt().
     QDateTime hostStartedAt;
+    //! The runs of calendar times, each with its time, until they end.
+    QHash<VekPdtServerProcess *, QDateTime> calendarRuns;
+    //! At a stop, before the schedule retires: waits, within a bound, until
+    //! every run of a calendar time has started its program or ended, and
+    //! leaves the time of each that did not start to the next start.
+    void leaveUnstartedRuns();
     VekPdtServerCore *q_ptr;
 };
 

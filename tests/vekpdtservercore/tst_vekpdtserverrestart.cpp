@@ -2,18 +2,21 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 
 using namespace VekServiceFixture;
 
 // The real service restarted around the time of a daily task, on the wall
-// clock: a stop held past the time by a run, a slow start, kill -9 before
-// and after the time, and the clock set back over it. Every time fires
+// clock: a stop held past the time by a run, a stop in the middle of a
+// tick, a slow start, kill -9 before and after the time, and the clock set
+// back over it. Every time fires
 // once, never twice, and never not at all.
 class tst_VekPdtServerRestart : public QObject
 {
@@ -208,6 +211,56 @@ private Q_SLOTS:
         QTest::qWait(3000);
         QCOMPARE(dailyRuns(plant), 1);
         QVERIFY(stopServer(second));
+        closePlant(plant);
+    }
+
+    // A SIGTERM that comes while a tick hands out the runs of twelve daily
+    // tasks due in the same second, and a start again: each task runs once,
+    // from the stopping service or from the next start, never twice and
+    // never not at all. Where the signal lands within the tick varies from
+    // run to run; every landing must hold.
+    void stopWhileATickHandsOutRuns()
+    {
+        Plant plant;
+        QString why;
+        const QDateTime due = wholeSecondIn(16);
+        QVERIFY2(makePlant(plant, QStringLiteral("restartmidtick"), &why), qPrintable(why));
+        for (int task = 1; task <= 12; ++task) {
+            const QString name = QStringLiteral("d%1.pl").arg(task);
+            QVERIFY2(addScript(plant, task, name, QStringLiteral("PERL"),
+                               markPerl(plant.out, QStringLiteral("d%1").arg(task)), &why),
+                     qPrintable(why));
+            QVERIFY2(addTask(plant, task, name, QStringLiteral("crontab"),
+                             QStringLiteral("{\"trigger_type\": \"EACH_DAY\", \"value\": \"%1\"}")
+                                     .arg(due.toString(QStringLiteral("HH:mm:ss"))),
+                             QString(), &why),
+                     qPrintable(why));
+        }
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        QProcess first;
+        startServer(first, plant.root);
+        QVERIFY(first.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!logText(plant.root).contains("task 1 triggered") && waited.elapsed() < 30000)
+            QThread::msleep(2);
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+
+        QProcess second;
+        startServer(second, plant.root);
+        QVERIFY(second.waitForStarted());
+        QTest::qWait(16000);
+        QVERIFY(stopServer(second));
+        QStringList counts;
+        bool once = true;
+        for (int task = 1; task <= 12; ++task) {
+            const int runs = filesIn(plant.out, QStringLiteral("d%1-*").arg(task)).size();
+            counts << QString::number(runs);
+            once = once && runs == 1;
+        }
+        QVERIFY2(once, qPrintable(QStringLiteral("runs of each task: ") + counts.join(QLatin1Char(' '))));
         closePlant(plant);
     }
 

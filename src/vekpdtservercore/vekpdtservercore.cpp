@@ -294,11 +294,55 @@ void VekPdtServerCorePrivate::dropCrontab()
         return;
     // A tick already queued must not reach the dispatcher with the next task table.
     QObject::disconnect(crontab, nullptr, q, nullptr);
+    if (VekPdtServerUtil::isStopRequested())
+        leaveUnstartedRuns();
+    crontab->retire();
     crontab->quit();
     crontab->wait();
     // Deferred: this may run inside one of the old object's own ticks.
     crontab->deleteLater();
     crontab = nullptr;
+}
+
+void VekPdtServerCorePrivate::leaveUnstartedRuns()
+{
+    // Once the stop is asked for, a run handed out either has started its
+    // program or never will: the start sees the stop and gives up, at once
+    // unless a keeper is slow to answer. Those that did not start leave
+    // their calendar times to the next start; one still undecided after the
+    // bound counts as started, so that no time fires twice.
+    const int boundMs = 2000;
+    const QDeadlineTimer bound(boundMs);
+    for (;;) {
+        VekPdtServerProcess *undecided = nullptr;
+        for (auto it = calendarRuns.begin(); it != calendarRuns.end();) {
+            VekPdtServerProcess *run = it.key();
+            if (run->isProgramStarted()) {
+                it = calendarRuns.erase(it);
+            } else if (run->isFinished()) {
+                crontab->leaveToNextStart(run->processArgv().value(QStringLiteral("task_id")).toInt(), it.value());
+                it = calendarRuns.erase(it);
+            } else {
+                undecided = run;
+                ++it;
+            }
+        }
+        if (!undecided)
+            return;
+        if (bound.hasExpired())
+            break;
+        undecided->wait(QDeadlineTimer(qMin<qint64>(10, bound.remainingTime())));
+    }
+    for (auto it = calendarRuns.cbegin(); it != calendarRuns.cend(); ++it) {
+        if (it.key()->isProgramStarted())
+            continue;
+        VEK_LOG(QStringLiteral("task %1 may not run for its calendar time %2: its run had not started its program %3 "
+                               "s into the stop; counted as started, the next start does not run it")
+                        .arg(it.key()->processArgv().value(QStringLiteral("task_id")).toString(),
+                             it.value().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                             QString::number(boundMs / 1000)),
+                "error", 0);
+    }
 }
 
 QVariantMap VekPdtServerCorePrivate::baseProcessArgv(const QVariantMap &iTask)
@@ -440,6 +484,11 @@ void VekPdtServerCorePrivate::startProcess(VekPdtServerProcess *iProcess)
     Q_Q(VekPdtServerCore);
     VekPdtServerProcess *process = iProcess;
     runningProcesses.insert(process, true);
+    // A run of a calendar time: a stop that keeps it from starting leaves
+    // the time to the next start.
+    const QDateTime calendarTime = crontab ? crontab->firingTime() : QDateTime();
+    if (calendarTime.isValid())
+        calendarRuns.insert(process, calendarTime);
     // On the run's own thread, as it ends: a stop that waits for the runs
     // learns of each end at once.
     QObject::connect(
@@ -790,6 +839,7 @@ QString VekPdtServerCorePrivate::claimLockClause(const QSqlDatabase &iDatabase)
 void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
 {
     runningProcesses.remove(iProcess);
+    calendarRuns.remove(iProcess);
     {
         QMutexLocker locker(&endedMutex);
         endedRuns.remove(iProcess);
@@ -1019,6 +1069,8 @@ void VekPdtServerCore::appAboutToQuit()
 
 void VekPdtServerCore::requestStop() { VekPdtServerUtil::setStopRequested(); }
 
+void VekPdtServerCore::setStartedAt(const QDateTime &iMoment) { d->hostStartedAt = iMoment; }
+
 // ----------------------------------------------------------------------
 // Registration and CAM interfaces
 
@@ -1026,6 +1078,8 @@ bool VekPdtServerCore::initServiceInfo()
 {
     VEK_LOG(QStringLiteral("init service info."), "info", 1);
     d->startedAt = QDateTime::currentDateTime();
+    if (d->hostStartedAt.isValid() && d->hostStartedAt < d->startedAt)
+        d->startedAt = d->hostStartedAt;
     TSqlConnectionPoolV2::instance()->setConnectParameter(QVariant(d->config), QString());
 
     const QStringList hostParts = d->config.value(QStringLiteral("database_host")).toString().split(QLatin1Char(':'));
@@ -1160,6 +1214,21 @@ void VekPdtServerCore::loadTask()
     d->crontab = new VekPdtServerCrontab(nullptr);
     d->crontab->setDueSince(d->startedAt);
     d->startedAt = QDateTime();
+    // A name no script buffer file can take (".."). A service ran on this
+    // root before when the log folder holds a file besides this start's
+    // own (each start begins one): a memory missing then was lost.
+    const QFileInfo thisLog(TLogger::instance()->currentLogFileName());
+    const QString logDir = TLogger::instance()->logDir();
+    bool ranBefore = false;
+    if (!logDir.isEmpty()) {
+        for (const QFileInfo &log : QDir(logDir).entryInfoList(QDir::Files)) {
+            ranBefore = log.absoluteFilePath() != thisLog.absoluteFilePath();
+            if (ranBefore)
+                break;
+        }
+    }
+    d->crontab->setMemoryFile(appTempPath() + QStringLiteral("/service..state/schedule"), ranBefore);
+    d->crontab->setStopCheck(&VekPdtServerUtil::isStopRequested);
 
     VEK_LOG(QStringLiteral("start read task from database"), "info", 1);
     QVariantList rows;
@@ -1324,7 +1393,11 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
     // Ticks handled after a stop was asked for (queued behind a long
     // trigger when the signal came) start nothing.
     if (VekPdtServerUtil::isStopRequested()) {
-        VEK_LOG(QStringLiteral("task %1 not triggered: the service stops").arg(taskId), "debug", 5);
+        const QDateTime calendarTime = d->crontab ? d->crontab->firingTime() : QDateTime();
+        if (calendarTime.isValid())
+            d->crontab->leaveToNextStart(taskId, calendarTime);
+        else
+            VEK_LOG(QStringLiteral("task %1 not triggered: the service stops").arg(taskId), "debug", 5);
         return;
     }
     VEK_LOG(QStringLiteral("task %1 triggered").arg(taskId), "info", 1);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -43,6 +44,14 @@ public:
     //! also for ticks already waiting. Safe to call from a signal handler;
     //! the host still ends its event loop, which stops the service.
     static void requestStop();
+
+    //! The moment the host's start began: the first loadTask() after
+    //! initServiceInfo() reckons its calendar times from there when it is
+    //! earlier than initServiceInfo(). The service program hands the moment
+    //! its process started, so that a calendar time that falls within a
+    //! slow start (a loaded host) still fires. An invalid moment: from
+    //! initServiceInfo().
+    void setStartedAt(const QDateTime &iMoment);
 
 public Q_SLOTS:
     //! The program's folder, absolute (above a macOS bundle when inside one).
@@ -83,9 +92,11 @@ public Q_SLOTS:
     QString getNow();
     //! (Re)loads the active tasks, writes their script files and starts a new
     //! schedule thread with their triggers. The first load after
-    //! initServiceInfo() reckons calendar times from the moment that began:
-    //! one that fell within the start (the wait for left runs) fires once,
-    //! right after the load.
+    //! initServiceInfo() reckons calendar times from the moment the start
+    //! began (setStartedAt()): one that fell within the start (the wait for
+    //! left runs) fires once, right after the load. The schedule notes in
+    //! the temporary folder up to when it considered calendar times, and a
+    //! restart fires once those that came after that (see the service docs).
     void loadTask();
 
     /*!

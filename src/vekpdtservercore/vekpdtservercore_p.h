@@ -216,6 +216,14 @@ public:
     //! When initServiceInfo() began: the first loadTask() after it reckons
     //! its calendar times from there, over what the start waited for.
     QDateTime startedAt;
+    //! setStartedAt().
+    QDateTime hostStartedAt;
+    //! The runs of calendar times, each with its time, until they end.
+    QHash<VekPdtServerProcess *, QDateTime> calendarRuns;
+    //! At a stop, before the schedule retires: waits, within a bound, until
+    //! every run of a calendar time has started its program or ended, and
+    //! leaves the time of each that did not start to the next start.
+    void leaveUnstartedRuns();
     VekPdtServerCore *q_ptr;
 };
 

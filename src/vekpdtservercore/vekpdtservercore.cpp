@@ -1595,9 +1595,12 @@ void VekPdtServerCore::recoverLeftRuns()
     }
     d->endLeftRuns(left);
 #endif
-    // What the ledgers say, read from the folder before the clock starts.
-    for (VekPdtServerCorePrivate::LeftRun &run : left)
-        run.mark = run.ledger->mark();
+    // What the other ledgers say now, read from the folder before the
+    // clock starts.
+    for (VekPdtServerCorePrivate::LeftRun &run : left) {
+        if (!run.markFinal)
+            run.mark = run.ledger->mark();
+    }
     // At most one bound for all the statements; what fails is tried again
     // while the service runs.
     d->stopDeadline = QDeadlineTimer(kLockWaitMs);
@@ -1677,8 +1680,14 @@ void VekPdtServerCorePrivate::watchLeftRun(LeftRun &ioRun)
         ioRun.keeper = mark.keeper;
         ioRun.keeperStart = mark.keeperStart;
     }
-    isLeftRunGoing(ioRun);
-    if (ioRun.group > 0 || ioRun.keeper > 0) {
+    // A keeper writes nothing after the end it noted, and of a run of
+    // which nothing lives nobody else writes the mark: the mark read above
+    // is then what it says for good, and a start with many left runs opens
+    // each once. Without an end noted, a keeper may have noted it since.
+    const bool going = isLeftRunGoing(ioRun);
+    ioRun.mark = mark;
+    ioRun.markFinal = !going && mark.end != VekPdtServerRunLedger::End::None;
+    if (going) {
         VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: waiting up to %2 s for it "
                                "to end")
                         .arg(ioRun.taskId)

@@ -147,6 +147,8 @@ public:
         int row = -1;
         //! Its end mark once it is over, read once.
         VekPdtServerRunLedger::Mark mark;
+        //! The mark read when it was found is what it says for good.
+        bool markFinal = false;
     };
     //! The runs of services that are gone, from their ledgers.
     QList<LeftRun> findLeftRuns();

@@ -13,8 +13,10 @@
 // reserved, before the run started: the keeper notes there, in place and
 // needing no new space, first the run's group ("run GROUP GROUP_START KEEPER
 // KEEPER_START", start times in clock ticks after boot) before PROGRAM may
-// start, then "go" just before PROGRAM is let go, and at the end how the run
-// ended: "exit N" or "signal N" when PROGRAM ended by itself, "stopped" when
+// start; PROGRAM's own process notes "go" once the keeper let it go, before
+// its exec (so "go" is there exactly when PROGRAM may have run); and at the
+// end, before PROGRAM is reaped, the keeper notes how the run ended: "exit
+// N" or "signal N" when PROGRAM ended by itself, "stopped" when
 // a stop signal (SIGTERM, SIGINT, SIGHUP) reached the keeper while PROGRAM
 // still ran or after PROGRAM died of a signal (the stop the service sends to
 // the run's group may reach the program first), "failed N" when PROGRAM
@@ -205,12 +207,16 @@ bool writeNote(int iFd, off_t iAt, size_t iRoom, const char *iText)
     return true;
 }
 
-[[noreturn]] void runProgram(char *const iArgv[], int iGoFd, int iErrorFd)
+[[noreturn]] void runProgram(char *const iArgv[], int iGoFd, int iErrorFd, int iMark)
 {
     ::setpgid(0, 0);
     char go = 0;
     if (!readAll(iGoFd, &go, 1))
         ::_exit(127);
+    // Noted by the program's own process, once it was let go and before
+    // anything of the task runs: a keeper killed before it let the program
+    // go leaves no "go", one killed after it leaves it for sure.
+    writeNote(iMark, off_t(kGoNoteAt), kGoNoteSize, "go\n");
     sigset_t none;
     sigemptyset(&none);
     for (int signal = 1; signal < NSIG; ++signal)
@@ -284,7 +290,7 @@ pid_t startProgram(char *argv[], int iMark)
     if (pid == 0) {
         ::close(goPipe[1]);
         ::close(errorPipe[0]);
-        runProgram(argv + 2, goPipe[0], errorPipe[1]);
+        runProgram(argv + 2, goPipe[0], errorPipe[1], iMark);
     }
     ::close(goPipe[0]);
     ::close(errorPipe[1]);
@@ -315,9 +321,6 @@ pid_t startProgram(char *argv[], int iMark)
         tellService(noted ? ECANCELED : -noteError);
         return -1;
     }
-    // Noted before the program may run: a mark with "go" and no end tells
-    // a later service that the run's end is unknown.
-    noteInMark(iMark, argv[1], kGoNoteAt, kGoNoteSize, "go\n", false);
     crashPoint("keeper-released");
     const char go = 1;
     writeAll(goPipe[1], &go, 1);
@@ -337,15 +340,15 @@ pid_t startProgram(char *argv[], int iMark)
     return pid;
 }
 
-// Waits for the program and reaps it; false when that cannot be done.
-bool awaitProgram(pid_t iPid, int *oStatus)
+// Waits for the program's end without reaping it; false when that cannot
+// be done.
+bool awaitProgram(pid_t iPid, siginfo_t *oEnded)
 {
-    // The program's end is awaited without reaping it, and the stop signals
-    // are blocked before it is reaped: a stop that comes in between is then
-    // either judged against the ended program or not taken at all, never
-    // taken for a stop of a program that is already gone.
-    siginfo_t ended;
-    while (::waitid(P_PID, id_t(iPid), &ended, WEXITED | WNOWAIT) < 0) {
+    // The stop signals are blocked once the end is known and before it is
+    // judged: a stop that comes in between is then either judged against
+    // the ended program or not taken at all, never taken for a stop of a
+    // program that is already gone.
+    while (::waitid(P_PID, id_t(iPid), oEnded, WEXITED | WNOWAIT) < 0) {
         if (errno != EINTR)
             return false;
     }
@@ -354,11 +357,18 @@ bool awaitProgram(pid_t iPid, int *oStatus)
     for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&stops, stopSignal);
     ::sigprocmask(SIG_BLOCK, &stops, nullptr);
-    while (::waitpid(iPid, oStatus, 0) < 0) {
-        if (errno != EINTR)
-            return false;
-    }
     return true;
+}
+
+// Reaps the ended program; its wait status, or -1.
+int reapProgram(pid_t iPid)
+{
+    int status = 0;
+    while (::waitpid(iPid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return status;
 }
 
 // Ends the keeper the way the program ended.
@@ -405,20 +415,25 @@ int main(int argc, char *argv[])
     if (mark == -2)
         return 127;
     const pid_t pid = startProgram(argv, mark);
-    int status = 0;
-    if (pid < 0 || !awaitProgram(pid, &status))
+    siginfo_t ended;
+    if (pid < 0 || !awaitProgram(pid, &ended))
         return 127;
-    crashPoint("keeper-program-ended");
+    // Noted before the program is reaped: until the note is on disk, its
+    // end is known to the keeper alone.
     char end[kEndNoteSize];
     if (stopSignalled)
         std::snprintf(end, sizeof end, "stopped\n");
-    else if (WIFSIGNALED(status))
-        std::snprintf(end, sizeof end, "signal %d\n", WTERMSIG(status));
+    else if (ended.si_code == CLD_EXITED)
+        std::snprintf(end, sizeof end, "exit %d\n", ended.si_status);
     else
-        std::snprintf(end, sizeof end, "exit %d\n", WEXITSTATUS(status));
+        std::snprintf(end, sizeof end, "signal %d\n", ended.si_status);
     noteInMark(mark, argv[1], kEndNoteAt, kEndNoteSize, end, true);
+    crashPoint("keeper-program-ended");
+    const int status = reapProgram(pid);
     if (mark >= 0)
         ::close(mark);
+    if (status < 0)
+        return 127;
     tellService(status);
     return endAsProgram(status);
 }

@@ -12,12 +12,14 @@
 #include "tlogger.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -73,10 +75,49 @@ void keepStandardDescriptors()
     }
 }
 
+// When this process started, as the kernel counts it (from the fork that
+// became this program, through whatever it ran before): what the service's
+// start is reckoned from. Reaching main() and reading the configuration can
+// take seconds on a loaded host, and a calendar time that falls in between
+// is the start's to fire. iFallback when the kernel does not tell.
+QDateTime processStarted(const QDateTime &iFallback)
+{
+#if defined(Q_OS_LINUX) && defined(CLOCK_BOOTTIME)
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (ticksPerSecond <= 0 || !stat.open(QIODevice::ReadOnly))
+        return iFallback;
+    // The fields after the command's name (which may hold blanks and
+    // parentheses) begin with the state; the start is the 22nd field, in
+    // clock ticks of the boot clock.
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    bool startOk = false;
+    const qint64 startTicks = close > 0 ? fields.value(19).toLongLong(&startOk) : 0;
+    // The boot's moment on the wall clock as it is now, to the millisecond
+    // (the system's own boot time is whole seconds, and a quick restart
+    // would seem to begin before its predecessor stopped).
+    timespec wall = {};
+    timespec boot = {};
+    if (!startOk || startTicks < 0 || ::clock_gettime(CLOCK_REALTIME, &wall) != 0
+        || ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0)
+        return iFallback;
+    const qint64 bootMs = (qint64(wall.tv_sec) - qint64(boot.tv_sec)) * 1000
+                          + (qint64(wall.tv_nsec) - qint64(boot.tv_nsec)) / 1000000;
+    const QDateTime started = QDateTime::fromMSecsSinceEpoch(bootMs + startTicks * 1000 / ticksPerSecond);
+    // Later than main() only when the wall clock was set back meanwhile.
+    return started.isValid() && started < iFallback ? started : iFallback;
+#else
+    return iFallback;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const QDateTime mainEntered = QDateTime::currentDateTime();
     keepStandardDescriptors();
     // A write to an output nobody reads any more fails instead of ending the
     // service. Task runs get the default handling back before they start.
@@ -95,6 +136,7 @@ int main(int argc, char *argv[])
         qWarning("vekpdtserver: cannot watch SIGINT and SIGTERM");
 
     VekPdtServerCore *core = VekPdtServerCore::instance();
+    core->setStartedAt(processStarted(mainEntered));
     const QString root = core->appRootPath();
     core->setLogDir(root + QStringLiteral("/log"));
     const QString tempPath = root + QStringLiteral("/tmp");

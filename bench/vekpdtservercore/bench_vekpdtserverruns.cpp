@@ -5,6 +5,11 @@
 // and one after the other. Every run leaves one file named after its
 // argument file, so lost runs show; the service's temporary folder must hold
 // only the script buffer file afterwards.
+//
+//   bench_vekpdtserverruns            "crontab" runs, one per trigger
+//   bench_vekpdtserverruns tooling    runs of 200 tooling requests, claimed
+//                                     four to a trigger (50 triggers), each
+//                                     claim with its rows in the run table
 
 #include "vekpdtservercore.h"
 #include "vekpdtserverprocess.h"
@@ -55,6 +60,7 @@ int main(int argc, char *argv[])
     qunsetenv("WAYLAND_DISPLAY");
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
+    const bool tooling = app.arguments().value(1) == QLatin1String("tooling");
     VekPdtServerCore *core = VekPdtServerCore::instance();
     const QString root = core->appRootPath();
     const QString bin = core->appBinPath();
@@ -87,8 +93,7 @@ int main(int argc, char *argv[])
         db.open();
         QString scriptSql = script;
         scriptSql.replace(QLatin1Char('\''), QStringLiteral("''"));
-        const bool ok
-                = run(db,
+        bool ok = run(db,
                       QStringLiteral("CREATE TABLE mes_pdt_service (id INTEGER PRIMARY KEY, name TEXT, attr_data TEXT,"
                                      " host_name TEXT, host_ip TEXT, last_start_time TEXT, status TEXT)"))
                   && run(db,
@@ -106,7 +111,14 @@ int main(int argc, char *argv[])
                   // Never due while the benchmark runs: it fires the task itself.
                   && run(db,
                          QStringLiteral("INSERT INTO mes_pdt_service_script VALUES (1, 'trivial.js', NULL, 'active',"
-                                        " 'crontab', '{\"trigger_type\": \"INTERVAL\", \"value\": 86400}', NULL)"));
+                                        " '%1', '{\"trigger_type\": \"INTERVAL\", \"value\": 86400}', %2)")
+                                 .arg(tooling ? QStringLiteral("tooling_request") : QStringLiteral("crontab"),
+                                      tooling ? QStringLiteral("'{\"request_filter_sql\": \"1 = 1\"}'")
+                                              : QStringLiteral("NULL")))
+                  && run(db, QStringLiteral("CREATE TABLE mes_prod_tooling_request (id INTEGER PRIMARY KEY,"
+                                            " service_flag INTEGER, request_data TEXT)"));
+        for (int i = 1; ok && tooling && i <= kRuns; ++i)
+            run(db, QStringLiteral("INSERT INTO mes_prod_tooling_request VALUES (%1, 1, NULL)").arg(i));
         db.close();
         if (!ok) {
             out << "cannot set up the plant database\n";
@@ -139,7 +151,8 @@ int main(int argc, char *argv[])
     QDir().mkpath(results);
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < kRuns; ++i) {
+    // A claim takes at most four requests.
+    for (int i = 0; i < (tooling ? kRuns / 4 : kRuns); ++i) {
         QMetaObject::invokeMethod(core, "onCrontabTriggered", Q_ARG(int, 1), Q_ARG(QVariant, QVariant()));
     }
     const double dispatch = timer.elapsed() / 1000.0;
@@ -149,11 +162,18 @@ int main(int argc, char *argv[])
     }
     const double service = timer.elapsed() / 1000.0;
     const int serviceDone = QDir(results).entryList(QDir::Files).size();
+    // What a run leaves of its bookkeeping goes within a second or two.
+    QElapsedTimer settling;
+    settling.start();
+    while (QDir(tmp).entryList(QDir::Files).size() > 1 && settling.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const QStringList left = QDir(tmp).entryList(QDir::Files);
 
-    out << "runs: " << kRuns << " on " << QThread::idealThreadCount() << " cores\n"
+    out << (tooling ? "tooling-request runs: " : "crontab runs: ") << kRuns << " on " << QThread::idealThreadCount()
+        << " cores\n"
         << "service, all at once:     " << QString::number(service, 'f', 2) << " s, " << serviceDone
-        << " done (dispatching the 200 runs: " << QString::number(dispatch, 'f', 3) << " s)\n"
+        << " done (dispatching the " << (tooling ? "50 claims of 200 runs: " : "200 runs: ")
+        << QString::number(dispatch, 'f', 3) << " s)\n"
         << "shell loop, all at once:  " << QString::number(parallelLoop, 'f', 2) << " s, " << parallelDone
         << " done -> service/shell " << QString::number(service / parallelLoop, 'f', 2) << "x\n"
         << "shell loop, one by one:   " << QString::number(serialLoop, 'f', 2) << " s, " << serialDone

@@ -3,7 +3,9 @@
 
 #include "vekpdtservercrontab.h"
 #include "vekpdtserverprocess.h"
+#include "vekpdtserverprocess_p.h"
 #include "vekpdtserverrunledger_p.h"
+#include "vekpdtserverruntable_p.h"
 #include "vekpdtserverutil_p.h"
 
 #include "norvex.h"
@@ -76,6 +78,19 @@ const int kClaimLimitWithoutCam = 4;
 // and then how long after SIGTERM (and again after SIGKILL) their process
 // groups get.
 const int kShutdownGraceMs = 30000;
+// The test-only builds of the service take another grace from their
+// environment, so that the crash-point walk need not wait out the whole
+// of it in each of its cells; the shipped service has no such knob.
+int shutdownGraceMs()
+{
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+    bool isNumber = false;
+    const int grace = qEnvironmentVariableIntValue("VEK_PDTSERVER_GRACE_MS", &isNumber);
+    if (isNumber && grace > 0)
+        return grace;
+#endif
+    return kShutdownGraceMs;
+}
 const int kEndGraceMs = 5000;
 
 // The longest wait of a statement of the service for a lock (on SQLite:
@@ -90,6 +105,9 @@ const qint64 kStatementMs = 10000;
 const qint64 kFirstGiveBackWaitMs = 1000;
 // How often requests whose give-back failed are tried again.
 const int kGiveBackRetryMs = 10000;
+// How long the rows of kept runs wait for those of runs ending after them:
+// one statement removes them all.
+const int kKeptRowsDelayMs = 1000;
 // How long the runs left by a killed service get to end on SIGTERM, all
 // together, and then how long after SIGKILL.
 const int kLeftRunTermMs = 5000;
@@ -276,11 +294,55 @@ void VekPdtServerCorePrivate::dropCrontab()
         return;
     // A tick already queued must not reach the dispatcher with the next task table.
     QObject::disconnect(crontab, nullptr, q, nullptr);
+    if (VekPdtServerUtil::isStopRequested())
+        leaveUnstartedRuns();
+    crontab->retire();
     crontab->quit();
     crontab->wait();
     // Deferred: this may run inside one of the old object's own ticks.
     crontab->deleteLater();
     crontab = nullptr;
+}
+
+void VekPdtServerCorePrivate::leaveUnstartedRuns()
+{
+    // Once the stop is asked for, a run handed out either has started its
+    // program or never will: the start sees the stop and gives up, at once
+    // unless a keeper is slow to answer. Those that did not start leave
+    // their calendar times to the next start; one still undecided after the
+    // bound counts as started, so that no time fires twice.
+    const int boundMs = 2000;
+    const QDeadlineTimer bound(boundMs);
+    for (;;) {
+        VekPdtServerProcess *undecided = nullptr;
+        for (auto it = calendarRuns.begin(); it != calendarRuns.end();) {
+            VekPdtServerProcess *run = it.key();
+            if (run->isProgramStarted()) {
+                it = calendarRuns.erase(it);
+            } else if (run->isFinished()) {
+                crontab->leaveToNextStart(run->processArgv().value(QStringLiteral("task_id")).toInt(), it.value());
+                it = calendarRuns.erase(it);
+            } else {
+                undecided = run;
+                ++it;
+            }
+        }
+        if (!undecided)
+            return;
+        if (bound.hasExpired())
+            break;
+        undecided->wait(QDeadlineTimer(qMin<qint64>(10, bound.remainingTime())));
+    }
+    for (auto it = calendarRuns.cbegin(); it != calendarRuns.cend(); ++it) {
+        if (it.key()->isProgramStarted())
+            continue;
+        VEK_LOG(QStringLiteral("task %1 may not run for its calendar time %2: its run had not started its program %3 "
+                               "s into the stop; counted as started, the next start does not run it")
+                        .arg(it.key()->processArgv().value(QStringLiteral("task_id")).toString(),
+                             it.value().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                             QString::number(boundMs / 1000)),
+                "error", 0);
+    }
 }
 
 QVariantMap VekPdtServerCorePrivate::baseProcessArgv(const QVariantMap &iTask)
@@ -326,8 +388,7 @@ void VekPdtServerCorePrivate::lendCamInterface(const QString &iUser, QVariantMap
               {"cam_dir", "cam_dir"}});
 }
 
-VekPdtServerProcess *VekPdtServerCorePrivate::prepareRun(const QVariantMap &iArgv, const QVariant &iClaimXid,
-                                                         QString *oFailure)
+VekPdtServerProcess *VekPdtServerCorePrivate::prepareRun(const QVariantMap &iArgv, QString *oFailure)
 {
     Q_Q(VekPdtServerCore);
     auto *process = new VekPdtServerProcess(q);
@@ -337,10 +398,12 @@ VekPdtServerProcess *VekPdtServerCorePrivate::prepareRun(const QVariantMap &iArg
     record.insert(QStringLiteral("service_start"), serviceStartTime);
     record.insert(QStringLiteral("task_id"), iArgv.value(QStringLiteral("task_id")));
     const QVariant requestId = claimedRequest(iArgv);
-    if (requestId.isValid())
+    if (requestId.isValid()) {
         record.insert(QStringLiteral("request_id"), requestId);
-    if (iClaimXid.isValid())
-        record.insert(QStringLiteral("claim_xid"), iClaimXid);
+        // The claim writes the run's row in the run table; a record
+        // without this is one of an earlier version of the service.
+        record.insert(QStringLiteral("run_row"), true);
+    }
     record.insert(QStringLiteral("files"), process->runFiles());
     const QString recordPath = iArgv.value(QStringLiteral("app_temp_path")).toString() + QLatin1Char('/')
                                + TDataParse::getUuid() + QLatin1String(kRunRecordSuffix);
@@ -373,51 +436,36 @@ void VekPdtServerCorePrivate::dropPreparedRun(VekPdtServerProcess *iProcess)
     delete iProcess;
 }
 
-QVariant VekPdtServerCorePrivate::transactionId(const QSqlDatabase &iDatabase)
-{
-    if (iDatabase.driverName() != QLatin1String("QPSQL"))
-        return QVariant();
-    QSqlQuery query(iDatabase);
-    if (!query.exec(QStringLiteral("SELECT txid_current()")) || !query.next())
-        return QVariant();
-    return query.value(0).toLongLong();
-}
-
-VekPdtServerRunLedger::Claim VekPdtServerCorePrivate::claimState(const QVariantMap &iRecord,
-                                                                 const VekPdtServerRunLedger::Mark &iMark)
-{
-    using Claim = VekPdtServerRunLedger::Claim;
-    // Noted once the commit returned; a group is made only after it.
-    if (iMark.claimCommitted || iMark.group > 0 || iMark.released || iMark.end != VekPdtServerRunLedger::End::None)
-        return Claim::Committed;
-    // Killed between the files and the note: where the server keeps the
-    // transaction's fate, it tells.
-    const QVariant xid = iRecord.value(QStringLiteral("claim_xid"));
-    const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
-    if (!xid.isValid() || database.driverName() != QLatin1String("QPSQL"))
-        return Claim::Unknown;
-    boundStatements(database);
-    QSqlQuery query(database);
-    if (!query.exec(QStringLiteral("SELECT txid_status(%1)").arg(xid.toLongLong())) || !query.next()
-        || query.isNull(0))
-        return Claim::Unknown;
-    // "in progress" is the transaction of a session whose service is gone:
-    // nobody is left to commit it.
-    return query.value(0).toString() == QLatin1String("committed") ? Claim::Committed : Claim::NotCommitted;
-}
-
-int VekPdtServerCorePrivate::requestRow(const QVariant &iRequestId)
+bool VekPdtServerCorePrivate::ensureRunTable(bool iLog)
 {
     const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
     boundStatements(database);
-    QSqlQuery query(database);
-    if (!query.exec(QStringLiteral("SELECT service_flag FROM mes_prod_tooling_request WHERE id = %1")
-                            .arg(requestIdText(iRequestId, database))))
-        return -1;
-    // A request that is gone is nobody's to give back.
-    if (!query.next())
-        return 0;
-    return query.value(0).toInt() == 1 ? 1 : 0;
+    bool created = false;
+    QString error;
+    runTableReady = VekPdtServerRunTable::ensure(database, &created, &error);
+    runTableMadeNow = runTableMadeNow || created;
+    if (created) {
+        VEK_LOG(QStringLiteral("run table [%1] made").arg(VekPdtServerRunTable::name()), "info", 1);
+    } else if (!runTableReady && iLog) {
+        VEK_LOG(QStringLiteral("run table [%1] can be neither found nor made: %2; no tooling request is claimed "
+                               "until it can be")
+                        .arg(VekPdtServerRunTable::name(), error),
+                "error", 0);
+    }
+    return runTableReady;
+}
+
+bool VekPdtServerCorePrivate::mayClaim(int iTaskId)
+{
+    if (runTableReady)
+        return true;
+    // Tried again every few seconds, not at every tick of every task.
+    if (!runTableRetry.hasExpired()) {
+        VEK_LOG(QStringLiteral("task %1 claims nothing: the run table is missing").arg(iTaskId), "debug", 5);
+        return false;
+    }
+    runTableRetry = QDeadlineTimer(kGiveBackRetryMs);
+    return ensureRunTable(true);
 }
 
 QString VekPdtServerCorePrivate::requestIdText(const QVariant &iRequestId, const QSqlDatabase &iDatabase)
@@ -436,6 +484,11 @@ void VekPdtServerCorePrivate::startProcess(VekPdtServerProcess *iProcess)
     Q_Q(VekPdtServerCore);
     VekPdtServerProcess *process = iProcess;
     runningProcesses.insert(process, true);
+    // A run of a calendar time: a stop that keeps it from starting leaves
+    // the time to the next start.
+    const QDateTime calendarTime = crontab ? crontab->firingTime() : QDateTime();
+    if (calendarTime.isValid())
+        calendarRuns.insert(process, calendarTime);
     // On the run's own thread, as it ends: a stop that waits for the runs
     // learns of each end at once.
     QObject::connect(
@@ -457,61 +510,68 @@ QVariant VekPdtServerCorePrivate::claimedRequest(const QVariantMap &iArgv)
     return request.isValid() ? request.toMap().value(QStringLiteral("id")) : QVariant();
 }
 
-bool VekPdtServerCorePrivate::giveBackRequest(const QVariant &iRequestId, int iTaskId, const QString &iWhy,
-                                              qint64 iLockWaitMs, bool *oFailed)
+bool VekPdtServerCorePrivate::giveBack(const Ledger &iLedger, const Settlement &iRun, qint64 iLockWaitMs)
 {
-    *oFailed = true;
+    const QString request = iRun.requestId.toString();
     // At stop (and at start) a locked database must not hold the service
     // past its bound: what is left of it bounds the wait for the lock, and a
     // request that cannot go back is named (its ledger keeps it).
     if (stopDeadline.hasExpired()) {
         VEK_LOG(QStringLiteral("give back tooling request %1 of task %2 failed: no time is left for it")
-                        .arg(iRequestId.toString())
-                        .arg(iTaskId),
+                        .arg(request)
+                        .arg(iRun.taskId),
                 "error", 0);
         return false;
     }
-    // Only a request still marked taken goes back.
+    // The run table says whether the give-back went through: the note only
+    // tells the next start that it was decided, which for a left run it
+    // decides again the same way from what lies on disk.
+    if (!iLedger->isAdopted())
+        iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::InFlight);
+    VEK_CRASH_POINT("service-give-back");
     const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
     boundStatements(database, iLockWaitMs);
-    QSqlQuery query(database);
-    if (!query.exec(QStringLiteral("UPDATE mes_prod_tooling_request SET service_flag = 1"
-                                   " WHERE id = %1 AND service_flag = 0")
-                            .arg(requestIdText(iRequestId, database)))) {
+    const QString requestLiteral = requestIdText(iRun.requestId, database);
+    QString error;
+    VekPdtServerRunTable::GiveBack done = VekPdtServerRunTable::GiveBack::Failed;
+    if (iRun.legacy) {
+        // Only a request still marked taken goes back.
+        QSqlQuery query(database);
+        if (query.exec(QStringLiteral("UPDATE mes_prod_tooling_request SET service_flag = 1 WHERE id = %1 AND "
+                                      "service_flag = 0")
+                               .arg(requestLiteral)))
+            done = query.numRowsAffected() != 0 ? VekPdtServerRunTable::GiveBack::GivenBack
+                                                : VekPdtServerRunTable::GiveBack::NotTaken;
+        else
+            error = query.lastError().text();
+    } else {
+        done = VekPdtServerRunTable::giveBack(database, iLedger->runId(), requestLiteral, &error);
+    }
+    if (done == VekPdtServerRunTable::GiveBack::Failed) {
         VEK_LOG(QStringLiteral("give back tooling request %1 of task %2 failed: %3")
-                        .arg(iRequestId.toString())
-                        .arg(iTaskId)
-                        .arg(query.lastError().text()),
+                        .arg(request)
+                        .arg(iRun.taskId)
+                        .arg(error),
                 "error", 0);
+        if (!iLedger->isAdopted())
+            iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Owed);
         return false;
     }
-    *oFailed = false;
+    VEK_CRASH_POINT("service-give-back-committed");
     // Said only of a request that went back.
-    if (query.numRowsAffected() != 0) {
+    if (done == VekPdtServerRunTable::GiveBack::GivenBack) {
         VEK_LOG(QStringLiteral("tooling request %1 of task %2 given back: %3")
-                        .arg(iRequestId.toString())
-                        .arg(iTaskId)
-                        .arg(iWhy),
+                        .arg(request)
+                        .arg(iRun.taskId)
+                        .arg(iRun.why),
                 "info", 1);
-    }
-    return true;
-}
-
-bool VekPdtServerCorePrivate::giveBack(const Ledger &iLedger, const QVariant &iRequestId, int iTaskId,
-                                       const QString &iWhy, qint64 iLockWaitMs)
-{
-    // Noted on disk before the statement: a service killed after it went
-    // through leaves a ledger that says so, and the next start gives no
-    // request back a second time (another service may have taken it since).
-    if (!mayGiveBack(iRequestId, iTaskId, iLedger->recordPath())
-        || !iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::InFlight))
-        return false;
-    VEK_CRASH_POINT("service-give-back");
-    bool failed = true;
-    giveBackRequest(iRequestId, iTaskId, iWhy, iLockWaitMs, &failed);
-    if (failed) {
-        iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Owed);
-        return false;
+    } else if (done == VekPdtServerRunTable::GiveBack::NotTheRuns) {
+        VEK_LOG(QStringLiteral("tooling request %1 of task %2 not given back: its run holds no row in %3 any more, so "
+                               "the request is not the run's to give back")
+                        .arg(request)
+                        .arg(iRun.taskId)
+                        .arg(VekPdtServerRunTable::name()),
+                "error", 0);
     }
     settleLedger(iLedger);
     return true;
@@ -519,10 +579,17 @@ bool VekPdtServerCorePrivate::giveBack(const Ledger &iLedger, const QVariant &iR
 
 void VekPdtServerCorePrivate::settleLedger(const Ledger &iLedger)
 {
-    // A folder that cannot be written keeps the files: the ledger notes the
-    // run settled through the mark it holds open, and the files go later.
-    if (!iLedger->remove()) {
+    // Noted first through the mark the service holds open: a folder that
+    // cannot be written keeps the files, and the next start then only
+    // removes them. A left run's ledger notes it only then: the run table
+    // tells the same of a request, and opening each mark anew would cost a
+    // start with many left runs dearly.
+    if (!iLedger->isAdopted())
         iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Settled);
+    VEK_CRASH_POINT("service-settled");
+    if (!iLedger->remove()) {
+        if (iLedger->isAdopted())
+            iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Settled);
         staleLedgers.append(iLedger);
         startRetryTimer();
     }
@@ -541,14 +608,77 @@ void VekPdtServerCorePrivate::startRetryTimer()
         giveBackTimer->start();
 }
 
-void VekPdtServerCorePrivate::keepForGiveBack(const QVariant &iRequestId, int iTaskId, const Ledger &iLedger,
-                                              const QString &iWhy)
+void VekPdtServerCorePrivate::keepForGiveBack(const Ledger &iLedger, const Settlement &iRun)
 {
     // The ledger says what this service owes: a service that starts after
-    // this one ended gives the request back.
-    iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Owed);
-    keptRequests.append({iRequestId, iTaskId, iLedger, iWhy});
+    // this one ended gives the request back (its row is still there). A
+    // left run's ledger needs no note: it is decided the same way again.
+    if (!iLedger->isAdopted())
+        iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Owed);
+    keptRequests.append({iLedger, iRun});
     startRetryTimer();
+}
+
+void VekPdtServerCorePrivate::keepRequest(const Ledger &iLedger, const Settlement &iRun)
+{
+    Q_Q(VekPdtServerCore);
+    if (iRun.legacy || !iLedger->hasRunRow()) {
+        settleLedger(iLedger);
+        return;
+    }
+    // A left run is decided by what lies on disk and in the run table, the
+    // same again at a later start: only a live run's decision, which took
+    // in what its thread saw, needs the note.
+    if (!iLedger->isAdopted())
+        iLedger->noteGiveBack(VekPdtServerRunLedger::GiveBack::Kept);
+    VEK_CRASH_POINT("service-kept");
+    keptLedgers.append(iLedger);
+    // The rows of the runs that end meanwhile go in the same statement.
+    if (!keptTimer) {
+        keptTimer = new QTimer(q);
+        keptTimer->setSingleShot(true);
+        keptTimer->setInterval(kKeptRowsDelayMs);
+        QObject::connect(keptTimer, &QTimer::timeout, q, [this]() { flushKeptRows(kFirstGiveBackWaitMs); });
+    }
+    if (!VekPdtServerUtil::isStopRequested() && !keptTimer->isActive())
+        keptTimer->start();
+}
+
+void VekPdtServerCorePrivate::flushKeptRows(qint64 iLockWaitMs)
+{
+    if (keptLedgers.isEmpty())
+        return;
+    QString error;
+    QStringList removed;
+    bool done = false;
+    if (stopDeadline.hasExpired()) {
+        error = QStringLiteral("no time is left for it");
+    } else {
+        QStringList ids;
+        for (const Ledger &ledger : qAsConst(keptLedgers))
+            ids << ledger->runId();
+        const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
+        boundStatements(database, iLockWaitMs);
+        done = VekPdtServerRunTable::remove(database, ids, &removed, &error);
+    }
+    const QSet<QString> gone(removed.cbegin(), removed.cend());
+    const QList<Ledger> kept = keptLedgers;
+    keptLedgers.clear();
+    for (const Ledger &ledger : kept) {
+        if (gone.contains(ledger->runId().toLower()) || !VekPdtServerRunTable::isRunId(ledger->runId()))
+            settleLedger(ledger);
+        else
+            keptLedgers.append(ledger);
+    }
+    // The requests stay taken all the same; only the rows wait, and a start
+    // after this service finds them by the ledgers kept with them.
+    if (!done) {
+        VEK_LOG(QStringLiteral("remove the rows of %1 settled runs from %2 failed: %3; tried again later")
+                        .arg(keptLedgers.size())
+                        .arg(VekPdtServerRunTable::name(), error),
+                "error", 0);
+        startRetryTimer();
+    }
 }
 
 void VekPdtServerCorePrivate::retryGiveBacks()
@@ -575,39 +705,26 @@ void VekPdtServerCorePrivate::retryGiveBacks()
             continue;
         }
         const qint64 lockWaitMs = stopping ? kLockWaitMs : qMax<qint64>(1, budget.remainingTime());
-        if (!stuckRecord(request.ledger->recordPath()).isEmpty()
-            || !giveBack(request.ledger, request.requestId, request.taskId, request.why, lockWaitMs))
+        if (!giveBack(request.ledger, request.run, lockWaitMs))
             failed.append(request);
     }
     keptRequests += failed;
-    if ((!keptRequests.isEmpty() || !staleLedgers.isEmpty()) && !stopping)
+    if (!keptLedgers.isEmpty() && (stopping || !budget.hasExpired()))
+        flushKeptRows(stopping ? kLockWaitMs : qMax<qint64>(1, budget.remainingTime()));
+    if ((!keptRequests.isEmpty() || !staleLedgers.isEmpty() || !keptLedgers.isEmpty()) && !stopping)
         startRetryTimer();
 }
 
-QString VekPdtServerCorePrivate::stuckRecord(const QString &iRecord)
+VekPdtServerRunLedger::Action VekPdtServerCorePrivate::decideRun(const VekPdtServerRunLedger::Observation &iSeen,
+                                                                 const Ledger &iLedger, int iTaskId)
 {
-#ifdef Q_OS_UNIX
-    if (!iRecord.isEmpty()
-        && ::access(QFile::encodeName(QFileInfo(iRecord).absolutePath()).constData(), W_OK | X_OK) != 0)
-        return qt_error_string(errno);
-#else
-    Q_UNUSED(iRecord);
-#endif
-    return QString();
-}
-
-bool VekPdtServerCorePrivate::mayGiveBack(const QVariant &iRequestId, int iTaskId, const QString &iRecord)
-{
-    const QString stuck = stuckRecord(iRecord);
-    if (stuck.isEmpty())
-        return true;
-    VEK_LOG(QStringLiteral("tooling request %1 of task %2 not given back yet: its run record [%3] could not be "
-                           "removed (%4); it stays taken, and goes back once the folder can be written")
-                    .arg(iRequestId.toString())
+    const int row = VekPdtServerRunLedger::decideRow(iSeen);
+    VEK_LOG(QStringLiteral("run [%1] of task %2: recovery table row %3")
+                    .arg(iLedger->runId())
                     .arg(iTaskId)
-                    .arg(iRecord, stuck),
-            "error", 0);
-    return false;
+                    .arg(row + 1),
+            "debug", 5);
+    return VekPdtServerRunLedger::decide(iSeen);
 }
 
 void VekPdtServerCorePrivate::settle(const Ledger &iLedger, VekPdtServerRunLedger::Action iAction,
@@ -625,34 +742,35 @@ void VekPdtServerCorePrivate::settle(const Ledger &iLedger, VekPdtServerRunLedge
     };
     switch (iAction) {
     case A::GiveBack:
-        if (!giveBack(iLedger, iRun.requestId, iRun.taskId, iRun.why, kFirstGiveBackWaitMs))
-            keepForGiveBack(iRun.requestId, iRun.taskId, iLedger, iRun.why);
+        if (!giveBack(iLedger, iRun, kFirstGiveBackWaitMs))
+            keepForGiveBack(iLedger, iRun);
         return;
     case A::Leave:
-        named(QStringLiteral("left as it is: its row cannot be read now; a later start looks at it again"), true);
+        named(QStringLiteral("left as it is: the run table cannot be read now; a later start looks at it again"), true);
         return;
     case A::KeepUnknownEnd:
-        named(iRun.left ? QStringLiteral("stays taken: the keeper of its run was ended with the service, how the run "
-                                         "ended is unknown")
-                        : QStringLiteral("stays taken: the keeper of its run was ended, how the run ended is unknown"),
+        named(QStringLiteral("stays taken: the program of its run outlived its keeper and ended unseen, whether it "
+                             "did its work is unknown"),
               true);
-        break;
-    case A::KeepUnknownClaim:
-        named(QStringLiteral("stays taken: whether the claim of the stopped service was committed is unknown, and "
-                             "another service may have taken it since"),
+        keepRequest(iLedger, iRun);
+        return;
+    case A::KeepUnknownOwner:
+        named(QStringLiteral("is left as it is: its run's record holds no row in %1 (an earlier version of the "
+                             "service wrote it), so whether its claim or its give-back went through is unknown")
+                      .arg(VekPdtServerRunTable::name()),
               true);
-        break;
-    case A::KeepUnknownGiveBack:
-        named(QStringLiteral("stays taken: whether its give-back by the stopped service went through is unknown, "
-                             "and another service may have taken it since"),
-              true);
-        break;
+        settleLedger(iLedger);
+        return;
     case A::KeepDone:
         if (iRun.left)
             named(QStringLiteral("stays taken: its run ended by itself (%1) while no service watched it")
-                          .arg(iLedger->mark().endNote),
+                          .arg(iRun.endNote),
                   false);
-        break;
+        keepRequest(iLedger, iRun);
+        return;
+    case A::Keep:
+        keepRequest(iLedger, iRun);
+        return;
     case A::Forget:
     case A::Wait:
     case A::End:
@@ -721,6 +839,7 @@ QString VekPdtServerCorePrivate::claimLockClause(const QSqlDatabase &iDatabase)
 void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
 {
     runningProcesses.remove(iProcess);
+    calendarRuns.remove(iProcess);
     {
         QMutexLocker locker(&endedMutex);
         endedRuns.remove(iProcess);
@@ -741,28 +860,41 @@ void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
     const Ledger ledger = runLedgers.take(iProcess);
     if (!ledger)
         return;
-    // The same table as for a run a stopped service left: its claim was
-    // committed (it started only then), and what its keeper noted (or the
-    // service saw itself, without a keeper) says how it ended.
+    // The same table as for a run a stopped service left: the request is
+    // the run's (it started only once its claim committed), and what its
+    // keeper noted (or the service saw itself, without a keeper) says how it
+    // ended; where the keeper was lost, what the service saw of its program.
     using End = VekPdtServerRunLedger::End;
     VekPdtServerRunLedger::Observation seen;
     seen.request = claimedRequest(argv).isValid();
-    seen.claim = VekPdtServerRunLedger::Claim::Committed;
-    seen.row = 0;
-    seen.released = iProcess->isProgramStarted() || iProcess->isEndUnknown();
-    if (iProcess->isEndUnknown())
-        seen.end = End::None;
-    else if (!iProcess->isProgramStarted())
-        seen.end = End::NotStarted;
-    else
-        seen.end = iProcess->isEndedByService() ? End::ByService : End::ByItself;
+    seen.row = VekPdtServerRunLedger::Row::Present;
+    const bool started = iProcess->isProgramStarted();
+    const End told = !started ? End::NotStarted : iProcess->isEndedByService() ? End::ByService : End::ByItself;
+    if (iProcess->hasKeeper()) {
+        const VekPdtServerRunLedger::Mark mark = ledger->mark();
+        seen.released = mark.released || (started && !iProcess->isEndUnknown());
+        seen.end = mark.end;
+        // A keeper that told the service how the run ended noted it too;
+        // a mark that cannot be read does not unsay it.
+        if (seen.end == End::None && !iProcess->isEndUnknown())
+            seen.end = told;
+        // What the run's thread saw counts also where it could not be noted.
+        VekPdtServerRunLedger::Watch seenByThread = VekPdtServerRunLedger::Watch::None;
+        {
+            QMutexLocker locker(&iProcess->d->programMutex);
+            seenByThread = iProcess->d->watch;
+        }
+        seen.watch = qMax(mark.watch, seenByThread);
+    } else {
+        seen.released = started;
+        seen.end = told;
+    }
     Settlement run;
     run.requestId = claimedRequest(argv);
     run.taskId = taskId;
-    run.why = iProcess->isProgramStarted() ? QStringLiteral("its run was ended by the service")
-                                           : QStringLiteral("its run never started");
+    run.why = VekPdtServerRunLedger::giveBackReason(seen);
     VEK_CRASH_POINT("service-run-ended");
-    settle(ledger, VekPdtServerRunLedger::decide(seen), run);
+    settle(ledger, decideRun(seen, ledger, taskId), run);
 }
 
 void VekPdtServerCorePrivate::settleEndedRuns()
@@ -924,15 +1056,20 @@ void VekPdtServerCore::appAboutToQuit()
     VekPdtServerUtil::setStopRequested();
     if (d->giveBackTimer)
         d->giveBackTimer->stop();
+    if (d->keptTimer)
+        d->keptTimer->stop();
     d->dropCrontab();
     waitRunningProcesses();
-    // Requests whose give-back failed get one more try; what still fails
-    // stays in its run record for the next start.
-    if (!d->keptRequests.isEmpty())
+    // Requests whose give-back failed get one more try, and the rows of the
+    // kept runs go; what still fails stays in its run record for the next
+    // start.
+    if (!d->keptRequests.isEmpty() || !d->keptLedgers.isEmpty())
         d->retryGiveBacks();
 }
 
 void VekPdtServerCore::requestStop() { VekPdtServerUtil::setStopRequested(); }
+
+void VekPdtServerCore::setStartedAt(const QDateTime &iMoment) { d->hostStartedAt = iMoment; }
 
 // ----------------------------------------------------------------------
 // Registration and CAM interfaces
@@ -941,6 +1078,8 @@ bool VekPdtServerCore::initServiceInfo()
 {
     VEK_LOG(QStringLiteral("init service info."), "info", 1);
     d->startedAt = QDateTime::currentDateTime();
+    if (d->hostStartedAt.isValid() && d->hostStartedAt < d->startedAt)
+        d->startedAt = d->hostStartedAt;
     TSqlConnectionPoolV2::instance()->setConnectParameter(QVariant(d->config), QString());
 
     const QStringList hostParts = d->config.value(QStringLiteral("database_host")).toString().split(QLatin1Char(':'));
@@ -1010,6 +1149,9 @@ bool VekPdtServerCore::initServiceInfo()
         }
     }
     VEK_LOG(QStringLiteral("service info saved into database."), "info", 1);
+    // The service's own table, made when missing: what it cannot make keeps
+    // the tooling requests open, the tasks of the calendar run all the same.
+    d->ensureRunTable(true);
 
     const QVariantList cams = serviceCamInterfaces(service.value(QStringLiteral("attr_data")), serviceName());
     for (const QVariant &entry : cams) {
@@ -1072,6 +1214,21 @@ void VekPdtServerCore::loadTask()
     d->crontab = new VekPdtServerCrontab(nullptr);
     d->crontab->setDueSince(d->startedAt);
     d->startedAt = QDateTime();
+    // A name no script buffer file can take (".."). A service ran on this
+    // root before when the log folder holds a file besides this start's
+    // own (each start begins one): a memory missing then was lost.
+    const QFileInfo thisLog(TLogger::instance()->currentLogFileName());
+    const QString logDir = TLogger::instance()->logDir();
+    bool ranBefore = false;
+    if (!logDir.isEmpty()) {
+        for (const QFileInfo &log : QDir(logDir).entryInfoList(QDir::Files)) {
+            ranBefore = log.absoluteFilePath() != thisLog.absoluteFilePath();
+            if (ranBefore)
+                break;
+        }
+    }
+    d->crontab->setMemoryFile(appTempPath() + QStringLiteral("/service..state/schedule"), ranBefore);
+    d->crontab->setStopCheck(&VekPdtServerUtil::isStopRequested);
 
     VEK_LOG(QStringLiteral("start read task from database"), "info", 1);
     QVariantList rows;
@@ -1236,7 +1393,11 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
     // Ticks handled after a stop was asked for (queued behind a long
     // trigger when the signal came) start nothing.
     if (VekPdtServerUtil::isStopRequested()) {
-        VEK_LOG(QStringLiteral("task %1 not triggered: the service stops").arg(taskId), "debug", 5);
+        const QDateTime calendarTime = d->crontab ? d->crontab->firingTime() : QDateTime();
+        if (calendarTime.isValid())
+            d->crontab->leaveToNextStart(taskId, calendarTime);
+        else
+            VEK_LOG(QStringLiteral("task %1 not triggered: the service stops").arg(taskId), "debug", 5);
         return;
     }
     VEK_LOG(QStringLiteral("task %1 triggered").arg(taskId), "info", 1);
@@ -1276,7 +1437,7 @@ void VekPdtServerCorePrivate::startCrontabRun(int iTaskId, const QVariantMap &iB
         lendCamInterface(free.first(), argv);
     }
     QString failure;
-    if (VekPdtServerProcess *run = prepareRun(argv, QVariant(), &failure)) {
+    if (VekPdtServerProcess *run = prepareRun(argv, &failure)) {
         startProcess(run);
         return;
     }
@@ -1315,12 +1476,17 @@ QList<VekPdtServerProcess *> VekPdtServerCorePrivate::claimRuns(int iTaskId, con
                                                                 const QVariantMap &iBase, QStringList iFree,
                                                                 int iLimit)
 {
+    Q_Q(VekPdtServerCore);
+    // Without the run table no claim could be known to have committed: the
+    // requests stay open.
+    if (!mayClaim(iTaskId))
+        return QList<VekPdtServerProcess *>();
     const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
     boundStatements(database);
     TSqlQueryV2 query(database);
     // The claim commits only once every file of its runs is on disk, and
-    // each run's ledger notes the commit once it returned: a service killed
-    // in between leaves either no claim, or ledgers that name it.
+    // with it the runs' rows in the run table: a service killed in between
+    // leaves either no claim and no rows, or both.
     query.begin();
     const QStringList ids = selectClaimIds(
             query, iTask.value(QStringLiteral("attr_data")).toMap().value(QStringLiteral("request_filter_sql")).toString(),
@@ -1335,17 +1501,20 @@ QList<VekPdtServerProcess *> VekPdtServerCorePrivate::claimRuns(int iTaskId, con
     QString failure;
     QList<VekPdtServerProcess *> runs;
     if (!query.lastError().isValid() && !stopping) {
-        const QVariant xid = claimed.isEmpty() ? QVariant() : transactionId(database);
+        QList<VekPdtServerRunTable::Entry> rows;
         for (const QVariant &request : qAsConst(claimed)) {
             QVariantMap argv = iBase;
             argv.insert(QStringLiteral("tooling_request_data"), request.toMap());
             if (!iFree.isEmpty())
                 lendCamInterface(iFree.takeFirst(), argv);
-            VekPdtServerProcess *run = prepareRun(argv, xid, &failure);
+            VekPdtServerProcess *run = prepareRun(argv, &failure);
             if (!run)
                 break;
             runs << run;
+            rows.append({runLedgers.value(run)->runId(), requestIdText(claimedRequest(argv), database)});
         }
+        if (failure.isEmpty() && !rows.isEmpty())
+            query.execSql(VekPdtServerRunTable::insertStatement(database, rows, q->serviceName()));
     }
     if (!runs.isEmpty())
         VEK_CRASH_POINT("service-claim-prepared");
@@ -1358,9 +1527,6 @@ QList<VekPdtServerProcess *> VekPdtServerCorePrivate::claimRuns(int iTaskId, con
     }
     if (committed && !runs.isEmpty()) {
         VEK_CRASH_POINT("service-claim-committed");
-        for (VekPdtServerProcess *run : qAsConst(runs))
-            runLedgers.value(run)->noteClaimCommitted();
-        VEK_CRASH_POINT("service-claim-noted");
         return runs;
     }
     // The rows come back before the commit: a refused commit leaves them
@@ -1401,16 +1567,48 @@ void VekPdtServerCore::recoverLeftRuns()
     // runs of their tasks nor keep their files: they are ended, all within
     // one bound, before the tasks are loaded and their times reckoned. A
     // stop asked for meanwhile cuts the grace short.
-    const QDeadlineTimer grace(kShutdownGraceMs);
-    while (d->anyLeftRunGoing(left) && !grace.hasExpired() && !VekPdtServerUtil::isStopRequested())
+    const QDeadlineTimer grace(shutdownGraceMs());
+    for (;;) {
+        // The table's first rows: a run going is waited for within the
+        // grace, and ended after it.
+        bool waiting = false;
+        for (VekPdtServerCorePrivate::LeftRun &run : left) {
+            VekPdtServerRunLedger::Observation seen;
+            seen.going = d->isLeftRunGoing(run);
+            seen.graceOver = grace.hasExpired() || VekPdtServerUtil::isStopRequested();
+            if (!seen.going)
+                continue;
+            const int row = VekPdtServerRunLedger::decideRow(seen);
+            if (row != run.row) {
+                run.row = row;
+                VEK_LOG(QStringLiteral("run [%1] of task %2: recovery table row %3")
+                                .arg(run.ledger->runId())
+                                .arg(run.taskId)
+                                .arg(row + 1),
+                        "debug", 5);
+            }
+            waiting = waiting || VekPdtServerRunLedger::decide(seen) == VekPdtServerRunLedger::Action::Wait;
+        }
+        if (!waiting)
+            break;
         QThread::msleep(200);
+    }
     d->endLeftRuns(left);
 #endif
-    // At most one bound for all the give-backs; what fails is tried again
+    // What the other ledgers say now, read from the folder before the
+    // clock starts.
+    for (VekPdtServerCorePrivate::LeftRun &run : left) {
+        if (!run.markFinal)
+            run.mark = run.ledger->mark();
+    }
+    // At most one bound for all the statements; what fails is tried again
     // while the service runs.
     d->stopDeadline = QDeadlineTimer(kLockWaitMs);
+    d->readLeftRows(left);
     for (VekPdtServerCorePrivate::LeftRun &run : left)
         d->settleLeftRun(run);
+    // The rows of the requests that stay taken, in few statements.
+    d->flushKeptRows(kLockWaitMs);
     d->stopDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
     // The tasks are loaded next, with the usual bounds, not with what was
     // left of this one.
@@ -1474,17 +1672,26 @@ void VekPdtServerCorePrivate::watchLeftRun(LeftRun &ioRun)
     // noted, or when that process is gone and the group lives on (its
     // number is not handed out again while the group exists).
     const qint64 leaderStart = VekPdtServerUtil::processStartTime(group);
-    if (group > 0 && (leaderStart == 0 || leaderStart == groupStart) && VekPdtServerUtil::isGroupAlive(group))
+    if (group > 0 && (leaderStart == 0 || leaderStart == groupStart) && VekPdtServerUtil::isGroupAlive(group)) {
         ioRun.group = group;
+        ioRun.groupStart = groupStart;
+    }
     if (mark.keeper > 0 && VekPdtServerUtil::isSameProcessAlive(mark.keeper, mark.keeperStart)) {
         ioRun.keeper = mark.keeper;
         ioRun.keeperStart = mark.keeperStart;
     }
-    if (ioRun.group > 0 || ioRun.keeper > 0) {
+    // A keeper writes nothing after the end it noted, and of a run of
+    // which nothing lives nobody else writes the mark: the mark read above
+    // is then what it says for good, and a start with many left runs opens
+    // each once. Without an end noted, a keeper may have noted it since.
+    const bool going = isLeftRunGoing(ioRun);
+    ioRun.mark = mark;
+    ioRun.markFinal = !going && mark.end != VekPdtServerRunLedger::End::None;
+    if (going) {
         VEK_LOG(QStringLiteral("run of task %1 left by a stopped service still runs: waiting up to %2 s for it "
                                "to end")
                         .arg(ioRun.taskId)
-                        .arg(kShutdownGraceMs / 1000),
+                        .arg(shutdownGraceMs() / 1000),
                 "info", 1);
     }
 }
@@ -1495,6 +1702,22 @@ bool VekPdtServerCorePrivate::isLeftRunGoing(LeftRun &ioRun)
         ioRun.group = 0;
     if (ioRun.keeper > 0 && !VekPdtServerUtil::isSameProcessAlive(ioRun.keeper, ioRun.keeperStart))
         ioRun.keeper = 0;
+    // What of the run lives on without its keeper shows that its program
+    // outlived it: its end is then nobody's to note. The ledger keeps that
+    // for any later start: were this one ended before the request is
+    // settled, the next would find nothing living and take the run for one
+    // killed with its keeper, and run a request again that this start named
+    // as taken. A run this or an earlier start ended keeps its "cut".
+    if (ioRun.group > 0 && ioRun.keeper == 0 && !ioRun.outlived) {
+        ioRun.outlived = true;
+        if (ioRun.ledger->mark().watch == VekPdtServerRunLedger::Watch::None
+            && !ioRun.ledger->noteWatch(VekPdtServerRunLedger::Watch::Outlived))
+            VEK_LOG(QStringLiteral("note in end mark [%1] failed: the program of a run of task %2 outlived its "
+                                   "keeper")
+                            .arg(ioRun.ledger->endMarkPath())
+                            .arg(ioRun.taskId),
+                    "error", 0);
+    }
     return ioRun.group > 0 || ioRun.keeper > 0;
 }
 
@@ -1520,6 +1743,15 @@ void VekPdtServerCorePrivate::endLeftRuns(QList<LeftRun> &ioLeft)
                             .arg(run.taskId)
                             .arg(run.keeper),
                     "error", 0);
+    }
+    // A program that still lives without its keeper did not finish: the
+    // ledger says so before it is ended, for this start and any after it.
+    for (LeftRun &run : ioLeft) {
+        if (run.group > 0 && run.keeper == 0 && run.groupStart > 0
+            && VekPdtServerUtil::isSameProcessAlive(run.group, run.groupStart)) {
+            run.ledger->noteWatch(VekPdtServerRunLedger::Watch::Cut);
+            run.cut = true;
+        }
     }
     for (const int signal : {SIGTERM, SIGKILL}) {
         // The keeper first: told of the stop, it notes the run as stopped;
@@ -1548,27 +1780,76 @@ void VekPdtServerCorePrivate::endLeftRuns(QList<LeftRun> &ioLeft)
 }
 #endif
 
+void VekPdtServerCorePrivate::readLeftRows(QList<LeftRun> &ioLeft)
+{
+    using Row = VekPdtServerRunLedger::Row;
+    QStringList ids;
+    for (LeftRun &run : ioLeft) {
+        const VekPdtServerRunLedger::Mark &mark = run.mark;
+        if (!run.requestId.isValid() || mark.giveBack == VekPdtServerRunLedger::GiveBack::Settled)
+            continue;
+        if (!run.ledger->hasRunRow()) {
+            // An earlier version's record: its notes say whether the claim
+            // committed (no program starts before), unless a give-back was
+            // under way, whose end no row tells.
+            const bool committed = mark.claimNoted || mark.group > 0 || mark.released
+                                   || mark.end != VekPdtServerRunLedger::End::None
+                                   || mark.giveBack == VekPdtServerRunLedger::GiveBack::Owed
+                                   || run.ledger->record().contains(QStringLiteral("give_back"));
+            run.tableRow = committed && mark.giveBack != VekPdtServerRunLedger::GiveBack::InFlight ? Row::Present
+                                                                                                   : Row::Unknown;
+            continue;
+        }
+        // A table made at this start lost the rows of the runs before it.
+        if (runTableMadeNow || !VekPdtServerRunTable::isRunId(run.ledger->runId())) {
+            run.tableRow = Row::Unknown;
+            continue;
+        }
+        run.tableRow = Row::Unreadable;
+        ids << run.ledger->runId();
+    }
+    if (ids.isEmpty())
+        return;
+    if (!runTableReady && !ensureRunTable(true))
+        return;
+    const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
+    boundStatements(database);
+    QSet<QString> present;
+    QString error;
+    if (!VekPdtServerRunTable::present(database, ids, &present, &error)) {
+        VEK_LOG(QStringLiteral("read the runs of a stopped service from %1 failed: %2")
+                        .arg(VekPdtServerRunTable::name(), error),
+                "error", 0);
+        return;
+    }
+    for (LeftRun &run : ioLeft) {
+        if (run.tableRow == Row::Unreadable)
+            run.tableRow = present.contains(run.ledger->runId().toLower()) ? Row::Present : Row::Absent;
+    }
+}
+
 VekPdtServerRunLedger::Observation VekPdtServerCorePrivate::observeLeftRun(const LeftRun &iRun)
 {
-    const VekPdtServerRunLedger::Mark mark = iRun.ledger->mark();
+    using Watch = VekPdtServerRunLedger::Watch;
+    const VekPdtServerRunLedger::Mark &mark = iRun.mark;
     VekPdtServerRunLedger::Observation seen;
     seen.going = iRun.group > 0 || iRun.keeper > 0;
     seen.graceOver = true;
     seen.request = iRun.requestId.isValid();
+    seen.row = iRun.tableRow;
     seen.giveBack = mark.giveBack;
     // A record of an earlier service that owes a give-back says so itself.
     if (seen.giveBack == VekPdtServerRunLedger::GiveBack::None
         && iRun.ledger->record().contains(QStringLiteral("give_back")))
         seen.giveBack = VekPdtServerRunLedger::GiveBack::Owed;
-    if (seen.request && seen.giveBack == VekPdtServerRunLedger::GiveBack::None)
-        seen.claim = claimState(iRun.ledger->record(), mark);
-    // A group noted means the program may have run.
-    seen.released = mark.released || mark.group > 0;
+    // The program notes "go" itself once let go; an earlier keeper noted a
+    // group only when the program might run.
+    seen.released = mark.released || (!iRun.ledger->hasRunRow() && mark.group > 0);
     seen.end = mark.end;
-    if (seen.request
-        && (seen.claim == VekPdtServerRunLedger::Claim::Unknown
-            || seen.giveBack == VekPdtServerRunLedger::GiveBack::InFlight))
-        seen.row = requestRow(iRun.requestId);
+    seen.watch = iRun.cut                   ? Watch::Cut
+                 : mark.watch == Watch::Cut ? Watch::Cut
+                 : iRun.outlived            ? Watch::Outlived
+                                            : mark.watch;
     return seen;
 }
 
@@ -1577,38 +1858,33 @@ void VekPdtServerCorePrivate::settleLeftRun(LeftRun &ioRun)
     using A = VekPdtServerRunLedger::Action;
     Q_Q(VekPdtServerCore);
     const VekPdtServerRunLedger::Observation seen = observeLeftRun(ioRun);
-    A action = VekPdtServerRunLedger::decide(seen);
-    // Still going after SIGKILL: it may yet do its work.
-    if (action == A::Wait || action == A::End)
-        action = seen.request ? A::KeepUnknownEnd : A::Forget;
+    A action = decideRun(seen, ioRun.ledger, ioRun.taskId);
     const QString folder = QFileInfo(q->appTempPath()).absoluteFilePath();
     for (const QString &file : ioRun.ledger->record().value(QStringLiteral("files")).toStringList()) {
         const QFileInfo info(file);
         if (info.absolutePath() == folder && VekPdtServerUtil::isSafePathPart(info.fileName()))
             QFile::remove(file);
     }
-    if (action == A::Forget && seen.request && seen.claim != VekPdtServerRunLedger::Claim::Committed
-        && seen.giveBack == VekPdtServerRunLedger::GiveBack::None) {
-        // Killed before its claim was committed: the request was never
-        // this service's (another may have taken it since).
-        VEK_LOG(QStringLiteral("tooling request %1 of task %2 was not claimed: the claim of the stopped service "
-                               "was not committed")
+    // Still going after SIGKILL (a process the system cannot end): it may
+    // yet do its work, so its request stays taken.
+    const bool stuck = action == A::Wait || action == A::End;
+    if (stuck && seen.request) {
+        VEK_LOG(QStringLiteral("tooling request %1 of task %2 stays taken: its run does not end, and may yet do its "
+                               "work")
                         .arg(ioRun.requestId.toString())
                         .arg(ioRun.taskId),
-                "info", 1);
+                "error", 0);
+        action = seen.row == VekPdtServerRunLedger::Row::Present ? A::Keep : A::Forget;
+    } else if (stuck) {
+        action = A::Forget;
     }
     Settlement run;
     run.requestId = ioRun.requestId;
     run.taskId = ioRun.taskId;
     run.left = true;
-    if (seen.end == VekPdtServerRunLedger::End::ByService)
-        run.why = QStringLiteral("its run was ended by the service");
-    else if (seen.giveBack == VekPdtServerRunLedger::GiveBack::Owed && seen.released)
-        run.why = ioRun.ledger->record()
-                          .value(QStringLiteral("give_back"), QStringLiteral("its run did not end by itself"))
-                          .toString();
-    else
-        run.why = QStringLiteral("its run never started");
+    run.legacy = !ioRun.ledger->hasRunRow();
+    run.why = VekPdtServerRunLedger::giveBackReason(seen);
+    run.endNote = ioRun.mark.endNote;
     settle(ioRun.ledger, action, run);
 }
 
@@ -1653,7 +1929,7 @@ void VekPdtServerCore::waitRunningProcesses()
     // then the groups left get SIGTERM and, later, SIGKILL. Each run is
     // accounted for as it ends, its request given back then when it did not
     // end by itself, within what is left of the period it ended in.
-    QDeadlineTimer phaseEnd(kShutdownGraceMs);
+    QDeadlineTimer phaseEnd(shutdownGraceMs());
     int phase = 0;
     for (;;) {
         d->stopDeadline = phaseEnd;
@@ -1661,7 +1937,7 @@ void VekPdtServerCore::waitRunningProcesses()
         if (d->runningProcesses.isEmpty())
             break;
         if (!phaseEnd.hasExpired()) {
-            d->runEnded.tryAcquire(1, int(qBound<qint64>(0, phaseEnd.remainingTime(), kShutdownGraceMs)));
+            d->runEnded.tryAcquire(1, int(qBound<qint64>(0, phaseEnd.remainingTime(), qint64(shutdownGraceMs()))));
             continue;
         }
         const QList<VekPdtServerProcess *> late = d->runningProcesses.keys();
@@ -1680,7 +1956,7 @@ void VekPdtServerCore::waitRunningProcesses()
                 VEK_LOG(QStringLiteral("process thread %1 of task %2 did not end within %3 s: %4")
                                 .arg(QString::number(quintptr(process), 16),
                                      process->processArgv().value(QStringLiteral("task_id")).toString())
-                                .arg(kShutdownGraceMs / 1000)
+                                .arg(shutdownGraceMs() / 1000)
                                 .arg(group > 0 ? QStringLiteral("ending process group %1").arg(group)
                                                : QStringLiteral("ending its run")),
                         "error", 0);
@@ -1708,6 +1984,11 @@ VekPdtServerCore::~VekPdtServerCore()
         d->crontab = nullptr;
     }
     waitRunningProcesses();
+    // A host that quit no application: the rows of the kept runs go while
+    // the database drivers are still there; else they stay with their
+    // ledgers, and the next start removes them.
+    if (!d->keptLedgers.isEmpty() && QCoreApplication::instance())
+        d->flushKeptRows(kLockWaitMs);
     // A thread that would not end must not be destroyed while it runs.
     for (auto it = d->runningProcesses.cbegin(); it != d->runningProcesses.cend(); ++it) {
         if (it.key()->isRunning())

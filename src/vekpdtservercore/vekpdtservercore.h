@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -20,7 +21,7 @@ class VekPdtServerCorePrivate;
  * When the application is about to quit, the schedule thread is stopped
  * and the running tasks are waited for: 30 seconds, then their process
  * groups get SIGTERM and, 5 seconds later, SIGKILL. The tooling request of
- * a run that did not end by itself goes back as soon as that run has ended.
+ * a run that did not finish goes back as soon as that run has ended.
  * A claim of tooling requests commits only once every file its runs need
  * is written; it takes at most 4 requests (with CAM, one per free
  * interface).
@@ -43,6 +44,14 @@ public:
     //! also for ticks already waiting. Safe to call from a signal handler;
     //! the host still ends its event loop, which stops the service.
     static void requestStop();
+
+    //! The moment the host's start began: the first loadTask() after
+    //! initServiceInfo() reckons its calendar times from there when it is
+    //! earlier than initServiceInfo(). The service program hands the moment
+    //! its process started, so that a calendar time that falls within a
+    //! slow start (a loaded host) still fires. An invalid moment: from
+    //! initServiceInfo().
+    void setStartedAt(const QDateTime &iMoment);
 
 public Q_SLOTS:
     //! The program's folder, absolute (above a macOS bundle when inside one).
@@ -76,15 +85,18 @@ public Q_SLOTS:
     QString serviceName() const;
     //! Hands the configuration to the connection pool, records the start in
     //! the service's row of mes_pdt_service (its statements bounded like all
-    //! later ones) and sets up its CAM interfaces.
+    //! later ones), makes the service's run table when it is missing, and
+    //! sets up its CAM interfaces.
     bool initServiceInfo();
     //! The local date and time as "yyyy-MM-dd hh:mm:ss".
     QString getNow();
     //! (Re)loads the active tasks, writes their script files and starts a new
     //! schedule thread with their triggers. The first load after
-    //! initServiceInfo() reckons calendar times from the moment that began:
-    //! one that fell within the start (the wait for left runs) fires once,
-    //! right after the load.
+    //! initServiceInfo() reckons calendar times from the moment the start
+    //! began (setStartedAt()): one that fell within the start (the wait for
+    //! left runs) fires once, right after the load. The schedule notes in
+    //! the temporary folder up to when it considered calendar times, and a
+    //! restart fires once those that came after that (see the service docs).
     void loadTask();
 
     /*!
@@ -92,15 +104,17 @@ public Q_SLOTS:
      * it left still going get a stop's grace period (30 seconds), all
      * together, to end by themselves; those that outlast it are ended, all
      * together (their keepers and process groups get SIGTERM and, 5 seconds
-     * later, SIGKILL). Their generated files are removed, and the tooling
-     * requests they claimed given back (service_flag 1), unless the run
-     * ended by itself (its keeper noted that in the run's end mark), or its
-     * keeper was gone while it went on, so that how it ended is unknown:
-     * such a request stays taken, and the log names it. Runs of a live
-     * service are left alone. A give-back that fails is tried again while
-     * the service runs. A stop asked for meanwhile cuts the grace period
-     * short. The host calls it once after initServiceInfo() and before
-     * loadTask().
+     * later, SIGKILL). Their generated files are removed. Whether a run's
+     * tooling request is still its own the run table says (its row, written
+     * in the claim's transaction, leaves with the give-back's); such a
+     * request goes back (service_flag 1) unless the run ended by itself
+     * (its keeper noted that in the run's end mark), or its program
+     * outlived its keeper and ended unseen, so that how it ended is
+     * unknown: such a request stays taken, and the log names it. Runs of a
+     * live service are left alone. A give-back that fails is tried again
+     * while the service runs. A stop asked for meanwhile cuts the grace
+     * period short. The host calls it once after initServiceInfo() and
+     * before loadTask().
      */
     void recoverLeftRuns();
 

@@ -39,31 +39,28 @@ public:
     using Ledger = QSharedPointer<VekPdtServerRunLedger>;
 
     //! A run of iArgv, not started, with every file it needs on disk: its
-    //! ledger (record, with the transaction iClaimXid of its claim when
-    //! known, and end mark with the room reserved), its argument file (and
-    //! CAM scripts). Null when one cannot be written, with nothing left
-    //! behind and the file and the cause in oFailure.
-    VekPdtServerProcess *prepareRun(const QVariantMap &iArgv, const QVariant &iClaimXid, QString *oFailure);
+    //! ledger (record and end mark with the room reserved), its argument
+    //! file (and CAM scripts). Null when one cannot be written, with nothing
+    //! left behind and the file and the cause in oFailure.
+    VekPdtServerProcess *prepareRun(const QVariantMap &iArgv, QString *oFailure);
     //! Undoes prepareRun for a run that does not start: its files go, its
     //! CAM interface is free again.
     void dropPreparedRun(VekPdtServerProcess *iProcess);
     //! Claims at most iLimit requests for task iTaskId (lending each one of
     //! iFree when it is not empty) and prepares their runs; the runs whose
-    //! claim committed, each ledger noting it.
+    //! claim committed, with their rows in the run table.
     QList<VekPdtServerProcess *> claimRuns(int iTaskId, const QVariantMap &iTask, const QVariantMap &iBase,
                                            QStringList iFree, int iLimit);
     //! The ids of the claim, read in the open transaction of ioQuery.
     QStringList selectClaimIds(TSqlQueryV2 &ioQuery, const QString &iFilter, int iLimit);
     //! Prepares and starts the one run of a "crontab" task.
     void startCrontabRun(int iTaskId, const QVariantMap &iBase, bool iLinkCam);
-    //! The server's id of the transaction open on iDatabase, where it has
-    //! one to ask about later (PostgreSQL); invalid elsewhere.
-    static QVariant transactionId(const QSqlDatabase &iDatabase);
-    //! Whether the claim of a left run was committed: its ledger's notes,
-    //! else the server where it keeps the transaction's fate.
-    VekPdtServerRunLedger::Claim claimState(const QVariantMap &iRecord, const VekPdtServerRunLedger::Mark &iMark);
-    //! The request's service_flag: 1 open, 0 taken (or gone), -1 unreadable.
-    int requestRow(const QVariant &iRequestId);
+    //! Makes sure the run table is there (made when missing); false, logged
+    //! when iLog, when it is not.
+    bool ensureRunTable(bool iLog);
+    //! Whether task iTaskId may claim now: not while the run table is
+    //! missing (tried again every few seconds, and said in the log).
+    bool mayClaim(int iTaskId);
     //! iRequestId as a literal of iDatabase's dialect.
     static QString requestIdText(const QVariant &iRequestId, const QSqlDatabase &iDatabase);
     //! Starts a prepared run.
@@ -85,36 +82,40 @@ public:
         QString why;
         //! The run of a stopped service.
         bool left = false;
+        //! A record of an earlier version of the service: its request has
+        //! no row in the run table.
+        bool legacy = false;
+        //! How its keeper noted the run's end, for the log.
+        QString endNote;
     };
+    //! What the recovery table decides for iSeen, the row named in the log
+    //! at the debug level.
+    VekPdtServerRunLedger::Action decideRun(const VekPdtServerRunLedger::Observation &iSeen, const Ledger &iLedger,
+                                            int iTaskId);
     //! Does what the recovery table decided for a run that is over, and
     //! says so in the log where it matters.
     void settle(const Ledger &iLedger, VekPdtServerRunLedger::Action iAction, const Settlement &iRun);
-    //! Removes the ledger's files; one that stays is noted settled and
-    //! removed later.
+    //! Notes the run settled and removes the ledger's files; one that stays
+    //! is removed later.
     void settleLedger(const Ledger &iLedger);
-    //! Marks request iRequestId untaken again (service_flag 1), iWhy saying
-    //! why in the log, waiting at most iLockWaitMs for a lock; oFailed when
-    //! the statement failed or was not tried (nothing changed then).
-    bool giveBackRequest(const QVariant &iRequestId, int iTaskId, const QString &iWhy, qint64 iLockWaitMs,
-                         bool *oFailed);
-    //! The give-back of a run's request, noted in its ledger before and
-    //! after; false when it did not happen (the ledger then owes it).
-    bool giveBack(const Ledger &iLedger, const QVariant &iRequestId, int iTaskId, const QString &iWhy,
-                  qint64 iLockWaitMs);
+    //! The give-back of a run's request: its row leaves the run table and
+    //! the request goes back in one transaction (for a legacy run the
+    //! request alone, when it is still taken), waiting at most iLockWaitMs
+    //! for a lock; false when it did not happen (the ledger then owes it).
+    bool giveBack(const Ledger &iLedger, const Settlement &iRun, qint64 iLockWaitMs);
     //! Keeps request iRequestId to be given back later: its ledger notes it
-    //! owed, so that it is not lost when this service ends first, and it is
-    //! tried again while the service runs.
-    void keepForGiveBack(const QVariant &iRequestId, int iTaskId, const Ledger &iLedger, const QString &iWhy);
-    //! Tries the requests kept for a give-back again, and removes the files
-    //! of settled runs that stayed.
+    //! owed, and it is tried again while the service runs.
+    void keepForGiveBack(const Ledger &iLedger, const Settlement &iRun);
+    //! A request that stays taken: its run's row leaves the run table soon,
+    //! with those of other runs, and then its ledger goes.
+    void keepRequest(const Ledger &iLedger, const Settlement &iRun);
+    //! Removes the rows of the runs kept since, in one statement, waiting
+    //! at most iLockWaitMs for a lock; what fails is tried again later.
+    void flushKeptRows(qint64 iLockWaitMs);
+    //! Tries the requests kept for a give-back again, the rows of kept runs,
+    //! and removes the files of settled runs that stayed.
     void retryGiveBacks();
     void startRetryTimer();
-    //! Why the run record iRecord could not be removed now (its folder
-    //! cannot be written); empty when it can, or when there is none.
-    static QString stuckRecord(const QString &iRecord);
-    //! Whether a request may go back now: not while its run record would
-    //! stay behind. Named once.
-    static bool mayGiveBack(const QVariant &iRequestId, int iTaskId, const QString &iRecord);
     //! Bounds the waits for locks, and the time, of the statements the
     //! service runs next on iDatabase: a few seconds (iLockWaitMs at most
     //! for locks, when not negative), and at stop or start no more than what
@@ -133,8 +134,21 @@ public:
         int taskId = 0;
         QVariant requestId;
         qint64 group = 0;
+        qint64 groupStart = 0;
         qint64 keeper = 0;
         qint64 keeperStart = 0;
+        //! Its group lived on while its keeper was gone.
+        bool outlived = false;
+        //! This start ended its group while its program still lived.
+        bool cut = false;
+        //! Its run's row in the run table.
+        VekPdtServerRunLedger::Row tableRow = VekPdtServerRunLedger::Row::Unknown;
+        //! The row of the recovery table last said of it while it went.
+        int row = -1;
+        //! Its end mark once it is over, read once.
+        VekPdtServerRunLedger::Mark mark;
+        //! The mark read when it was found is what it says for good.
+        bool markFinal = false;
     };
     //! The runs of services that are gone, from their ledgers.
     QList<LeftRun> findLeftRuns();
@@ -145,6 +159,9 @@ public:
     //! Ends the left runs still going, all together: their keepers are
     //! continued and asked to stop, their groups get SIGTERM, then SIGKILL.
     void endLeftRuns(QList<LeftRun> &ioLeft);
+    //! Reads the rows of the left runs in the run table, in few statements
+    //! (their marks read before).
+    void readLeftRows(QList<LeftRun> &ioLeft);
     //! What can be observed of a left run that is over.
     VekPdtServerRunLedger::Observation observeLeftRun(const LeftRun &iRun);
     //! Removes a left run's files and settles its request by the table.
@@ -174,14 +191,20 @@ public:
     //! Requests whose give-back failed, with their run records.
     struct KeptRequest
     {
-        QVariant requestId;
-        int taskId = 0;
         Ledger ledger;
-        QString why;
+        Settlement run;
     };
     QList<KeptRequest> keptRequests;
     //! Ledgers of settled runs whose files could not be removed yet.
     QList<Ledger> staleLedgers;
+    //! Runs whose requests stay taken, whose rows are still in the run table.
+    QList<Ledger> keptLedgers;
+    QTimer *keptTimer = nullptr;
+    //! Whether the run table is there; when it was made at this start (the
+    //! rows of earlier runs are then gone); when to try again to make it.
+    bool runTableReady = false;
+    bool runTableMadeNow = false;
+    QDeadlineTimer runTableRetry {0};
     //! Set once the stop waited for the runs: it does so once.
     bool runsAwaited = false;
     QTimer *giveBackTimer = nullptr;
@@ -195,6 +218,14 @@ public:
     //! When initServiceInfo() began: the first loadTask() after it reckons
     //! its calendar times from there, over what the start waited for.
     QDateTime startedAt;
+    //! setStartedAt().
+    QDateTime hostStartedAt;
+    //! The runs of calendar times, each with its time, until they end.
+    QHash<VekPdtServerProcess *, QDateTime> calendarRuns;
+    //! At a stop, before the schedule retires: waits, within a bound, until
+    //! every run of a calendar time has started its program or ended, and
+    //! leaves the time of each that did not start to the next start.
+    void leaveUnstartedRuns();
     VekPdtServerCore *q_ptr;
 };
 

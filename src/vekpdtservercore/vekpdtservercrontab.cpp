@@ -15,6 +15,10 @@ namespace {
 // (the service's start, or the trigger's registration): a time that falls
 // within it waits until it has passed, and then fires once.
 const qint64 kLeadMs = 10000;
+// How often an idle schedule notes the moment it reached. It needs to be
+// exact only where a calendar time is due (those ticks note it at once);
+// between them the note only tells the next start how long the gap was.
+const qint64 kNoteEveryMs = 5000;
 
 const qint64 kMsPerDay = 86400000;
 const qint64 kEpochJulianDay = 2440588; // 1970-01-01
@@ -196,6 +200,96 @@ qint64 VekPdtServerCrontabPrivate::nowUtcMs() const
     return clock ? clock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
 }
 
+qint64 VekPdtServerCrontabPrivate::sinceMs(qint64 iNowMs) const
+{
+    return dueSinceMs > 0 ? qMin(dueSinceMs, iNowMs) : iNowMs;
+}
+
+void VekPdtServerCrontabPrivate::noteConsidered(qint64 iNowMs, bool iFlush)
+{
+    qint64 upToMs = iNowMs;
+    if (iNowMs < holdUntilMs) {
+        upToMs = qMin(iNowMs, holdAtMs);
+    } else {
+        holdAtMs = LLONG_MAX;
+        holdUntilMs = LLONG_MIN;
+    }
+    consideredMs = qMax(consideredMs, upToMs);
+    if (!iFlush && upToMs < notedMs + kNoteEveryMs)
+        return;
+    notedMs = qMax(notedMs, upToMs);
+    if (!note.isOpen())
+        return;
+    QString reason;
+    noteFailed(!note.note(upToMs, unclaimed.isEmpty() ? owed : owed + unclaimed, iFlush, &reason), reason);
+}
+
+void VekPdtServerCrontabPrivate::noteOwed()
+{
+    if (!note.isOpen())
+        return;
+    QString reason;
+    noteFailed(!note.note(consideredMs, unclaimed.isEmpty() ? owed : owed + unclaimed, true, &reason), reason);
+}
+
+void VekPdtServerCrontabPrivate::noteFailed(bool iFailed, const QString &iReason)
+{
+    if (!iFailed) {
+        noteFailing = false;
+        return;
+    }
+    if (!noteFailing) {
+        VEK_LOG(QStringLiteral("write the schedule's memory [%1] failed: %2; a restart may fire again a calendar "
+                               "time fired since, or miss one that comes")
+                        .arg(VekPdtServerUtil::printableName(notePath), iReason),
+                "error", 0);
+    }
+    noteFailing = true;
+}
+
+void VekPdtServerCrontabPrivate::leave(int iTaskId, qint64 iTimeMs)
+{
+    const QString time = QDateTime::fromMSecsSinceEpoch(iTimeMs).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QString next;
+    // A warning while the next start still owes it; an error where it is lost.
+    bool lost = true;
+    if (!note.isOpen()) {
+        next = QStringLiteral("the schedule keeps no memory, and the next start does not run it");
+    } else if (owed.contains({iTimeMs, iTaskId})) {
+        // Left already (by another of its runs, or as owed since the start).
+        return;
+    } else if (owed.size() + unclaimed.size() >= VekPdtServerCrontabNote::maxLeft) {
+        next = QStringLiteral("the schedule's memory holds no more than %1 such runs, and the next start does not "
+                              "run it")
+                       .arg(VekPdtServerCrontabNote::maxLeft);
+    } else {
+        owed.append({iTimeMs, iTaskId});
+        lost = false;
+        next = QStringLiteral("the next start runs it, when it begins within %1 minutes")
+                       .arg(VekPdtServerCrontabNote::restartBoundMs / 60000);
+    }
+    const QString text = QStringLiteral("task %1 did not run for its calendar time %2: the service stops; %3")
+                                 .arg(iTaskId)
+                                 .arg(time, next);
+    if (lost)
+        VEK_LOG(text, "error", 0);
+    else
+        VEK_LOG(text, "warn", 0);
+}
+
+void VekPdtServerCrontabPrivate::logLost(const QString &iWhy)
+{
+    for (const VekPdtServerCrontabNote::Left &left : note.readLeft()) {
+        VEK_LOG(QStringLiteral("task %1 does not run for its calendar time %2, which the stopped service left to "
+                               "this start: %3")
+                        .arg(left.taskId)
+                        .arg(QDateTime::fromMSecsSinceEpoch(left.timeMs)
+                                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                             iWhy),
+                "error", 0);
+    }
+}
+
 qint64 VekPdtServerCrontabPrivate::nowMonotonicMs() const
 {
     if (monotonicClock)
@@ -303,6 +397,137 @@ void VekPdtServerCrontab::setDueSince(const QDateTime &iSince)
     d->dueSinceMs = iSince.isValid() ? iSince.toMSecsSinceEpoch() : 0;
 }
 
+void VekPdtServerCrontab::setMemoryFile(const QString &iPath, bool iRanBefore)
+{
+    QString reason;
+    d->note.close(&reason);
+    d->notePath = iPath;
+    d->noteFailing = false;
+    d->consideredMs = 0;
+    d->notedMs = 0;
+    d->owed.clear();
+    d->unclaimed.clear();
+    if (iPath.isEmpty())
+        return;
+    d->note.open(iPath, &reason);
+    const QString shownPath = VekPdtServerUtil::printableName(iPath);
+    const qint64 sinceMs = d->sinceMs(d->nowUtcMs());
+    const auto shown = [](qint64 iMs) {
+        return QDateTime::fromMSecsSinceEpoch(iMs).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    };
+    const QString noted = shown(d->note.readMs());
+    qint64 afterMs = 0;
+    switch (d->note.start(sinceMs, &afterMs)) {
+    case VekPdtServerCrontabNote::Start::Fresh:
+        // The memory goes with the temporary folder (a new container, a
+        // folder in memory): the times of the gap are lost, and said so.
+        if (iRanBefore && d->note.wasMade()) {
+            VEK_LOG(QStringLiteral("the schedule's memory [%1] is missing, though a service ran on this root before: "
+                                   "calendar times that came between its stop and this start cannot be caught up; "
+                                   "calendar times count from this start")
+                            .arg(shownPath),
+                    "warn", 0);
+        } else {
+            VEK_LOG(QStringLiteral("the schedule's memory [%1] holds no moment yet: calendar times count from this "
+                                   "start")
+                            .arg(shownPath),
+                    "info", 1);
+        }
+        break;
+    case VekPdtServerCrontabNote::Start::Unusable:
+        VEK_LOG(QStringLiteral("the schedule's memory [%1] cannot be kept: %2; calendar times count from this start, "
+                               "and the next start will not fire those that come while none runs")
+                        .arg(shownPath, reason),
+                "error", 0);
+        break;
+    case VekPdtServerCrontabNote::Start::Garbled:
+        VEK_LOG(QStringLiteral("the schedule's memory [%1] is torn or garbled and is not trusted: calendar times count "
+                               "from this start")
+                        .arg(shownPath),
+                "error", 0);
+        break;
+    case VekPdtServerCrontabNote::Start::ClockFarBehind: {
+        // Held to, it would hold every calendar task back for as long.
+        const bool rewritten = d->note.restartAt(sinceMs - 1, &reason);
+        VEK_LOG(QStringLiteral("the schedule's memory [%1] had reached %2, %3 s after this start at %4: taken for the "
+                               "note of a wrong clock and disregarded; calendar times count from this start%5")
+                        .arg(shownPath, noted, QString::number((d->note.readMs() - sinceMs) / 1000), shown(sinceMs),
+                             rewritten ? QString() : QStringLiteral(" (noting it afresh failed: %1)").arg(reason)),
+                "error", 0);
+        d->logLost(QStringLiteral("the memory it was left in is a wrong clock's"));
+        break;
+    }
+    case VekPdtServerCrontabNote::Start::ClockBehind:
+        d->unclaimed = d->note.readLeft();
+        VEK_LOG(QStringLiteral("the wall clock is %1 s behind the moment the schedule had reached (%2): no calendar "
+                               "time up to then fires again")
+                        .arg((d->note.readMs() - sinceMs) / 1000)
+                        .arg(noted),
+                "warn", 0);
+        break;
+    case VekPdtServerCrontabNote::Start::Restart:
+        d->unclaimed = d->note.readLeft();
+        VEK_LOG(QStringLiteral("the schedule goes on from %1, where the stopped service left it %2 s before this "
+                               "start: a calendar time in between fires once%3")
+                        .arg(noted)
+                        .arg(qMax<qint64>(0, sinceMs - d->note.readMs()) / 1000)
+                        .arg(d->unclaimed.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(", and so do the %1 runs of calendar times its stop kept from "
+                                                      "starting")
+                                               .arg(d->unclaimed.size())),
+                "info", 1);
+        break;
+    case VekPdtServerCrontabNote::Start::Outage:
+        VEK_LOG(QStringLiteral("the schedule stopped at %1, %2 s before this start at %3: calendar times in between "
+                               "are not caught up")
+                        .arg(noted)
+                        .arg((sinceMs - d->note.readMs()) / 1000)
+                        .arg(shown(sinceMs)),
+                "warn", 0);
+        d->logLost(QStringLiteral("this start began more than %1 minutes after it")
+                           .arg(VekPdtServerCrontabNote::restartBoundMs / 60000));
+        break;
+    }
+}
+
+void VekPdtServerCrontab::setStopCheck(const std::function<bool()> &iStopping) { d->stopping = iStopping; }
+
+QDateTime VekPdtServerCrontab::firingTime() const
+{
+    return d->firingMs > 0 ? QDateTime::fromMSecsSinceEpoch(d->firingMs) : QDateTime();
+}
+
+void VekPdtServerCrontab::leaveToNextStart(int iTaskId, const QDateTime &iTime)
+{
+    if (d->retired || !iTime.isValid())
+        return;
+    d->leave(iTaskId, iTime.toMSecsSinceEpoch());
+    d->noteOwed();
+}
+
+void VekPdtServerCrontab::retire()
+{
+    if (d->retired)
+        return;
+    d->retired = true;
+    // Up to the last tick it handled, with the runs owed, then on the disk.
+    QString reason;
+    bool kept = !d->note.isOpen()
+                || d->note.note(d->consideredMs, d->unclaimed.isEmpty() ? d->owed : d->owed + d->unclaimed, false,
+                                &reason);
+    QString closeReason;
+    if (!d->note.close(&closeReason)) {
+        kept = false;
+        reason = closeReason;
+    }
+    if (!kept) {
+        VEK_LOG(QStringLiteral("put the schedule's memory [%1] on the disk failed: %2")
+                        .arg(VekPdtServerUtil::printableName(d->notePath), reason),
+                "error", 0);
+    }
+}
+
 int VekPdtServerCrontab::taskCount() const { return int(d->tasks.size()); }
 
 QDateTime VekPdtServerCrontab::nextRun(int iIndex) const
@@ -374,19 +599,49 @@ void VekPdtServerCrontab::registerTask(const QVariantMap &iData)
     }
 
     if (!task.never && task.kind != CrontabTask::Interval) {
-        // Every time from the moment the schedule counts from on is owed,
-        // none sooner than the lead after it; a time already behind us then
-        // fires at the first tick, once.
-        const qint64 sinceMs = d->dueSinceMs > 0 ? qMin(d->dueSinceMs, nowMs) : nowMs;
-        const qint64 afterMs = sinceMs - 1;
-        d->computeNextRun(task, afterMs, d->calendarOf(floorDiv(d->zone.toLocal(afterMs), kMsPerDay)),
-                          sinceMs + kLeadMs);
+        // Every time from the moment the schedule counts from on is owed
+        // (after a restart: every time after the one the memory noted),
+        // none sooner than the lead after the start; a time already behind
+        // us then fires at the first tick, once.
+        const qint64 sinceMs = d->sinceMs(nowMs);
+        qint64 afterMs = sinceMs - 1;
+        d->note.start(sinceMs, &afterMs);
+        d->computeNextRun(task, afterMs, d->calendarOf(floorDiv(d->zone.toLocal(afterMs), kMsPerDay)));
+        const qint64 notBeforeMs = sinceMs + kLeadMs;
+        // A run of this task that the stopped service's stop kept from
+        // starting, at a time this trigger has: owed, once.
+        for (int i = 0; i < d->unclaimed.size(); ++i) {
+            const VekPdtServerCrontabNote::Left left = d->unclaimed.at(i);
+            if (left.taskId != task.taskId || left.timeMs >= task.nextRunMs || notBeforeMs - left.timeMs > INT_MAX)
+                continue;
+            CrontabTask probe = task;
+            d->computeNextRun(probe, left.timeMs - 1,
+                              d->calendarOf(floorDiv(d->zone.toLocal(left.timeMs - 1), kMsPerDay)));
+            if (probe.nextRunMs != left.timeMs)
+                continue;
+            task.nextRunMs = left.timeMs;
+            d->owed.append(left);
+            d->unclaimed.remove(i);
+            break;
+        }
+        if (task.nextRunMs < notBeforeMs) {
+            d->holdAtMs = qMin(d->holdAtMs, task.nextRunMs - 1);
+            d->holdUntilMs = qMax(d->holdUntilMs, notBeforeMs);
+            task.heldMs = qint32(notBeforeMs - task.nextRunMs);
+            task.nextRunMs = notBeforeMs;
+        }
     } else
         d->computeNextRun(task, nowMs, d->calendar);
     d->tasks.push_back(std::move(task));
 }
 
-void VekPdtServerCrontab::clearTask() { d->tasks.clear(); }
+void VekPdtServerCrontab::clearTask()
+{
+    d->tasks.clear();
+    // Nothing is owed any more.
+    d->holdAtMs = LLONG_MAX;
+    d->holdUntilMs = LLONG_MIN;
+}
 
 void VekPdtServerCrontab::rearmTask(int iTaskId)
 {
@@ -401,25 +656,82 @@ void VekPdtServerCrontab::onTimerTimeout()
     // One reading of the clock and one local-time conversion for the whole
     // tick; the due triggers' next runs are computed from them.
     d->tickPending.storeRelease(0);
+    // A stopping service starts no run: what comes now is the next start's.
+    if (d->retired || (d->stopping && d->stopping()))
+        return;
+    // Every trigger is registered by now: a run the stopped service left
+    // that none has claimed is for a time its task no longer has.
+    if (!d->unclaimed.isEmpty()) {
+        for (const VekPdtServerCrontabNote::Left &left : qAsConst(d->unclaimed)) {
+            VEK_LOG(QStringLiteral("task %1 does not run for its calendar time %2, which the stopped service left to "
+                                   "this start: the task no longer has that time")
+                            .arg(left.taskId)
+                            .arg(QDateTime::fromMSecsSinceEpoch(left.timeMs)
+                                         .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+                    "warn", 0);
+        }
+        d->unclaimed.clear();
+    }
     const qint64 nowMs = d->nowUtcMs();
     const qint64 nowMonotonicMs = d->nowMonotonicMs();
     // A copy: a receiver that registers triggers may move the shared one on.
     const CrontabCalendar calendar = d->calendarOf(d->zone.refresh(nowMs).date().toJulianDay() - kEpochJulianDay);
     // By index: a receiver may re-arm, clear or add triggers while we emit.
+    bool noted = false;
+    bool stopped = false;
     for (size_t i = 0; i < d->tasks.size(); ++i) {
         CrontabTask &task = d->tasks[i];
         if (task.never || !isDue(task, nowMs, nowMonotonicMs))
             continue;
+        const bool calendarKind = task.kind != CrontabTask::Interval;
+        const bool fires = !task.waitProcess || task.armed;
+        const qint64 timeMs = task.nextRunMs - task.heldMs;
+        // Asked before each trigger: a stop whose signal comes while this
+        // tick starts runs leaves the times it has not fired yet to the next
+        // start (those it has not noted yet are the next start's anyway).
+        stopped = stopped || (d->stopping && d->stopping());
+        if (stopped) {
+            if (noted && calendarKind && fires)
+                d->leave(task.taskId, timeMs);
+            continue;
+        }
+        if (calendarKind) {
+            // Noted before the first calendar time fires: a service killed
+            // while its runs start does not leave it owed to the next start
+            // (as a timer stamps a job as run when it starts it). A run
+            // owed is no longer owed once it fires.
+            const int owedAt = d->owed.isEmpty() ? -1 : d->owed.indexOf({timeMs, task.taskId});
+            if (owedAt >= 0)
+                d->owed.remove(owedAt);
+            if (!noted || owedAt >= 0) {
+                d->noteConsidered(nowMs, true);
+                noted = true;
+            }
+        }
         // Its next time is the first one after now: a stall fires a missed
         // time once, and the one just due never again.
         d->computeNextRun(task, nowMs, calendar);
-        if (!task.waitProcess || task.armed) {
+        task.heldMs = 0;
+        if (fires) {
             task.armed = false;
             const int taskId = task.taskId;
             const QVariant data = task.data;
+            d->firingMs = calendarKind ? timeMs : 0;
             Q_EMIT taskTriggered(taskId, data);
+            d->firingMs = 0;
+            // A receiver that retired the schedule (a stop, a reload) ends
+            // the tick.
+            if (d->retired)
+                return;
         }
     }
+    if (stopped) {
+        if (noted)
+            d->noteOwed();
+        return;
+    }
+    if (!noted)
+        d->noteConsidered(nowMs, false);
 }
 
 void VekPdtServerCrontab::run()

@@ -26,9 +26,10 @@ class VekPdtServerCrontabPrivate;
  * Sunday, EACH_DAY "HH:mm:ss", or INTERVAL in seconds, any letter case),
  * "value", and optionally "data" (handed out with every firing) and
  * "wait_process" (fire again only after rearmTask()). Calendar triggers
- * follow the wall clock and fire at the first tick at or after their time;
- * INTERVAL triggers count on the monotonic clock, so setting the system
- * clock neither holds them back nor makes them catch up.
+ * follow the wall clock and fire at the first tick at or after their time,
+ * and with a memory (setMemoryFile()) a restart fires once what came while
+ * no schedule ran; INTERVAL triggers count on the monotonic clock, so
+ * setting the system clock neither holds them back nor makes them catch up.
  *
  * Internal to the service library.
  */
@@ -59,11 +60,49 @@ public:
     //! counts from, but not sooner than 10 s after that moment: a time
     //! within those 10 s fires once when they have passed, and a time that
     //! fell between iSince and the registration fires once at the first
-    //! tick. The service hands it the moment its start began, so that
-    //! neither a restart nor what the start waited for makes a daily task
-    //! skip its day; a time the stopped service fired lies before that
-    //! moment and is not owed again. An invalid instant restores the default.
+    //! tick. The service hands it the moment its process started, so that
+    //! neither a slow start nor what the start waited for makes a daily
+    //! task skip its day. An invalid instant restores the default.
     void setDueSince(const QDateTime &iSince);
+    /*!
+     * The schedule's memory: the file iPath, in which the schedule notes as
+     * it runs up to which moment it has considered calendar times (before a
+     * tick fires one; on the disk by retire()), and the runs of calendar
+     * times a stop kept from starting (leaveToNextStart()), so that the next
+     * start fires once each time that came after that moment, and those
+     * runs. Reads what the schedule of a stopped service noted there:
+     * calendar triggers registered from now on count from just after that
+     * moment instead of from setDueSince()'s when the start is a restart (it
+     * began at most 5 minutes after that moment) or the wall clock is
+     * behind that moment by up to a day; after a longer outage, or when the
+     * moment lies more than a day ahead (a wrong clock's, disregarded and
+     * noted afresh), from setDueSince()'s. A time at or before the moment
+     * noted never fires again, unless its run was left. A note that is
+     * torn, garbled or cannot be kept is logged and not trusted; a missing
+     * one is logged as lost when iRanBefore (a service ran on this root
+     * before). Call it after setDueSince(); the file and its folder are made
+     * owner-only when missing.
+     */
+    void setMemoryFile(const QString &iPath, bool iRanBefore = false);
+    //! While iStopping() is true a tick considers nothing: no trigger fires
+    //! or moves on, and the memory stays where it is, so that the next
+    //! start fires the calendar times that come while the service stops.
+    //! A tick checks it again before each trigger it fires: a calendar time
+    //! it does not fire then is left to the next start.
+    void setStopCheck(const std::function<bool()> &iStopping);
+    //! While taskTriggered() is emitted for a calendar time: that time;
+    //! else (an interval, or no trigger being fired) an invalid instant.
+    QDateTime firingTime() const;
+    //! The run of task iTaskId for its calendar time iTime (firingTime() as
+    //! it fired) did not start: a stop kept it from starting. The memory
+    //! leaves it to the next start, which runs it once when it is a
+    //! restart, and the log says so. Call it before retire(); nothing after.
+    void leaveToNextStart(int iTaskId, const QDateTime &iTime);
+    //! Ends the schedule: ticks from now on consider nothing, and the
+    //! memory is put on the disk and closed. The service calls it as it
+    //! stops, once the runs it handed out have started or not, before it
+    //! waits for them, and before a reload replaces the schedule.
+    void retire();
     //! Number of registered triggers.
     int taskCount() const;
     //! When trigger iIndex is next due; invalid when it never is.

@@ -2,6 +2,7 @@
 #define VEKPDTSERVERCRONTAB_P_H
 
 #include "vekpdtservercrontab.h"
+#include "vekpdtservercrontabnote_p.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
@@ -25,6 +26,9 @@ struct CrontabTask
     int taskId = 0;
     qint32 interval = 0;    // seconds (INTERVAL)
     qint32 timeOfDayMs = 0; // configured time of day (calendar kinds)
+    // How far the lead of a start moved the calendar time on: the time
+    // itself is nextRunMs - heldMs.
+    qint32 heldMs = 0;
     Kind kind = Invalid;
     qint8 month = 1;    // EACH_YEAR
     qint8 day = 1;      // EACH_YEAR, EACH_MONTH
@@ -123,6 +127,24 @@ public:
     //! The configured date and time of a calendar value, parsed once per
     //! distinct value; false when it is not valid.
     bool parseCalendarValue(CrontabTask::Kind iKind, const QString &iValue, QDate *oDate, QTime *oTime);
+    //! The moment a calendar trigger registered at iNowMs counts from:
+    //! setDueSince()'s, or the registration's when that is earlier.
+    qint64 sinceMs(qint64 iNowMs) const;
+    //! Notes in the memory that a tick at iNowMs considered the calendar
+    //! times up to it (up to a held one), with the runs owed; iFlush: starts
+    //! putting it on the disk too.
+    void noteConsidered(qint64 iNowMs, bool iFlush);
+    //! Writes the runs owed into the memory at once, and starts putting it
+    //! on the disk.
+    void noteOwed();
+    //! The run of task iTaskId for its calendar time iTimeMs did not start,
+    //! because the service stops: owed to the next start, and logged.
+    void leave(int iTaskId, qint64 iTimeMs);
+    //! Logs as lost, for iWhy, each run the stopped schedule left to this
+    //! start (a start that does not go on from its memory).
+    void logLost(const QString &iWhy);
+    //! Logs that writing the memory failed (once while it keeps failing).
+    void noteFailed(bool iFailed, const QString &iReason);
 
     struct ParsedValue
     {
@@ -144,6 +166,31 @@ public:
     QAtomicInt tickPending;
     //! setDueSince(), as milliseconds since the epoch; 0: none.
     qint64 dueSinceMs = 0;
+    //! The memory (setMemoryFile()), and its path for the log.
+    VekPdtServerCrontabNote note;
+    QString notePath;
+    //! Set while writing the note fails, so that the log says so once.
+    bool noteFailing = false;
+    //! The last moment the ticks considered, and the last one noted.
+    qint64 consideredMs = 0;
+    qint64 notedMs = 0;
+    //! Calendar times a start owes that the lead holds back (they fire at
+    //! the first tick at or after holdUntilMs): until then the memory notes
+    //! no moment past holdAtMs, so that a start after this one still owes
+    //! them.
+    qint64 holdAtMs = LLONG_MAX;
+    qint64 holdUntilMs = LLONG_MIN;
+    //! Runs of calendar times a stopped schedule left, as the memory holds
+    //! them: those no registered trigger has claimed yet.
+    QVector<VekPdtServerCrontabNote::Left> unclaimed;
+    //! Runs owed: those of the stopped schedule that a trigger claimed and
+    //! has not fired yet, and those this schedule leaves as it stops. The
+    //! memory holds them until they fire.
+    QVector<VekPdtServerCrontabNote::Left> owed;
+    //! While taskTriggered() is emitted for a calendar time: that time.
+    qint64 firingMs = 0;
+    std::function<bool()> stopping;
+    bool retired = false;
     CrontabLocalZone zone;
     CrontabCalendar calendar;
     QHash<QString, ParsedValue> parsedValues[4];

@@ -9,6 +9,7 @@
 #include "tfileio.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QTextCodec>
 #include <QTextStream>
+#include <QThread>
 
 #include <atomic>
 #include <cstdio>
@@ -71,6 +73,10 @@ void removeIfExists(const QString &iPath)
 
 // The longest part of a run's last error line that goes into the log.
 constexpr int maxErrorLine = 1000;
+
+// How long the service must have lived on after it saw a keeper end while
+// its program went on, before it notes that the program outlived it.
+constexpr qint64 kOutlivedNoteDelayMs = 1000;
 
 // A missing keeper is said once, not at every run.
 std::atomic<bool> keeperMissingLogged {false};
@@ -398,16 +404,12 @@ int VekPdtServerProcessPrivate::keeperHandshake(Spawned *ioRun)
         VEK_CRASH_POINT("service-go-sent");
     }
     // The program's own start: a reason, or nothing when the keeper ended
-    // first: before it let the program go (noted in the mark first), the
-    // program never started; after that it may run, and is watched as the
-    // run of a keeper that was ended.
+    // first. The program may then run or not: it notes "go" itself once
+    // let go, before its exec, and is watched as the run of a keeper that
+    // was ended; once its group is empty the mark tells which it was.
     int startError = 0;
-    if (!readKeeperInt(ioRun->socketFd, &startError, true)) {
-        if (cancel)
-            startError = ECANCELED;
-        else if (!VekPdtServerRunLedger::readMark(endMarkPath()).released)
-            startError = ECHILD;
-    }
+    if (!readKeeperInt(ioRun->socketFd, &startError, true) && cancel)
+        startError = ECANCELED;
     return startError;
 }
 
@@ -471,6 +473,10 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
 {
     Spawned run;
     run.kept = useKeeper();
+    {
+        QMutexLocker locker(&programMutex);
+        usedKeeper = run.kept;
+    }
     if (start(iProgram, iArguments, &run) != 0)
         return;
     const pid_t pid = pid_t(run.pid);
@@ -501,6 +507,22 @@ void VekPdtServerProcessPrivate::execute(const QString &iProgram, const QStringL
                                 : QStringLiteral("signal %1").arg(info.si_status),
                         run.errorFd);
     closeFd(run.errorFd);
+    // A keeper that ended before it let the program go: the program never
+    // ran (it notes "go" itself before anything of the task runs).
+    if (keeperLost && !VekPdtServerRunLedger::readMark(endMarkPath()).released) {
+        {
+            QMutexLocker locker(&programMutex);
+            programStarted = false;
+            programPid = 0;
+            keeperPid = 0;
+        }
+        if (waitError != ECHILD) {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        reportFailedStart(iProgram, QStringLiteral("its keeper ended before the program started"));
+        return;
+    }
     const bool quiet = judgeEnd(keeperLost);
     int status = 0;
     if (waitError != ECHILD) {
@@ -531,7 +553,48 @@ void VekPdtServerProcessPrivate::awaitLostKeeper(const QString &iHow, int iError
                          VekPdtServerUtil::printableName(argText(argv, "script_name")), iHow)
                     .arg(group),
             "error", 0);
-    awaitGroupEnd(group, iErrorFd);
+    // The program is the group's first process, told from a later one by
+    // its start time, which the keeper noted before anyone heard of it.
+    const VekPdtServerRunLedger::Mark mark = VekPdtServerRunLedger::readMark(endMarkPath());
+    const qint64 start = mark.group == group ? mark.groupStart : 0;
+    const bool outlived = group > 0 && start > 0 && VekPdtServerUtil::isSameProcessAlive(group, start);
+    {
+        QMutexLocker locker(&programMutex);
+        programStart = start;
+        keeperGone = true;
+    }
+    // That the program lived on is noted only once the service itself has
+    // lived on a while: a kill of the whole process tree (service, keepers
+    // and programs) may reach the keeper a moment before the service, and
+    // must not leave a note that keeps the unfinished run's request taken.
+    QElapsedTimer since;
+    since.start();
+    bool noted = !outlived;
+    const auto noteWhenDue = [&]() {
+        if (!noted && since.elapsed() >= kOutlivedNoteDelayMs) {
+            noted = true;
+            // A program still waiting to be let go never runs now.
+            if (VekPdtServerRunLedger::readMark(endMarkPath()).released)
+                noteWatch(VekPdtServerRunLedger::Watch::Outlived);
+        }
+    };
+    awaitGroupEnd(group, iErrorFd, noteWhenDue);
+    if (!noted) {
+        QThread::msleep(ulong(qMax<qint64>(0, kOutlivedNoteDelayMs - since.elapsed())));
+        noteWhenDue();
+    }
+}
+
+void VekPdtServerProcessPrivate::noteWatch(VekPdtServerRunLedger::Watch iWatch)
+{
+    QMutexLocker locker(&programMutex);
+    if (int(watch) >= int(iWatch))
+        return;
+    watch = iWatch;
+    if (markFd >= 0 && !VekPdtServerRunLedger::noteWatch(markFd, iWatch))
+        VEK_LOG(QStringLiteral("thread %1 cannot note in [%2] what became of the program of task %3: %4")
+                        .arg(threadId(), endMarkPath(), argText(argv, "task_id"), qt_error_string(errno)),
+                "error", 0);
 }
 
 void VekPdtServerProcessPrivate::reportEnd(bool iQuiet, bool iKeeperLost, int iWaitError, int iStatus) const
@@ -658,7 +721,7 @@ void VekPdtServerProcessPrivate::readErrorOutput(qint64 iPid, int iFd)
         ::close(pidFd);
 }
 
-void VekPdtServerProcessPrivate::awaitGroupEnd(qint64 iGroup, int iFd)
+void VekPdtServerProcessPrivate::awaitGroupEnd(qint64 iGroup, int iFd, const std::function<void()> &iEachPoll)
 {
     // Nothing tells the end of a group that is no child's: it is looked at
     // twice a second. Its error output is still taken meanwhile, so that
@@ -666,6 +729,7 @@ void VekPdtServerProcessPrivate::awaitGroupEnd(qint64 iGroup, int iFd)
     char buffer[16384];
     int fd = iFd;
     while (VekPdtServerUtil::isGroupAlive(iGroup)) {
+        iEachPoll();
         pollfd watched = {fd, POLLIN, 0};
         const int ready = ::poll(&watched, fd >= 0 ? 1 : 0, 500);
         if (ready > 0 && watched.revents != 0) {
@@ -724,6 +788,15 @@ void VekPdtServerProcess::endProgram(bool iKill)
         if (!iKill)
             ::kill(pid_t(d->keeperPid), SIGTERM);
         ::kill(pid_t(d->keeperPid), SIGCONT);
+    } else if (d->keeperGone && d->programGroup > 0 && d->watch != VekPdtServerRunLedger::Watch::Cut
+               && VekPdtServerUtil::isSameProcessAlive(d->programGroup, d->programStart)) {
+        // Nobody else notes it: a program the service ends while it lives
+        // did not finish, and its request goes back.
+        d->watch = VekPdtServerRunLedger::Watch::Cut;
+        if (d->markFd >= 0 && !VekPdtServerRunLedger::noteWatch(d->markFd, d->watch))
+            VEK_LOG(QStringLiteral("thread %1 cannot note in [%2] that the service ended the program of task %3: %4")
+                            .arg(d->threadId(), d->endMarkPath(), argText(d->argv, "task_id"), qt_error_string(errno)),
+                    "error", 0);
     }
     // The group outlives its leader while anything the task started still
     // runs; its number is not handed out again before the group is gone.
@@ -791,6 +864,12 @@ bool VekPdtServerProcess::isEndUnknown() const
 {
     QMutexLocker locker(&d->programMutex);
     return d->endUnknown;
+}
+
+bool VekPdtServerProcess::hasKeeper() const
+{
+    QMutexLocker locker(&d->programMutex);
+    return d->usedKeeper;
 }
 
 QString VekPdtServerProcess::getProcessBinPath() const
@@ -877,6 +956,13 @@ void VekPdtServerProcess::run()
 {
     const QString id = d->threadId();
     VEK_LOG(QStringLiteral("start thread %1").arg(id), "debug", 5);
+    // Held for the run: the service notes there what it sees of a program
+    // whose keeper is gone, also in a folder turned read-only meanwhile.
+    if (!d->runRecordPath.isEmpty()) {
+        const int mark = VekPdtServerRunLedger::openMark(d->endMarkPath());
+        QMutexLocker locker(&d->programMutex);
+        d->markFd = mark;
+    }
     const bool camRun = d->argv.value(QStringLiteral("link_cam")).toInt() > 0;
     // A run the service prepared has its files on disk already.
     const bool written = d->filesWritten;
@@ -907,5 +993,13 @@ void VekPdtServerProcess::run()
     }
 
     removeIfExists(d->argvFilePath);
+    {
+        QMutexLocker locker(&d->programMutex);
+#ifdef Q_OS_UNIX
+        if (d->markFd >= 0)
+            ::close(d->markFd);
+#endif
+        d->markFd = -1;
+    }
     VEK_LOG(QStringLiteral("finish thread %1").arg(id), "debug", 5);
 }

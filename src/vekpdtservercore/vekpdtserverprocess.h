@@ -59,6 +59,9 @@ public:
     //! how the program ended is not known (the run lasted until its process
     //! group was empty).
     bool isEndUnknown() const;
+    //! Whether the run went through its keeper, whose notes in the run's end
+    //! mark say how it went.
+    bool hasKeeper() const;
     //! Whether the task's program (runner, or the CAM launch file's shell)
     //! was started; false before, and for good when it could not be (also
     //! when the service stopped before it started).
@@ -88,6 +91,8 @@ private:
 
     Q_DECLARE_PRIVATE_D(d, VekPdtServerProcess)
     const std::unique_ptr<VekPdtServerProcessPrivate> d;
+    // The service settles a run by what its thread saw of the program.
+    friend class VekPdtServerCorePrivate;
     Q_DISABLE_COPY(VekPdtServerProcess)
 };
 

@@ -3,9 +3,12 @@
 
 #include "vekpdtserverprocess.h"
 
+#include "vekpdtserverrunledger_p.h"
 #include "vekpdtserverutil_p.h"
 
 #include <QMutex>
+
+#include <functional>
 
 class QProcess;
 
@@ -46,8 +49,11 @@ public:
     //! its descriptors closed.
     int start(const QString &iProgram, const QStringList &iArguments, Spawned *ioRun);
     void reportRefusedStart(const QString &iProgram, int iError, bool iKept) const;
-    //! Waits for the group of a run whose keeper is gone.
+    //! Waits for the group of a run whose keeper is gone; notes in the
+    //! ledger when its program outlived the keeper.
     void awaitLostKeeper(const QString &iHow, int iErrorFd);
+    //! Notes iWatch in the run's end mark unless a later one is noted.
+    void noteWatch(VekPdtServerRunLedger::Watch iWatch);
     //! Settles how the run ended (the keeper's note first); true when the
     //! service ended it, so that its end is not reported as a failure.
     bool judgeEnd(bool iKeeperLost);
@@ -93,9 +99,9 @@ public:
 
 #ifdef Q_OS_UNIX
     //! Waits until process group iGroup has no member left (the service may
-    //! end it meanwhile), taking the error output from iFd as it comes; for
-    //! a run whose keeper is gone.
-    void awaitGroupEnd(qint64 iGroup, int iFd);
+    //! end it meanwhile), taking the error output from iFd as it comes and
+    //! calling iEachPoll twice a second; for a run whose keeper is gone.
+    void awaitGroupEnd(qint64 iGroup, int iFd, const std::function<void()> &iEachPoll);
 #endif
 
     //! Set once writeRunFiles has written the run's files.
@@ -105,6 +111,16 @@ public:
     //! The keeper was ended before it told how the program ended.
     bool endUnknown = false;
     qint64 keeperPid = 0;
+    //! The run went through a keeper.
+    bool usedKeeper = false;
+    //! The keeper is gone while the run's group may live on; the program's
+    //! start time (from the keeper's note) tells it from a later process.
+    bool keeperGone = false;
+    qint64 programStart = 0;
+    //! What the service noted of the program after its keeper was gone.
+    VekPdtServerRunLedger::Watch watch = VekPdtServerRunLedger::Watch::None;
+    //! The run's end mark, open for the service's notes while the run goes.
+    int markFd = -1;
 
     QString runRecordPath;
     //! Where the keeper notes that the run ended by itself.

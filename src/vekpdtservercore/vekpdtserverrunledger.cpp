@@ -17,47 +17,55 @@ namespace {
 using Ledger = VekPdtServerRunLedger;
 using A = Ledger::Action;
 
-// Where each note lies in the end mark; the keeper writes the run, the go
-// and the end notes at the same places.
+// Where each note lies in the end mark; the keeper and the program it lets
+// go write the run, the end and the go notes at the same places. The room
+// at 128 held the commit note of an earlier version of the service.
 constexpr int kEndNoteAt = 96;
-constexpr int kClaimNoteAt = 128;
 constexpr int kGiveBackNoteAt = 192;
+constexpr int kWatchNoteAt = 224;
 constexpr int kNoteRoom = 32;
+static_assert(kWatchNoteAt + kNoteRoom <= Ledger::markSize, "the notes lie in the mark's reserved room");
 
 constexpr int kAny = -1;
-constexpr int C(Ledger::Claim iClaim) { return int(iClaim); }
+constexpr int R(Ledger::Row iRow) { return int(iRow); }
 constexpr int G(Ledger::GiveBack iState) { return int(iState); }
 constexpr int E(Ledger::End iEnd) { return int(iEnd); }
+constexpr int W(Ledger::Watch iWatch) { return int(iWatch); }
 
 // The recovery table. A run still going is waited for within the grace and
-// ended after it; every other row is for a run that is over. The claim's
-// commit is known from the ledger's "claim" note (or a group note: a
-// program starts only after the commit), and on PostgreSQL from the claim's
-// transaction; a request whose commit, or whose give-back, cannot be known
-// is never given back: it stays taken and is named. A run ends by itself
-// only when its keeper noted so, whatever the service asked for meanwhile;
-// a run released by its keeper without an end noted lost its keeper, and
-// nobody can say whether it did its work.
+// ended after it; every other row is for a run that is over. Whether the
+// request is the run's is the run table's to say: its row is written in
+// the claim's transaction and removed in the give-back's, so a claim or a
+// give-back that a kill cut short is never a guess. Then how the run ended
+// decides: by itself as its keeper noted it, the request stays taken; ended
+// from outside, never started or never let go, it goes back. Without an end
+// noted, a run whose program lived on after its keeper (a service saw it)
+// and then ended unseen stays taken and is named; one the service ended
+// while its program lived goes back; and one of which nothing lives and
+// nothing shows that its program outlived its keeper is taken for a run
+// killed with its service and its keeper, the common case by far (a stop
+// time-out of a container runtime, the OOM killer of the group, a power
+// loss), and goes back.
 // clang-format off
 const Ledger::TableRow kTable[] = {
-    // going graceOver request claim                         giveBack                          row   released end                           action
-    {kAny,  kAny,     kAny,   kAny,                          G(Ledger::GiveBack::Settled),     kAny, kAny,    kAny,                          A::Forget},
-    {1,     0,        kAny,   kAny,                          kAny,                             kAny, kAny,    kAny,                          A::Wait},
-    {1,     1,        kAny,   kAny,                          kAny,                             kAny, kAny,    kAny,                          A::End},
-    {0,     kAny,     0,      kAny,                          kAny,                             kAny, kAny,    kAny,                          A::Forget},
-    {0,     kAny,     1,      kAny,                          G(Ledger::GiveBack::InFlight),    1,    kAny,    kAny,                          A::Forget},
-    {0,     kAny,     1,      kAny,                          G(Ledger::GiveBack::InFlight),    0,    kAny,    kAny,                          A::KeepUnknownGiveBack},
-    {0,     kAny,     1,      kAny,                          G(Ledger::GiveBack::InFlight),    kAny, kAny,    kAny,                          A::Leave},
-    {0,     kAny,     1,      kAny,                          G(Ledger::GiveBack::Owed),        kAny, kAny,    kAny,                          A::GiveBack},
-    {0,     kAny,     1,      C(Ledger::Claim::NotCommitted), kAny,                            kAny, kAny,    kAny,                          A::Forget},
-    {0,     kAny,     1,      C(Ledger::Claim::Unknown),     kAny,                             1,    kAny,    kAny,                          A::Forget},
-    {0,     kAny,     1,      C(Ledger::Claim::Unknown),     kAny,                             0,    kAny,    kAny,                          A::KeepUnknownClaim},
-    {0,     kAny,     1,      C(Ledger::Claim::Unknown),     kAny,                             kAny, kAny,    kAny,                          A::Leave},
-    {0,     kAny,     1,      C(Ledger::Claim::Committed),   kAny,                             kAny, kAny,    E(Ledger::End::ByItself),      A::KeepDone},
-    {0,     kAny,     1,      C(Ledger::Claim::Committed),   kAny,                             kAny, kAny,    E(Ledger::End::ByService),     A::GiveBack},
-    {0,     kAny,     1,      C(Ledger::Claim::Committed),   kAny,                             kAny, kAny,    E(Ledger::End::NotStarted),    A::GiveBack},
-    {0,     kAny,     1,      C(Ledger::Claim::Committed),   kAny,                             kAny, 0,       E(Ledger::End::None),          A::GiveBack},
-    {kAny,  kAny,     kAny,   kAny,                          kAny,                             kAny, kAny,    kAny,                          A::KeepUnknownEnd},
+    // going graceOver request row                     giveBack                     released end                        watch                       action
+    {kAny,  kAny,     kAny,   kAny,                    G(Ledger::GiveBack::Settled), kAny,   kAny,                      kAny,                       A::Forget},
+    {1,     0,        kAny,   kAny,                    kAny,                        kAny,    kAny,                      kAny,                       A::Wait},
+    {1,     1,        kAny,   kAny,                    kAny,                        kAny,    kAny,                      kAny,                       A::End},
+    {0,     kAny,     0,      kAny,                    kAny,                        kAny,    kAny,                      kAny,                       A::Forget},
+    {0,     kAny,     1,      R(Ledger::Row::Absent),  kAny,                        kAny,    kAny,                      kAny,                       A::Forget},
+    {0,     kAny,     1,      R(Ledger::Row::Unreadable), kAny,                     kAny,    kAny,                      kAny,                       A::Leave},
+    {0,     kAny,     1,      R(Ledger::Row::Unknown), kAny,                        kAny,    kAny,                      kAny,                       A::KeepUnknownOwner},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::Kept),   kAny,    kAny,                      kAny,                       A::Keep},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::Owed),   kAny,    kAny,                      kAny,                       A::GiveBack},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::InFlight), kAny,  kAny,                      kAny,                       A::GiveBack},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    E(Ledger::End::ByItself),  kAny,                       A::KeepDone},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    E(Ledger::End::ByService), kAny,                       A::GiveBack},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    E(Ledger::End::NotStarted), kAny,                      A::GiveBack},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   0,       E(Ledger::End::None),      kAny,                       A::GiveBack},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   1,       E(Ledger::End::None),      W(Ledger::Watch::Cut),      A::GiveBack},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   1,       E(Ledger::End::None),      W(Ledger::Watch::Outlived), A::KeepUnknownEnd},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   1,       E(Ledger::End::None),      W(Ledger::Watch::None),     A::GiveBack},
 };
 // clang-format on
 
@@ -77,17 +85,32 @@ int VekPdtServerRunLedger::decideRow(const Observation &iSeen)
     for (int index = 0; index < size; ++index) {
         const TableRow &row = kTable[index];
         if (matches(row.going, iSeen.going) && matches(row.graceOver, iSeen.graceOver)
-            && matches(row.request, iSeen.request) && matches(row.claim, C(iSeen.claim))
-            && matches(row.giveBack, G(iSeen.giveBack)) && matches(row.row, iSeen.row)
-            && matches(row.released, iSeen.released) && matches(row.end, E(iSeen.end)))
+            && matches(row.request, iSeen.request) && matches(row.row, R(iSeen.row))
+            && matches(row.giveBack, G(iSeen.giveBack)) && matches(row.released, iSeen.released)
+            && matches(row.end, E(iSeen.end)) && matches(row.watch, W(iSeen.watch)))
             return index;
     }
-    return size - 1;
+    return -1;
 }
 
 VekPdtServerRunLedger::Action VekPdtServerRunLedger::decide(const Observation &iSeen)
 {
-    return kTable[decideRow(iSeen)].action;
+    // The table covers every observation; were it ever not to, the request
+    // would stay taken and be named rather than run twice.
+    const int row = decideRow(iSeen);
+    return row < 0 ? Action::KeepUnknownEnd : kTable[row].action;
+}
+
+QString VekPdtServerRunLedger::giveBackReason(const Observation &iSeen)
+{
+    if (iSeen.end == End::ByService || iSeen.watch == Watch::Cut)
+        return QStringLiteral("its run was ended by the service");
+    if (iSeen.end == End::NotStarted || !iSeen.released)
+        return QStringLiteral("its run never started");
+    if (iSeen.end == End::ByItself)
+        return QStringLiteral("its run did not end by itself");
+    return QStringLiteral("its run ended with its keeper before anyone noted how, as when the service is killed with "
+                          "all its processes: it did not finish");
 }
 
 QString VekPdtServerRunLedger::markPath(const QString &iRecord) { return VekPdtServerUtil::runEndMark(iRecord); }
@@ -98,11 +121,19 @@ VekPdtServerRunLedger::Mark VekPdtServerRunLedger::readMark(const QString &iPath
     QFile file(iPath);
     if (!file.open(QIODevice::ReadOnly))
         return mark;
-    // The notes lie in reserved room that holds NULs elsewhere.
-    QByteArray text = file.read(4096);
-    text.replace('\0', '\n');
-    for (const QByteArray &line : text.split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
+    // The notes lie in reserved room that holds NULs and blanks elsewhere:
+    // read at the end of every run, the mark's empty lines are skipped
+    // without a copy.
+    const QByteArray text = file.read(4096);
+    const char *const data = text.constData();
+    const int size = text.size();
+    for (int at = 0, next = 0; at < size; at = next + 1) {
+        bool blank = true;
+        for (next = at; next < size && data[next] != '\n' && data[next] != '\0'; ++next)
+            blank = blank && (data[next] == ' ' || (data[next] >= '\t' && data[next] <= '\r'));
+        if (blank)
+            continue;
+        const QList<QByteArray> words = QByteArray(data + at, next - at).simplified().split(' ');
         const QByteArray &word = words.at(0);
         bool isNumber = false;
         if (words.size() == 5 && word == "run") {
@@ -120,15 +151,21 @@ VekPdtServerRunLedger::Mark VekPdtServerRunLedger::readMark(const QString &iPath
             mark.endNote = QString::fromLatin1(word);
             mark.end = End::ByService;
         } else if (words.size() == 1 && word == "claim") {
-            mark.claimCommitted = true;
+            mark.claimNoted = true;
         } else if (words.size() == 1 && word == "go") {
             mark.released = true;
         } else if (words.size() == 1 && word == "owed") {
             mark.giveBack = GiveBack::Owed;
         } else if (words.size() == 1 && word == "giveback") {
             mark.giveBack = GiveBack::InFlight;
+        } else if (words.size() == 1 && word == "kept") {
+            mark.giveBack = GiveBack::Kept;
         } else if (words.size() == 1 && word == "settled") {
             mark.giveBack = GiveBack::Settled;
+        } else if (words.size() == 1 && word == "outlived") {
+            mark.watch = Watch::Outlived;
+        } else if (words.size() == 1 && word == "cut") {
+            mark.watch = Watch::Cut;
         }
     }
     return mark;
@@ -157,9 +194,7 @@ bool VekPdtServerRunLedger::prepare(const QString &iPath, const QVariantMap &iRe
         *oFailure = QStringLiteral("write end mark [%1] failed: %2").arg(mark, reason);
     } else {
 #ifdef Q_OS_UNIX
-        do {
-            markFd = ::open(QFile::encodeName(mark).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-        } while (markFd < 0 && errno == EINTR);
+        markFd = openMark(mark);
         if (markFd >= 0)
             return true;
         *oFailure = QStringLiteral("open end mark [%1] failed: %2").arg(mark, qt_error_string(errno));
@@ -171,39 +206,78 @@ bool VekPdtServerRunLedger::prepare(const QString &iPath, const QVariantMap &iRe
     return false;
 }
 
+int VekPdtServerRunLedger::openMark(const QString &iPath)
+{
+#ifdef Q_OS_UNIX
+    int fd = -1;
+    do {
+        fd = ::open(QFile::encodeName(iPath).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+#else
+    Q_UNUSED(iPath)
+    return -1;
+#endif
+}
+
 void VekPdtServerRunLedger::adopt(const QString &iPath, const QVariantMap &iRecord)
 {
     path = iPath;
     content = iRecord;
-#ifdef Q_OS_UNIX
-    // A folder that turned read-only keeps the mark from being opened for
-    // writing: the ledger then notes nothing, and a give-back waits.
-    do {
-        markFd = ::open(QFile::encodeName(endMarkPath()).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    } while (markFd < 0 && errno == EINTR);
-#endif
+    // Opened for each note, not held: a start may take over very many. A
+    // folder that turned read-only keeps the mark from being opened for
+    // writing: the ledger then notes nothing, and the run table alone says
+    // whether the request is still the run's.
+    adopted = true;
 }
 
-bool VekPdtServerRunLedger::note(int iAt, int iRoom, const char *iText, bool iSync)
+QString VekPdtServerRunLedger::runId() const
 {
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return name.left(name.indexOf(QLatin1Char('.')));
+}
+
+bool VekPdtServerRunLedger::hasRunRow() const { return content.value(QStringLiteral("run_row")).toBool(); }
+
+namespace {
+
 #ifdef Q_OS_UNIX
-    // Blank to the end of its room: a shorter note overwrites a longer one whole.
+// Writes iText (one line) at iAt of the mark iFd, blank to the end of its
+// room so that a shorter note overwrites a longer one whole.
+bool writeNote(int iFd, int iAt, int iRoom, const char *iText, bool iSync)
+{
     QByteArray text(iText);
     text.append('\n');
-    if (markFd < 0 || text.size() > iRoom)
+    if (iFd < 0 || text.size() > iRoom)
         return false;
     text = text.leftJustified(iRoom, ' ');
     text[iRoom - 1] = '\n';
     qint64 done = 0;
     while (done < text.size()) {
-        const ssize_t written = ::pwrite(markFd, text.constData() + done, size_t(text.size() - done), off_t(iAt + done));
+        const ssize_t written = ::pwrite(iFd, text.constData() + done, size_t(text.size() - done), off_t(iAt + done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return false;
         done += written;
     }
-    return !iSync || ::fdatasync(markFd) == 0;
+    return !iSync || ::fdatasync(iFd) == 0;
+}
+#endif
+
+} // namespace
+
+bool VekPdtServerRunLedger::note(int iAt, int iRoom, const char *iText, bool iSync)
+{
+#ifdef Q_OS_UNIX
+    if (markFd < 0 && adopted) {
+        const int fd = openMark(endMarkPath());
+        const bool noted = writeNote(fd, iAt, iRoom, iText, iSync);
+        if (fd >= 0)
+            ::close(fd);
+        return noted;
+    }
+    return writeNote(markFd, iAt, iRoom, iText, iSync);
 #else
     Q_UNUSED(iAt)
     Q_UNUSED(iRoom)
@@ -213,11 +287,37 @@ bool VekPdtServerRunLedger::note(int iAt, int iRoom, const char *iText, bool iSy
 #endif
 }
 
-void VekPdtServerRunLedger::noteClaimCommitted()
+bool VekPdtServerRunLedger::noteWatch(int iMarkFd, Watch iWatch)
 {
-    // Not synced: lost with the machine, the note leaves the commit
-    // unknown, and such a request stays taken and named, never run twice.
-    note(kClaimNoteAt, kNoteRoom, "claim", false);
+#ifdef Q_OS_UNIX
+    // On disk before the service goes on: the next start must not take a
+    // program that outlived its keeper for one killed with it.
+    switch (iWatch) {
+    case Watch::Outlived:
+        return writeNote(iMarkFd, kWatchNoteAt, kNoteRoom, "outlived", true);
+    case Watch::Cut:
+        return writeNote(iMarkFd, kWatchNoteAt, kNoteRoom, "cut", true);
+    case Watch::None:
+        break;
+    }
+#else
+    Q_UNUSED(iMarkFd)
+    Q_UNUSED(iWatch)
+#endif
+    return false;
+}
+
+bool VekPdtServerRunLedger::noteWatch(Watch iWatch)
+{
+    switch (iWatch) {
+    case Watch::Outlived:
+        return note(kWatchNoteAt, kNoteRoom, "outlived", true);
+    case Watch::Cut:
+        return note(kWatchNoteAt, kNoteRoom, "cut", true);
+    case Watch::None:
+        break;
+    }
+    return false;
 }
 
 bool VekPdtServerRunLedger::noteGiveBack(GiveBack iState)
@@ -227,8 +327,12 @@ bool VekPdtServerRunLedger::noteGiveBack(GiveBack iState)
         return note(kGiveBackNoteAt, kNoteRoom, "owed", false);
     case GiveBack::InFlight:
         return note(kGiveBackNoteAt, kNoteRoom, "giveback", true);
+    // Not synced: lost with the machine, the note leaves a run whose row
+    // the run table still holds, and the next start decides it the same way.
+    case GiveBack::Kept:
+        return note(kGiveBackNoteAt, kNoteRoom, "kept", false);
     case GiveBack::Settled:
-        return note(kGiveBackNoteAt, kNoteRoom, "settled", true);
+        return note(kGiveBackNoteAt, kNoteRoom, "settled", false);
     case GiveBack::None:
         break;
     }

@@ -9,48 +9,62 @@
 
 /*!
  * The ledger of one task run: its record (a JSON file in the service's
- * temporary folder naming the task, the claimed request, the claim's
- * transaction where the server has one, and the run's files) and its end
- * mark beside it, a file of fixed size made with its room reserved on the
- * disk, where each step of the run is noted in place before the next one
- * begins:
+ * temporary folder naming the task, the claimed request and the run's
+ * files) and its end mark beside it, a file of fixed size made with its room
+ * reserved on the disk, where each step of the run is noted in place before
+ * the next one begins:
  *
  * | step            | noted by | note in the end mark                        |
  * |-----------------|----------|---------------------------------------------|
  * | prepared        | service  | the record and the empty mark exist          |
- * | claim committed | service  | "claim", once the claim's commit returned    |
  * | group made      | keeper   | "run GROUP GROUP_START KEEPER KEEPER_START" |
- * | released        | keeper   | "go", just before the program may run       |
+ * | released        | program  | "go", by the program's own process once the keeper let it go, before its exec |
  * | ended           | keeper   | "exit N", "signal N" (by itself), "stopped" (ended from outside), "failed N" (never started) |
- * | giving back     | service  | "giveback" before the statement, "owed" when it failed |
+ * | keeper lost     | service  | "outlived": its program lived on after its keeper ended (or a start found its group so) |
+ * | ended by service| service  | "cut": the service ended the group while its program lived |
+ * | giving back     | service  | "giveback" before the transaction, "owed" when it failed |
+ * | kept            | service  | "kept": the request stays taken, its run row is still to go |
  * | settled         | service  | "settled"; then record and mark are removed |
  *
- * A run "ended" without an end note after "go" lost its keeper: how it
- * ended is unknown. The service holds the mark open from the preparation
- * on, so that it can note the settlement also in a folder that turned
+ * Whether the request is the run's at all is not the ledger's to say: the
+ * run table of the database (VekPdtServerRunTable) holds a row for the run
+ * from the claim's commit to the give-back's (or the settlement's), written
+ * in the same transactions. The service holds the mark open from the
+ * preparation on, so that it can note also in a folder that turned
  * read-only meanwhile. What a start, or the end of a run, decides is the
  * pure function decide() of what can be observed (recoveryTable()).
  */
 class VEK_AUTOTEST_EXPORT(VEKPDTSERVERCORE_EXPORT) VekPdtServerRunLedger
 {
 public:
-    //! Whether the claim of the run's request was committed.
-    enum class Claim { Committed, NotCommitted, Unknown };
-    //! How the run ended, as far as anyone noted it.
+    //! The run's row in the run table: whether the request is this run's.
+    enum class Row {
+        Present,   //!< the claim committed; no give-back nor settlement has yet
+        Absent,    //!< never claimed, or given back or settled already
+        Unknown,   //!< no row to ask for: a record an earlier version of the service left
+        Unreadable //!< the run table cannot be read now
+    };
+    //! How the run ended, as far as its keeper noted it.
     enum class End { None, ByItself, ByService, NotStarted };
-    //! Where the give-back of the run's request stands.
-    enum class GiveBack { None, Owed, InFlight, Settled };
+    //! What the service noted of the request's settlement.
+    enum class GiveBack { None, Owed, InFlight, Kept, Settled };
+    //! What a service saw of the program after its keeper was gone.
+    enum class Watch {
+        None,     //!< nothing: the keeper never ended while a service watched the program
+        Outlived, //!< the program lived on after its keeper ended
+        Cut       //!< a service ended the run's group while its program still lived
+    };
     //! What becomes of a run and its request.
     enum class Action {
-        Forget, //!< remove the files; the request is not this run's to touch
-        Wait, //!< the run still goes: wait within the grace period
-        End, //!< the grace is over: continue the keeper, ask it to stop, end the group
-        GiveBack, //!< the request goes back (service_flag 1)
-        KeepDone, //!< the run did its work: the request stays taken
-        KeepUnknownEnd, //!< stays taken and named: the run's keeper was lost
-        KeepUnknownClaim, //!< stays taken and named: the claim's commit is unknown
-        KeepUnknownGiveBack, //!< stays taken and named: whether a give-back went through is unknown
-        Leave //!< the request's row cannot be read now: the record stays for a later start
+        Forget,           //!< remove the files; the request is not this run's to touch
+        Wait,             //!< the run still goes: wait within the grace period
+        End,              //!< the grace is over: continue the keeper, ask it to stop, end the group
+        GiveBack,         //!< the request goes back (service_flag 1), its run row goes
+        Keep,             //!< the request stays taken, as decided before; its run row goes
+        KeepDone,         //!< the run did its work: the request stays taken, its run row goes
+        KeepUnknownEnd,   //!< stays taken and named: the program outlived its keeper and ended unseen
+        KeepUnknownOwner, //!< stays taken and named: a record of an earlier version, its claim or give-back unknown
+        Leave             //!< the run table cannot be read now: the record stays for a later start
     };
 
     //! What can be observed of a run.
@@ -62,13 +76,12 @@ public:
         bool graceOver = false;
         //! The run was for a tooling request.
         bool request = false;
-        Claim claim = Claim::Unknown;
+        Row row = Row::Unknown;
         GiveBack giveBack = GiveBack::None;
-        //! The request's service_flag: 1 open, 0 taken, -1 not known.
-        int row = -1;
-        //! The keeper let the program go ("go"), or the service started it.
+        //! The program was let go ("go"), or the service started it itself.
         bool released = false;
         End end = End::None;
+        Watch watch = Watch::None;
     };
 
     //! One row of the recovery table; -1 matches anything.
@@ -77,20 +90,23 @@ public:
         int going;
         int graceOver;
         int request;
-        int claim;
-        int giveBack;
         int row;
+        int giveBack;
         int released;
         int end;
+        int watch;
         Action action;
     };
-    //! The recovery table, in the order its rows are tried; the last row
-    //! matches anything left.
+    //! The recovery table, in the order its rows are tried; every
+    //! observation matches one of them.
     static const TableRow *recoveryTable(int *oSize);
-    //! The index of the first row of the table that matches iSeen.
+    //! The index of the first row of the table that matches iSeen; -1 for
+    //! none (which the table's completeness rules out).
     static int decideRow(const Observation &iSeen);
     //! The action of the first row of the table that matches iSeen.
     static Action decide(const Observation &iSeen);
+    //! Why a request goes back, for the log, by what was observed.
+    static QString giveBackReason(const Observation &iSeen);
 
     //! What an end mark says.
     struct Mark
@@ -101,12 +117,14 @@ public:
         //! The keeper and when it started.
         qint64 keeper = 0;
         qint64 keeperStart = 0;
-        bool claimCommitted = false;
+        //! "claim": the commit note an earlier version of the service wrote.
+        bool claimNoted = false;
         bool released = false;
         //! The end note as written ("exit 0", "stopped", ...); empty when none.
         QString endNote;
         End end = End::None;
         GiveBack giveBack = GiveBack::None;
+        Watch watch = Watch::None;
     };
     //! Reads the end mark iPath (also one written whole by an earlier keeper).
     static Mark readMark(const QString &iPath);
@@ -114,6 +132,11 @@ public:
     static QString markPath(const QString &iRecord);
     //! The end mark's reserved size.
     static constexpr int markSize = 256;
+    //! Notes iWatch in the end mark open as iMarkFd, on disk before it
+    //! returns; false when it cannot be noted.
+    static bool noteWatch(int iMarkFd, Watch iWatch);
+    //! Opens the end mark iPath for notes in place; -1 when it cannot be.
+    static int openMark(const QString &iPath);
 
     VekPdtServerRunLedger() = default;
     ~VekPdtServerRunLedger();
@@ -125,18 +148,27 @@ public:
     bool prepare(const QString &iPath, const QVariantMap &iRecord, QString *oFailure);
     //! Takes over the ledger of a run a stopped service left at iPath.
     void adopt(const QString &iPath, const QVariantMap &iRecord);
-    //! Step "claim committed": to be called once the commit returned.
-    void noteClaimCommitted();
-    //! Notes where the give-back stands; false when it cannot be noted.
-    //! "in flight" and "settled" are on disk before this returns.
+    //! Notes where the request's settlement stands; false when it cannot
+    //! be noted. "in flight" is on disk before this returns.
     bool noteGiveBack(GiveBack iState);
+    //! Notes iWatch (on disk before this returns); false when it cannot.
+    bool noteWatch(Watch iWatch);
     //! Removes record and mark; false, each file named in the log, when
     //! one stays (its folder cannot be written).
     bool remove();
 
+    //! Taken over from a stopped service (adopt()): every note opens the
+    //! mark anew.
+    bool isAdopted() const { return adopted; }
     QString recordPath() const { return path; }
     QString endMarkPath() const { return markPath(path); }
+    //! The run's id: its record's name without the folder and the suffix;
+    //! the key of its row in the run table.
+    QString runId() const;
     const QVariantMap &record() const { return content; }
+    //! Whether the record comes with a row in the run table (a request's
+    //! run recorded by this version of the service).
+    bool hasRunRow() const;
     //! The end mark as it is now.
     Mark mark() const { return readMark(endMarkPath()); }
 
@@ -146,6 +178,8 @@ private:
     QString path;
     QVariantMap content;
     int markFd = -1;
+    //! Taken over from a stopped service: the mark is opened for each note.
+    bool adopted = false;
 };
 
 #endif // VEKPDTSERVERRUNLEDGER_P_H

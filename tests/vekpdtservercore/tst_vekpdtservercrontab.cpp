@@ -2,14 +2,21 @@
 
 #include "tlogger.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <climits>
 #include <time.h>
 
 // The timetable, driven by a test clock: each kind's next time, month ends,
-// leap days, invalid values, catch-up after a stall, the wait flag, and
-// calendar times close to a (re)start, to midnight and to a change of time.
+// leap days, invalid values, catch-up after a stall, the wait flag,
+// calendar times close to a (re)start, to midnight and to a change of time,
+// and the memory that carries calendar times over a restart.
 class tst_VekPdtServerCrontab : public QObject
 {
     Q_OBJECT
@@ -77,6 +84,127 @@ private:
                 ++count;
         }
         return count;
+    }
+
+    // Counts the log lines holding iText from its making on that a log at
+    // the level iLevel shows (the log shows every level meanwhile, and its
+    // level is restored after).
+    class LogCount
+    {
+    public:
+        LogCount(const QString &iText, int iLevel)
+            : oldLevel(TLogger::instance()->debugLevel())
+        {
+            TLogger::instance()->setDebugLevel(5);
+            connection = QObject::connect(TLogger::instance(), &TLogger::logWrited,
+                                          [this, iText, iLevel](const QString &iLine, const QString &, const QString &,
+                                                                const QString &, const QString &iLineLevel) {
+                                              if (iLine.contains(iText) && iLineLevel.toInt() <= iLevel)
+                                                  ++count;
+                                          });
+        }
+        ~LogCount()
+        {
+            QObject::disconnect(connection);
+            TLogger::instance()->setDebugLevel(oldLevel);
+        }
+        int count = 0;
+
+    private:
+        const int oldLevel;
+        QMetaObject::Connection connection;
+    };
+
+    // One service's life on the memory iNote, its times in milliseconds
+    // from iDue: it starts at iStartMs, registers iTrigger at iLoadMs and
+    // then ticks every second, 300 ms after the load's whole seconds as a
+    // service's schedule does, up to iEndMs. A stop asked for at iStopMs
+    // reaches the ticks from then on, and the schedule is retired at iEndMs
+    // (the runs it waited for have ended); without a stop it is dropped at
+    // iEndMs as by kill -9. iRanBefore: a service ran on its root before.
+    // The moments it fired at.
+    QList<qint64> live(const QString &iNote, const QVariantMap &iTrigger, const QDateTime &iDue, qint64 iStartMs,
+                       qint64 iLoadMs, qint64 iEndMs, qint64 iStopMs = LLONG_MAX, bool iRanBefore = false)
+    {
+        VekPdtServerCrontab crontab;
+        setClock(crontab);
+        bool stopping = false;
+        crontab.setStopCheck([&stopping]() { return stopping; });
+        now = iDue.addMSecs(iLoadMs);
+        crontab.setDueSince(iDue.addMSecs(iStartMs));
+        crontab.setMemoryFile(iNote, iRanBefore);
+        crontab.registerTask(iTrigger);
+        QList<qint64> firedAt;
+        connect(&crontab, &VekPdtServerCrontab::taskTriggered, this,
+                [this, &firedAt, &iDue]() { firedAt << iDue.msecsTo(now); });
+        for (qint64 ms = iLoadMs + 300; ms <= iEndMs; ms += 1000) {
+            now = iDue.addMSecs(ms);
+            stopping = ms >= iStopMs;
+            tick(crontab);
+        }
+        if (iStopMs != LLONG_MAX)
+            crontab.retire();
+        return firedAt;
+    }
+
+    // One service's life with twelve daily tasks (ids 1 to 12) due at
+    // iDue, on the memory iNote, its times in milliseconds from iDue, ticking
+    // as live() does. After stopAfter runs handed out in a tick (0: before
+    // the tick at which the first is due) the stop comes, and the service
+    // tells that the last notStarted of those did not start. Retired at
+    // endMs, else dropped as by kill -9. The tasks whose runs started.
+    struct Life
+    {
+        qint64 startMs = 0;
+        qint64 endMs = 60000;
+        int stopAfter = -1;
+        int notStarted = 0;
+        bool retire = true;
+        QString value = QStringLiteral("08:00:00");
+    };
+
+    QList<int> liveTwelve(const QString &iNote, const QDateTime &iDue, const Life &iLife)
+    {
+        VekPdtServerCrontab crontab;
+        setClock(crontab);
+        bool stopping = false;
+        crontab.setStopCheck([&stopping]() { return stopping; });
+        now = iDue.addMSecs(iLife.startMs + 500);
+        crontab.setDueSince(iDue.addMSecs(iLife.startMs));
+        crontab.setMemoryFile(iNote);
+        for (int task = 1; task <= 12; ++task)
+            crontab.registerTask(trigger(QStringLiteral("EACH_DAY"), iLife.value, task));
+        QList<QPair<int, QDateTime>> handedOut;
+        connect(&crontab, &VekPdtServerCrontab::taskTriggered, this, [&](int iTaskId) {
+            QVERIFY(!stopping);
+            QVERIFY(crontab.firingTime().isValid());
+            handedOut.append({iTaskId, crontab.firingTime()});
+            stopping = handedOut.size() == iLife.stopAfter;
+        });
+        for (qint64 ms = iLife.startMs + 800; ms <= iLife.endMs; ms += 1000) {
+            now = iDue.addMSecs(ms);
+            if (iLife.stopAfter == 0 && crontab.nextRun(0) <= now)
+                stopping = true;
+            tick(crontab);
+        }
+        QList<int> started;
+        for (int i = 0; i < handedOut.size(); ++i) {
+            if (stopping && i >= handedOut.size() - iLife.notStarted)
+                crontab.leaveToNextStart(handedOut.at(i).first, handedOut.at(i).second);
+            else
+                started << handedOut.at(i).first;
+        }
+        if (iLife.retire)
+            crontab.retire();
+        return started;
+    }
+
+    static bool writeFile(const QString &iPath, const QByteArray &iBytes, qint64 iAt = -1)
+    {
+        QFile file(iPath);
+        if (!file.open(iAt < 0 ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::ReadWrite))
+            return false;
+        return (iAt < 0 || file.seek(iAt)) && file.write(iBytes) == iBytes.size();
     }
 
 private Q_SLOTS:
@@ -618,6 +746,525 @@ private Q_SLOTS:
             tick(again);
         QCOMPARE(spy.count(), 0);
         QCOMPARE(again.nextRun(0), at(qPrintable(nextTime)));
+    }
+
+    // A service stops or is killed near a calendar time and starts again:
+    // the time fires once, from the service that was there when it came or
+    // from the start after it, never from both. Times in milliseconds from
+    // the calendar time; the second service ticks until a minute past the
+    // firing, and the time after it is one period on.
+    void memoryCarriesATimeOverARestart_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<qint64>("firstStartMs"); // also its load, half a second later
+        QTest::addColumn<qint64>("stopMs");       // LLONG_MAX: killed at endMs
+        QTest::addColumn<qint64>("endMs");
+        QTest::addColumn<qint64>("startMs"); // the second service; loaded half a second later
+        QTest::addColumn<int>("firstFirings");
+        QTest::addColumn<qint64>("dueMs"); // the second's firing: at its first tick from then on; -1 none
+        QTest::addColumn<QString>("nextTime");
+
+        const qint64 killed = LLONG_MAX;
+        const char *const day = "2026-03-11 08:00:00";
+        const char *const nextDay = "2026-03-12 08:00:00";
+        QTest::newRow("stopped 5 s before, its runs hold the stop past the time")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-60000) << qint64(-5000) << qint64(25000) << qint64(25400) << 0
+                << qint64(35400) << nextDay;
+        QTest::newRow("stop asked for in the second of the time, before its tick")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-60000) << qint64(100) << qint64(30000) << qint64(30400) << 0
+                << qint64(40400) << nextDay;
+        QTest::newRow("stopped after the time fired") << "EACH_DAY"
+                                                      << "08:00:00" << day << qint64(-60000) << qint64(1000)
+                                                      << qint64(20000) << qint64(20400) << 1 << qint64(-1) << nextDay;
+        QTest::newRow("killed 3 s before, back 3 s after")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-60000) << killed << qint64(-3000) << qint64(3000) << 0 << qint64(13000)
+                << nextDay;
+        QTest::newRow("killed right after the tick that fired it, back at once")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-60000) << killed << qint64(900) << qint64(1000) << 1 << qint64(-1)
+                << nextDay;
+        // Stopped (its last tick 100.2 s before the time, noted exactly as it
+        // stops; a killed one may have noted a few seconds less), then away
+        // for just under or just over 5 minutes.
+        QTest::newRow("back just within the bound")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-160000) << qint64(-100000) << qint64(-99000) << qint64(199000) << 0
+                << qint64(209000) << nextDay;
+        QTest::newRow("back past the bound: not caught up")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-160000) << qint64(-100000) << qint64(-99000) << qint64(200100) << 0
+                << qint64(-1) << nextDay;
+        QTest::newRow("killed, back within the bound less what it had not noted")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-160000) << killed << qint64(-100000) << qint64(194000) << 0
+                << qint64(204000) << nextDay;
+        // The time falls within the first start's lead, and the service is
+        // killed before the lead is over: it is still owed.
+        QTest::newRow("started 5 s before, killed within the lead")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-5000) << killed << qint64(3000) << qint64(4000) << 0 << qint64(14000)
+                << nextDay;
+        QTest::newRow("started 5 s before, fired after the lead, killed")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-5000) << killed << qint64(6000) << qint64(6500) << 1 << qint64(-1)
+                << nextDay;
+        // 2026-03-11 is a Wednesday.
+        QTest::newRow("week, killed before, back after")
+                << "EACH_WEEK"
+                << "3 08:00:00" << day << qint64(-60000) << killed << qint64(-3000) << qint64(3000) << 0
+                << qint64(13000) << "2026-03-18 08:00:00";
+        QTest::newRow("month's 31st in April, stopped before, back after")
+                << "EACH_MONTH"
+                << "31 08:00:00"
+                << "2026-04-30 08:00:00" << qint64(-60000) << qint64(-5000) << qint64(25000) << qint64(25400) << 0
+                << qint64(35400) << "2026-05-31 08:00:00";
+        QTest::newRow("year, killed before, back after")
+                << "EACH_YEAR"
+                << "03-11 08:00:00" << day << qint64(-60000) << killed << qint64(-3000) << qint64(3000) << 0
+                << qint64(13000) << "2027-03-11 08:00:00";
+        QTest::newRow("day at midnight, killed before, back after")
+                << "EACH_DAY"
+                << "00:00:00"
+                << "2026-03-11 00:00:00" << qint64(-60000) << killed << qint64(-3000) << qint64(3000) << 0
+                << qint64(13000) << "2026-03-12 00:00:00";
+    }
+
+    void memoryCarriesATimeOverARestart()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(QString, time);
+        QFETCH(qint64, firstStartMs);
+        QFETCH(qint64, stopMs);
+        QFETCH(qint64, endMs);
+        QFETCH(qint64, startMs);
+        QFETCH(int, firstFirings);
+        QFETCH(qint64, dueMs);
+        QFETCH(QString, nextTime);
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("state/schedule"));
+        const QDateTime due = at(qPrintable(time));
+        const QVariantMap calendar = trigger(type, value);
+
+        const QList<qint64> first = live(note, calendar, due, firstStartMs, firstStartMs + 500, endMs, stopMs);
+        QCOMPARE(first.size(), firstFirings);
+        const qint64 loadMs = startMs + 500;
+        const qint64 lastMs = qMax(dueMs, startMs + 10000) + 60000;
+        const QList<qint64> second = live(note, calendar, due, startMs, loadMs, lastMs);
+        if (dueMs < 0) {
+            QCOMPARE(second, QList<qint64>());
+        } else {
+            // The first tick at or after it.
+            qint64 expected = loadMs + 300;
+            while (expected < dueMs)
+                expected += 1000;
+            QCOMPARE(second, QList<qint64> {expected});
+        }
+        // Owner-only from their creation on.
+        QCOMPARE(int(QFileInfo(note).permissions() & 0x0077), 0);
+        QCOMPARE(int(QFileInfo(dir.filePath(QStringLiteral("state"))).permissions() & 0x0077), 0);
+
+        // The period after it as usual.
+        VekPdtServerCrontab again;
+        setClock(again);
+        now = due.addMSecs(lastMs + 1000);
+        again.setMemoryFile(note);
+        again.registerTask(calendar);
+        QCOMPARE(again.nextRun(0), at(qPrintable(nextTime)));
+    }
+
+    // Every moment of a stop or a kill near a calendar time, half a second
+    // apart, followed by a start: the time fires once in all, never twice
+    // and never not at all.
+    void everyRestartFiresTheTimeOnce_data()
+    {
+        QTest::addColumn<bool>("stopped"); // SIGTERM, else kill -9
+        QTest::addColumn<qint64>("stopLastsMs");
+        QTest::addColumn<qint64>("gapMs"); // from the end to the next start
+        QTest::newRow("kill -9, back at once") << false << qint64(0) << qint64(400);
+        QTest::newRow("kill -9, back 5 s later") << false << qint64(0) << qint64(5000);
+        QTest::newRow("SIGTERM, nothing to wait for") << true << qint64(200) << qint64(400);
+        QTest::newRow("SIGTERM, runs hold the stop 30 s") << true << qint64(30000) << qint64(400);
+    }
+
+    void everyRestartFiresTheTimeOnce()
+    {
+        QFETCH(bool, stopped);
+        QFETCH(qint64, stopLastsMs);
+        QFETCH(qint64, gapMs);
+        const ZoneGuard zoneGuard("UTC");
+        const QDateTime due = at("2026-03-11 08:00:00");
+        const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
+        for (qint64 atMs = -20000; atMs <= 20000; atMs += 500) {
+            QTemporaryDir dir;
+            QVERIFY(dir.isValid());
+            const QString note = dir.filePath(QStringLiteral("schedule"));
+            const qint64 endMs = atMs + stopLastsMs;
+            const QList<qint64> first = live(note, daily, due, -120000, -119500, endMs, stopped ? atMs : LLONG_MAX);
+            const QList<qint64> second = live(note, daily, due, endMs + gapMs, endMs + gapMs + 700, 60000 + endMs);
+            QVERIFY2(first.size() + second.size() == 1,
+                     qPrintable(QStringLiteral("ended at %1 ms: fired %2 times before and %3 times after the restart")
+                                        .arg(atMs)
+                                        .arg(first.size())
+                                        .arg(second.size())));
+            // Never before its time.
+            QVERIFY((first + second).first() >= 0);
+        }
+    }
+
+    // A service killed while a tick hands out its runs, and started again
+    // at once: the time the tick fires is noted before the first run
+    // starts, so the next start does not owe it again.
+    void timeNotedBeforeItsRunsStart()
+    {
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("schedule"));
+        const QDateTime due = at("2026-03-11 08:00:00");
+        const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
+        VekPdtServerCrontab first;
+        setClock(first);
+        now = due.addSecs(-60);
+        first.setMemoryFile(note);
+        first.registerTask(daily);
+        QDateTime nextOfAStartThen;
+        connect(&first, &VekPdtServerCrontab::taskTriggered, this, [this, &note, &daily, &nextOfAStartThen]() {
+            VekPdtServerCrontab again;
+            setClock(again);
+            again.setDueSince(now.addMSecs(100));
+            again.setMemoryFile(note);
+            again.registerTask(daily);
+            nextOfAStartThen = again.nextRun(0);
+        });
+        for (now = due.addMSecs(-59700); now < due.addSecs(2); now = now.addSecs(1))
+            tick(first);
+        QCOMPARE(nextOfAStartThen, at("2026-03-12 08:00:00"));
+    }
+
+    // The wall clock set back over a calendar time that fired: not while
+    // the service runs on, nor after a restart, does it fire again; the
+    // start that finds the clock behind says so.
+    void clockSetBackFiresNoTimeTwice_data()
+    {
+        QTest::addColumn<bool>("whileRunning");
+        QTest::newRow("set back while the service ran") << true;
+        QTest::newRow("set back while it was down") << false;
+    }
+
+    void clockSetBackFiresNoTimeTwice()
+    {
+        QFETCH(bool, whileRunning);
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("schedule"));
+        const QDateTime due = at("2026-03-11 08:00:00");
+        const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
+        int firings = 0;
+        qint64 backAtMs = 0;
+        {
+            VekPdtServerCrontab first;
+            setClock(first);
+            now = due.addSecs(-60);
+            first.setMemoryFile(note);
+            first.registerTask(daily);
+            connect(&first, &VekPdtServerCrontab::taskTriggered, this, [&firings]() { ++firings; });
+            for (now = due.addMSecs(-59700); now < due.addSecs(20); now = now.addSecs(1))
+                tick(first);
+            QCOMPARE(firings, 1);
+            // An hour back, and on for a minute, then killed.
+            if (whileRunning) {
+                for (now = now.addSecs(-3600); now < due.addSecs(-3600 + 80); now = now.addSecs(1))
+                    tick(first);
+                backAtMs = due.msecsTo(now);
+            } else {
+                backAtMs = due.msecsTo(now) - 3600000;
+            }
+        }
+        const LogCount behind(QStringLiteral("s behind the moment the schedule had reached"), 0);
+        VekPdtServerCrontab again;
+        setClock(again);
+        now = due.addMSecs(backAtMs + 500);
+        again.setDueSince(now);
+        again.setMemoryFile(note);
+        again.registerTask(daily);
+        connect(&again, &VekPdtServerCrontab::taskTriggered, this, [&firings]() { ++firings; });
+        // Through the time once more, as the clock now shows it.
+        for (; now < due.addSecs(60); now = now.addSecs(1))
+            tick(again);
+        QCOMPARE(firings, 1);
+        QCOMPARE(again.nextRun(0), at("2026-03-12 08:00:00"));
+        QCOMPARE(behind.count, 1);
+    }
+
+    // What a start finds in its memory, whole or not: a torn copy leaves the
+    // other (they lie 4 KiB apart, so that a torn sector or page takes one
+    // at most); a note with no whole copy, or none that can be kept, is
+    // named in the log and not trusted, and the start counts from its own
+    // beginning, as a first start does; so does one whose note is missing,
+    // and it says that the gap is lost when a service ran on the root
+    // before. The service was killed 3 s before the time and is back 3 s
+    // after it.
+    void damagedMemoryIsNotTrusted_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("ranBefore");
+        QTest::addColumn<int>("firings");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<int>("level"); // the lowest log level that shows it
+        QTest::newRow("whole") << "none" << true << 1 << "the schedule goes on from" << 1;
+        QTest::newRow("first copy torn") << "tear 0" << true << 1 << "the schedule goes on from" << 1;
+        QTest::newRow("second copy torn") << "tear 1" << true << 1 << "the schedule goes on from" << 1;
+        QTest::newRow("the first 4 KiB garbled") << "page 0" << true << 1 << "the schedule goes on from" << 1;
+        QTest::newRow("both copies torn") << "tear both" << true << 0 << "is torn or garbled and is not trusted" << 0;
+        QTest::newRow("cut short") << "cut" << true << 0 << "is torn or garbled and is not trusted" << 0;
+        QTest::newRow("text in its place") << "text" << true << 0 << "is torn or garbled and is not trusted" << 0;
+        QTest::newRow("emptied") << "empty" << true << 0 << "holds no moment yet" << 1;
+        QTest::newRow("missing, on a first start") << "remove" << false << 0 << "holds no moment yet" << 1;
+        QTest::newRow("missing, after a service ran on the root")
+                << "remove" << true << 0 << "is missing, though a service ran on this root before" << 0;
+        QTest::newRow("a folder in its place") << "folder" << true << 0 << "cannot be kept" << 0;
+        QTest::newRow("a link in its place") << "link" << true << 0 << "cannot be kept" << 0;
+    }
+
+    void damagedMemoryIsNotTrusted()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, ranBefore);
+        QFETCH(int, firings);
+        QFETCH(QString, logged);
+        QFETCH(int, level);
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("schedule"));
+        const QDateTime due = at("2026-03-11 08:00:00");
+        const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
+        QVERIFY(live(note, daily, due, -60000, -59500, -3000).isEmpty());
+        QCOMPARE(QFileInfo(note).size(), qint64(8192));
+
+        const QByteArray torn("\x13\x37\x13\x37\x13\x37\x13\x37");
+        if (damage == QLatin1String("tear 0") || damage == QLatin1String("tear both"))
+            QVERIFY(writeFile(note, torn, 8));
+        if (damage == QLatin1String("tear 1") || damage == QLatin1String("tear both"))
+            QVERIFY(writeFile(note, torn, 4096 + 8));
+        if (damage == QLatin1String("page 0"))
+            QVERIFY(writeFile(note, QByteArray(4096, '\x5a'), 0));
+        if (damage == QLatin1String("cut"))
+            QVERIFY(QFile::resize(note, 20));
+        if (damage == QLatin1String("text"))
+            QVERIFY(writeFile(note, QByteArray("2026-03-11 07:59:57\n")));
+        if (damage == QLatin1String("empty"))
+            QVERIFY(QFile::resize(note, 0));
+        if (damage == QLatin1String("remove"))
+            QVERIFY(QFile::remove(note));
+        if (damage == QLatin1String("folder"))
+            QVERIFY(QFile::remove(note) && QDir().mkdir(note));
+        if (damage == QLatin1String("link")) {
+            QVERIFY(QFile::rename(note, note + QStringLiteral(".elsewhere")));
+            QVERIFY(QFile::link(note + QStringLiteral(".elsewhere"), note));
+        }
+
+        const LogCount lines(logged, level);
+        QCOMPARE(live(note, daily, due, 3000, 3500, 80000, LLONG_MAX, ranBefore).size(), firings);
+        QCOMPARE(lines.count, 1);
+        if (damage == QLatin1String("link"))
+            QVERIFY(QFileInfo(note).isSymLink());
+    }
+
+    // What a start makes of the gap between the moment its memory noted and
+    // its own beginning, and what it says of it at the level the user
+    // reads: a restart goes on (said at the info level); an outage is not
+    // caught up, and says so as a warning; a note less than a second ahead
+    // (the start's moment is known to the clock's tick) is a restart; a
+    // clock set back up to a day fires nothing twice and warns; a note more
+    // than a day ahead is a wrong clock's: said as an error, disregarded,
+    // and noted afresh. Moments in ms from a daily task's time; the first
+    // service starts 80 s before it stops, the second runs to 60 s after the
+    // time and is killed, and a third starts 2 s later: a restart each time.
+    void whatAStartMakesOfTheGap_data()
+    {
+        QTest::addColumn<qint64>("firstStopMs");
+        QTest::addColumn<qint64>("startMs");
+        QTest::addColumn<int>("firings");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<int>("level");          // the lowest log level that shows it
+        QTest::addColumn<QString>("thenLogged"); // by a start 2 s after the second service was killed
+        const qint64 day = 86400000;
+        const char *const goesOn = "the schedule goes on from";
+        const char *const behind = "s behind the moment the schedule had reached";
+        const char *const wrong = "taken for the note of a wrong clock and disregarded";
+        QTest::newRow("restart") << qint64(-20000) << qint64(10000) << 1 << goesOn << 1 << goesOn;
+        QTest::newRow("outage") << qint64(-600000) << qint64(10000) << 0
+                                << "calendar times in between are not caught up" << 0 << goesOn;
+        QTest::newRow("half a second ahead") << qint64(20000) << qint64(19500) << 0 << goesOn << 1 << goesOn;
+        QTest::newRow("an hour ahead") << qint64(20000) << qint64(20000 - 3600000) << 0 << behind << 0 << behind;
+        QTest::newRow("a day less a minute ahead")
+                << qint64(20000) << qint64(20000 - day + 60000) << 0 << behind << 0 << behind;
+        QTest::newRow("a day and a minute ahead")
+                << qint64(20000) << qint64(20000 - day - 60000) << 1 << wrong << 0 << goesOn;
+        QTest::newRow("a month ahead") << qint64(30 * day) << qint64(-60000) << 1 << wrong << 0 << goesOn;
+    }
+
+    void whatAStartMakesOfTheGap()
+    {
+        QFETCH(qint64, firstStopMs);
+        QFETCH(qint64, startMs);
+        QFETCH(int, firings);
+        QFETCH(QString, logged);
+        QFETCH(int, level);
+        QFETCH(QString, thenLogged);
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("schedule"));
+        const QDateTime due = at("2026-03-11 08:00:00");
+        const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
+        live(note, daily, due, firstStopMs - 80000, firstStopMs - 79500, firstStopMs, firstStopMs);
+        // Two minutes at most: through the time when it starts before it.
+        const qint64 endMs = qMin<qint64>(60000, startMs + 120000);
+        {
+            const LogCount lines(logged, level);
+            const LogCount quiet(logged, level - 1);
+            QCOMPARE(live(note, daily, due, startMs, startMs + 500, endMs).size(), firings);
+            QCOMPARE(lines.count, 1);
+            QCOMPARE(quiet.count, 0);
+        }
+        // The note is one to go on from, whatever this start found.
+        const LogCount then(thenLogged, 1);
+        QVERIFY(live(note, daily, due, endMs + 2000, endMs + 2500, endMs + 20000).isEmpty());
+        QCOMPARE(then.count, 1);
+    }
+
+    // A stop whose signal comes while a tick hands out the runs of twelve
+    // daily tasks due in the same second: the tick fires none after it, and
+    // the service tells which of those it fired did not start. Each time
+    // that did not run fires once at a restart (none after an outage), and
+    // none that ran fires again, also when the stopping service is killed
+    // before it retires its schedule. Each run left is named in the log,
+    // and again, as lost, by a start too late to run it.
+    void stopWhileATickFiresLeavesTheRestToTheNextStart_data()
+    {
+        QTest::addColumn<int>("emitted");    // before the stop; 0: the stop comes before the tick
+        QTest::addColumn<int>("notStarted"); // of those, the last ones
+        QTest::addColumn<bool>("retired");
+        QTest::addColumn<qint64>("gapMs"); // from the stop to the next start
+        QTest::addColumn<bool>("caughtUp");
+        QTest::newRow("stop before the tick") << 0 << 0 << true << qint64(3000) << true;
+        QTest::newRow("stop after the first") << 1 << 0 << true << qint64(3000) << true;
+        QTest::newRow("stop after the first, which did not start") << 1 << 1 << true << qint64(3000) << true;
+        QTest::newRow("stop after five, two did not start") << 5 << 2 << true << qint64(3000) << true;
+        QTest::newRow("stop after the last, which did not start") << 12 << 1 << true << qint64(3000) << true;
+        QTest::newRow("stop after all started") << 12 << 0 << true << qint64(3000) << true;
+        QTest::newRow("stop after five, killed before it retired") << 5 << 2 << false << qint64(3000) << true;
+        QTest::newRow("stop after five, back after the bound") << 5 << 2 << true << qint64(400000) << false;
+    }
+
+    void stopWhileATickFiresLeavesTheRestToTheNextStart()
+    {
+        QFETCH(int, emitted);
+        QFETCH(int, notStarted);
+        QFETCH(bool, retired);
+        QFETCH(qint64, gapMs);
+        QFETCH(bool, caughtUp);
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("schedule"));
+        const QDateTime due = at("2026-03-11 08:00:00");
+        Life first;
+        first.stopAfter = emitted;
+        first.notStarted = notStarted;
+        first.retire = retired;
+        first.endMs = 20000;
+        const LogCount left(QStringLiteral("did not run for its calendar time"), 0);
+        const QList<int> ran = liveTwelve(note, due, first);
+        QCOMPARE(ran.size(), emitted - notStarted);
+        QCOMPARE(left.count, emitted > 0 ? 12 - ran.size() : 0);
+
+        Life second;
+        second.startMs = first.endMs + gapMs;
+        second.endMs = second.startMs + 60000;
+        const LogCount lost(QStringLiteral("left to this start: this start began more than 5 minutes after it"), 0);
+        const QList<int> ranThen = liveTwelve(note, due, second);
+        QCOMPARE(lost.count, caughtUp ? 0 : notStarted + (emitted > 0 ? 12 - emitted : 0));
+        QList<int> all = ran + ranThen;
+        std::sort(all.begin(), all.end());
+        QList<int> once;
+        for (int task = 1; task <= 12; ++task)
+            once << task;
+        if (caughtUp)
+            QCOMPARE(all, once);
+        else
+            QCOMPARE(ranThen, QList<int>());
+    }
+
+    // Runs a stop left stay owed until they fire: a start killed within its
+    // lead leaves them to the one after it, and a stop that keeps one from
+    // starting again leaves it again; a run left for a time its task no
+    // longer has is named and not run.
+    void leftRunsStayOwedUntilTheyFire_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("secondRuns");
+        QTest::addColumn<int>("thirdRuns");
+        QTest::newRow("the next start is killed within its lead") << "killed" << 0 << 7;
+        QTest::newRow("the next start's stop keeps two from starting") << "stopped" << 5 << 2;
+        QTest::newRow("the tasks' time changed meanwhile") << "changed" << 0 << 0;
+    }
+
+    void leftRunsStayOwedUntilTheyFire()
+    {
+        QFETCH(QString, then);
+        QFETCH(int, secondRuns);
+        QFETCH(int, thirdRuns);
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("schedule"));
+        const QDateTime due = at("2026-03-11 08:00:00");
+        Life first;
+        first.stopAfter = 7;
+        first.notStarted = 2;
+        first.endMs = 20000;
+        const QList<int> ran = liveTwelve(note, due, first);
+        QCOMPARE(ran.size(), 5);
+
+        Life second;
+        second.startMs = 22000;
+        second.retire = then != QLatin1String("killed");
+        second.endMs = second.retire ? 40000 : 28000;
+        if (then == QLatin1String("stopped")) {
+            second.stopAfter = 7;
+            second.notStarted = 2;
+        }
+        if (then == QLatin1String("changed"))
+            second.value = QStringLiteral("07:00:00");
+        const LogCount gone(QStringLiteral("which the stopped service left to this start: the task no longer has that "
+                                           "time"),
+                            0);
+        const QList<int> ranThen = liveTwelve(note, due, second);
+        QCOMPARE(ranThen.size(), secondRuns);
+        QCOMPARE(gone.count, then == QLatin1String("changed") ? 7 : 0);
+
+        Life third;
+        third.startMs = second.endMs + 2000;
+        third.endMs = third.startMs + 60000;
+        const QList<int> ranLast = liveTwelve(note, due, third);
+        QCOMPARE(ranLast.size(), thirdRuns);
+        QList<int> all = ran + ranThen + ranLast;
+        std::sort(all.begin(), all.end());
+        QCOMPARE(std::unique(all.begin(), all.end()), all.end());
+        if (then != QLatin1String("changed"))
+            QCOMPARE(all.size(), 12);
     }
 
     void waitProcessHoldsUntilRearmed_data()

@@ -1697,12 +1697,12 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
-    // A stop ends a run while ROOT/tmp is read-only: its run record
-    // cannot be removed, so the request is not given back then (a later
-    // start would read the record and give it back again, after another
-    // service may have run it); it stays taken, named, and goes back once,
-    // at the next start on a writable folder, where it runs once more.
-    void requestGoesBackOnlyWithItsRecord()
+    // A stop ends a run while ROOT/tmp is read-only: its request goes back
+    // at once, though its run record cannot be removed then, since its row
+    // leaves the run table with it; the next start on a writable folder
+    // removes the record without giving the request back a second time, and
+    // the request runs once more.
+    void requestGoesBackThoughItsRecordStays()
     {
         Plant plant;
         QString why;
@@ -1724,10 +1724,13 @@ private Q_SLOTS:
             QVERIFY(tmp.setReadOnly(true));
             QVERIFY(stopServer(server, 60000));
         }
-        QVERIFY2(logText(plant.root).contains("tooling request 1 of task 1 not given back yet: its run record"),
-                 logText(plant.root).right(3000).constData());
-        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        const QByteArray stopped = logText(plant.root);
+        QVERIFY2(stopped.contains("tooling request 1 of task 1 given back: its run was ended by the service")
+                         && stopped.contains("remove run file ["),
+                 stopped.right(3000).constData());
+        QCOMPARE(serviceFlag(plant.db, 1), 1);
         QVERIFY(tmp.setReadOnly(false));
+        QVERIFY(!filesIn(tmpDir, QStringLiteral("*.run")).isEmpty());
         QFile go(plant.out + QStringLiteral("/go"));
         QVERIFY(go.open(QIODevice::WriteOnly));
         go.close();
@@ -1954,8 +1957,8 @@ private Q_SLOTS:
         QVERIFY(go.open(QIODevice::WriteOnly));
         go.close();
         QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root)
-                                         .contains("tooling request 1 of task 1 stays taken: the keeper of "
-                                                   "its run was ended"),
+                                         .contains("tooling request 1 of task 1 stays taken: the program of "
+                                                   "its run outlived its keeper"),
                                  10000);
         QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("done-2-*")).isEmpty(), 10000);
         QTest::qWait(1500);
@@ -1966,10 +1969,10 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
-    // The case left open: the service and a run's keeper killed together
-    // while the program goes on. The next start waits for the run; when it
-    // ends by itself nobody noted how, so its request stays taken and is
-    // named, and is not run a second time.
+    // The service and a run's keeper killed together while the program goes
+    // on: the next start finds the program living without its keeper and
+    // waits for it; when it ends by itself nobody noted how, so its request
+    // stays taken and is named, and is not run a second time.
     void serviceAndKeeperKilledTogetherKeepRequestNamed()
     {
         Plant plant;
@@ -2007,8 +2010,8 @@ private Q_SLOTS:
         QTest::qWait(2000);
         QVERIFY(stopServer(again));
         const QByteArray log = logText(plant.root);
-        QVERIFY2(log.contains("tooling request 1 of task 1 stays taken: the keeper of its run was ended with the "
-                              "service, how the run ended is unknown"),
+        QVERIFY2(log.contains("tooling request 1 of task 1 stays taken: the program of its run outlived its keeper "
+                              "and ended unseen"),
                  log.right(3000).constData());
         QVERIFY(!log.contains("given back"));
         QCOMPARE(filesIn(plant.out, QStringLiteral("started-*")).size(), 1);
@@ -2016,26 +2019,47 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
-    // Case of two services on one SQLite file: a service killed after it
-    // wrote a claim's run files but before the claim committed leaves a
-    // ledger without the commit's note. Whether the claim committed cannot
-    // be known there: a request that is taken (another service claimed and
-    // ran it meanwhile) is never given back but kept taken and named; one
-    // that is still open was never claimed and runs once, with no
-    // give-back said.
-    void uncommittedClaimOfAKilledService_data()
+    // What a service killed at a claim or a give-back leaves: a run record
+    // and its end mark. The run table, not a guess, says whether the
+    // request is the run's: with its row (the claim committed, the run never
+    // started) it goes back and runs once; without one (the claim never
+    // committed, or the give-back did) it is left alone, whether another
+    // service took it since or it is still open. A record of an earlier
+    // version of the service has no row: one whose notes show the claim
+    // committed is settled by them, one that does not is named.
+    void leftRecordReadByItsRow_data()
     {
+        QTest::addColumn<bool>("runRow");
+        QTest::addColumn<bool>("hasRow");
         QTest::addColumn<int>("flag");
-        QTest::newRow("taken by another service since") << 0;
-        QTest::newRow("still open") << 1;
+        QTest::addColumn<QByteArray>("notes");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("row there: claim committed, never started")
+                << true << true << 0 << QByteArray() << 1
+                << QByteArray("tooling request 1 of task 1 given back: its run never started");
+        QTest::newRow("no row, taken by another service since")
+                << true << false << 0 << QByteArray() << 0 << QByteArray();
+        QTest::newRow("no row, still open") << true << false << 1 << QByteArray() << 1 << QByteArray();
+        QTest::newRow("earlier version, claim unknown")
+                << false << false << 0 << QByteArray() << 0
+                << QByteArray("tooling request 1 of task 1 is left as it is: its run's record holds no row");
+        QTest::newRow("earlier version, claim noted, run stopped")
+                << false << false << 0 << QByteArray("claim") << 1
+                << QByteArray("tooling request 1 of task 1 given back: its run was ended by the service");
     }
 
-    void uncommittedClaimOfAKilledService()
+    void leftRecordReadByItsRow()
     {
+        QFETCH(bool, runRow);
+        QFETCH(bool, hasRow);
         QFETCH(int, flag);
+        QFETCH(QByteArray, notes);
+        QFETCH(int, runs);
+        QFETCH(QByteArray, said);
         Plant plant;
         QString why;
-        QVERIFY2(makePlant(plant, QStringLiteral("uncommitted"), &why), qPrintable(why));
+        QVERIFY2(makePlant(plant, QStringLiteral("leftrecord"), &why), qPrintable(why));
         QVERIFY2(addRequestTask(plant, requestMark(plant.out, QStringLiteral("ran")), 0, false, &why),
                  qPrintable(why));
         QVERIFY2(exec(plant.db,
@@ -2043,42 +2067,238 @@ private Q_SLOTS:
                               .arg(flag),
                       &why),
                  qPrintable(why));
+        const QString runId = QStringLiteral("0b7e5d6c-1111-4222-8333-944455556666");
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("CREATE TABLE vek_pdt_service_run (run_id VARCHAR(36) NOT NULL PRIMARY KEY,"
+                                     " request_id VARCHAR(255) NOT NULL, service_name VARCHAR(255),"
+                                     " claimed_at VARCHAR(19))"),
+                      &why),
+                 qPrintable(why));
+        if (hasRow)
+            QVERIFY2(exec(plant.db,
+                          QStringLiteral("INSERT INTO vek_pdt_service_run VALUES ('%1', '1', 'svc', NULL)").arg(runId),
+                          &why),
+                     qPrintable(why));
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
-        // What a service killed in the claim's window leaves: the record and
-        // the empty end mark (the argument file it names is gone already).
+        // The record and the end mark (the argument file they name is gone).
         const QString tmp = plant.root + QStringLiteral("/tmp");
         QVERIFY(QDir().mkpath(tmp));
-        const QString record = tmp + QStringLiteral("/0b7e5d6c-1111-4222-8333-944455556666.run");
+        const QString record = tmp + QLatin1Char('/') + runId + QStringLiteral(".run");
         {
             QFile file(record);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QStringLiteral("{\"files\":[\"%1/0b7e5d6c-aaaa-4bbb-8ccc-9ddddeeeeeee\"],\"request_id\":1,"
+            file.write(QStringLiteral("{\"files\":[\"%1/0b7e5d6c-aaaa-4bbb-8ccc-9ddddeeeeeee\"],\"request_id\":1,%2"
                                       "\"service_pid\":999999999,\"service_start\":1,\"task_id\":1}")
-                               .arg(tmp)
+                               .arg(tmp, runRow ? QStringLiteral("\"run_row\":true,") : QString())
                                .toUtf8());
-            QFile mark(record + QStringLiteral(".ended"));
-            QVERIFY(mark.open(QIODevice::WriteOnly));
-            mark.write(QByteArray(256, '\0'));
+            QByteArray mark(256, '\0');
+            if (!notes.isEmpty()) {
+                mark.replace(128, notes.size() + 1, notes + '\n');
+                mark.replace(96, 8, "stopped\n");
+            }
+            QFile end(record + QStringLiteral(".ended"));
+            QVERIFY(end.open(QIODevice::WriteOnly));
+            end.write(mark);
         }
         QProcess server;
         startServer(server, plant.root);
         QVERIFY(server.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
-        if (flag == 1)
+        if (runs > 0)
             QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-1-*")).isEmpty(), 15000);
         QTest::qWait(2500);
         QVERIFY(stopServer(server));
         const QByteArray log = logText(plant.root);
-        QVERIFY2(!log.contains("given back"), log.right(3000).constData());
+        QCOMPARE(filesIn(plant.out, QStringLiteral("ran-1-*")).size(), runs);
         QCOMPARE(serviceFlag(plant.db, 1), 0);
-        QCOMPARE(filesIn(plant.out, QStringLiteral("ran-1-*")).size(), flag);
-        if (flag == 0)
-            QVERIFY2(log.contains("tooling request 1 of task 1 stays taken: whether the claim of the stopped service "
-                                  "was committed is unknown"),
+        if (said.isEmpty())
+            QVERIFY2(!log.contains("tooling request 1 of task 1 given back")
+                             && !log.contains("tooling request 1 of task 1 "
+                                              "stays taken"),
                      log.right(3000).constData());
         else
-            QVERIFY(log.contains("tooling request 1 of task 1 was not claimed"));
+            QVERIFY2(log.contains(said), log.right(3000).constData());
+        QCOMPARE(log.count("tooling request 1 of task 1 given back"), said.contains("given back") ? 1 : 0);
         QVERIFY(filesIn(tmp, QStringLiteral("*.run*")).isEmpty());
+        QSqlQuery rows(plant.db);
+        QVERIFY(rows.exec(QStringLiteral("SELECT count(*) FROM vek_pdt_service_run")) && rows.next());
+        QCOMPARE(rows.value(0).toInt(), 0);
+        closePlant(plant);
+    }
+
+    // A run killed unfinished runs again. The whole process tree killed at
+    // once (a container runtime's stop time-out, a control group's SIGKILL,
+    // a power loss): nothing of the run lives at the next start and nothing
+    // shows that its program outlived its keeper, so the request goes back
+    // at once. The service and the keeper killed while a long program goes
+    // on: the start waits the grace for it, ends it while it still lives,
+    // and gives the request back. Either way the request then runs, once.
+    void unfinishedRunRunsAgain_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::addColumn<bool>("wholeTree");
+        QTest::newRow("whole tree killed, SQLite") << false << true;
+        QTest::newRow("whole tree killed, PostgreSQL") << true << true;
+        QTest::newRow("service and keeper killed, long program, SQLite") << false << false;
+        QTest::newRow("service and keeper killed, long program, PostgreSQL") << true << false;
+    }
+
+    void unfinishedRunRunsAgain()
+    {
+        QFETCH(bool, postgres);
+        QFETCH(bool, wholeTree);
+        Plant plant;
+        QString why;
+        static int cell = 0;
+        const QString connection = QStringLiteral("unfinished%1").arg(++cell);
+        QVERIFY2(postgres ? makePostgresPlant(plant, connection, &why) : makePlant(plant, connection, &why),
+                 qPrintable(why));
+        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
+                                              "close $p;\n")
+                                       .arg(plant.out);
+        QVERIFY2(addRequestTask(plant,
+                                requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
+                                false, &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        qint64 program = 0;
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("parent-1-*")).size() == 1, 30000);
+            const QString parentFile
+                    = plant.out + QLatin1Char('/') + filesIn(plant.out, QStringLiteral("parent-1-*")).first();
+            QFile keeperPid(parentFile);
+            QVERIFY(keeperPid.open(QIODevice::ReadOnly));
+            const qint64 keeper = keeperPid.readAll().trimmed().toLongLong();
+            program = parentFile.section(QLatin1Char('-'), -1).toLongLong();
+            QVERIFY(keeper > 1 && keeper != server.processId() && isAlive(program));
+            // Held still first, so that none of them sees another end.
+            ::kill(pid_t(server.processId()), SIGSTOP);
+            ::kill(pid_t(keeper), SIGSTOP);
+            if (wholeTree)
+                ::kill(-pid_t(program), SIGSTOP);
+            ::kill(pid_t(server.processId()), SIGKILL);
+            ::kill(pid_t(keeper), SIGKILL);
+            if (wholeTree)
+                ::kill(-pid_t(program), SIGKILL);
+            QVERIFY(server.waitForFinished());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(isAlive(program), !wholeTree, 5000);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+
+        QProcess again;
+        QElapsedTimer clock;
+        clock.start();
+        startServer(again, plant.root);
+        QVERIFY(again.waitForStarted());
+        const QByteArray back = wholeTree ? QByteArray("tooling request 1 of task 1 given back: its run ended with its "
+                                                       "keeper before anyone noted how")
+                                          : QByteArray("tooling request 1 of task 1 given back: its run was ended by "
+                                                       "the service");
+        QTRY_VERIFY2_WITH_TIMEOUT(logText(plant.root).contains(back), logText(plant.root).right(3000).constData(),
+                                  60000);
+        if (wholeTree) {
+            QVERIFY2(clock.elapsed() < 20000,
+                     qPrintable(QStringLiteral("given back after %1 ms").arg(clock.elapsed())));
+        } else {
+            // Waited for within the grace, then ended while it still lived.
+            QVERIFY2(clock.elapsed() >= 29000, qPrintable(QStringLiteral("ended after %1 ms").arg(clock.elapsed())));
+            QVERIFY(logText(plant.root).contains("left by a stopped service still runs: ending process group"));
+            QVERIFY(!isAlive(program));
+        }
+        QFile go(plant.out + QStringLiteral("/go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("done-1-*")).isEmpty(), 30000);
+        QTest::qWait(2500);
+        QVERIFY(stopServer(again));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(!log.contains("stays taken"), log.right(3000).constData());
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 2);
+        QCOMPARE(filesIn(plant.out, QStringLiteral("done-1-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        closePlant(plant);
+    }
+
+    // A start that finds more left runs than the service may hold files
+    // open (a service's usual limit is 1024): each is read and settled all
+    // the same, the stopped ones given back, those that ended by themselves
+    // kept, and their ledgers and rows go.
+    void leftRunsBeyondTheDescriptorLimit()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("manyleft"), &why), qPrintable(why));
+        // The task claims nothing: what is open after the start, the start gave back.
+        QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"), QStringLiteral("exit 0;\n"),
+                           &why),
+                 qPrintable(why));
+        QVERIFY2(addTask(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"),
+                         QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}"),
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'none'\"}"), &why),
+                 qPrintable(why));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("CREATE TABLE vek_pdt_service_run (run_id VARCHAR(36) NOT NULL PRIMARY KEY,"
+                                     " request_id VARCHAR(255) NOT NULL, service_name VARCHAR(255),"
+                                     " claimed_at VARCHAR(19))"),
+                      &why),
+                 qPrintable(why));
+        const int runs = 300;
+        const QString tmp = plant.root + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(tmp));
+        QVERIFY(plant.db.transaction());
+        for (int id = 1; id <= runs; ++id) {
+            const QString runId = QStringLiteral("0b7e5d6c-1111-4222-8333-%1").arg(id, 12, 10, QLatin1Char('0'));
+            QVERIFY2(exec(plant.db,
+                          QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (%1, 0, "
+                                         "'k')")
+                                  .arg(id),
+                          &why),
+                     qPrintable(why));
+            QVERIFY2(exec(plant.db,
+                          QStringLiteral("INSERT INTO vek_pdt_service_run VALUES ('%1', '%2', 'svc', NULL)")
+                                  .arg(runId)
+                                  .arg(id),
+                          &why),
+                     qPrintable(why));
+            QFile record(tmp + QLatin1Char('/') + runId + QStringLiteral(".run"));
+            QVERIFY(record.open(QIODevice::WriteOnly));
+            record.write(QStringLiteral("{\"files\":[],\"request_id\":%1,\"run_row\":true,\"service_pid\":"
+                                        "999999999,\"service_start\":1,\"task_id\":1}")
+                                 .arg(id)
+                                 .toUtf8());
+            // Odd ones were stopped, even ones ended by themselves.
+            QByteArray mark(256, '\0');
+            const QByteArray end = id % 2 ? QByteArray("stopped\n") : QByteArray("exit 0\n");
+            mark.replace(96, end.size(), end);
+            mark.replace(160, 3, "go\n");
+            QFile ended(record.fileName() + QStringLiteral(".ended"));
+            QVERIFY(ended.open(QIODevice::WriteOnly));
+            ended.write(mark);
+        }
+        QVERIFY(plant.db.commit());
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        QProcess server;
+        server.setProcessChannelMode(QProcess::ForwardedChannels);
+        server.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -n 128 && exec \"$0\""),
+                                                 plant.root + QStringLiteral("/linux/bin/vekpdtserver")});
+        QVERIFY(server.waitForStarted());
+        auto count = [&](const QString &iSql) {
+            QSqlQuery query(plant.db);
+            return query.exec(iSql) && query.next() ? query.value(0).toInt() : -1;
+        };
+        // Give-backs the start's bound cuts short come back within seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("SELECT count(*) FROM mes_prod_tooling_request WHERE "
+                                                       "service_flag = 1")),
+                                  runs / 2, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("SELECT count(*) FROM vek_pdt_service_run")), 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(filesIn(tmp, QStringLiteral("*.run*")).isEmpty(), 30000);
+        QVERIFY(stopServer(server));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM mes_prod_tooling_request WHERE service_flag = 1 AND "
+                                      "id % 2 = 0")),
+                 0);
         closePlant(plant);
     }
 
@@ -2197,7 +2417,7 @@ private Q_SLOTS:
         QTest::qWait(2500);
         QVERIFY(stopServer(again));
         const QByteArray log = logText(plant.root);
-        QVERIFY2(log.contains("tooling request 1 of task 1 stays taken: the keeper of its run was ended"),
+        QVERIFY2(log.contains("tooling request 1 of task 1 stays taken: the program of its run outlived its keeper"),
                  log.right(3000).constData());
         QVERIFY2(!log.contains("given back"), log.right(3000).constData());
         QCOMPARE(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 1);

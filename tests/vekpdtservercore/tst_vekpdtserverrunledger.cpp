@@ -21,13 +21,14 @@ class tst_VekPdtServerRunLedger : public QObject
 private:
     QSet<int> rowsSeen;
 
-    // A run that is over, for request 7, with a committed claim.
+    // A run that is over, for request 7, whose row the run table holds.
     static Ledger::Observation over()
     {
         Ledger::Observation seen;
         seen.request = true;
-        seen.claim = Ledger::Claim::Committed;
+        seen.row = Ledger::Row::Present;
         seen.graceOver = true;
+        seen.released = true;
         return seen;
     }
 
@@ -38,6 +39,32 @@ private:
         return file.open(QIODevice::ReadWrite) && file.seek(iAt) && file.write(iText) == iText.size();
     }
 
+    // Every observation there is, once.
+    static QList<Ledger::Observation> everyObservation()
+    {
+        QList<Ledger::Observation> all;
+        for (int going = 0; going < 2; ++going)
+            for (int grace = 0; grace < 2; ++grace)
+                for (int request = 0; request < 2; ++request)
+                    for (int row = 0; row <= int(Ledger::Row::Unreadable); ++row)
+                        for (int giveBack = 0; giveBack <= int(Ledger::GiveBack::Settled); ++giveBack)
+                            for (int released = 0; released < 2; ++released)
+                                for (int end = 0; end <= int(Ledger::End::NotStarted); ++end)
+                                    for (int watch = 0; watch <= int(Ledger::Watch::Cut); ++watch) {
+                                        Ledger::Observation seen;
+                                        seen.going = going;
+                                        seen.graceOver = grace;
+                                        seen.request = request;
+                                        seen.row = Ledger::Row(row);
+                                        seen.giveBack = Ledger::GiveBack(giveBack);
+                                        seen.released = released;
+                                        seen.end = Ledger::End(end);
+                                        seen.watch = Ledger::Watch(watch);
+                                        all << seen;
+                                    }
+        return all;
+    }
+
 private Q_SLOTS:
     void decide_data()
     {
@@ -46,8 +73,6 @@ private Q_SLOTS:
 
         Ledger::Observation seen = over();
         seen.giveBack = Ledger::GiveBack::Settled;
-        seen.end = Ledger::End::None;
-        seen.released = true;
         QTest::newRow("settled while the folder was read-only: only its files are left") << seen << A::Forget;
 
         seen = over();
@@ -61,36 +86,25 @@ private Q_SLOTS:
         QTest::newRow("a crontab run") << seen << A::Forget;
 
         seen = over();
+        seen.row = Ledger::Row::Absent;
         seen.giveBack = Ledger::GiveBack::InFlight;
-        seen.row = 1;
-        QTest::newRow("killed in its give-back, which went through") << seen << A::Forget;
-        seen.row = 0;
-        QTest::newRow("killed in its give-back; taken again (by another service?)") << seen << A::KeepUnknownGiveBack;
-        seen.row = -1;
-        QTest::newRow("killed in its give-back; the row cannot be read") << seen << A::Leave;
+        QTest::newRow("no row: never claimed, or its give-back committed") << seen << A::Forget;
+        seen.row = Ledger::Row::Unreadable;
+        QTest::newRow("the run table cannot be read") << seen << A::Leave;
+        seen.row = Ledger::Row::Unknown;
+        QTest::newRow("a record of an earlier version, its give-back cut short") << seen << A::KeepUnknownOwner;
 
         seen = over();
+        seen.giveBack = Ledger::GiveBack::Kept;
+        seen.end = Ledger::End::ByItself;
+        QTest::newRow("kept before, its row still there") << seen << A::Keep;
         seen.giveBack = Ledger::GiveBack::Owed;
         seen.end = Ledger::End::ByService;
         QTest::newRow("a give-back owed (it failed before)") << seen << A::GiveBack;
+        seen.giveBack = Ledger::GiveBack::InFlight;
+        QTest::newRow("killed in its give-back, before it committed") << seen << A::GiveBack;
 
         seen = over();
-        seen.claim = Ledger::Claim::NotCommitted;
-        seen.row = 0;
-        QTest::newRow("the server says the claim was not committed") << seen << A::Forget;
-
-        seen = over();
-        seen.claim = Ledger::Claim::Unknown;
-        seen.row = 1;
-        QTest::newRow("commit unknown, the request is open") << seen << A::Forget;
-        seen.row = 0;
-        QTest::newRow("commit unknown, the request is taken (another service on one SQLite file)")
-                << seen << A::KeepUnknownClaim;
-        seen.row = -1;
-        QTest::newRow("commit unknown, the row cannot be read") << seen << A::Leave;
-
-        seen = over();
-        seen.released = true;
         seen.end = Ledger::End::ByItself;
         QTest::newRow("ended by itself") << seen << A::KeepDone;
         seen.end = Ledger::End::ByService;
@@ -100,11 +114,17 @@ private Q_SLOTS:
 
         seen = over();
         seen.released = false;
-        QTest::newRow("its keeper never let the program go") << seen << A::GiveBack;
+        QTest::newRow("the program was never let go (claim committed, service or keeper killed)")
+                << seen << A::GiveBack;
 
         seen = over();
-        seen.released = true;
-        QTest::newRow("keeper killed: how the run ended is unknown") << seen << A::KeepUnknownEnd;
+        seen.watch = Ledger::Watch::Cut;
+        QTest::newRow("its program lived when the service ended the group") << seen << A::GiveBack;
+        seen.watch = Ledger::Watch::Outlived;
+        QTest::newRow("its program outlived its keeper and ended unseen") << seen << A::KeepUnknownEnd;
+        seen.watch = Ledger::Watch::None;
+        QTest::newRow("nothing lives and nothing shows it outlived its keeper: killed with the service")
+                << seen << A::GiveBack;
     }
 
     void decide()
@@ -121,35 +141,77 @@ private Q_SLOTS:
         int size = 0;
         Ledger::recoveryTable(&size);
         for (int row = 0; row < size; ++row)
-            QVERIFY2(rowsSeen.contains(row), qPrintable(QStringLiteral("table row %1 has no test row").arg(row)));
+            QVERIFY2(rowsSeen.contains(row), qPrintable(QStringLiteral("table row %1 has no test row").arg(row + 1)));
+    }
+
+    // Every observation there is matches a row, and the table keeps its
+    // promises over all of them: a request goes back only while the run
+    // table says it is the run's, a run that ended by itself is never run
+    // again, one still going is never settled.
+    void tableComplete()
+    {
+        for (const Ledger::Observation &seen : everyObservation()) {
+            const QString what = QStringLiteral("going %1 grace %2 request %3 row %4 note %5 released %6 end %7 "
+                                                "watch %8")
+                                         .arg(seen.going)
+                                         .arg(seen.graceOver)
+                                         .arg(seen.request)
+                                         .arg(int(seen.row))
+                                         .arg(int(seen.giveBack))
+                                         .arg(seen.released)
+                                         .arg(int(seen.end))
+                                         .arg(int(seen.watch));
+            QVERIFY2(Ledger::decideRow(seen) >= 0, qPrintable(what));
+            const A action = Ledger::decide(seen);
+            if (action == A::GiveBack || action == A::Keep || action == A::KeepDone || action == A::KeepUnknownEnd)
+                QVERIFY2(seen.request && seen.row == Ledger::Row::Present, qPrintable(what));
+            if (seen.going && seen.giveBack != Ledger::GiveBack::Settled)
+                QVERIFY2(action == A::Wait || action == A::End, qPrintable(what));
+            if (!seen.going && seen.request && seen.row == Ledger::Row::Present && seen.end == Ledger::End::ByItself
+                && seen.giveBack == Ledger::GiveBack::None)
+                QVERIFY2(action == A::KeepDone, qPrintable(what));
+        }
     }
 
     // The steps on disk: the service's notes and the keeper's, each read
-    // back; a later give-back note replaces an earlier one whole.
+    // back; a later note replaces an earlier one of its kind whole.
     void notesOnDisk()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString record = dir.filePath(QStringLiteral("a.run"));
+        const QString record = dir.filePath(QStringLiteral("0b7e5d6c-1111-4222-8333-944455556666.run"));
         Ledger ledger;
         QString failure;
-        QVERIFY2(ledger.prepare(record, {{QStringLiteral("request_id"), 7}}, &failure), qPrintable(failure));
+        QVERIFY2(ledger.prepare(record, {{QStringLiteral("request_id"), 7}, {QStringLiteral("run_row"), true}},
+                                &failure),
+                 qPrintable(failure));
+        QCOMPARE(ledger.runId(), QStringLiteral("0b7e5d6c-1111-4222-8333-944455556666"));
+        QVERIFY(ledger.hasRunRow());
         QCOMPARE(QFileInfo(ledger.endMarkPath()).size(), qint64(Ledger::markSize));
         Ledger::Mark mark = ledger.mark();
-        QVERIFY(!mark.claimCommitted && !mark.released && mark.group == 0);
+        QVERIFY(!mark.claimNoted && !mark.released && mark.group == 0);
         QCOMPARE(mark.end, Ledger::End::None);
+        QCOMPARE(mark.watch, Ledger::Watch::None);
 
-        ledger.noteClaimCommitted();
         QVERIFY(writeAt(ledger.endMarkPath(), 0, "run 4321 99 4320 98\n"));
         QVERIFY(writeAt(ledger.endMarkPath(), 160, "go\n"));
         QVERIFY(ledger.noteGiveBack(Ledger::GiveBack::InFlight));
+        QVERIFY(ledger.noteWatch(Ledger::Watch::Outlived));
         mark = ledger.mark();
-        QVERIFY(mark.claimCommitted && mark.released);
+        QVERIFY(mark.released);
         QCOMPARE(mark.group, qint64(4321));
+        QCOMPARE(mark.groupStart, qint64(99));
         QCOMPARE(mark.keeper, qint64(4320));
         QCOMPARE(mark.giveBack, Ledger::GiveBack::InFlight);
-        QVERIFY(ledger.noteGiveBack(Ledger::GiveBack::Owed));
-        QCOMPARE(ledger.mark().giveBack, Ledger::GiveBack::Owed);
+        QCOMPARE(mark.watch, Ledger::Watch::Outlived);
+        for (const auto &note : {qMakePair(Ledger::GiveBack::Owed, Ledger::GiveBack::Owed),
+                                 qMakePair(Ledger::GiveBack::Kept, Ledger::GiveBack::Kept),
+                                 qMakePair(Ledger::GiveBack::Settled, Ledger::GiveBack::Settled)}) {
+            QVERIFY(ledger.noteGiveBack(note.first));
+            QCOMPARE(ledger.mark().giveBack, note.second);
+        }
+        QVERIFY(ledger.noteWatch(Ledger::Watch::Cut));
+        QCOMPARE(ledger.mark().watch, Ledger::Watch::Cut);
 
         for (const auto &end : {qMakePair(QByteArray("exit 3\n"), Ledger::End::ByItself),
                                 qMakePair(QByteArray("signal 9\n"), Ledger::End::ByItself),
@@ -158,6 +220,19 @@ private Q_SLOTS:
             QVERIFY(writeAt(ledger.endMarkPath(), 96, end.first + QByteArray(32 - end.first.size(), '\0')));
             QCOMPARE(ledger.mark().end, end.second);
             QCOMPARE(ledger.mark().endNote, QString::fromLatin1(end.first.trimmed()));
+        }
+        // An earlier version's commit note is still read.
+        QVERIFY(writeAt(ledger.endMarkPath(), 128, "claim\n"));
+        QVERIFY(ledger.mark().claimNoted);
+
+        // Taken over by a later start: notes go through a descriptor opened
+        // for each of them.
+        {
+            Ledger adopted;
+            adopted.adopt(record, QVariantMap());
+            QVERIFY(!adopted.hasRunRow());
+            QVERIFY(adopted.noteGiveBack(Ledger::GiveBack::Kept));
+            QCOMPARE(ledger.mark().giveBack, Ledger::GiveBack::Kept);
         }
         QVERIFY(ledger.remove());
         QVERIFY(!QFile::exists(record));

@@ -9,12 +9,14 @@
 #include "tformlayout.h"
 #include "theaderviewpopup.h"
 #include "tlogger.h"
+#include "tmulticheckbox.h"
 #include "ttablechooserdialog.h"
 #include "ttableview.h"
 #include "ttheme.h"
 #include "ttitleexpander.h"
 #include "vekpane.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QJSEngine>
@@ -28,6 +30,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
+
+#include <algorithm>
 
 // Hands scripts parentless objects the way any slot does when nobody claims
 // them: the engine takes them, so its collector deletes them.
@@ -54,6 +58,37 @@ public Q_SLOTS:
     }
     //! The host's own deferred deletion of an object.
     void dropLater(QObject *iObject) { iObject->deleteLater(); }
+    //! Converts a list as a careless slot does: it keeps each object it
+    //! meets (also in a list in it) as it goes, while each other element
+    //! converts to text, which runs script; then notes whether what it kept
+    //! is still alive.
+    void takeAll(const QJSValue &iList)
+    {
+        QList<QPointer<QObject>> kept;
+        const auto take = [&kept](const QJSValue &iValue) {
+            if (iValue.isQObject())
+                kept.append(iValue.toQObject());
+            else
+                iValue.toString();
+        };
+        const int length = iList.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < length; ++i) {
+            const QJSValue element = iList.property(quint32(i));
+            if (element.isArray()) {
+                const int inner = element.property(QStringLiteral("length")).toInt();
+                for (int j = 0; j < inner; ++j)
+                    take(element.property(quint32(j)));
+            } else {
+                take(element);
+            }
+        }
+        allKeptAlive = !kept.isEmpty() && std::all_of(kept.cbegin(), kept.cend(), [](const QPointer<QObject> &iObj) {
+            return !iObj.isNull();
+        });
+    }
+
+public:
+    bool allKeptAlive = false;
 };
 
 // Event loops for a script to run inside a call: one pass of a nested loop
@@ -93,6 +128,109 @@ public Q_SLOTS:
     void watch(QObject *iObject) { watched = iObject; }
     //! Notes whether the watched object is gone by now.
     void note() { goneInLoop = !watched; }
+};
+
+// Drives a script that waits in tui.exec() while a form it made is closed:
+// it counts the turns of the event loops (the dispatcher wakes once a turn),
+// closes the form at a trigger (a script handler of fired(), or, armed with
+// armDrop(), the host's own deleteLater()), notes when the closing call has
+// returned and when the form is gone, and then ends the application's loop.
+// Ended after five seconds whatever happened.
+class Stage : public QObject
+{
+    Q_OBJECT
+public:
+    Stage()
+    {
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [this] { ++turns; });
+        QTimer::singleShot(5000, this, [this] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+    }
+
+    QPointer<QObject> watched;
+    QPointer<QObject> drop;
+    int turns = 0;
+    int turnClosed = -1;
+    int turnGone = -1;
+    bool aliveWhenClosed = false;
+    bool aliveAfterNested = false;
+    bool timedOut = false;
+    // Whether the form's end ends the application's loop that waits for it.
+    bool endsLoop = true;
+
+public Q_SLOTS:
+    //! Watches the form without holding it.
+    void watch(QObject *iObject)
+    {
+        watched = iObject;
+        connect(iObject, &QObject::destroyed, this, [this] {
+            turnGone = turns;
+            if (turnClosed >= 0 && endsLoop)
+                exitSoon();
+        });
+    }
+    //! Takes an object and keeps nothing of it.
+    void note(QObject *iObject) { Q_UNUSED(iObject) }
+    //! Makes the trigger the host's deleteLater() of iObject.
+    void armDrop(QObject *iObject) { drop = iObject; }
+    //! Emits started() from a timer.
+    void startSoon()
+    {
+        QTimer::singleShot(0, this, [this] { Q_EMIT started(); });
+    }
+    //! Pulls the trigger from a timer; the host's deleteLater() is a
+    //! closing call of its own.
+    void triggerSoon()
+    {
+        QTimer::singleShot(0, this, [this] {
+            const bool host = drop;
+            trigger();
+            if (host)
+                closed();
+        });
+    }
+    //! Runs a nested loop that pulls the trigger and then turns five times.
+    void nested()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, this, [this] { trigger(); });
+        QTimer spin;
+        int spins = 0;
+        connect(&spin, &QTimer::timeout, &loop, [&] {
+            if (++spins == 5)
+                loop.quit();
+        });
+        spin.start(0);
+        loop.exec();
+        aliveAfterNested = watched;
+    }
+    //! Notes that the closing call, or the call it ran inside, has returned.
+    void closed()
+    {
+        aliveWhenClosed = watched;
+        turnClosed = turns;
+        if (!watched && endsLoop)
+            exitSoon();
+    }
+
+Q_SIGNALS:
+    void started();
+    void fired();
+
+private:
+    void trigger()
+    {
+        if (drop)
+            drop->deleteLater();
+        else
+            Q_EMIT fired();
+    }
+    static void exitSoon()
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    }
 };
 
 // One pass of the event loop, as the application's loop makes it.
@@ -136,6 +274,10 @@ private Q_SLOTS:
     void handedOutPartsStayWithTheirOwners();
     void anyDeferredDeletionWaitsForTheCall_data();
     void anyDeferredDeletionWaitsForTheCall();
+    void formClosedWhileItsFunctionWaitsInExec_data();
+    void formClosedWhileItsFunctionWaitsInExec();
+    void objectInAListOrMapASlotConverts_data();
+    void objectInAListOrMapASlotConverts();
 };
 
 void tst_VekJsWidgetBridge::baseDir_data()
@@ -1026,6 +1168,172 @@ void tst_VekJsWidgetBridge::anyDeferredDeletionWaitsForTheCall()
     onePass();
     onePass();
     QVERIFY(!loops.watched);
+}
+
+void tst_VekJsWidgetBridge::formClosedWhileItsFunctionWaitsInExec_data()
+{
+    // A script made a main window (it deletes itself on close), keeps it in
+    // a function's variable and waits in tui.exec() there, and the window is
+    // closed from a handler: by close(), by tui.deleteObject() or by the
+    // host's deleteLater(). A name of it in a frame that only waits holds
+    // nothing: it is deleted in the first turn of the loop after the closing
+    // call returns. Closed while a call into one of its children runs (a
+    // slot of its line edit converting its argument, a handler of its button
+    // Qt's click runs), it waits for that call, and then goes the same way.
+    // The handlers reach the window through "forms", not through the
+    // variable, which therefore stays in the function's own frame.
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("duringCall");
+
+    const QList<QPair<QString, QString>> programs {
+            {"a local of the function that runs tui.exec()",
+             "function main() { var log = make(); log.show(); BODY; tui.exec(); } main();"},
+            {"a local of an immediately-called function",
+             "(function () { var log = make(); log.show(); BODY; tui.exec(); })();"},
+            {"a parameter of the function that runs tui.exec()",
+             "function run(log) { log.show(); BODY; tui.exec(); } run(make());"},
+            {"a global variable set to null, a temporary of the program naming it",
+             "var log = make(); log.show(); BODY; stage.note(log); log = null; tui.exec();"},
+            // A generator keeps its registers off the stack; a strict
+            // function returns what it calls as a tail call.
+            {"a local of a generator",
+             "function* steps() { var log = make(); log.show(); BODY; yield tui.exec(); } steps().next();"},
+            {"a local of a strict function that returns tui.exec()",
+             "function main() { 'use strict'; var log = make(); log.show(); BODY; return tui.exec(); } main();"},
+    };
+    const QList<QPair<QString, QString>> ways {
+            {"close()", "stage.fired.connect(function () { forms.log.close(); AFTER });"},
+            {"tui.deleteObject", "stage.fired.connect(function () { tui.deleteObject(forms.log); AFTER });"},
+            {"the host's deleteLater from a timer", "stage.armDrop(forms.log);"},
+    };
+    const QList<QPair<QString, QString>> calls {
+            {"", "stage.triggerSoon()"},
+            {", while a slot of its line edit converts its argument",
+             "stage.started.connect(function () {"
+             " forms.edit.setWindowTitle({toString: function () { stage.nested(); return 'Lot'; }});"
+             " stage.closed(); }); stage.startSoon()"},
+            {", while a handler of its button runs",
+             "forms.button.clicked.connect(function () { stage.nested(); stage.closed(); });"
+             " forms.button.animateClick(0)"},
+    };
+    for (const auto &call : calls) {
+        for (int p = 0; p < (call.first.isEmpty() ? programs.size() : 2); ++p) {
+            for (const auto &way : ways) {
+                QString body = way.second + call.second;
+                body.replace(QLatin1String("AFTER"),
+                             call.first.isEmpty() ? QStringLiteral("stage.closed();") : QString());
+                QTest::newRow(qPrintable(programs.at(p).first + QStringLiteral(", ") + way.first + call.first))
+                        << QString(programs.at(p).second).replace(QLatin1String("BODY"), body) << !call.first.isEmpty();
+            }
+        }
+    }
+}
+
+void tst_VekJsWidgetBridge::formClosedWhileItsFunctionWaitsInExec()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, duringCall);
+
+    ScriptBench bench;
+    Stage stage;
+    QQmlEngine::setObjectOwnership(&stage, QQmlEngine::CppOwnership);
+    bench.engine.globalObject().setProperty(QStringLiteral("stage"), bench.engine.newQObject(&stage));
+    const QJSValue result = bench.engine.evaluate(
+            QStringLiteral("var forms = {};"
+                           "function make() {"
+                           "  var w = tui.newMainWindow(); var pane = tui.newWidget(w);"
+                           "  forms.edit = tui.newLineEdit(pane); forms.button = tui.newPushButton(pane);"
+                           "  w.setBodyWidget(pane); forms.log = w; stage.watch(w); return w;"
+                           "}")
+            + program);
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    QVERIFY(!stage.timedOut);
+    QVERIFY(stage.turnClosed >= 0);
+    // The closing call returned before the window went, at the next turn.
+    QVERIFY(stage.aliveWhenClosed);
+    QVERIFY2(stage.turnGone >= 0, "the window is still there");
+    QVERIFY2(stage.turnGone - stage.turnClosed <= 1,
+             qPrintable(QStringLiteral("gone %1 turns after the closing call").arg(stage.turnGone - stage.turnClosed)));
+    // While the call into its child ran, it stayed.
+    if (duringCall)
+        QVERIFY(stage.aliveAfterNested);
+    bench.engine.evaluate(QStringLiteral("forms = null"));
+    onePass();
+}
+
+void tst_VekJsWidgetBridge::objectInAListOrMapASlotConverts_data()
+{
+    // A slot converts a list or map that holds a button it keeps, and a
+    // later element runs a nested loop as it converts, where a handler
+    // retires the button or the host deletes it later. The list or map is
+    // built in a function that has returned, so no temporary of the script
+    // names the button: only what the slot is converting holds it. "call"
+    // is the slot's call, "holder()" the list or map.
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("arm");
+
+    const QString later = QStringLiteral("{enumerable: true, get: function () { stage.nested(); return 1; }}");
+    const QList<QStringList> holders {
+            {"a multi check box's map, its parent button",
+             "var map = {parent_button: forms.button}; Object.defineProperty(map, 'zz', LATER); return map;",
+             "box.set(holder())"},
+            {"a host slot's list", "var list = [forms.button]; Object.defineProperty(list, 1, LATER); return list;",
+             "maker.takeAll(holder())"},
+            {"a list in a host slot's list",
+             "var list = [[forms.button]]; Object.defineProperty(list, 1, LATER); return list;",
+             "maker.takeAll(holder())"},
+            // More than is looked through: anything may be in it.
+            {"a host slot's list of 70,000",
+             "var list = [forms.button]; for (var i = 1; i < 70000; ++i) list.push(i);"
+             " Object.defineProperty(list, list.length, LATER); return list;",
+             "maker.takeAll(holder())"},
+    };
+    const QList<QPair<QString, QString>> ways {
+            {"tui.deleteObject", "stage.fired.connect(function () { tui.deleteObject(forms.button); });"},
+            {"the host's deleteLater", "stage.armDrop(forms.button);"},
+    };
+    for (const QStringList &holder : holders) {
+        for (const auto &way : ways) {
+            QTest::newRow(qPrintable(holder.at(0) + QStringLiteral(", ") + way.first))
+                    << QString(holder.at(1)).replace(QLatin1String("LATER"), later) << holder.at(2) << way.second;
+        }
+    }
+}
+
+void tst_VekJsWidgetBridge::objectInAListOrMapASlotConverts()
+{
+    QFETCH(QString, holder);
+    QFETCH(QString, call);
+    QFETCH(QString, arm);
+
+    ScriptBench bench;
+    Stage stage;
+    stage.endsLoop = false;
+    TMultiCheckBox box;
+    const QList<QPair<QString, QObject *>> globals {{"stage", &stage}, {"box", &box}};
+    for (const auto &global : globals) {
+        QQmlEngine::setObjectOwnership(global.second, QQmlEngine::CppOwnership);
+        bench.engine.globalObject().setProperty(global.first, bench.engine.newQObject(global.second));
+    }
+    const QJSValue result = bench.engine.evaluate(
+            QStringLiteral("var forms = {button: tui.newPushButton()}; stage.watch(forms.button); %1"
+                           "function holder() { %2 }"
+                           "function main() { %3; stage.closed(); } main();")
+                    .arg(arm, holder, call));
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    // The slot went on with the button alive, and it went once the call had
+    // returned.
+    QVERIFY(stage.aliveAfterNested);
+    QVERIFY(stage.aliveWhenClosed);
+    if (call.startsWith(QLatin1String("box")))
+        QCOMPARE(static_cast<QObject *>(box.parentButton()), stage.watched.data());
+    else
+        QVERIFY(bench.maker.allKeptAlive);
+    onePass();
+    QVERIFY(!stage.watched);
+    QVERIFY(!box.parentButton());
+    bench.engine.evaluate(QStringLiteral("forms = null"));
 }
 
 QTEST_MAIN(tst_VekJsWidgetBridge)

@@ -16,6 +16,7 @@
 #include <QtQml/private/qv4engine_p.h>
 #include <QtQml/private/qv4executablecompilationunit_p.h>
 #include <QtQml/private/qv4function_p.h>
+#include <QtQml/private/qv4instr_moth_p.h>
 #include <QtQml/private/qv4qobjectwrapper_p.h>
 #include <QtQml/private/qv4stackframe_p.h>
 
@@ -93,13 +94,18 @@ private:
         QVector<Call> calls;
     };
 
-    // What the engines' stacks hold at one moment.
-    struct Stacks
+    // The calls under way on the watched engines at one moment.
+    struct Calls
     {
         bool scriptRuns = false;
-        // Every object a value on a stack refers to, and all their
-        // ancestors: deleting any of them deletes what a call holds.
-        QSet<const QObject *> held;
+        // Every object a call is inside, and all their ancestors: deleting
+        // any of them deletes what a call is inside.
+        QSet<const QObject *> inside;
+        // The lists and maps the calls work on held more than was looked
+        // through: any object may be inside one.
+        bool everything = false;
+
+        bool holds(const QObject *iObj) const { return everything || inside.contains(iObj); }
     };
 
     // Qt's level at this point: the event loops running plus the events
@@ -108,13 +114,13 @@ private:
     // The level Qt notes for a deletion asked for now.
     int postedLevel() const;
     bool scriptRuns() const;
-    // Whether a value on the engines' stacks refers to iObj or to anything below it.
-    bool onEngineStacks(const QObject *iObj) const;
-    Stacks stacks() const;
+    Calls calls() const;
     bool callsReturned(const Entry &iEntry) const;
-    bool mayGo(const Entry &iEntry, int iLevel, const Stacks *iStacks) const;
-    // The engines that wrap iObj or anything below it join the watched ones.
-    void discover(QObject *iObj);
+    bool mayGo(const Entry &iEntry, int iLevel, const Calls *iCalls) const;
+    // The engines of this thread that wrap iObj or anything below it join
+    // the watched ones. Answers, from the same walk, whether a signal is
+    // being delivered to any of them.
+    bool discover(const QObject *iObj);
     void post(QObject *iObj, quint64 iSerial);
     void hold(Entry &ioEntry, QObject *iObj);
     void handBack();
@@ -205,45 +211,6 @@ bool TDeferredDeletionWatcher::scriptRuns() const
                        [](const QPointer<QJSEngine> &iEngine) { return iEngine && runs(iEngine->handle()); });
 }
 
-bool TDeferredDeletionWatcher::onEngineStacks(const QObject *iObj) const
-{
-    // Every call under way keeps its callee, "this" and arguments in values
-    // on the stack, which holds nothing else but valid values (the
-    // collector marks it whole). Deleting the object deletes everything
-    // below it: a value counts when iObj is its object or an ancestor of it.
-    const auto holds = [iObj](const QV4::Value &iValue) {
-        for (const QObject *object = objectOf(iValue); object; object = object->parent()) {
-            if (object == iObj)
-                return true;
-        }
-        return false;
-    };
-    for (const QPointer<QJSEngine> &engine : engines) {
-        const QV4::ExecutionEngine *v4 = engine ? engine->handle() : nullptr;
-        if (runs(v4) && std::any_of(restingTop(v4), static_cast<const QV4::Value *>(v4->jsStackTop), holds))
-            return true;
-    }
-    return false;
-}
-
-TDeferredDeletionWatcher::Stacks TDeferredDeletionWatcher::stacks() const
-{
-    Stacks result;
-    for (const QPointer<QJSEngine> &engine : engines) {
-        const QV4::ExecutionEngine *v4 = engine ? engine->handle() : nullptr;
-        if (!runs(v4))
-            continue;
-        result.scriptRuns = true;
-        for (const QV4::Value *value = restingTop(v4); value < v4->jsStackTop; ++value) {
-            // Ancestors already seen have theirs in the set too.
-            for (const QObject *object = objectOf(*value); object && !result.held.contains(object);
-                 object = object->parent())
-                result.held.insert(object);
-        }
-    }
-    return result;
-}
-
 // A program the host runs: below it is the host, which holds nothing the
 // script retires, not a call of the script.
 bool isProgram(const QV4::Function *iFunction)
@@ -256,8 +223,313 @@ QVector<const QV4::CppStackFrame *> framesOf(const QV4::ExecutionEngine *iV4)
 {
     QVector<const QV4::CppStackFrame *> frames;
     for (const QV4::CppStackFrame *frame = iV4 ? iV4->currentStackFrame : nullptr; frame; frame = frame->parent)
-        frames.prepend(frame);
+        frames.append(frame);
+    std::reverse(frames.begin(), frames.end());
     return frames;
+}
+
+// The number of operands of each instruction, narrow and wide, in the order
+// of the instruction types.
+constexpr int kOperandCounts[] = {FOR_EACH_MOTH_INSTR_ALL(MOTH_COLLECT_NARGS)};
+constexpr int kInstructionTypes = int(sizeof(kOperandCounts) / sizeof(kOperandCounts[0]));
+
+constexpr bool fitsFourOperands()
+{
+    for (int count : kOperandCounts) {
+        if (count > 4)
+            return false;
+    }
+    return true;
+}
+static_assert(fitsFourOperands() && sizeof(QV4::Moth::Instr) >= 4 * sizeof(int),
+              "an instruction's operands are read as up to four ints");
+
+// The instruction a script function is suspended at: the one that ends at
+// its instruction pointer, which the engine sets to the offset after a call
+// before it makes one.
+struct Suspended
+{
+    QV4::Moth::Instr::Type type = QV4::Moth::Instr::Type::Nop;
+    QV4::Moth::Instr operands {};
+};
+
+// Decodes forward from the start of the line the instruction is on (the line
+// table holds only instruction starts), so a long program costs one line.
+// False when no instruction ends there, which the engine never leaves.
+bool suspendedAt(const QV4::Function *iFunction, int iEnd, Suspended *oSuspended)
+{
+    const QV4::CompiledData::Function *compiled = iFunction ? iFunction->compiledFunction : nullptr;
+    if (!compiled || !iFunction->codeData || iEnd <= 0 || quint32(iEnd) > compiled->codeSize)
+        return false;
+    const QV4::CompiledData::CodeOffsetToLine *lines = compiled->lineNumberTable();
+    const QV4::CompiledData::CodeOffsetToLine *linesEnd = lines + compiled->nLineNumbers;
+    const auto after = std::partition_point(lines, linesEnd, [iEnd](const QV4::CompiledData::CodeOffsetToLine &iLine) {
+        return quint32(iLine.codeOffset) < quint32(iEnd);
+    });
+    int at = after == lines ? 0 : int(quint32((after - 1)->codeOffset));
+    const auto *code = reinterpret_cast<const uchar *>(iFunction->codeData);
+    while (at < iEnd) {
+        // A prefix byte marks the types past the first 256.
+        int type = code[at];
+        int length = 1;
+        if (type == int(QV4::Moth::Instr::Type::Nop_Wide)) {
+            if (at + 1 >= iEnd)
+                return false;
+            type = 0x100 | code[at + 1];
+            length = 2;
+        }
+        if (type >= kInstructionTypes)
+            return false;
+        const bool wide = QV4::Moth::Instr::isWide(QV4::Moth::Instr::Type(type));
+        const int count = kOperandCounts[type];
+        const int width = wide ? 4 : 1;
+        if (at + length + count * width != iEnd) {
+            at += length + count * width;
+            continue;
+        }
+        oSuspended->type = QV4::Moth::Instr::narrowInstructionType(QV4::Moth::Instr::Type(type));
+        int values[4] = {};
+        const uchar *operand = code + at + length;
+        for (int i = 0; i < count && i < 4; ++i, operand += width)
+            values[i] = wide ? qFromLittleEndian<qint32>(operand) : int(qint8(*operand));
+        // Every instruction's operands are ints in the order of its fields.
+        std::memcpy(&oSuspended->operands, values, sizeof(values));
+        return true;
+    }
+    return false;
+}
+
+// Hands iTake the values of one engine's stack that belong to calls under
+// way: what native code under way keeps there (a slot's "this" and
+// arguments, which the engine copies there before it converts them; what a
+// host or a signal passes the script function it calls), the "this" of
+// every script function under way, and the operands of the instruction
+// each of them is suspended at (the object it calls a method of or reads or
+// writes a property of, the callee, the arguments), unless that instruction
+// called the next script function itself: then the arguments are merely
+// named by that function. What else a suspended function's registers hold,
+// its locals and the temporaries earlier statements left, is no call. A
+// value native code works on (all but a function's "this", the callee of
+// its script call and the object it reads) is open: a list or map there may
+// hold objects the call has taken from it.
+template<class F>
+void forEachCallValue(const QV4::ExecutionEngine *iV4, F iTake)
+{
+    const QV4::Value *bottom = restingTop(iV4);
+    const QV4::Value *top = iV4->jsStackTop;
+    const auto takeRange = [&](const QV4::Value *iBegin, const QV4::Value *iEnd) {
+        for (const QV4::Value *value = std::max(iBegin, bottom); value < std::min(iEnd, top); ++value)
+            iTake(*value, true);
+    };
+    const QVector<const QV4::CppStackFrame *> frames = framesOf(iV4);
+    const QV4::Value *native = bottom;
+    for (int i = 0; i < frames.size(); ++i) {
+        const QV4::CppStackFrame *frame = frames.at(i);
+        takeRange(native, frame->savedStackTop);
+        const auto *registers = reinterpret_cast<const QV4::Value *>(frame->jsFrame);
+        const int size = frame->v4Function ? int(frame->requiredJSStackFrameSize()) : 0;
+        // A generator's function keeps its registers off the stack.
+        native = registers == frame->savedStackTop ? registers + size : frame->savedStackTop;
+        if (!registers || size == 0)
+            continue;
+        iTake(registers[QV4::CallData::This], false);
+        const QV4::CppStackFrame *next = i + 1 < frames.size() ? frames.at(i + 1) : nullptr;
+        const bool direct = next && next->originalArguments >= registers && next->originalArguments < registers + size;
+        Suspended at;
+        if (!suspendedAt(frame->v4Function, frame->instructionPointer, &at)) {
+            // Not known: every register may be an operand.
+            for (const QV4::Value *value = registers; value < registers + size; ++value)
+                iTake(*value, true);
+            continue;
+        }
+        const auto take = [&](int iRegister) {
+            if (iRegister >= 0 && iRegister < size)
+                iTake(registers[iRegister], !direct);
+        };
+        const auto takeArguments = [&](int iArgc, int iArgv) {
+            if (direct)
+                return;
+            for (int a = 0; a < iArgc && a < size; ++a)
+                take(iArgv + a);
+        };
+        using Type = QV4::Moth::Instr::Type;
+        const QV4::Moth::Instr &op = at.operands;
+        switch (at.type) {
+        case Type::CallValue:
+            take(op.CallValue.name);
+            takeArguments(op.CallValue.argc, op.CallValue.argv);
+            break;
+        case Type::CallWithReceiver:
+            take(op.CallWithReceiver.name);
+            take(op.CallWithReceiver.thisObject);
+            takeArguments(op.CallWithReceiver.argc, op.CallWithReceiver.argv);
+            break;
+        case Type::CallProperty:
+            take(op.CallProperty.base);
+            takeArguments(op.CallProperty.argc, op.CallProperty.argv);
+            break;
+        case Type::CallPropertyLookup:
+            take(op.CallPropertyLookup.base);
+            takeArguments(op.CallPropertyLookup.argc, op.CallPropertyLookup.argv);
+            break;
+        case Type::CallElement:
+            take(op.CallElement.base);
+            takeArguments(op.CallElement.argc, op.CallElement.argv);
+            break;
+        case Type::CallName:
+            takeArguments(op.CallName.argc, op.CallName.argv);
+            break;
+        case Type::CallPossiblyDirectEval:
+            takeArguments(op.CallPossiblyDirectEval.argc, op.CallPossiblyDirectEval.argv);
+            break;
+        case Type::CallGlobalLookup:
+            takeArguments(op.CallGlobalLookup.argc, op.CallGlobalLookup.argv);
+            break;
+        case Type::CallQmlContextPropertyLookup:
+            takeArguments(op.CallQmlContextPropertyLookup.argc, op.CallQmlContextPropertyLookup.argv);
+            break;
+        case Type::CallWithSpread:
+            take(op.CallWithSpread.func);
+            take(op.CallWithSpread.thisObject);
+            takeArguments(op.CallWithSpread.argc, op.CallWithSpread.argv);
+            break;
+        case Type::TailCall:
+            take(op.TailCall.func);
+            take(op.TailCall.thisObject);
+            takeArguments(op.TailCall.argc, op.TailCall.argv);
+            break;
+        case Type::Construct:
+            take(op.Construct.func);
+            takeArguments(op.Construct.argc, op.Construct.argv);
+            break;
+        case Type::ConstructWithSpread:
+            take(op.ConstructWithSpread.func);
+            takeArguments(op.ConstructWithSpread.argc, op.ConstructWithSpread.argv);
+            break;
+        // The value written is the accumulator, converted for a property of
+        // an object.
+        case Type::StoreProperty:
+            take(op.StoreProperty.base);
+            iTake(registers[QV4::CallData::Accumulator], true);
+            break;
+        case Type::SetLookup:
+            take(op.SetLookup.base);
+            iTake(registers[QV4::CallData::Accumulator], true);
+            break;
+        case Type::StoreElement:
+            take(op.StoreElement.base);
+            iTake(registers[QV4::CallData::Accumulator], true);
+            break;
+        case Type::LoadElement:
+            take(op.LoadElement.base);
+            break;
+        case Type::DeleteProperty:
+            take(op.DeleteProperty.base);
+            break;
+        case Type::LoadProperty:
+        case Type::GetLookup:
+            // The object read is the accumulator, which the engine keeps in
+            // the frame while it reads.
+            iTake(registers[QV4::CallData::Accumulator], false);
+            break;
+        default:
+            break;
+        }
+    }
+    takeRange(native, top);
+}
+
+// The most values looked through inside the lists and maps calls work on,
+// for each look at the calls: far more than a form's call passes, and a
+// look still costs well under a millisecond. Past it, every object counts
+// as inside a call until those calls have returned.
+constexpr int kLookThrough = 65536;
+
+// A list or map a call works on, to be looked through: a plain script object
+// or array, whose own properties and elements are read without running any
+// script (a getter is a function there, a proxy is not looked into). Not the
+// global object: every global variable would count.
+const QV4::Heap::Object *openable(const QV4::ExecutionEngine *iV4, const QV4::Value &iValue)
+{
+    if (!iValue.isObject())
+        return nullptr;
+    const auto *object = static_cast<const QV4::Heap::Object *>(iValue.heapObject());
+    // An array's class derives from the plain object's, which its table
+    // does not name as parent.
+    const QV4::VTable *vtable = object->vtable();
+    if (vtable != QV4::Object::staticVTable()
+        && !(vtable->type == QV4::Managed::Type_ArrayObject && vtable->parent == nullptr))
+        return nullptr;
+    if (iV4->globalObject && object == iV4->globalObject->d())
+        return nullptr;
+    return object;
+}
+
+TDeferredDeletionWatcher::Calls TDeferredDeletionWatcher::calls() const
+{
+    Calls result;
+    for (const QPointer<QJSEngine> &engine : engines) {
+        const QV4::ExecutionEngine *v4 = engine ? engine->handle() : nullptr;
+        if (!runs(v4))
+            continue;
+        result.scriptRuns = true;
+        QVector<const QV4::Heap::Object *> toOpen;
+        QSet<const QV4::Heap::Object *> opened;
+        const auto note = [&](const QV4::Value &iValue, bool iOpen) {
+            // Ancestors already seen have theirs in the set too.
+            for (const QObject *object = objectOf(iValue); object && !result.inside.contains(object);
+                 object = object->parent())
+                result.inside.insert(object);
+            const QV4::Heap::Object *container = iOpen ? openable(v4, iValue) : nullptr;
+            if (container && !opened.contains(container)) {
+                opened.insert(container);
+                toOpen.append(container);
+            }
+        };
+        forEachCallValue(v4, note);
+        int budget = kLookThrough;
+        while (!toOpen.isEmpty() && !result.everything) {
+            // Every slot holds a valid value: the collector marks them all.
+            const QV4::Heap::Object *container = toOpen.takeLast();
+            const uint properties = container->internalClass->size;
+            const QV4::Heap::ArrayData *elements = container->arrayData;
+            const uint count = properties + (elements ? elements->values.alloc : 0);
+            if (count > uint(budget)) {
+                result.everything = true;
+                break;
+            }
+            budget -= int(count);
+            for (uint i = 0; i < properties; ++i)
+                note(*container->propertyData(i), true);
+            for (uint i = 0; elements && i < elements->values.alloc; ++i)
+                note(elements->values.values[i], true);
+        }
+    }
+    return result;
+}
+
+// The object whose signal is being delivered to a slot or a script handler
+// of iObj right now, null when none is. The engine connects a script's
+// handler of an object's signal with that object as receiver.
+const QObject *currentSender(const QObject *iObj)
+{
+    const QObjectPrivate::ConnectionData *connections = QObjectPrivate::get(iObj)->connections.loadRelaxed();
+    return connections && connections->currentSender ? connections->currentSender->sender : nullptr;
+}
+
+// Whether a signal is being delivered to iObj or to anything below it: a
+// slot of it, or a script's handler of its signal, is under way.
+bool signalInside(const QObject *iObj)
+{
+    QVector<const QObject *> all {iObj};
+    for (int i = 0; i < all.size(); ++i) {
+        if (currentSender(all.at(i)))
+            return true;
+        const QObjectList &children = all.at(i)->children();
+        for (const QObject *child : children)
+            all.append(child);
+    }
+    return false;
 }
 
 bool TDeferredDeletionWatcher::callsReturned(const Entry &iEntry) const
@@ -288,54 +560,65 @@ bool TDeferredDeletionWatcher::callsReturned(const Entry &iEntry) const
     return false;
 }
 
-bool TDeferredDeletionWatcher::mayGo(const Entry &iEntry, int iLevel, const Stacks *iStacks) const
+bool TDeferredDeletionWatcher::mayGo(const Entry &iEntry, int iLevel, const Calls *iCalls) const
 {
-    if (!(iStacks ? iStacks->scriptRuns : scriptRuns()))
+    Calls own;
+    if (!iCalls) {
+        own = calls();
+        iCalls = &own;
+    }
+    if (!iCalls->scriptRuns)
         return true;
-    const bool onStacks = iStacks ? iStacks->held.contains(iEntry.object.data()) : onEngineStacks(iEntry.object);
+    const bool inUse = iCalls->holds(iEntry.object.data()) || signalInside(iEntry.object);
     // Somebody else's deletion, which Qt's rule had let go: only the calls
     // inside the object keep it.
     if (iEntry.foreign)
-        return !onStacks;
+        return !inUse;
     // Qt's own rule holds (the event or loop that asked for the deletion has
     // returned): the calls of the script still under way were suspended in
-    // this loop, or below it, before that event began. One that took the
-    // object keeps it on the stack. Where Qt would run the deletion in a
-    // loop that started later (asked for outside any loop, or flushed by
-    // hand at its own level), that loop may run inside one of the calls
-    // under way then, which may hold the object where the stack does not
-    // show it (inside a list or map it is converting): it waits until those
-    // calls have returned, or for the script to end.
+    // this loop, or below it, before that event began; one inside the
+    // object keeps it. Where Qt would run the deletion in a loop that
+    // started later (asked for outside any loop, or flushed by hand at its
+    // own level), that loop may run inside one of the calls under way then,
+    // which may hold the object where its operands do not show it (inside a
+    // list or map it is converting): it waits until those calls have
+    // returned, or for the script to end.
     // A script run outside any event loop keeps its program under way
     // while it waits in tui.exec(): there it is enough that the calls under
     // way then have returned.
-    return (iLevel < iEntry.level || callsReturned(iEntry)) && !onStacks;
+    return (iLevel < iEntry.level || callsReturned(iEntry)) && !inUse;
 }
 
 void TDeferredDeletionWatcher::watch(QJSEngine *iEngine)
 {
-    if (!iEngine || engines.contains(iEngine))
+    // An engine of another thread runs beside this one: its stack is not
+    // ours to read.
+    if (!iEngine || iEngine->thread() != thread() || engines.contains(iEngine))
         return;
     // Engines come and go seldom: the list is swept as one joins.
     engines.removeAll(QPointer<QJSEngine>());
     engines.append(iEngine);
 }
 
-void TDeferredDeletionWatcher::discover(QObject *iObj)
+bool TDeferredDeletionWatcher::discover(const QObject *iObj)
 {
-    // The engine that first wrapped an object keeps its wrapper with the
-    // object (others keep theirs to themselves and are watched when given).
-    QVector<QObject *> all {iObj};
+    bool signalled = false;
+    QVector<const QObject *> all {iObj};
     for (int i = 0; i < all.size(); ++i) {
-        QObject *object = all.at(i);
+        const QObject *object = all.at(i);
+        signalled = signalled || currentSender(object);
+        // The engine that first wrapped an object keeps its wrapper with the
+        // object (others keep theirs to themselves and are watched when
+        // given).
         const QQmlData *data = QQmlData::get(object);
         const QV4::ExecutionEngine *v4 = data ? data->jsWrapper.engine() : nullptr;
         if (v4)
             watch(v4->jsEngine());
         const QObjectList &children = object->children();
-        for (QObject *child : children)
+        for (const QObject *child : children)
             all.append(child);
     }
+    return signalled;
 }
 
 void TDeferredDeletionWatcher::post(QObject *iObj, quint64 iSerial)
@@ -435,10 +718,10 @@ bool TDeferredDeletionWatcher::eventFilter(QObject *iWatched, QEvent *iEvent)
     }
     if (it != entries.end())
         entries.erase(it);
-    // Somebody else's: Qt's rule lets it go now. It waits while a call may
-    // be inside it.
-    discover(iWatched);
-    if (!scriptRuns() || !onEngineStacks(iWatched))
+    // Somebody else's: Qt's rule lets it go now. It waits while a call is
+    // inside it.
+    const bool signalled = discover(iWatched);
+    if (!scriptRuns() || !(signalled || calls().holds(iWatched)))
         return false;
     Entry entry;
     entry.object = iWatched;
@@ -476,7 +759,7 @@ void TDeferredDeletionWatcher::handBack()
         return;
     heldSinceLastLook = false;
     lastLook = now;
-    const Stacks onStacks = stacks();
+    const Calls underWay = calls();
     const int current = level(0);
     QVector<QPair<QObject *, quint64>> still;
     for (const QPair<QObject *, quint64> &held : qAsConst(heldObjects)) {
@@ -487,7 +770,7 @@ void TDeferredDeletionWatcher::handBack()
             entries.erase(it);
             continue;
         }
-        if (mayGo(*it, current, &onStacks)) {
+        if (mayGo(*it, current, &underWay)) {
             // Qt's rule applies again from here; the carrier's delivery
             // looks once more.
             it->held = false;

@@ -16,17 +16,31 @@ class QObject;
  *
  * Here the object's deferred deletion goes ahead only when no script runs on
  * the engines watched, or when Qt's own rule lets it go (the event or loop
- * that retired it has returned) and no value on those engines' stacks, where
- * every call under way keeps its callee and arguments, refers to the object
- * or to anything below it. Otherwise the object waits, still hidden, and is
- * deleted the next time the thread's event dispatcher runs with that no
- * longer so.
+ * that retired it has returned) and no call is inside the object or anything
+ * below it. Otherwise the object waits, still hidden, and is deleted the
+ * next time the thread's event dispatcher runs with that no longer so.
+ *
+ * A call is inside an object while the engine calls a slot of it or reads
+ * or writes a property of it, converting the arguments included; while a
+ * script function runs as its method (its "this"); while a signal of it is
+ * being delivered to a slot of it or to a script's handler, which the engine
+ * connects with the object as receiver; and while native code of the engine
+ * under way keeps it on the stack (what a host or a signal hands the script
+ * function it calls, what a native function such as forEach is working on).
+ * The engine's stack shows these: the operands of the instruction each
+ * script function is suspended at, the "this" of each, and the values
+ * native code keeps between the functions' registers. A name of the object
+ * in a function that only waits (a local or a parameter of the function that
+ * runs tui.exec(), an argument it passed to a script function it called, a
+ * temporary an earlier statement left in its registers) is no call: it
+ * holds nothing, and the script finds the object gone as the engine has it
+ * (undefined members, a TypeError on calls).
  *
  * The same holds for every deferred deletion of the main thread, whoever
- * asks for it (a host's deleteLater(), the engine's destroy() or its
- * collector): while a value on a watched engine's stack refers to the object
- * or to anything below it, a call may be inside it, and the deletion waits
- * until none does, whatever event loops run meanwhile.
+ * asks for it (a host's deleteLater(), close() of a window that deletes
+ * itself on close, the engine's destroy() or its collector): while a call is
+ * inside the object or anything below it, the deletion waits until none is,
+ * whatever event loops run meanwhile.
  *
  * Each retired object's deletion is carried by an event of its own, posted to
  * a small object that has nothing else pending: retiring N objects costs time
@@ -41,8 +55,9 @@ public:
     // watched in this thread. An object of another thread gets Qt's plain
     // deleteLater().
     VEKPANE_EXPORT static void deleteLater(QObject *iObj, QJSEngine *iEngine);
-    // iEngine (may be null) joins the engines watched in this thread; in the
-    // main thread every deferred deletion is watched from now on.
+    // iEngine (may be null) joins the engines watched in this thread (an
+    // engine of another thread does not); in the main thread every deferred
+    // deletion is watched from now on.
     VEKPANE_EXPORT static void watch(QJSEngine *iEngine);
 };
 

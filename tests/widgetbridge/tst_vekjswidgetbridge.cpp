@@ -16,6 +16,7 @@
 #include "ttitleexpander.h"
 #include "vekpane.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
@@ -159,6 +160,7 @@ public:
     bool timedOut = false;
     // Whether the form's end ends the application's loop that waits for it.
     bool endsLoop = true;
+    QJSValue relayed;
 
 public Q_SLOTS:
     //! Watches the form without holding it.
@@ -173,6 +175,31 @@ public Q_SLOTS:
     }
     //! Takes an object and keeps nothing of it.
     void note(QObject *iObject) { Q_UNUSED(iObject) }
+    //! Takes a list and a text and keeps neither: the engine converts the
+    //! text, which may run script, with the list on its stack.
+    void take(const QJSValue &iList, const QString &iText)
+    {
+        Q_UNUSED(iList)
+        Q_UNUSED(iText)
+    }
+    //! Calls iFunction from a slot of this stage whenever iButton is
+    //! clicked, as a host's slot runs a form's function.
+    void relay(QObject *iButton, const QJSValue &iFunction)
+    {
+        relayed = iFunction;
+        connect(iButton, SIGNAL(clicked()), this, SLOT(runRelayed()));
+    }
+    //! Clicks iButton from a timer of this stage, as a user does: the
+    //! button's own code sends clicked().
+    void clickSoon(QObject *iButton)
+    {
+        QTimer::singleShot(0, this, [iButton] {
+            if (auto *button = qobject_cast<QAbstractButton *>(iButton))
+                button->click();
+        });
+    }
+    //! Runs what relay() was given.
+    void runRelayed() { relayed.call(); }
     //! Makes the trigger the host's deleteLater() of iObject.
     void armDrop(QObject *iObject) { drop = iObject; }
     //! Emits started() from a timer.
@@ -278,6 +305,10 @@ private Q_SLOTS:
     void formClosedWhileItsFunctionWaitsInExec();
     void objectInAListOrMapASlotConverts_data();
     void objectInAListOrMapASlotConverts();
+    void objectDeletedWhileACallWorksOnAList_data();
+    void objectDeletedWhileACallWorksOnAList();
+    void fieldSendingItsSignalStays_data();
+    void fieldSendingItsSignalStays();
 };
 
 void tst_VekJsWidgetBridge::baseDir_data()
@@ -1200,6 +1231,28 @@ void tst_VekJsWidgetBridge::formClosedWhileItsFunctionWaitsInExec_data()
              "function* steps() { var log = make(); log.show(); BODY; yield tui.exec(); } steps().next();"},
             {"a local of a strict function that returns tui.exec()",
              "function main() { 'use strict'; var log = make(); log.show(); BODY; return tui.exec(); } main();"},
+            // The engine keeps the receiver, the object constructed and the
+            // function called on its stack while it calls a method or a
+            // constructor: they are the function's "this", no call.
+            {"a member of the object whose method runs tui.exec()",
+             "var app = {log: null, run: function () { this.log = make(); this.log.show(); BODY; tui.exec(); }};"
+             " app.run();"},
+            {"a parameter of a method",
+             "var app = {run: function (log) { log.show(); BODY; tui.exec(); }}; app.run(make());"},
+            {"a member of the object a constructor makes",
+             "function App() { this.log = make(); this.log.show(); BODY; tui.exec(); } new App();"},
+            {"a local of a method of an object holding 70,000 numbers",
+             "var app = {rows: [], run: function () { var log = make(); log.show(); BODY; tui.exec(); }};"
+             " for (var i = 0; i < 70000; ++i) app.rows.push(i); app.run();"},
+            // Handed to the function by native code that only passes it on.
+            {"an argument bound to the function",
+             "function run(log) { log.show(); BODY; tui.exec(); } run.bind(null, make())();"},
+            {"an argument in the list apply() passes",
+             "function run(log) { log.show(); BODY; tui.exec(); } run.apply(null, [make()]);"},
+            {"an argument call() passes",
+             "function run(log) { log.show(); BODY; tui.exec(); } run.call(null, make());"},
+            {"the value of a promise the function handles",
+             "function run(log) { log.show(); BODY; tui.exec(); } Promise.resolve(make()).then(run);"},
     };
     const QList<QPair<QString, QString>> ways {
             {"close()", "stage.fired.connect(function () { forms.log.close(); AFTER });"},
@@ -1247,6 +1300,10 @@ void tst_VekJsWidgetBridge::formClosedWhileItsFunctionWaitsInExec()
                            "}")
             + program);
     QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    // Work the program left in the event queue (a promise's reaction) is
+    // the host's to deliver.
+    if (stage.turnClosed < 0)
+        QCoreApplication::sendPostedEvents();
     QVERIFY(!stage.timedOut);
     QVERIFY(stage.turnClosed >= 0);
     // The closing call returned before the window went, at the next turn.
@@ -1274,9 +1331,24 @@ void tst_VekJsWidgetBridge::objectInAListOrMapASlotConverts_data()
     QTest::addColumn<QString>("arm");
 
     const QString later = QStringLiteral("{enumerable: true, get: function () { stage.nested(); return 1; }}");
+    const QString button = QStringLiteral("{enumerable: true, get: function () { return forms.button; }}");
     const QList<QStringList> holders {
             {"a multi check box's map, its parent button",
              "var map = {parent_button: forms.button}; Object.defineProperty(map, 'zz', LATER); return map;",
+             "box.set(holder())"},
+            // Read through a getter, the button is in nothing of the script
+            // while the conversion goes on: only in what it has converted.
+            {"a multi check box's map, its parent button read through a getter",
+             "var map = {a: 1}; Object.defineProperty(map, 'parent_button', BUTTON);"
+             " Object.defineProperty(map, 'zz', LATER); return map;",
+             "box.set(holder())"},
+            {"a multi check box's map, its parent button read through a getter, a map in it later",
+             "var inner = {}; Object.defineProperty(inner, 'zz', LATER); var map = {};"
+             " Object.defineProperty(map, 'parent_button', BUTTON); map.a = inner; return map;",
+             "box.set(holder())"},
+            {"a multi check box's map, the parent button it has read through a getter again, a style later",
+             "box.set('parent_button', forms.button); var style = {}; Object.defineProperty(style, 'x', LATER);"
+             " var map = {}; Object.defineProperty(map, 'parent_button', BUTTON); map.style = style; return map;",
              "box.set(holder())"},
             {"a host slot's list", "var list = [forms.button]; Object.defineProperty(list, 1, LATER); return list;",
              "maker.takeAll(holder())"},
@@ -1296,7 +1368,10 @@ void tst_VekJsWidgetBridge::objectInAListOrMapASlotConverts_data()
     for (const QStringList &holder : holders) {
         for (const auto &way : ways) {
             QTest::newRow(qPrintable(holder.at(0) + QStringLiteral(", ") + way.first))
-                    << QString(holder.at(1)).replace(QLatin1String("LATER"), later) << holder.at(2) << way.second;
+                    << QString(holder.at(1))
+                               .replace(QLatin1String("LATER"), later)
+                               .replace(QLatin1String("BUTTON"), button)
+                    << holder.at(2) << way.second;
         }
     }
 }
@@ -1334,6 +1409,123 @@ void tst_VekJsWidgetBridge::objectInAListOrMapASlotConverts()
     QVERIFY(!stage.watched);
     QVERIFY(!box.parentButton());
     bench.engine.evaluate(QStringLiteral("forms = null"));
+}
+
+void tst_VekJsWidgetBridge::objectDeletedWhileACallWorksOnAList_data()
+{
+    // A slot of the host takes a list, and converting its other argument
+    // runs a nested loop in which an object is deleted: by a handler's
+    // tui.deleteObject() or the host's deleteLater(). Only the list can keep
+    // the object: "held" says whether it stays through the loop. A list
+    // holds what its live elements hold; one too large to look through all
+    // of holds what is in the part looked through, and nothing else.
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("arm");
+    QTest::addColumn<bool>("form");
+    QTest::addColumn<bool>("held");
+
+    const QList<QPair<QString, QString>> ways {
+            {"tui.deleteObject", "stage.fired.connect(function () { tui.deleteObject(forms.log); });"},
+            {"the host's deleteLater", "stage.armDrop(forms.log);"},
+    };
+    struct Row
+    {
+        const char *name;
+        const char *list;
+        bool held;
+    };
+    const QList<Row> rows {
+            {"a list holding the form", "var list = [forms.log];", true},
+            {"a list emptied by setting its length to 0", "var list = [forms.log]; list.length = 0;", false},
+            {"a list whose first element, the form, was shifted off", "var list = [forms.log, 1]; list.shift();",
+             false},
+            {"a list of 70,001 numbers and the form",
+             "var list = [forms.log]; while (list.length < 70001) list.push(1);", true},
+            {"a list of 70,001 numbers", "var list = []; while (list.length < 70001) list.push(1);", false},
+    };
+    for (const Row &row : rows) {
+        for (const auto &way : ways) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(row.name), way.first)))
+                    << QString::fromLatin1(row.list) << way.second << true << row.held;
+        }
+    }
+    QTest::newRow("a list of 70,001 numbers, an object the script was never handed, the host's deleteLater")
+            << QStringLiteral("var list = []; while (list.length < 70001) list.push(1);") << QString() << false
+            << false;
+}
+
+void tst_VekJsWidgetBridge::objectDeletedWhileACallWorksOnAList()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, arm);
+    QFETCH(bool, form);
+    QFETCH(bool, held);
+
+    ScriptBench bench;
+    Stage stage;
+    stage.endsLoop = false;
+    QQmlEngine::setObjectOwnership(&stage, QQmlEngine::CppOwnership);
+    bench.engine.globalObject().setProperty(QStringLiteral("stage"), bench.engine.newQObject(&stage));
+    QPointer<QObject> unhanded;
+    if (!form) {
+        unhanded = new QObject;
+        stage.watch(unhanded);
+        stage.drop = unhanded;
+    }
+    const QJSValue result = bench.engine.evaluate(
+            QStringLiteral(
+                    "var forms = {log: tui.newMainWindow()}; if (%1) stage.watch(forms.log); %2"
+                    "function main() { %3 stage.take(list, {toString: function () { stage.nested(); return 'x'; }});"
+                    " stage.closed(); } main();")
+                    .arg(form ? QStringLiteral("true") : QStringLiteral("false"), arm, list));
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    QCOMPARE(stage.aliveAfterNested, held);
+    onePass();
+    QVERIFY(!stage.watched);
+    bench.engine.evaluate(QStringLiteral("forms = null"));
+    delete unhanded.data();
+}
+
+void tst_VekJsWidgetBridge::fieldSendingItsSignalStays_data()
+{
+    // A button of a form is clicked (from a timer, as a user does) while
+    // the program waits in tui.exec(); its clicked() goes to a slot of the
+    // host, which runs the form's function, and that runs a nested loop in
+    // which the button is deleted. The button's own code sends the signal
+    // and goes on when the receivers have returned: the button stays until
+    // then, and goes in the next turn.
+    QTest::addColumn<QString>("arm");
+    QTest::newRow("tui.deleteObject") << QStringLiteral(
+            "stage.fired.connect(function () { tui.deleteObject(forms.button); });");
+    QTest::newRow("the host's deleteLater") << QStringLiteral("stage.armDrop(forms.button);");
+}
+
+void tst_VekJsWidgetBridge::fieldSendingItsSignalStays()
+{
+    QFETCH(QString, arm);
+
+    ScriptBench bench;
+    Stage stage;
+    QQmlEngine::setObjectOwnership(&stage, QQmlEngine::CppOwnership);
+    bench.engine.globalObject().setProperty(QStringLiteral("stage"), bench.engine.newQObject(&stage));
+    const QJSValue result = bench.engine.evaluate(
+            QStringLiteral("var forms = {};"
+                           "function main() {"
+                           "  var log = tui.newMainWindow(); var pane = tui.newWidget(log);"
+                           "  forms.button = tui.newPushButton(pane); log.setBodyWidget(pane); log.show();"
+                           "  stage.watch(forms.button); %1"
+                           "  stage.relay(forms.button, function () { stage.nested(); stage.closed(); });"
+                           "  stage.clickSoon(forms.button); tui.exec(); tui.deleteObject(log);"
+                           "} main();")
+                    .arg(arm));
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    QVERIFY(!stage.timedOut);
+    QVERIFY(stage.aliveAfterNested);
+    QVERIFY(stage.aliveWhenClosed);
+    QVERIFY2(stage.turnGone >= 0, "the button is still there");
+    QVERIFY(stage.turnGone - stage.turnClosed <= 1);
+    bench.engine.evaluate(QStringLiteral("forms = null"));
+    onePass();
 }
 
 QTEST_MAIN(tst_VekJsWidgetBridge)

@@ -1270,7 +1270,9 @@ void tst_VekJsWidgetBridge::formClosedWhileItsFunctionWaitsInExec_data()
              " forms.button.animateClick(0)"},
     };
     for (const auto &call : calls) {
-        for (int p = 0; p < (call.first.isEmpty() ? programs.size() : 2); ++p) {
+        // A promise's function runs once the program has returned, with no
+        // call of the stage's to start from.
+        for (int p = 0; p < programs.size() - (call.first.isEmpty() ? 0 : 1); ++p) {
             for (const auto &way : ways) {
                 QString body = way.second + call.second;
                 body.replace(QLatin1String("AFTER"),
@@ -1355,7 +1357,7 @@ void tst_VekJsWidgetBridge::objectInAListOrMapASlotConverts_data()
             {"a list in a host slot's list",
              "var list = [[forms.button]]; Object.defineProperty(list, 1, LATER); return list;",
              "maker.takeAll(holder())"},
-            // More than is looked through: anything may be in it.
+            // Longer than is looked through: its first values are.
             {"a host slot's list of 70,000",
              "var list = [forms.button]; for (var i = 1; i < 70000; ++i) list.push(i);"
              " Object.defineProperty(list, list.length, LATER); return list;",

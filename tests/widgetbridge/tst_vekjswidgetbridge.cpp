@@ -1251,6 +1251,12 @@ void tst_VekJsWidgetBridge::formClosedWhileItsFunctionWaitsInExec_data()
              "function run(log) { log.show(); BODY; tui.exec(); } run.apply(null, [make()]);"},
             {"an argument call() passes",
              "function run(log) { log.show(); BODY; tui.exec(); } run.call(null, make());"},
+            // The engine's own functions working through a list of the
+            // window hold it as a script value only.
+            {"an element of the list forEach works through",
+             "[make()].forEach(function (log) { log.show(); BODY; tui.exec(); });"},
+            {"an element of the list map works through",
+             "[make()].map(function (log) { log.show(); BODY; tui.exec(); return log; });"},
             {"the value of a promise the function handles",
              "function run(log) { log.show(); BODY; tui.exec(); } Promise.resolve(make()).then(run);"},
     };
@@ -1420,8 +1426,11 @@ void tst_VekJsWidgetBridge::objectDeletedWhileACallWorksOnAList_data()
     // tui.deleteObject() or the host's deleteLater(). Only the list can keep
     // the object: "held" says whether it stays through the loop. A list
     // holds what its live elements hold; one too large to look through all
-    // of holds what is in the part looked through, and nothing else.
+    // of holds what is in the part looked through, and nothing else. The
+    // slot holds it also when a function of the engine's own calls it.
+    // "call" is the slot's call, TEXT its other argument.
     QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("arm");
     QTest::addColumn<bool>("form");
     QTest::addColumn<bool>("held");
@@ -1445,20 +1454,34 @@ void tst_VekJsWidgetBridge::objectDeletedWhileACallWorksOnAList_data()
              "var list = [forms.log]; while (list.length < 70001) list.push(1);", true},
             {"a list of 70,001 numbers", "var list = []; while (list.length < 70001) list.push(1);", false},
     };
+    const QString direct = QStringLiteral("stage.take(list, TEXT)");
     for (const Row &row : rows) {
         for (const auto &way : ways) {
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(row.name), way.first)))
-                    << QString::fromLatin1(row.list) << way.second << true << row.held;
+                    << QString::fromLatin1(row.list) << direct << way.second << true << row.held;
+        }
+    }
+    const QList<QPair<QString, QString>> throughEngine {
+            {"called by apply()", "stage.take.apply(stage, [list, TEXT])"},
+            {"called by Reflect.apply()", "Reflect.apply(stage.take, stage, [list, TEXT])"},
+            {"called from a function forEach runs", "[TEXT].forEach(function (t) { stage.take(list, t); })"},
+            {"called by forEach", "[list].forEach(stage.take.bind(stage, list, TEXT))"},
+    };
+    for (const auto &through : throughEngine) {
+        for (const auto &way : ways) {
+            QTest::newRow(qPrintable(QStringLiteral("a list holding the form, %1, %2").arg(through.first, way.first)))
+                    << QStringLiteral("var list = [forms.log];") << through.second << way.second << true << true;
         }
     }
     QTest::newRow("a list of 70,001 numbers, an object the script was never handed, the host's deleteLater")
-            << QStringLiteral("var list = []; while (list.length < 70001) list.push(1);") << QString() << false
-            << false;
+            << QStringLiteral("var list = []; while (list.length < 70001) list.push(1);") << direct << QString()
+            << false << false;
 }
 
 void tst_VekJsWidgetBridge::objectDeletedWhileACallWorksOnAList()
 {
     QFETCH(QString, list);
+    QFETCH(QString, call);
     QFETCH(QString, arm);
     QFETCH(bool, form);
     QFETCH(bool, held);
@@ -1475,11 +1498,12 @@ void tst_VekJsWidgetBridge::objectDeletedWhileACallWorksOnAList()
         stage.drop = unhanded;
     }
     const QJSValue result = bench.engine.evaluate(
-            QStringLiteral(
-                    "var forms = {log: tui.newMainWindow()}; if (%1) stage.watch(forms.log); %2"
-                    "function main() { %3 stage.take(list, {toString: function () { stage.nested(); return 'x'; }});"
-                    " stage.closed(); } main();")
-                    .arg(form ? QStringLiteral("true") : QStringLiteral("false"), arm, list));
+            QStringLiteral("var forms = {log: tui.newMainWindow()}; if (%1) stage.watch(forms.log); %2"
+                           "function main() { %3 %4; stage.closed(); } main();")
+                    .arg(form ? QStringLiteral("true") : QStringLiteral("false"), arm, list,
+                         QString(call).replace(
+                                 QLatin1String("TEXT"),
+                                 QLatin1String("{toString: function () { stage.nested(); return 'x'; }}"))));
     QVERIFY2(!result.isError(), qPrintable(result.toString()));
     QCOMPARE(stage.aliveAfterNested, held);
     onePass();

@@ -15,6 +15,7 @@
 #include <QtCore/private/qobject_p.h>
 #include <QtCore/private/qthread_p.h>
 #include <QtQml/private/qqmldata_p.h>
+#include <QtQml/private/qv4calldata_p.h>
 #include <QtQml/private/qv4engine_p.h>
 #include <QtQml/private/qv4executablecompilationunit_p.h>
 #include <QtQml/private/qv4function_p.h>
@@ -261,6 +262,29 @@ const QV4::Heap::Object *openable(const QV4::ExecutionEngine *iV4, const QV4::Va
     return object;
 }
 
+// Where, among values native code keeps on the stack, a call of the host
+// begins: the call data the engine copies a slot's or a constructor's "this"
+// and arguments into before it converts them (callee, context and
+// accumulator unset, then "this", no new target, the count, the arguments).
+// The engine's own functions (forEach, map, apply, a promise's jobs) make
+// none: they hold objects only as script values, which read undefined
+// members once the object is gone. Values that merely look like one make
+// their native code count as the host's, which holds more, never less.
+// iEnd when there is none.
+const QV4::Value *hostCallIn(const QV4::Value *iBegin, const QV4::Value *iEnd)
+{
+    constexpr int kHeader = QV4::CallData::HeaderSize();
+    for (const QV4::Value *at = iBegin; iEnd - at >= kHeader; ++at) {
+        if (!at[QV4::CallData::Function].isUndefined() || !at[QV4::CallData::Context].isUndefined()
+            || !at[QV4::CallData::Accumulator].isUndefined() || !at[QV4::CallData::NewTarget].isUndefined())
+            continue;
+        const QV4::Value &count = at[QV4::CallData::Argc];
+        if (count.isInteger() && count.int_32() >= 0 && count.int_32() <= iEnd - at - kHeader)
+            return at;
+    }
+    return iEnd;
+}
+
 // How a script function under way was called from the one below it.
 enum class Reach {
     // By native code that keeps something of its own there: a slot, a
@@ -281,14 +305,20 @@ enum class Reach {
 //   registers (a slot's "this" and arguments, which the engine copies there
 //   before it converts them; what a native function works on); not what it
 //   merely passes the script function it calls as arguments, which are that
-//   function's parameters, and that function's "this" only closed;
+//   function's parameters, and that function's "this" only closed. Where an
+//   instruction called a function of the engine's own (forEach, map,
+//   apply), what that keeps is closed up to the first call of the host it
+//   makes in turn: it may be working on a host object through the object's
+//   wrapper (Object.assign() writing a property of it), but it takes no
+//   object out of a list to hand to native code;
 // - the "this" of every script function under way, closed;
 // - the operands of the instruction each script function is suspended at
 //   (the object it calls a method of or reads or writes a property of, the
 //   callee, the arguments), unless that instruction reached the next script
 //   function itself or through native code that only handed the arguments
 //   on: then the arguments are merely that function's parameters, and the
-//   rest is taken closed.
+//   rest is taken closed. A call that went to a function of the engine's
+//   own, not to the host, has its operands taken closed too.
 // What else a suspended function's registers hold, its locals and the
 // temporaries earlier statements left, is no call; nor are the values the
 // engine's own code keeps while it calls the next script function for the
@@ -310,6 +340,22 @@ void forEachCallValue(const QV4::ExecutionEngine *iV4, TInstructions *ioInstruct
         bool known = false;
         Suspended at;
         Reach reach = Reach::Native;
+        // Where, from below, the values native code keeps below it are
+        // taken open; and whether a call of the host is among them.
+        const QV4::Value *open = nullptr;
+        bool host = false;
+    };
+    // Native code an instruction that is no call entered (a property read
+    // or written, a value converted) may be the host's own code for a
+    // property of its object: all of it is open, as is what an instruction
+    // not known entered. Code a call instruction entered is the engine's own
+    // up to the host's first call, and so is what the outermost function
+    // was called from (the host's call of a function, a promise's job).
+    const auto openFrom = [](const QV4::Value *iBegin, const QV4::Value *iEnd, const Frame *iCaller, bool *oHost) {
+        Arguments call;
+        const QV4::Value *host = hostCallIn(iBegin, iEnd);
+        *oHost = host != iEnd;
+        return !iCaller || (iCaller->known && argumentsOf(iCaller->at, &call)) ? host : iBegin;
     };
     QVector<Frame> info(frames.size());
     const QV4::Value *native = bottom;
@@ -322,10 +368,14 @@ void forEachCallValue(const QV4::ExecutionEngine *iV4, TInstructions *ioInstruct
         // A generator's function keeps its registers off the stack.
         native = one.registers == frame->savedStackTop ? one.registers + one.size : frame->savedStackTop;
         one.known = one.size > 0 && ioInstructions->find(frame->v4Function, frame->instructionPointer, &one.at);
+        const QV4::Value *begin = std::max(one.below, bottom);
+        one.open = openFrom(begin, std::max(begin, std::min<const QV4::Value *>(frame->savedStackTop, top)),
+                            i > 0 ? &info.at(i - 1) : nullptr, &one.host);
     }
 
     // The values native code keeps below frame iAbove, from iBegin: its
-    // arguments are skipped, its "this" is taken closed. Answers whether
+    // arguments are skipped, its "this" is taken closed, and so is what
+    // lies below where the frame's native code is open. Answers whether
     // anything else there refers to an object or is a list or map.
     const auto nativeBelow = [&](const QV4::Value *iBegin, int iAbove, bool iTakeThem) {
         const QV4::CppStackFrame *above = frames.at(iAbove);
@@ -342,7 +392,7 @@ void forEachCallValue(const QV4::ExecutionEngine *iV4, TInstructions *ioInstruct
             if (!isSelf)
                 keeps = keeps || objectOf(*value) || openable(iV4, *value);
             if (iTakeThem)
-                iTake(*value, !isSelf);
+                iTake(*value, !isSelf && value >= callee.open);
         }
         return keeps;
     };
@@ -371,6 +421,18 @@ void forEachCallValue(const QV4::ExecutionEngine *iV4, TInstructions *ioInstruct
         }
     }
 
+    // What the native code the last function called keeps: the call under
+    // way at the top, a slot's "this" and arguments among it.
+    const QV4::Value *last = bottom;
+    if (!frames.isEmpty()) {
+        const QV4::CppStackFrame *frame = frames.last();
+        const Frame &one = info.last();
+        last = std::max(bottom,
+                        one.registers == frame->savedStackTop ? one.registers + one.size : frame->savedStackTop);
+    }
+    bool topHost = false;
+    const QV4::Value *topOpen = openFrom(std::min(last, top), top, frames.isEmpty() ? nullptr : &info.last(), &topHost);
+
     for (int i = 0; i < frames.size(); ++i) {
         const Frame &one = info.at(i);
         if (one.reach != Reach::Direct)
@@ -387,12 +449,15 @@ void forEachCallValue(const QV4::ExecutionEngine *iV4, TInstructions *ioInstruct
             continue;
         }
         const bool handedOn = i + 1 < frames.size() && info.at(i + 1).reach != Reach::Native;
+        Arguments call;
+        const bool calls = argumentsOf(one.at, &call);
+        const bool toHost = i + 1 < frames.size() ? info.at(i + 1).host : topHost;
+        const bool open = !handedOn && (!calls || toHost);
         const auto take = [&](int iRegister) {
             if (iRegister >= 0 && iRegister < size)
-                iTake(registers[iRegister], !handedOn);
+                iTake(registers[iRegister], open);
         };
-        Arguments call;
-        if (!handedOn && argumentsOf(one.at, &call)) {
+        if (!handedOn && calls) {
             for (int a = 0; a < call.argc && a < size; ++a)
                 take(call.argv + a);
         }
@@ -459,16 +524,8 @@ void forEachCallValue(const QV4::ExecutionEngine *iV4, TInstructions *ioInstruct
             break;
         }
     }
-    // What the native code the last function called keeps: the call under
-    // way at the top, a slot's "this" and arguments among it.
-    const QV4::Value *last = frames.isEmpty() ? bottom : nullptr;
-    if (!frames.isEmpty()) {
-        const QV4::CppStackFrame *frame = frames.last();
-        const Frame &one = info.last();
-        last = one.registers == frame->savedStackTop ? one.registers + one.size : frame->savedStackTop;
-    }
-    for (const QV4::Value *value = std::max(last, bottom); value < top; ++value)
-        iTake(*value, true);
+    for (const QV4::Value *value = last; value < top; ++value)
+        iTake(*value, value >= topOpen);
 }
 
 // The most values looked through inside the lists and maps calls work on,

@@ -27,18 +27,21 @@ class QObject;
  * while a script function runs as its method (its "this"); while a signal
  * is being delivered to a slot of it or to a script's handler, which the
  * engine connects with the object as receiver, or one of its own signals is
- * being sent; and while native code under way keeps it on the stack or in
- * the live elements of a plain list or map it works on there (a slot's
- * arguments, what a native function such as forEach works through). The
- * engine's stack shows these: the operands of the instruction each script
- * function is suspended at, the "this" of each, and the values native code
- * keeps between the functions' registers. A name of the object in a
- * function that only waits is no call: a local or a parameter of the
- * function that runs tui.exec(), an argument it passed to a script function
- * it called (also through bind, apply, call or a promise), a member of the
- * plain object it runs as a method of or constructs, an argument a signal or
- * the host passed it, a temporary an earlier statement left in its
- * registers. It holds nothing, and the script finds the object gone as the
+ * being sent; while native code under way keeps it on the stack; and while
+ * a call of the host keeps it in the live elements of a plain list or map
+ * it works on there (a slot's arguments, also when one of the engine's own
+ * functions such as apply() called the slot). The list an engine's own
+ * function such as forEach works through is no call of the host: it holds
+ * its elements as script values, which read undefined members once the
+ * object is gone. The engine's stack shows these: the operands of the
+ * instruction each script function is suspended at, the "this" of each,
+ * and the values native code keeps between the functions' registers. A name
+ * of the object in a function that only waits is no call: a local or a
+ * parameter of the function that runs tui.exec(), an argument it passed to
+ * a script function it called (also through bind, apply, call, forEach, map
+ * or a promise), a member of the plain object it runs as a method of or
+ * constructs, an argument a signal or the host passed it, a temporary an
+ * earlier statement left in its registers. It holds nothing, and the script finds the object gone as the
  * engine has it (undefined members, a TypeError on calls). Lists and maps
  * are looked through for the object being deleted within a bound for each
  * look; an object only the values past it hold does not wait (docs/scripts.md

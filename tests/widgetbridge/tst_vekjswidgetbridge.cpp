@@ -9,12 +9,15 @@
 #include "tformlayout.h"
 #include "theaderviewpopup.h"
 #include "tlogger.h"
+#include "tmulticheckbox.h"
 #include "ttablechooserdialog.h"
 #include "ttableview.h"
 #include "ttheme.h"
 #include "ttitleexpander.h"
 #include "vekpane.h"
 
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QJSEngine>
@@ -28,6 +31,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
+
+#include <algorithm>
 
 // Hands scripts parentless objects the way any slot does when nobody claims
 // them: the engine takes them, so its collector deletes them.
@@ -54,6 +59,37 @@ public Q_SLOTS:
     }
     //! The host's own deferred deletion of an object.
     void dropLater(QObject *iObject) { iObject->deleteLater(); }
+    //! Converts a list as a careless slot does: it keeps each object it
+    //! meets (also in a list in it) as it goes, while each other element
+    //! converts to text, which runs script; then notes whether what it kept
+    //! is still alive.
+    void takeAll(const QJSValue &iList)
+    {
+        QList<QPointer<QObject>> kept;
+        const auto take = [&kept](const QJSValue &iValue) {
+            if (iValue.isQObject())
+                kept.append(iValue.toQObject());
+            else
+                iValue.toString();
+        };
+        const int length = iList.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < length; ++i) {
+            const QJSValue element = iList.property(quint32(i));
+            if (element.isArray()) {
+                const int inner = element.property(QStringLiteral("length")).toInt();
+                for (int j = 0; j < inner; ++j)
+                    take(element.property(quint32(j)));
+            } else {
+                take(element);
+            }
+        }
+        allKeptAlive = !kept.isEmpty() && std::all_of(kept.cbegin(), kept.cend(), [](const QPointer<QObject> &iObj) {
+            return !iObj.isNull();
+        });
+    }
+
+public:
+    bool allKeptAlive = false;
 };
 
 // Event loops for a script to run inside a call: one pass of a nested loop
@@ -93,6 +129,135 @@ public Q_SLOTS:
     void watch(QObject *iObject) { watched = iObject; }
     //! Notes whether the watched object is gone by now.
     void note() { goneInLoop = !watched; }
+};
+
+// Drives a script that waits in tui.exec() while a form it made is closed:
+// it counts the turns of the event loops (the dispatcher wakes once a turn),
+// closes the form at a trigger (a script handler of fired(), or, armed with
+// armDrop(), the host's own deleteLater()), notes when the closing call has
+// returned and when the form is gone, and then ends the application's loop.
+// Ended after five seconds whatever happened.
+class Stage : public QObject
+{
+    Q_OBJECT
+public:
+    Stage()
+    {
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [this] { ++turns; });
+        QTimer::singleShot(5000, this, [this] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+    }
+
+    QPointer<QObject> watched;
+    QPointer<QObject> drop;
+    int turns = 0;
+    int turnClosed = -1;
+    int turnGone = -1;
+    bool aliveWhenClosed = false;
+    bool aliveAfterNested = false;
+    bool timedOut = false;
+    // Whether the form's end ends the application's loop that waits for it.
+    bool endsLoop = true;
+    QJSValue relayed;
+
+public Q_SLOTS:
+    //! Watches the form without holding it.
+    void watch(QObject *iObject)
+    {
+        watched = iObject;
+        connect(iObject, &QObject::destroyed, this, [this] {
+            turnGone = turns;
+            if (turnClosed >= 0 && endsLoop)
+                exitSoon();
+        });
+    }
+    //! Takes an object and keeps nothing of it.
+    void note(QObject *iObject) { Q_UNUSED(iObject) }
+    //! Takes a list and a text and keeps neither: the engine converts the
+    //! text, which may run script, with the list on its stack.
+    void take(const QJSValue &iList, const QString &iText)
+    {
+        Q_UNUSED(iList)
+        Q_UNUSED(iText)
+    }
+    //! Calls iFunction from a slot of this stage whenever iButton is
+    //! clicked, as a host's slot runs a form's function.
+    void relay(QObject *iButton, const QJSValue &iFunction)
+    {
+        relayed = iFunction;
+        connect(iButton, SIGNAL(clicked()), this, SLOT(runRelayed()));
+    }
+    //! Clicks iButton from a timer of this stage, as a user does: the
+    //! button's own code sends clicked().
+    void clickSoon(QObject *iButton)
+    {
+        QTimer::singleShot(0, this, [iButton] {
+            if (auto *button = qobject_cast<QAbstractButton *>(iButton))
+                button->click();
+        });
+    }
+    //! Runs what relay() was given.
+    void runRelayed() { relayed.call(); }
+    //! Makes the trigger the host's deleteLater() of iObject.
+    void armDrop(QObject *iObject) { drop = iObject; }
+    //! Emits started() from a timer.
+    void startSoon()
+    {
+        QTimer::singleShot(0, this, [this] { Q_EMIT started(); });
+    }
+    //! Pulls the trigger from a timer; the host's deleteLater() is a
+    //! closing call of its own.
+    void triggerSoon()
+    {
+        QTimer::singleShot(0, this, [this] {
+            const bool host = drop;
+            trigger();
+            if (host)
+                closed();
+        });
+    }
+    //! Runs a nested loop that pulls the trigger and then turns five times.
+    void nested()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, this, [this] { trigger(); });
+        QTimer spin;
+        int spins = 0;
+        connect(&spin, &QTimer::timeout, &loop, [&] {
+            if (++spins == 5)
+                loop.quit();
+        });
+        spin.start(0);
+        loop.exec();
+        aliveAfterNested = watched;
+    }
+    //! Notes that the closing call, or the call it ran inside, has returned.
+    void closed()
+    {
+        aliveWhenClosed = watched;
+        turnClosed = turns;
+        if (!watched && endsLoop)
+            exitSoon();
+    }
+
+Q_SIGNALS:
+    void started();
+    void fired();
+
+private:
+    void trigger()
+    {
+        if (drop)
+            drop->deleteLater();
+        else
+            Q_EMIT fired();
+    }
+    static void exitSoon()
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    }
 };
 
 // One pass of the event loop, as the application's loop makes it.
@@ -136,6 +301,14 @@ private Q_SLOTS:
     void handedOutPartsStayWithTheirOwners();
     void anyDeferredDeletionWaitsForTheCall_data();
     void anyDeferredDeletionWaitsForTheCall();
+    void formClosedWhileItsFunctionWaitsInExec_data();
+    void formClosedWhileItsFunctionWaitsInExec();
+    void objectInAListOrMapASlotConverts_data();
+    void objectInAListOrMapASlotConverts();
+    void objectDeletedWhileACallWorksOnAList_data();
+    void objectDeletedWhileACallWorksOnAList();
+    void fieldSendingItsSignalStays_data();
+    void fieldSendingItsSignalStays();
 };
 
 void tst_VekJsWidgetBridge::baseDir_data()
@@ -1026,6 +1199,359 @@ void tst_VekJsWidgetBridge::anyDeferredDeletionWaitsForTheCall()
     onePass();
     onePass();
     QVERIFY(!loops.watched);
+}
+
+void tst_VekJsWidgetBridge::formClosedWhileItsFunctionWaitsInExec_data()
+{
+    // A script made a main window (it deletes itself on close), keeps it in
+    // a function's variable and waits in tui.exec() there, and the window is
+    // closed from a handler: by close(), by tui.deleteObject() or by the
+    // host's deleteLater(). A name of it in a frame that only waits holds
+    // nothing: it is deleted in the first turn of the loop after the closing
+    // call returns. Closed while a call into one of its children runs (a
+    // slot of its line edit converting its argument, a handler of its button
+    // Qt's click runs), it waits for that call, and then goes the same way.
+    // The handlers reach the window through "forms", not through the
+    // variable, which therefore stays in the function's own frame.
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("duringCall");
+
+    const QList<QPair<QString, QString>> programs {
+            {"a local of the function that runs tui.exec()",
+             "function main() { var log = make(); log.show(); BODY; tui.exec(); } main();"},
+            {"a local of an immediately-called function",
+             "(function () { var log = make(); log.show(); BODY; tui.exec(); })();"},
+            {"a parameter of the function that runs tui.exec()",
+             "function run(log) { log.show(); BODY; tui.exec(); } run(make());"},
+            {"a global variable set to null, a temporary of the program naming it",
+             "var log = make(); log.show(); BODY; stage.note(log); log = null; tui.exec();"},
+            // A generator keeps its registers off the stack; a strict
+            // function returns what it calls as a tail call.
+            {"a local of a generator",
+             "function* steps() { var log = make(); log.show(); BODY; yield tui.exec(); } steps().next();"},
+            {"a local of a strict function that returns tui.exec()",
+             "function main() { 'use strict'; var log = make(); log.show(); BODY; return tui.exec(); } main();"},
+            // The engine keeps the receiver, the object constructed and the
+            // function called on its stack while it calls a method or a
+            // constructor: they are the function's "this", no call.
+            {"a member of the object whose method runs tui.exec()",
+             "var app = {log: null, run: function () { this.log = make(); this.log.show(); BODY; tui.exec(); }};"
+             " app.run();"},
+            {"a parameter of a method",
+             "var app = {run: function (log) { log.show(); BODY; tui.exec(); }}; app.run(make());"},
+            {"a member of the object a constructor makes",
+             "function App() { this.log = make(); this.log.show(); BODY; tui.exec(); } new App();"},
+            {"a local of a method of an object holding 70,000 numbers",
+             "var app = {rows: [], run: function () { var log = make(); log.show(); BODY; tui.exec(); }};"
+             " for (var i = 0; i < 70000; ++i) app.rows.push(i); app.run();"},
+            // Handed to the function by native code that only passes it on.
+            {"an argument bound to the function",
+             "function run(log) { log.show(); BODY; tui.exec(); } run.bind(null, make())();"},
+            {"an argument in the list apply() passes",
+             "function run(log) { log.show(); BODY; tui.exec(); } run.apply(null, [make()]);"},
+            {"an argument call() passes",
+             "function run(log) { log.show(); BODY; tui.exec(); } run.call(null, make());"},
+            // The engine's own functions working through a list of the
+            // window hold it as a script value only.
+            {"an element of the list forEach works through",
+             "[make()].forEach(function (log) { log.show(); BODY; tui.exec(); });"},
+            {"an element of the list map works through",
+             "[make()].map(function (log) { log.show(); BODY; tui.exec(); return log; });"},
+            {"the value of a promise the function handles",
+             "function run(log) { log.show(); BODY; tui.exec(); } Promise.resolve(make()).then(run);"},
+    };
+    const QList<QPair<QString, QString>> ways {
+            {"close()", "stage.fired.connect(function () { forms.log.close(); AFTER });"},
+            {"tui.deleteObject", "stage.fired.connect(function () { tui.deleteObject(forms.log); AFTER });"},
+            {"the host's deleteLater from a timer", "stage.armDrop(forms.log);"},
+    };
+    const QList<QPair<QString, QString>> calls {
+            {"", "stage.triggerSoon()"},
+            {", while a slot of its line edit converts its argument",
+             "stage.started.connect(function () {"
+             " forms.edit.setWindowTitle({toString: function () { stage.nested(); return 'Lot'; }});"
+             " stage.closed(); }); stage.startSoon()"},
+            {", while a handler of its button runs",
+             "forms.button.clicked.connect(function () { stage.nested(); stage.closed(); });"
+             " forms.button.animateClick(0)"},
+    };
+    for (const auto &call : calls) {
+        // A promise's function runs once the program has returned, with no
+        // call of the stage's to start from.
+        for (int p = 0; p < programs.size() - (call.first.isEmpty() ? 0 : 1); ++p) {
+            for (const auto &way : ways) {
+                QString body = way.second + call.second;
+                body.replace(QLatin1String("AFTER"),
+                             call.first.isEmpty() ? QStringLiteral("stage.closed();") : QString());
+                QTest::newRow(qPrintable(programs.at(p).first + QStringLiteral(", ") + way.first + call.first))
+                        << QString(programs.at(p).second).replace(QLatin1String("BODY"), body) << !call.first.isEmpty();
+            }
+        }
+    }
+}
+
+void tst_VekJsWidgetBridge::formClosedWhileItsFunctionWaitsInExec()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, duringCall);
+
+    ScriptBench bench;
+    Stage stage;
+    QQmlEngine::setObjectOwnership(&stage, QQmlEngine::CppOwnership);
+    bench.engine.globalObject().setProperty(QStringLiteral("stage"), bench.engine.newQObject(&stage));
+    const QJSValue result = bench.engine.evaluate(
+            QStringLiteral("var forms = {};"
+                           "function make() {"
+                           "  var w = tui.newMainWindow(); var pane = tui.newWidget(w);"
+                           "  forms.edit = tui.newLineEdit(pane); forms.button = tui.newPushButton(pane);"
+                           "  w.setBodyWidget(pane); forms.log = w; stage.watch(w); return w;"
+                           "}")
+            + program);
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    // Work the program left in the event queue (a promise's reaction) is
+    // the host's to deliver.
+    if (stage.turnClosed < 0)
+        QCoreApplication::sendPostedEvents();
+    QVERIFY(!stage.timedOut);
+    QVERIFY(stage.turnClosed >= 0);
+    // The closing call returned before the window went, at the next turn.
+    QVERIFY(stage.aliveWhenClosed);
+    QVERIFY2(stage.turnGone >= 0, "the window is still there");
+    QVERIFY2(stage.turnGone - stage.turnClosed <= 1,
+             qPrintable(QStringLiteral("gone %1 turns after the closing call").arg(stage.turnGone - stage.turnClosed)));
+    // While the call into its child ran, it stayed.
+    if (duringCall)
+        QVERIFY(stage.aliveAfterNested);
+    bench.engine.evaluate(QStringLiteral("forms = null"));
+    onePass();
+}
+
+void tst_VekJsWidgetBridge::objectInAListOrMapASlotConverts_data()
+{
+    // A slot converts a list or map that holds a button it keeps, and a
+    // later element runs a nested loop as it converts, where a handler
+    // retires the button or the host deletes it later. The list or map is
+    // built in a function that has returned, so no temporary of the script
+    // names the button: only what the slot is converting holds it. "call"
+    // is the slot's call, "holder()" the list or map.
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("arm");
+
+    const QString later = QStringLiteral("{enumerable: true, get: function () { stage.nested(); return 1; }}");
+    const QString button = QStringLiteral("{enumerable: true, get: function () { return forms.button; }}");
+    const QList<QStringList> holders {
+            {"a multi check box's map, its parent button",
+             "var map = {parent_button: forms.button}; Object.defineProperty(map, 'zz', LATER); return map;",
+             "box.set(holder())"},
+            // Read through a getter, the button is in nothing of the script
+            // while the conversion goes on: only in what it has converted.
+            {"a multi check box's map, its parent button read through a getter",
+             "var map = {a: 1}; Object.defineProperty(map, 'parent_button', BUTTON);"
+             " Object.defineProperty(map, 'zz', LATER); return map;",
+             "box.set(holder())"},
+            {"a multi check box's map, its parent button read through a getter, a map in it later",
+             "var inner = {}; Object.defineProperty(inner, 'zz', LATER); var map = {};"
+             " Object.defineProperty(map, 'parent_button', BUTTON); map.a = inner; return map;",
+             "box.set(holder())"},
+            {"a multi check box's map, the parent button it has read through a getter again, a style later",
+             "box.set('parent_button', forms.button); var style = {}; Object.defineProperty(style, 'x', LATER);"
+             " var map = {}; Object.defineProperty(map, 'parent_button', BUTTON); map.style = style; return map;",
+             "box.set(holder())"},
+            {"a host slot's list", "var list = [forms.button]; Object.defineProperty(list, 1, LATER); return list;",
+             "maker.takeAll(holder())"},
+            {"a list in a host slot's list",
+             "var list = [[forms.button]]; Object.defineProperty(list, 1, LATER); return list;",
+             "maker.takeAll(holder())"},
+            // Longer than is looked through: its first values are.
+            {"a host slot's list of 70,000",
+             "var list = [forms.button]; for (var i = 1; i < 70000; ++i) list.push(i);"
+             " Object.defineProperty(list, list.length, LATER); return list;",
+             "maker.takeAll(holder())"},
+    };
+    const QList<QPair<QString, QString>> ways {
+            {"tui.deleteObject", "stage.fired.connect(function () { tui.deleteObject(forms.button); });"},
+            {"the host's deleteLater", "stage.armDrop(forms.button);"},
+    };
+    for (const QStringList &holder : holders) {
+        for (const auto &way : ways) {
+            QTest::newRow(qPrintable(holder.at(0) + QStringLiteral(", ") + way.first))
+                    << QString(holder.at(1))
+                               .replace(QLatin1String("LATER"), later)
+                               .replace(QLatin1String("BUTTON"), button)
+                    << holder.at(2) << way.second;
+        }
+    }
+}
+
+void tst_VekJsWidgetBridge::objectInAListOrMapASlotConverts()
+{
+    QFETCH(QString, holder);
+    QFETCH(QString, call);
+    QFETCH(QString, arm);
+
+    ScriptBench bench;
+    Stage stage;
+    stage.endsLoop = false;
+    TMultiCheckBox box;
+    const QList<QPair<QString, QObject *>> globals {{"stage", &stage}, {"box", &box}};
+    for (const auto &global : globals) {
+        QQmlEngine::setObjectOwnership(global.second, QQmlEngine::CppOwnership);
+        bench.engine.globalObject().setProperty(global.first, bench.engine.newQObject(global.second));
+    }
+    const QJSValue result = bench.engine.evaluate(
+            QStringLiteral("var forms = {button: tui.newPushButton()}; stage.watch(forms.button); %1"
+                           "function holder() { %2 }"
+                           "function main() { %3; stage.closed(); } main();")
+                    .arg(arm, holder, call));
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    // The slot went on with the button alive, and it went once the call had
+    // returned.
+    QVERIFY(stage.aliveAfterNested);
+    QVERIFY(stage.aliveWhenClosed);
+    if (call.startsWith(QLatin1String("box")))
+        QCOMPARE(static_cast<QObject *>(box.parentButton()), stage.watched.data());
+    else
+        QVERIFY(bench.maker.allKeptAlive);
+    onePass();
+    QVERIFY(!stage.watched);
+    QVERIFY(!box.parentButton());
+    bench.engine.evaluate(QStringLiteral("forms = null"));
+}
+
+void tst_VekJsWidgetBridge::objectDeletedWhileACallWorksOnAList_data()
+{
+    // A slot of the host takes a list, and converting its other argument
+    // runs a nested loop in which an object is deleted: by a handler's
+    // tui.deleteObject() or the host's deleteLater(). Only the list can keep
+    // the object: "held" says whether it stays through the loop. A list
+    // holds what its live elements hold; one too large to look through all
+    // of holds what is in the part looked through, and nothing else. The
+    // slot holds it also when a function of the engine's own calls it.
+    // "call" is the slot's call, TEXT its other argument.
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("arm");
+    QTest::addColumn<bool>("form");
+    QTest::addColumn<bool>("held");
+
+    const QList<QPair<QString, QString>> ways {
+            {"tui.deleteObject", "stage.fired.connect(function () { tui.deleteObject(forms.log); });"},
+            {"the host's deleteLater", "stage.armDrop(forms.log);"},
+    };
+    struct Row
+    {
+        const char *name;
+        const char *list;
+        bool held;
+    };
+    const QList<Row> rows {
+            {"a list holding the form", "var list = [forms.log];", true},
+            {"a list emptied by setting its length to 0", "var list = [forms.log]; list.length = 0;", false},
+            {"a list whose first element, the form, was shifted off", "var list = [forms.log, 1]; list.shift();",
+             false},
+            {"a list of 70,001 numbers and the form",
+             "var list = [forms.log]; while (list.length < 70001) list.push(1);", true},
+            {"a list of 70,001 numbers", "var list = []; while (list.length < 70001) list.push(1);", false},
+    };
+    const QString direct = QStringLiteral("stage.take(list, TEXT)");
+    for (const Row &row : rows) {
+        for (const auto &way : ways) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(row.name), way.first)))
+                    << QString::fromLatin1(row.list) << direct << way.second << true << row.held;
+        }
+    }
+    const QList<QPair<QString, QString>> throughEngine {
+            {"called by apply()", "stage.take.apply(stage, [list, TEXT])"},
+            {"called by Reflect.apply()", "Reflect.apply(stage.take, stage, [list, TEXT])"},
+            {"called from a function forEach runs", "[TEXT].forEach(function (t) { stage.take(list, t); })"},
+            {"called by forEach", "[list].forEach(stage.take.bind(stage, list, TEXT))"},
+    };
+    for (const auto &through : throughEngine) {
+        for (const auto &way : ways) {
+            QTest::newRow(qPrintable(QStringLiteral("a list holding the form, %1, %2").arg(through.first, way.first)))
+                    << QStringLiteral("var list = [forms.log];") << through.second << way.second << true << true;
+        }
+    }
+    QTest::newRow("a list of 70,001 numbers, an object the script was never handed, the host's deleteLater")
+            << QStringLiteral("var list = []; while (list.length < 70001) list.push(1);") << direct << QString()
+            << false << false;
+}
+
+void tst_VekJsWidgetBridge::objectDeletedWhileACallWorksOnAList()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, call);
+    QFETCH(QString, arm);
+    QFETCH(bool, form);
+    QFETCH(bool, held);
+
+    ScriptBench bench;
+    Stage stage;
+    stage.endsLoop = false;
+    QQmlEngine::setObjectOwnership(&stage, QQmlEngine::CppOwnership);
+    bench.engine.globalObject().setProperty(QStringLiteral("stage"), bench.engine.newQObject(&stage));
+    QPointer<QObject> unhanded;
+    if (!form) {
+        unhanded = new QObject;
+        stage.watch(unhanded);
+        stage.drop = unhanded;
+    }
+    const QJSValue result = bench.engine.evaluate(
+            QStringLiteral("var forms = {log: tui.newMainWindow()}; if (%1) stage.watch(forms.log); %2"
+                           "function main() { %3 %4; stage.closed(); } main();")
+                    .arg(form ? QStringLiteral("true") : QStringLiteral("false"), arm, list,
+                         QString(call).replace(
+                                 QLatin1String("TEXT"),
+                                 QLatin1String("{toString: function () { stage.nested(); return 'x'; }}"))));
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    QCOMPARE(stage.aliveAfterNested, held);
+    onePass();
+    QVERIFY(!stage.watched);
+    bench.engine.evaluate(QStringLiteral("forms = null"));
+    delete unhanded.data();
+}
+
+void tst_VekJsWidgetBridge::fieldSendingItsSignalStays_data()
+{
+    // A button of a form is clicked (from a timer, as a user does) while
+    // the program waits in tui.exec(); its clicked() goes to a slot of the
+    // host, which runs the form's function, and that runs a nested loop in
+    // which the button is deleted. The button's own code sends the signal
+    // and goes on when the receivers have returned: the button stays until
+    // then, and goes in the next turn.
+    QTest::addColumn<QString>("arm");
+    QTest::newRow("tui.deleteObject") << QStringLiteral(
+            "stage.fired.connect(function () { tui.deleteObject(forms.button); });");
+    QTest::newRow("the host's deleteLater") << QStringLiteral("stage.armDrop(forms.button);");
+}
+
+void tst_VekJsWidgetBridge::fieldSendingItsSignalStays()
+{
+    QFETCH(QString, arm);
+
+    ScriptBench bench;
+    Stage stage;
+    QQmlEngine::setObjectOwnership(&stage, QQmlEngine::CppOwnership);
+    bench.engine.globalObject().setProperty(QStringLiteral("stage"), bench.engine.newQObject(&stage));
+    const QJSValue result = bench.engine.evaluate(
+            QStringLiteral("var forms = {};"
+                           "function main() {"
+                           "  var log = tui.newMainWindow(); var pane = tui.newWidget(log);"
+                           "  forms.button = tui.newPushButton(pane); log.setBodyWidget(pane); log.show();"
+                           "  stage.watch(forms.button); %1"
+                           "  stage.relay(forms.button, function () { stage.nested(); stage.closed(); });"
+                           "  stage.clickSoon(forms.button); tui.exec(); tui.deleteObject(log);"
+                           "} main();")
+                    .arg(arm));
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    QVERIFY(!stage.timedOut);
+    QVERIFY(stage.aliveAfterNested);
+    QVERIFY(stage.aliveWhenClosed);
+    QVERIFY2(stage.turnGone >= 0, "the button is still there");
+    QVERIFY(stage.turnGone - stage.turnClosed <= 1);
+    bench.engine.evaluate(QStringLiteral("forms = null"));
+    onePass();
 }
 
 QTEST_MAIN(tst_VekJsWidgetBridge)

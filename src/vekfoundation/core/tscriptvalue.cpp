@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/private/qv4engine_p.h>
 
 #include <algorithm>
 
@@ -23,6 +24,62 @@ QJSEngine *engineOf(const QJSValue &iValue)
     return iValue.engine();
     QT_WARNING_POP
 }
+
+// The objects that conversions of script values under way in this thread
+// have taken, which a call still uses: each CallScope open, and each
+// conversion outside one, is a frame of them. A conversion joins the
+// innermost frame when that is the CallScope of the member it runs
+// directly in: the same engine, with its stack as high as when the scope
+// opened (a script function run in between would have raised it).
+class Taken
+{
+public:
+    struct Frame
+    {
+        const QV4::ExecutionEngine *engine = nullptr;
+        const QV4::Value *height = nullptr;
+        int start = 0;
+    };
+
+    static Taken &here()
+    {
+        thread_local Taken taken;
+        return taken;
+    }
+
+    static const QV4::ExecutionEngine *v4Of(const QJSValue &iValue);
+    static const QV4::Value *heightOf(const QV4::ExecutionEngine *iV4) { return iV4 ? iV4->jsStackTop : nullptr; }
+
+    void open(const QV4::ExecutionEngine *iV4) { frames.append({iV4, heightOf(iV4), objects.size()}); }
+    bool joins(const QV4::ExecutionEngine *iV4) const
+    {
+        return !frames.isEmpty() && frames.last().engine == iV4 && frames.last().height == heightOf(iV4);
+    }
+    void close()
+    {
+        if (frames.isEmpty())
+            return;
+        const int start = frames.takeLast().start;
+        while (objects.size() > start) {
+            const QObject *object = objects.takeLast();
+            const auto it = counts.find(object);
+            if (it != counts.end() && --it.value() <= 0)
+                counts.erase(it);
+        }
+    }
+    void add(const QObject *iObj)
+    {
+        objects.append(iObj);
+        ++counts[iObj];
+    }
+    bool contains(const QObject *iObj) const { return counts.contains(iObj); }
+    bool isEmpty() const { return counts.isEmpty(); }
+
+private:
+    QVector<const QObject *> objects;
+    QHash<const QObject *, int> counts;
+    QVector<Frame> frames;
+};
 
 // One conversion. A value that holds itself gives an empty list or map where
 // it comes round again, as the engine's own conversion does; a value deeper
@@ -38,6 +95,12 @@ public:
         : forText(iForText)
         , budget(iForText ? TScriptValue::TextElementLimit : TScriptValue::LengthLimit)
     {}
+    ~Converter()
+    {
+        if (ownFrame)
+            Taken::here().close();
+    }
+    Q_DISABLE_COPY(Converter)
 
     QVariant fromVariant(const QVariant &iValue, int iDepth);
     QVariant fromScript(const QJSValue &iValue, int iDepth);
@@ -58,6 +121,8 @@ private:
     QVariant oneLevel(const QJSValue &iValue);
     QVariant fromArray(const QJSValue &iArray, int iDepth);
     QVariant fromObject(const QJSValue &iObject, int iDepth);
+    // Notes an object the conversion hands on, taken from iFrom.
+    QVariant noteTaken(const QJSValue &iFrom, const QVariant &iValue);
 
     const bool forText;
     // Elements the conversion may still read.
@@ -68,7 +133,40 @@ private:
     TScriptValueProbe *probe = nullptr;
     QJSValue take;
     QJSValue objectPrototype;
+    // Whether the objects taken are noted, and in a frame of its own.
+    bool noting = false;
+    bool ownFrame = false;
 };
+
+const QV4::ExecutionEngine *Taken::v4Of(const QJSValue &iValue)
+{
+    const QJSEngine *engine = engineOf(iValue);
+    return engine ? engine->handle() : nullptr;
+}
+
+QVariant Converter::noteTaken(const QJSValue &iFrom, const QVariant &iValue)
+{
+    // Text is only walked; what it reads is handed on to nobody.
+    const int type = iValue.userType();
+    if (forText
+        || !(type == QMetaType::QObjectStar || QMetaType::typeFlags(type).testFlag(QMetaType::PointerToQObject)))
+        return iValue;
+    const QObject *object = iValue.value<QObject *>();
+    if (!object)
+        return iValue;
+    Taken &taken = Taken::here();
+    if (!noting) {
+        // Decided at the first object, with no script function of the
+        // conversion running: the engine's stack is back where it began.
+        noting = true;
+        const QV4::ExecutionEngine *v4 = Taken::v4Of(iFrom);
+        ownFrame = !taken.joins(v4);
+        if (ownFrame)
+            taken.open(v4);
+    }
+    taken.add(object);
+    return iValue;
+}
 
 bool Converter::enter(int iDepth)
 {
@@ -175,18 +273,20 @@ QVariant Converter::fromScript(const QJSValue &iValue, int iDepth)
     // The engine's conversion gives functions no value.
     if (iValue.isCallable())
         return QVariant();
-    if (iValue.isQObject() || iValue.isDate() || iValue.isRegExp() || iValue.isQMetaObject())
+    if (iValue.isQObject())
+        return noteTaken(iValue, iValue.toVariant());
+    if (iValue.isDate() || iValue.isRegExp() || iValue.isQMetaObject())
         return iValue.toVariant();
     // A wrapped variant is handed back as it is, but it may hold lists.
     if (iValue.isVariant())
-        return fromVariant(iValue.toVariant(), iDepth);
+        return noteTaken(iValue, fromVariant(iValue.toVariant(), iDepth));
     // Object literals, the common case, need not ask the engine: the values
     // it converts as themselves all have prototypes of their own.
     if (isPlainObject(iValue))
         return fromObject(iValue, iDepth);
     const QVariant one = oneLevel(iValue);
     if (one.userType() != qMetaTypeId<QJSValue>())
-        return one;
+        return noteTaken(iValue, one);
     return fromObject(iValue, iDepth);
 }
 
@@ -363,6 +463,14 @@ bool TScriptValue::argumentToStringList(const QJSValue &iValue, QStringList *oLi
 }
 
 QVariant TScriptValue::wrap(const QJSValue &iValue) { return QVariant::fromValue(iValue); }
+
+TScriptValue::CallScope::CallScope(const QJSValue &iValue) { Taken::here().open(Taken::v4Of(iValue)); }
+
+TScriptValue::CallScope::~CallScope() { Taken::here().close(); }
+
+bool TScriptValue::takenByCallUnderWay(const QObject *iObj) { return iObj && Taken::here().contains(iObj); }
+
+bool TScriptValue::anyTakenByCallUnderWay() { return !Taken::here().isEmpty(); }
 
 QVariant TScriptValue::toVariant(const QJSValue &iValue, TError *oError)
 {

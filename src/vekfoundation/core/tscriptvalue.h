@@ -8,6 +8,7 @@
 #include <type_traits>
 
 class QJSValue;
+class QObject;
 class TError;
 
 /*
@@ -27,6 +28,7 @@ class TError;
     template<class TScriptArg, std::enable_if_t<std::is_same<TScriptArg, QJSValue>::value, int> = 0>                   \
     void Name(const TScriptArg &iScriptValue)                                                                          \
     {                                                                                                                  \
+        const TScriptValue::CallScope scriptCall(iScriptValue);                                                        \
         Target(TScriptValue::wrap(iScriptValue));                                                                      \
     }
 #endif
@@ -70,6 +72,7 @@ class TError;
 #define VEK_SCRIPT_CONVERTING_SLOT(Name, Type, Convert)                                                                \
     VEK_SCRIPT_TEMPLATE void Name(const VEK_SCRIPT_ARG &iScriptValue)                                                  \
     {                                                                                                                  \
+        const TScriptValue::CallScope scriptCall(iScriptValue);                                                        \
         Type value;                                                                                                    \
         if (TScriptValue::Convert(iScriptValue, &value))                                                               \
             Name(value);                                                                                               \
@@ -135,6 +138,33 @@ public:
     //! than TextElementLimit elements in all is refused, with the error in
     //! oError or, when the caller passes none, in the log.
     static bool canConvertToText(const QJSValue &iValue, TError *oError = nullptr);
+
+    /*!
+     * Open while a member converts a value a script handed it and then uses
+     * what it got (the slots the macros above declare open one). The
+     * objects that conversions made directly inside it take from script
+     * values count as used by a call under way until it closes, so that a
+     * deferred deletion of them waits (the widget library asks
+     * takenByCallUnderWay()); a script function those conversions or the
+     * member run is a call of its own, whose conversions count for their
+     * own length. A conversion made outside any counts what it took for its
+     * own length.
+     */
+    class VEKFOUNDATIONCORE_EXPORT CallScope
+    {
+    public:
+        explicit CallScope(const QJSValue &iValue);
+        ~CallScope();
+
+    private:
+        Q_DISABLE_COPY(CallScope)
+    };
+
+    //! Whether a conversion or a CallScope under way in this thread has
+    //! taken iObj from a script value.
+    static bool takenByCallUnderWay(const QObject *iObj);
+    //! Whether any has taken an object.
+    static bool anyTakenByCallUnderWay();
 
 private:
     TScriptValue() = delete;

@@ -39,9 +39,12 @@
 class PlainMaker : public QObject
 {
     Q_OBJECT
+    //! A property the host converts as takeAll() does.
+    Q_PROPERTY(QJSValue all READ none WRITE takeAll)
 public:
     QPointer<QObject> last;
     QPointer<QObject> watched;
+    QJSValue none() const { return QJSValue(); }
 
 public Q_SLOTS:
     //! Watches an object without holding it.
@@ -1257,6 +1260,13 @@ void tst_VekJsWidgetBridge::formClosedWhileItsFunctionWaitsInExec_data()
              "[make()].forEach(function (log) { log.show(); BODY; tui.exec(); });"},
             {"an element of the list map works through",
              "[make()].map(function (log) { log.show(); BODY; tui.exec(); return log; });"},
+            // The engine's own code for a property of the script's objects
+            // hands the window on: a setter's parameter, a proxy's target.
+            {"the value a setter of a plain object is handed",
+             "var app = {set window(log) { log.show(); BODY; tui.exec(); }}; app.window = make();"},
+            {"a member of the target of a proxy whose trap runs tui.exec()",
+             "function main() { var p = new Proxy({log: make()},"
+             " {get: function (t, k) { t.log.show(); BODY; tui.exec(); return 1; }}); p.run; } main();"},
             {"the value of a promise the function handles",
              "function run(log) { log.show(); BODY; tui.exec(); } Promise.resolve(make()).then(run);"},
     };
@@ -1360,6 +1370,16 @@ void tst_VekJsWidgetBridge::objectInAListOrMapASlotConverts_data()
              "box.set(holder())"},
             {"a host slot's list", "var list = [forms.button]; Object.defineProperty(list, 1, LATER); return list;",
              "maker.takeAll(holder())"},
+            // The host converts a property's value as it converts a
+            // slot's, also written through an object of the script's.
+            {"a host property's list", "var list = [forms.button]; Object.defineProperty(list, 1, LATER); return list;",
+             "maker.all = holder()"},
+            {"a host property's list, written through an object inheriting from the host's",
+             "var list = [forms.button]; Object.defineProperty(list, 1, LATER); return list;",
+             "Object.create(maker).all = holder()"},
+            {"a host property's list, written through a proxy of the host's object",
+             "var list = [forms.button]; Object.defineProperty(list, 1, LATER); return list;",
+             "new Proxy(maker, {}).all = holder()"},
             {"a list in a host slot's list",
              "var list = [[forms.button]]; Object.defineProperty(list, 1, LATER); return list;",
              "maker.takeAll(holder())"},

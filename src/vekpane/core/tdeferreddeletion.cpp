@@ -262,6 +262,29 @@ const QV4::Heap::Object *openable(const QV4::ExecutionEngine *iV4, const QV4::Va
     return object;
 }
 
+// The most prototypes a base's chain is followed through.
+constexpr int kPrototypeDepth = 64;
+
+// Whether a value written to a property of iBase may be converted by the
+// host, for a property of one of its objects: unless iBase and every object
+// it inherits from are the script's own, whose properties the engine writes
+// itself (or hands to a setter, which is a call of its own). A proxy, a
+// wrapper or any other object of a class of its own may be the host's.
+bool mayWriteToHost(const QV4::Value &iBase)
+{
+    if (!iBase.isObject() || objectOf(iBase))
+        return true;
+    const QV4::VTable *plain = QV4::Object::staticVTable();
+    const auto *object = static_cast<const QV4::Heap::Object *>(iBase.heapObject());
+    for (int depth = 0; object; ++depth, object = object->prototype()) {
+        const QV4::VTable *vtable = object->vtable();
+        if (depth >= kPrototypeDepth || vtable->put != plain->put || vtable->getOwnProperty != plain->getOwnProperty
+            || vtable->getPrototypeOf != plain->getPrototypeOf)
+            return true;
+    }
+    return false;
+}
+
 // Where, among values native code keeps on the stack, a call of the host
 // begins: the call data the engine copies a slot's or a constructor's "this"
 // and arguments into before it converts them (callee, context and
@@ -339,23 +362,53 @@ void forEachCallValue(const QV4::ExecutionEngine *iV4, TInstructions *ioInstruct
         const QV4::Value *below = nullptr;
         bool known = false;
         Suspended at;
+        // The instruction may write a property of the host, converting the
+        // value written: native code it entered may be the host's own.
+        bool hostWrite = true;
         Reach reach = Reach::Native;
         // Where, from below, the values native code keeps below it are
         // taken open; and whether a call of the host is among them.
         const QV4::Value *open = nullptr;
         bool host = false;
     };
-    // Native code an instruction that is no call entered (a property read
-    // or written, a value converted) may be the host's own code for a
-    // property of its object: all of it is open, as is what an instruction
-    // not known entered. Code a call instruction entered is the engine's own
-    // up to the host's first call, and so is what the outermost function
-    // was called from (the host's call of a function, a promise's job).
+    // Native code an instruction that writes a property entered may be the
+    // host's own code for a property of its object, converting the value:
+    // all of it is open, as is what an instruction not known entered. Any
+    // other code (a call, a property read, a value converted, a proxy's
+    // trap) is the engine's own up to the host's first call, and so is what
+    // the outermost function was called from (the host's call of a
+    // function, a promise's job): a property read converts no script value
+    // for the host, and the objects the engine's code works on are taken
+    // all the same, only not looked through.
     const auto openFrom = [](const QV4::Value *iBegin, const QV4::Value *iEnd, const Frame *iCaller, bool *oHost) {
-        Arguments call;
         const QV4::Value *host = hostCallIn(iBegin, iEnd);
         *oHost = host != iEnd;
-        return !iCaller || (iCaller->known && argumentsOf(iCaller->at, &call)) ? host : iBegin;
+        return !iCaller || (iCaller->known && !iCaller->hostWrite) ? host : iBegin;
+    };
+    // Only a property write passes a value to the host's property code; the
+    // interpreter notes the instruction of each (not of arithmetic or of a
+    // conversion, which never enter the host's property code).
+    const auto writesToHost = [](const Frame &iFrame) {
+        using Type = QV4::Moth::Instr::Type;
+        const QV4::Moth::Instr &op = iFrame.at.operands;
+        const auto base = [&iFrame](int iRegister) {
+            return iRegister < 0 || iRegister >= iFrame.size || mayWriteToHost(iFrame.registers[iRegister]);
+        };
+        switch (iFrame.at.type) {
+        case Type::StoreProperty:
+            return base(op.StoreProperty.base);
+        case Type::SetLookup:
+            return base(op.SetLookup.base);
+        case Type::StoreElement:
+            return base(op.StoreElement.base);
+        // The scope's or the super class's object: not looked at.
+        case Type::StoreNameStrict:
+        case Type::StoreNameSloppy:
+        case Type::StoreSuperProperty:
+            return true;
+        default:
+            return false;
+        }
     };
     QVector<Frame> info(frames.size());
     const QV4::Value *native = bottom;
@@ -368,6 +421,7 @@ void forEachCallValue(const QV4::ExecutionEngine *iV4, TInstructions *ioInstruct
         // A generator's function keeps its registers off the stack.
         native = one.registers == frame->savedStackTop ? one.registers + one.size : frame->savedStackTop;
         one.known = one.size > 0 && ioInstructions->find(frame->v4Function, frame->instructionPointer, &one.at);
+        one.hostWrite = !one.known || writesToHost(one);
         const QV4::Value *begin = std::max(one.below, bottom);
         one.open = openFrom(begin, std::max(begin, std::min<const QV4::Value *>(frame->savedStackTop, top)),
                             i > 0 ? &info.at(i - 1) : nullptr, &one.host);
@@ -495,18 +549,22 @@ void forEachCallValue(const QV4::ExecutionEngine *iV4, TInstructions *ioInstruct
             take(op.ConstructWithSpread.func);
             break;
         // The value written is the accumulator, converted for a property of
-        // an object.
+        // an object of the host's. Written to the script's own objects, it
+        // is no call: a setter there gets it as its parameter.
         case Type::StoreProperty:
             take(op.StoreProperty.base);
-            iTake(registers[QV4::CallData::Accumulator], true);
+            if (one.hostWrite)
+                iTake(registers[QV4::CallData::Accumulator], true);
             break;
         case Type::SetLookup:
             take(op.SetLookup.base);
-            iTake(registers[QV4::CallData::Accumulator], true);
+            if (one.hostWrite)
+                iTake(registers[QV4::CallData::Accumulator], true);
             break;
         case Type::StoreElement:
             take(op.StoreElement.base);
-            iTake(registers[QV4::CallData::Accumulator], true);
+            if (one.hostWrite)
+                iTake(registers[QV4::CallData::Accumulator], true);
             break;
         case Type::LoadElement:
             take(op.LoadElement.base);

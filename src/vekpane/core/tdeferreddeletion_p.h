@@ -40,7 +40,10 @@ class QObject;
  * parameter of the function that runs tui.exec(), an argument it passed to
  * a script function it called (also through bind, apply, call, forEach, map
  * or a promise), a member of the plain object it runs as a method of or
- * constructs, an argument a signal or the host passed it, a temporary an
+ * constructs, the value a setter of the script's own objects is handed, a
+ * member of the target of a proxy whose trap it is (only a property write
+ * of the host converts the value written; a read converts none), an
+ * argument a signal or the host passed it, a temporary an
  * earlier statement left in its registers. It holds nothing, and the script finds the object gone as the
  * engine has it (undefined members, a TypeError on calls). Lists and maps
  * are looked through for the object being deleted within a bound for each

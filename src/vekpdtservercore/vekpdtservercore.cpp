@@ -756,7 +756,8 @@ void VekPdtServerCorePrivate::settle(const Ledger &iLedger, VekPdtServerRunLedge
         return;
     case A::KeepUnknownOwner:
         named(QStringLiteral("is left as it is: its run's record holds no row in %1 (an earlier version of the "
-                             "service wrote it), so whether its claim or its give-back went through is unknown")
+                             "service wrote it, or the table was dropped), so whether its claim or its give-back "
+                             "went through is unknown")
                       .arg(VekPdtServerRunTable::name()),
               true);
         settleLedger(iLedger);
@@ -1299,7 +1300,9 @@ void VekPdtServerCore::loadTask()
         const QString shownName = VekPdtServerUtil::printableName(scriptName);
         const QString shownPath = VekPdtServerUtil::printableName(path);
         VEK_LOG(QStringLiteral("script buffer path = %1").arg(shownPath), "debug", 5);
-        if (!QFile::remove(path))
+        // A file that is not there yet (the first load on a root) is no
+        // failure to report.
+        if (!QFile::remove(path) && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
             VEK_LOG(QStringLiteral("remove script buffer file [%1] failed!").arg(shownPath), "error", 0);
 
         const QString content = row.value(QStringLiteral("content")).toString();

@@ -2043,7 +2043,9 @@ private Q_SLOTS:
         QTest::newRow("no row, still open") << true << false << 1 << QByteArray() << 1 << QByteArray();
         QTest::newRow("earlier version, claim unknown")
                 << false << false << 0 << QByteArray() << 0
-                << QByteArray("tooling request 1 of task 1 is left as it is: its run's record holds no row");
+                << QByteArray("tooling request 1 of task 1 is left as it is: its run's record holds no row in "
+                              "vek_pdt_service_run (an earlier version of the service wrote it, or the table was "
+                              "dropped)");
         QTest::newRow("earlier version, claim noted, run stopped")
                 << false << false << 0 << QByteArray("claim") << 1
                 << QByteArray("tooling request 1 of task 1 given back: its run was ended by the service");
@@ -2194,7 +2196,8 @@ private Q_SLOTS:
         startServer(again, plant.root);
         QVERIFY(again.waitForStarted());
         const QByteArray back = wholeTree ? QByteArray("tooling request 1 of task 1 given back: its run ended with its "
-                                                       "keeper before anyone noted how")
+                                                       "keeper before anyone noted how, as when the service is "
+                                                       "killed with all its processes, and nothing shows it finished")
                                           : QByteArray("tooling request 1 of task 1 given back: its run was ended by "
                                                        "the service");
         QTRY_VERIFY2_WITH_TIMEOUT(logText(plant.root).contains(back), logText(plant.root).right(3000).constData(),

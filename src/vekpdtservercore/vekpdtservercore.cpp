@@ -756,7 +756,8 @@ void VekPdtServerCorePrivate::settle(const Ledger &iLedger, VekPdtServerRunLedge
         return;
     case A::KeepUnknownOwner:
         named(QStringLiteral("is left as it is: its run's record holds no row in %1 (an earlier version of the "
-                             "service wrote it), so whether its claim or its give-back went through is unknown")
+                             "service wrote it, or the table was dropped), so whether its claim or its give-back "
+                             "went through is unknown")
                       .arg(VekPdtServerRunTable::name()),
               true);
         settleLedger(iLedger);
@@ -1274,6 +1275,7 @@ void VekPdtServerCore::loadTask()
     }
 
     d->tasks.clear();
+    d->scriptBuffers.clear();
     d->scriptBufferDir = appTempPath();
     for (const QVariant &rowVar : qAsConst(rows)) {
         QVariantMap row = rowVar.toMap();
@@ -1299,30 +1301,40 @@ void VekPdtServerCore::loadTask()
         const QString shownName = VekPdtServerUtil::printableName(scriptName);
         const QString shownPath = VekPdtServerUtil::printableName(path);
         VEK_LOG(QStringLiteral("script buffer path = %1").arg(shownPath), "debug", 5);
-        if (!QFile::remove(path))
+        // A file that is not there yet (the first load on a root) is no
+        // failure to report.
+        if (!QFile::remove(path) && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
             VEK_LOG(QStringLiteral("remove script buffer file [%1] failed!").arg(shownPath), "error", 0);
 
         const QString content = row.value(QStringLiteral("content")).toString();
+        // Each failure below is logged here; a task whose file is missing
+        // then claims nothing until the file is written again.
+        VekPdtServerCorePrivate::ScriptBuffer &buffer = d->scriptBuffers[scriptName];
+        buffer.failing = true;
         if (!content.isEmpty()) {
             // Decoded scripts are nobody else's business: owner-only from
             // their creation.
             bool written = false;
             if (row.value(QStringLiteral("encrypt")).toInt() == 1) {
                 QByteArray bytes = content.toUtf8();
-                if (Norvex::d2(bytes))
+                if (Norvex::d2(bytes)) {
                     written = VekPdtServerUtil::writePrivateFile(path, bytes, VekPdtServerUtil::privateFile);
-                else
+                    buffer.bytes = bytes;
+                } else {
                     VEK_LOG(QStringLiteral("decrypt script [%1] failed!").arg(shownName), "error", 0);
+                }
             } else {
                 // UTF-8 with a byte-order mark.
                 QByteArray bytes("\xEF\xBB\xBF");
                 bytes += content.toUtf8();
                 written = VekPdtServerUtil::writePrivateFile(path, bytes, VekPdtServerUtil::privateFile);
+                buffer.bytes = bytes;
             }
             if (!written) {
                 QFile::remove(path);
                 VEK_LOG(QStringLiteral("write script buffer file [%1] failed!").arg(shownPath), "error", 0);
             }
+            buffer.failing = !written;
         } else {
             VEK_LOG(QStringLiteral("content of script [%1] is empty!").arg(shownName), "error", 0);
         }
@@ -1406,9 +1418,26 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
         VEK_LOG(QStringLiteral("task %1 info = ").arg(taskId) + TDataParse::variant2JsonStr(task, false), "debug", 5);
     }
 
+    const QString kind = task.value(QStringLiteral("trigger_type")).toString();
+    // Without its script a run could only fail, and would use up its
+    // tooling request.
+    QString missing;
+    bool newlyMissing = false;
+    if (!d->haveScriptBuffer(task, &missing, &newlyMissing)) {
+        // Every calendar time lost is named; a request tick, which comes
+        // again soon, once for each time the file goes missing (the load
+        // names its own failure).
+        if (kind == QLatin1String("crontab"))
+            VEK_LOG(QStringLiteral("task %1 not started: %2").arg(taskId).arg(missing), "error", 0);
+        else if (newlyMissing)
+            VEK_LOG(QStringLiteral("task %1 claims no tooling request: %2").arg(taskId).arg(missing), "error", 0);
+        else
+            VEK_LOG(QStringLiteral("task %1 claims no tooling request: %2").arg(taskId).arg(missing), "debug", 5);
+        return;
+    }
+
     const QVariantMap base = d->baseProcessArgv(task);
     const bool linkCam = task.value(QStringLiteral("link_cam")).toInt() >= 1;
-    const QString kind = task.value(QStringLiteral("trigger_type")).toString();
 
     if (kind == QLatin1String("tooling_request")) {
         QStringList free;
@@ -1424,6 +1453,28 @@ void VekPdtServerCore::onCrontabTriggered(int taskId, const QVariant &iData)
     } else if (kind == QLatin1String("crontab")) {
         d->startCrontabRun(taskId, base, linkCam);
     }
+}
+
+bool VekPdtServerCorePrivate::haveScriptBuffer(const QVariantMap &iTask, QString *oFailure, bool *oNewlyMissing)
+{
+    Q_Q(VekPdtServerCore);
+    const QString scriptName = iTask.value(QStringLiteral("script_name")).toString();
+    const QString path = scriptBufferDir + QLatin1Char('/') + scriptName;
+    if (QFileInfo::exists(path) || q->getScriptFilePath(scriptName) != path)
+        return true;
+    ScriptBuffer &buffer = scriptBuffers[scriptName];
+    const QString shownPath = VekPdtServerUtil::printableName(path);
+    QString reason = QStringLiteral("no content to write");
+    if (!buffer.bytes.isEmpty()
+        && VekPdtServerUtil::writePrivateFile(path, buffer.bytes, VekPdtServerUtil::privateFile, &reason)) {
+        VEK_LOG(QStringLiteral("script buffer file [%1] written again").arg(shownPath), "info", 0);
+        buffer.failing = false;
+        return true;
+    }
+    *oFailure = QStringLiteral("script buffer file [%1] is missing and cannot be written: %2").arg(shownPath, reason);
+    *oNewlyMissing = !buffer.failing;
+    buffer.failing = true;
+    return false;
 }
 
 void VekPdtServerCorePrivate::startCrontabRun(int iTaskId, const QVariantMap &iBase, bool iLinkCam)

@@ -177,6 +177,18 @@ public:
     QMap<QString, QVariantMap> camInterfaces;
     QMap<QString, bool> camBusy;
     QString scriptBufferDir;
+    //! What each script's buffer file holds (by script_name), to write it
+    //! again when it is missing; failing while its lack is logged.
+    struct ScriptBuffer
+    {
+        QByteArray bytes;
+        bool failing = false;
+    };
+    QHash<QString, ScriptBuffer> scriptBuffers;
+    //! True when the script buffer file of iTask is there or was written
+    //! again now; otherwise its task may claim nothing and start no run,
+    //! *oFailure says why and *oNewlyMissing whether its lack is news.
+    bool haveScriptBuffer(const QVariantMap &iTask, QString *oFailure, bool *oNewlyMissing);
     QVariantMap taskDbArgs;
     QHash<VekPdtServerProcess *, bool> runningProcesses;
     //! The ledger of each run from its preparation to its end.

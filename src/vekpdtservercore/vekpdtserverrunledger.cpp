@@ -110,7 +110,7 @@ QString VekPdtServerRunLedger::giveBackReason(const Observation &iSeen)
     if (iSeen.end == End::ByItself)
         return QStringLiteral("its run did not end by itself");
     return QStringLiteral("its run ended with its keeper before anyone noted how, as when the service is killed with "
-                          "all its processes: it did not finish");
+                          "all its processes, and nothing shows it finished");
 }
 
 QString VekPdtServerRunLedger::markPath(const QString &iRecord) { return VekPdtServerUtil::runEndMark(iRecord); }

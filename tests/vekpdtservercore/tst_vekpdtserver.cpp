@@ -280,6 +280,8 @@ private Q_SLOTS:
         const QByteArray logText = log.readAll();
         QVERIFY(logText.contains("start crontab timer thread"));
         QVERIFY(logText.contains("destroy VekPdtServer finish"));
+        // A fresh root has no buffer file to remove: nothing failed.
+        QVERIFY(!logText.contains("remove script buffer file"));
 
         db = QSqlDatabase();
         closeDatabase(backend, connection);

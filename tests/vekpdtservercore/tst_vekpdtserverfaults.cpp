@@ -1591,6 +1591,58 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
+    // ROOT/tmp full from the start: no script buffer file can be written.
+    // Without its script a run could only fail and use up its request, so
+    // nothing is claimed or started, and the failure is logged once, not at
+    // each tick. Once there is room the files are written again and every
+    // request runs, once.
+    void fullTmpAtLoadClaimsNothing()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlant(plant, QStringLiteral("tmpload"), &why), qPrintable(why));
+        SmallTmp tmp;
+        QVERIFY2(tmp.mount(plant.root + QStringLiteral("/tmp"), &why), qPrintable(why));
+        QVERIFY2(addClaimAndTickTasks(plant, &why), qPrintable(why));
+        for (int id = 1; id <= 3; ++id) {
+            QVERIFY2(exec(plant.db,
+                          QStringLiteral(
+                                  "INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (%1, 1, 'k')")
+                                  .arg(id),
+                          &why),
+                     qPrintable(why));
+        }
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        QVERIFY(tmp.fill());
+
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        // Calendar runs are named each time they do not start; some seconds
+        // of request ticks have passed by then.
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("task 2 not started: script buffer file [") >= 3, 30000);
+        QByteArray log = logText(plant.root);
+        QCOMPARE(log.count("write script buffer file ["), 2);
+        QVERIFY(!log.contains("task 1 claims no tooling request"));
+        QVERIFY(!log.contains("claim tooling requests of task 1"));
+        for (int id = 1; id <= 3; ++id)
+            QCOMPARE(serviceFlag(plant.db, id), 1);
+        QVERIFY(filesIn(plant.out, QStringLiteral("*")).isEmpty());
+
+        tmp.empty();
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("ran-*")).size(), 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("tick-*")).isEmpty(), 10000);
+        QVERIFY(stopServer(server));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("ran-*")).size(), 3);
+        for (int id = 1; id <= 3; ++id)
+            QCOMPARE(serviceFlag(plant.db, id), 0);
+        log = logText(plant.root);
+        QCOMPARE(log.count("/tmp/rec.pl] written again"), 1);
+        QCOMPARE(log.count("/tmp/tick.pl] written again"), 1);
+        QVERIFY(!log.contains("Can't open perl script"));
+        closePlant(plant);
+    }
+
     // A run ends by itself while no service watches it, with ROOT/tmp full
     // or read-only at that moment, or after it sent SIGTERM to its own
     // process group: its keeper still notes the end (in room it reserved,
@@ -2043,7 +2095,9 @@ private Q_SLOTS:
         QTest::newRow("no row, still open") << true << false << 1 << QByteArray() << 1 << QByteArray();
         QTest::newRow("earlier version, claim unknown")
                 << false << false << 0 << QByteArray() << 0
-                << QByteArray("tooling request 1 of task 1 is left as it is: its run's record holds no row");
+                << QByteArray("tooling request 1 of task 1 is left as it is: its run's record holds no row in "
+                              "vek_pdt_service_run (an earlier version of the service wrote it, or the table was "
+                              "dropped)");
         QTest::newRow("earlier version, claim noted, run stopped")
                 << false << false << 0 << QByteArray("claim") << 1
                 << QByteArray("tooling request 1 of task 1 given back: its run was ended by the service");
@@ -2194,7 +2248,8 @@ private Q_SLOTS:
         startServer(again, plant.root);
         QVERIFY(again.waitForStarted());
         const QByteArray back = wholeTree ? QByteArray("tooling request 1 of task 1 given back: its run ended with its "
-                                                       "keeper before anyone noted how")
+                                                       "keeper before anyone noted how, as when the service is "
+                                                       "killed with all its processes, and nothing shows it finished")
                                           : QByteArray("tooling request 1 of task 1 given back: its run was ended by "
                                                        "the service");
         QTRY_VERIFY2_WITH_TIMEOUT(logText(plant.root).contains(back), logText(plant.root).right(3000).constData(),

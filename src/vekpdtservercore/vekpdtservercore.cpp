@@ -23,6 +23,7 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -1222,11 +1223,11 @@ void VekPdtServerCore::loadTask()
     const QString logDir = TLogger::instance()->logDir();
     bool ranBefore = false;
     if (!logDir.isEmpty()) {
-        for (const QFileInfo &log : QDir(logDir).entryInfoList(QDir::Files)) {
-            ranBefore = log.absoluteFilePath() != thisLog.absoluteFilePath();
-            if (ranBefore)
-                break;
-        }
+        // Stops at the first other file: a folder of years of logs is not
+        // listed whole.
+        QDirIterator logs(logDir, QDir::Files);
+        while (!ranBefore && logs.hasNext())
+            ranBefore = QFileInfo(logs.next()).absoluteFilePath() != thisLog.absoluteFilePath();
     }
     d->crontab->setMemoryFile(appTempPath() + QStringLiteral("/service..state/schedule"), ranBefore);
     d->crontab->setStopCheck(&VekPdtServerUtil::isStopRequested);

@@ -221,7 +221,7 @@ void VekPdtServerCrontabPrivate::noteConsidered(qint64 iNowMs, bool iFlush)
     if (!note.isOpen())
         return;
     QString reason;
-    noteFailed(!note.note(upToMs, unclaimed.isEmpty() ? owed : owed + unclaimed, iFlush, &reason), reason);
+    noteFailed(!note.note(upToMs, leftToNote(), iFlush, &reason), reason);
 }
 
 void VekPdtServerCrontabPrivate::noteOwed()
@@ -229,7 +229,7 @@ void VekPdtServerCrontabPrivate::noteOwed()
     if (!note.isOpen())
         return;
     QString reason;
-    noteFailed(!note.note(consideredMs, unclaimed.isEmpty() ? owed : owed + unclaimed, true, &reason), reason);
+    noteFailed(!note.note(consideredMs, leftToNote(), true, &reason), reason);
 }
 
 void VekPdtServerCrontabPrivate::noteFailed(bool iFailed, const QString &iReason)
@@ -513,9 +513,7 @@ void VekPdtServerCrontab::retire()
     d->retired = true;
     // Up to the last tick it handled, with the runs owed, then on the disk.
     QString reason;
-    bool kept = !d->note.isOpen()
-                || d->note.note(d->consideredMs, d->unclaimed.isEmpty() ? d->owed : d->owed + d->unclaimed, false,
-                                &reason);
+    bool kept = !d->note.isOpen() || d->note.note(d->consideredMs, d->leftToNote(), false, &reason);
     QString closeReason;
     if (!d->note.close(&closeReason)) {
         kept = false;
@@ -604,7 +602,7 @@ void VekPdtServerCrontab::registerTask(const QVariantMap &iData)
         // none sooner than the lead after the start; a time already behind
         // us then fires at the first tick, once.
         const qint64 sinceMs = d->sinceMs(nowMs);
-        qint64 afterMs = sinceMs - 1;
+        qint64 afterMs = 0;
         d->note.start(sinceMs, &afterMs);
         d->computeNextRun(task, afterMs, d->calendarOf(floorDiv(d->zone.toLocal(afterMs), kMsPerDay)));
         const qint64 notBeforeMs = sinceMs + kLeadMs;

@@ -137,6 +137,8 @@ public:
     //! Writes the runs owed into the memory at once, and starts putting it
     //! on the disk.
     void noteOwed();
+    //! What the memory keeps owed: the runs owed, then those left unclaimed.
+    QVector<VekPdtServerCrontabNote::Left> leftToNote() const { return unclaimed.isEmpty() ? owed : owed + unclaimed; }
     //! The run of task iTaskId for its calendar time iTimeMs did not start,
     //! because the service stops: owed to the next start, and logged.
     void leave(int iTaskId, qint64 iTimeMs);

@@ -1,4 +1,5 @@
 #include "vekpdtservercrontabnote_p.h"
+#include "vekpdtserverutil_p.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -107,23 +108,6 @@ Copy readCopy(const char *iRecord, int iSize, Record *oRecord)
 #ifdef Q_OS_UNIX
 QString errorText(int iError) { return qt_error_string(iError); }
 
-bool writeAll(int iFd, const char *iBytes, int iSize, off_t iAt)
-{
-    int done = 0;
-    while (done < iSize) {
-        const ssize_t written = ::pwrite(iFd, iBytes + done, size_t(iSize - done), iAt + done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        done += int(written);
-    }
-    return true;
-}
-
 // The folder of the note: made owner-only from its creation, and never a
 // link someone else put there.
 bool makeFolder(const QString &iPath, QString *oReason)
@@ -212,7 +196,7 @@ VekPdtServerCrontabNote::Found VekPdtServerCrontabNote::open(const QString &iPat
         // would take for a first start with a note lost.
         const int folder = ::open(QFile::encodeName(QFileInfo(iPath).absolutePath()).constData(),
                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool written = writeAll(file, bytes, int(sizeof(bytes)), 0) && ::fdatasync(file) == 0
+        const bool written = VekPdtServerUtil::writeAt(file, bytes, sizeof(bytes), 0) && ::fdatasync(file) == 0
                              && (folder < 0 || ::fsync(folder) == 0);
         const int error = errno;
         if (folder >= 0)
@@ -305,7 +289,7 @@ bool VekPdtServerCrontabNote::write(qint64 iMs, const QVector<Left> &iLeft, QStr
     const QVector<Left> left = iLeft.mid(0, maxLeft);
     char record[kSlotSize];
     const int size = fillRecord(record, iMs, writes + 1, left);
-    if (!writeAll(fd, record, size, off_t(nextSlot) * kSlotSize)) {
+    if (!VekPdtServerUtil::writeAt(fd, record, size, qint64(nextSlot) * kSlotSize)) {
         *oReason = errorText(errno);
         return false;
     }

@@ -252,16 +252,7 @@ bool writeNote(int iFd, int iAt, int iRoom, const char *iText, bool iSync)
         return false;
     text = text.leftJustified(iRoom, ' ');
     text[iRoom - 1] = '\n';
-    qint64 done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::pwrite(iFd, text.constData() + done, size_t(text.size() - done), off_t(iAt + done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return !iSync || ::fdatasync(iFd) == 0;
+    return VekPdtServerUtil::writeAt(iFd, text.constData(), text.size(), iAt) && (!iSync || ::fdatasync(iFd) == 0);
 }
 #endif
 

@@ -151,6 +151,25 @@ bool writePrivateFile(const QString &iPath, const QByteArray &iData, int iMode, 
 #endif
 }
 
+#ifdef Q_OS_UNIX
+bool writeAt(int iFd, const char *iData, qint64 iSize, qint64 iAt)
+{
+    qint64 done = 0;
+    while (done < iSize) {
+        const ssize_t written = ::pwrite(iFd, iData + done, size_t(iSize - done), off_t(iAt + done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+#endif
+
 bool makePrivateDir(const QString &iPath, QString *oReason)
 {
     if (!QDir().mkpath(iPath)) {

@@ -25,6 +25,13 @@ constexpr int privateScript = 0700;
  */
 bool writePrivateFile(const QString &iPath, const QByteArray &iData, int iMode, QString *oReason = nullptr);
 
+#ifdef Q_OS_UNIX
+//! Writes all iSize bytes of iData at offset iAt of iFd, again after an
+//! interruption. False, with errno set (EIO where nothing was written), when
+//! any of it could not be written.
+bool writeAt(int iFd, const char *iData, qint64 iSize, qint64 iAt);
+#endif
+
 //! Makes the folder iPath (and its missing parents) and gives iPath itself
 //! owner-only access (0700). False with oReason on failure.
 bool makePrivateDir(const QString &iPath, QString *oReason = nullptr);

@@ -906,14 +906,19 @@ bool TDeferredDeletionWatcher::mayGo(const Entry &iEntry, int iLevel, TCallLook 
     // a script runs meanwhile.
     if (below.taken)
         return false;
-    TCallLook own;
-    if (!ioLook) {
-        own = look();
-        ioLook = &own;
-    }
-    if (!ioLook->scriptRuns)
+    if (!(ioLook ? ioLook->scriptRuns : scriptRuns()))
         return true;
-    const bool inUse = below.signalled || ioLook->holds(iEntry.object, below.named);
+    // No script value refers to a subtree the engine never wrapped: the
+    // stacks are read only where one may.
+    bool inUse = below.signalled;
+    TCallLook own;
+    if (!inUse && below.named) {
+        if (!ioLook) {
+            own = look();
+            ioLook = &own;
+        }
+        inUse = ioLook->holds(iEntry.object, true);
+    }
     // Somebody else's deletion, which Qt's rule had let go: only the calls
     // inside the object keep it.
     if (iEntry.foreign)

@@ -1173,6 +1173,25 @@ QVariantMap TSqlDialect::fieldMap(const QString &iName, const QString &iWord, in
     return field;
 }
 
+void TSqlDialect::takeCollation(const QVariantMap &iRow, QVariantMap *ioField)
+{
+    const QString collation = rowText(iRow, QStringLiteral("column_collation"));
+    if (!collation.isEmpty()) {
+        ioField->insert(QStringLiteral("collation"), collation);
+    }
+}
+
+QString TSqlDialect::collationFlag(TSqlCreatePlan &ioPlan, const QVariantMap &iEntry, const TSqlFieldDef &iField)
+{
+    const QString collation = iEntry.value(QStringLiteral("collation")).toString();
+    if (collation.isEmpty()) {
+        return QString();
+    }
+    ioPlan.bareNames.append(TSqlBareName {collation, TSqlNameUse::Column,
+                                          QStringLiteral("collation of column \"%1\"").arg(iField.name)});
+    return QStringLiteral(" COLLATE ") + collation;
+}
+
 QVariantMap TSqlDialect::declaredFieldMap(const QString &iName, const QString &iWord, int iLength,
                                           const QString &iDeclared, bool iNotNull)
 {

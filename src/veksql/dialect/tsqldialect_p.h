@@ -469,6 +469,12 @@ protected:
     static QVariantMap declaredFieldMap(const QString &iName, const QString &iWord, int iLength,
                                         const QString &iDeclared, bool iNotNull);
     static QString lengthType(const QString &iWord, int iLength);
+    // Puts the collation a column read has of its own ("column_collation")
+    // into its field map.
+    static void takeCollation(const QVariantMap &iRow, QVariantMap *ioField);
+    // " COLLATE name" for a column entry that names a collation, its name
+    // noted in ioPlan to be checked before anything runs; empty otherwise.
+    static QString collationFlag(TSqlCreatePlan &ioPlan, const QVariantMap &iEntry, const TSqlFieldDef &iField);
     // The length that a native type text declares, "VARCHAR(40)" giving 40; 0 when none.
     static int declaredLength(const QString &iUpperType);
 

@@ -798,10 +798,7 @@ QVariantMap TSqlMySqlDialect::fieldFromRow(const QVariantMap &iRow, const QStrin
         word = QStringLiteral("TIMESTAMP");
     }
     QVariantMap field = declaredFieldMap(name, word, length, declared, notNull);
-    const QString collation = rowText(iRow, QStringLiteral("column_collation"));
-    if (!collation.isEmpty()) {
-        field.insert(QStringLiteral("collation"), collation);
-    }
+    takeCollation(iRow, &field);
     return field;
 }
 
@@ -851,14 +848,8 @@ void TSqlMySqlDialect::addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QStri
 QString TSqlMySqlDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantMap &iEntry, const TSqlFieldDef &iField,
                                       QString *) const
 {
-    QString flags;
     // A collation of the column's own, checked as a name before anything runs.
-    const QString collation = iEntry.value(QStringLiteral("collation")).toString();
-    if (!collation.isEmpty()) {
-        ioPlan.bareNames.append(TSqlBareName {collation, TSqlNameUse::Column,
-                                              QStringLiteral("collation of column \"%1\"").arg(iField.name)});
-        flags += QStringLiteral(" COLLATE ") + collation;
-    }
+    QString flags = collationFlag(ioPlan, iEntry, iField);
     if (iField.notNull) {
         flags += QStringLiteral(" NOT NULL");
     }

@@ -172,10 +172,7 @@ QVariantMap TSqlPostgresDialect::fieldFromRow(const QVariantMap &iRow, const QSt
     }
     QVariantMap field = declaredFieldMap(name, word, length, declared, notNull);
     // A collation of the column's own, which its type does not give it.
-    const QString collation = rowText(iRow, QStringLiteral("column_collation"));
-    if (!collation.isEmpty()) {
-        field.insert(QStringLiteral("collation"), collation);
-    }
+    takeCollation(iRow, &field);
     return field;
 }
 
@@ -369,14 +366,8 @@ void TSqlPostgresDialect::addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QS
 QString TSqlPostgresDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantMap &iEntry, const TSqlFieldDef &iField,
                                          QString *ioType) const
 {
-    QString flags;
     // A collation of the column's own, checked as a name before anything runs.
-    const QString collation = iEntry.value(QStringLiteral("collation")).toString();
-    if (!collation.isEmpty()) {
-        ioPlan.bareNames.append(TSqlBareName {collation, TSqlNameUse::Column,
-                                              QStringLiteral("collation of column \"%1\"").arg(iField.name)});
-        flags += QStringLiteral(" COLLATE ") + collation;
-    }
+    QString flags = collationFlag(ioPlan, iEntry, iField);
     // A serial column that goes on from a given number draws from a sequence
     // of its own, which starts there.
     if (iField.type == QLatin1String("SERIAL") && iEntry.contains(QStringLiteral("next_value"))) {

@@ -221,10 +221,7 @@ QVariantMap TSqlSqliteDialect::fieldFromRow(const QVariantMap &iRow, const QStri
     QVariantMap field
             = declaredFieldMap(name, word, length, declared.isEmpty() ? QStringLiteral("BLOB") : declared, notNull);
     // A collation of the column's own: the database's default is BINARY.
-    const QString collation = rowText(iRow, QStringLiteral("column_collation"));
-    if (!collation.isEmpty()) {
-        field.insert(QStringLiteral("collation"), collation);
-    }
+    takeCollation(iRow, &field);
     return field;
 }
 
@@ -250,14 +247,8 @@ void TSqlSqliteDialect::addKey(TSqlCreatePlan &ioPlan, bool iPrimary, const QStr
 QString TSqlSqliteDialect::columnFlags(TSqlCreatePlan &ioPlan, const QVariantMap &iEntry, const TSqlFieldDef &iField,
                                        QString *) const
 {
-    QString flags;
     // A collation of the column's own, checked as a name before anything runs.
-    const QString collation = iEntry.value(QStringLiteral("collation")).toString();
-    if (!collation.isEmpty()) {
-        ioPlan.bareNames.append(TSqlBareName {collation, TSqlNameUse::Column,
-                                              QStringLiteral("collation of column \"%1\"").arg(iField.name)});
-        flags += QStringLiteral(" COLLATE ") + collation;
-    }
+    QString flags = collationFlag(ioPlan, iEntry, iField);
     if (iField.name == ioPlan.primaryColumn) {
         flags += QStringLiteral(" PRIMARY KEY ");
     }

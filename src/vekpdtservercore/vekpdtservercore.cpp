@@ -295,8 +295,12 @@ void VekPdtServerCorePrivate::dropCrontab()
         return;
     // A tick already queued must not reach the dispatcher with the next task table.
     QObject::disconnect(crontab, nullptr, q, nullptr);
-    if (VekPdtServerUtil::isStopRequested())
+    if (VekPdtServerUtil::isStopRequested()) {
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+        takeInEndsFirst();
+#endif
         leaveUnstartedRuns();
+    }
     crontab->retire();
     crontab->quit();
     crontab->wait();
@@ -305,28 +309,50 @@ void VekPdtServerCorePrivate::dropCrontab()
     crontab = nullptr;
 }
 
+bool VekPdtServerCorePrivate::settleCalendarRun(VekPdtServerProcess *iRun, bool iEnded)
+{
+    const auto it = calendarRuns.find(iRun);
+    if (it == calendarRuns.end())
+        return true;
+    // Each flag is set before the run's thread ends, and none is undone
+    // once the stop was asked for.
+    const bool stopped = iRun->isStoppedBeforeStart();
+    if (!stopped && !iEnded && !iRun->isProgramStarted())
+        return false;
+    const QDateTime time = it.value();
+    calendarRuns.erase(it);
+    // A run whose program failed to start for a reason of its own is named
+    // by its own line, and is not run again.
+    if (!stopped)
+        return true;
+    const int taskId = iRun->processArgv().value(QStringLiteral("task_id")).toInt();
+    if (crontab) {
+        crontab->leaveToNextStart(taskId, time);
+    } else {
+        VEK_LOG(QStringLiteral("task %1 did not run for its calendar time %2: the service stops, and its schedule "
+                               "is gone; the next start does not run it")
+                        .arg(taskId)
+                        .arg(time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+                "error", 0);
+    }
+    return true;
+}
+
 void VekPdtServerCorePrivate::leaveUnstartedRuns()
 {
     // Once the stop is asked for, a run handed out either has started its
     // program or never will: the start sees the stop and gives up, at once
-    // unless a keeper is slow to answer. Those that did not start leave
-    // their calendar times to the next start; one still undecided after the
-    // bound counts as started, so that no time fires twice.
+    // unless a keeper is slow to answer. The runs whose ends came first
+    // were settled as they ended; the rest are settled here. One still
+    // undecided after the bound counts as started, so that no time fires
+    // twice.
     const int boundMs = 2000;
     const QDeadlineTimer bound(boundMs);
     for (;;) {
         VekPdtServerProcess *undecided = nullptr;
-        for (auto it = calendarRuns.begin(); it != calendarRuns.end();) {
-            VekPdtServerProcess *run = it.key();
-            if (run->isProgramStarted()) {
-                it = calendarRuns.erase(it);
-            } else if (run->isFinished()) {
-                crontab->leaveToNextStart(run->processArgv().value(QStringLiteral("task_id")).toInt(), it.value());
-                it = calendarRuns.erase(it);
-            } else {
+        for (VekPdtServerProcess *run : calendarRuns.keys()) {
+            if (!settleCalendarRun(run, run->isFinished()))
                 undecided = run;
-                ++it;
-            }
         }
         if (!undecided)
             return;
@@ -335,8 +361,6 @@ void VekPdtServerCorePrivate::leaveUnstartedRuns()
         undecided->wait(QDeadlineTimer(qMin<qint64>(10, bound.remainingTime())));
     }
     for (auto it = calendarRuns.cbegin(); it != calendarRuns.cend(); ++it) {
-        if (it.key()->isProgramStarted())
-            continue;
         VEK_LOG(QStringLiteral("task %1 may not run for its calendar time %2: its run had not started its program %3 "
                                "s into the stop; counted as started, the next start does not run it")
                         .arg(it.key()->processArgv().value(QStringLiteral("task_id")).toString(),
@@ -344,7 +368,45 @@ void VekPdtServerCorePrivate::leaveUnstartedRuns()
                              QString::number(boundMs / 1000)),
                 "error", 0);
     }
+    // Named: their ends settle nothing more.
+    calendarRuns.clear();
 }
+
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+void VekPdtServerCorePrivate::stopAtRun()
+{
+    // VEK_PDTSERVER_STOP_AT_RUN=N: the service is signalled to stop as it
+    // hands out its N-th run of a calendar time, once the runs handed out
+    // before have started their programs or ended: that run, and no other,
+    // is one the stop keeps from starting.
+    static int handedOut = 0;
+    if (++handedOut != qEnvironmentVariableIntValue("VEK_PDTSERVER_STOP_AT_RUN"))
+        return;
+    const QDeadlineTimer bound(10000);
+    for (VekPdtServerProcess *run : calendarRuns.keys()) {
+        // Its program may go on for long: looked at every 10 ms.
+        while (!run->isProgramStarted() && !run->isFinished() && !bound.hasExpired())
+            run->wait(QDeadlineTimer(qMin<qint64>(10, bound.remainingTime())));
+    }
+    ::raise(SIGTERM);
+}
+
+void VekPdtServerCorePrivate::takeInEndsFirst()
+{
+    Q_Q(VekPdtServerCore);
+    // VEK_PDTSERVER_ENDS_FIRST: the ends of the runs that did not start
+    // reach the bookkeeping before the stop hands its runs over, the order
+    // a loaded host may take.
+    if (!qEnvironmentVariableIsSet("VEK_PDTSERVER_ENDS_FIRST"))
+        return;
+    const QDeadlineTimer bound(10000);
+    for (auto it = calendarRuns.cbegin(); it != calendarRuns.cend(); ++it) {
+        if (!it.key()->isProgramStarted())
+            it.key()->wait(bound);
+    }
+    QCoreApplication::sendPostedEvents(q, QEvent::MetaCall);
+}
+#endif
 
 QVariantMap VekPdtServerCorePrivate::baseProcessArgv(const QVariantMap &iTask)
 {
@@ -488,8 +550,12 @@ void VekPdtServerCorePrivate::startProcess(VekPdtServerProcess *iProcess)
     // A run of a calendar time: a stop that keeps it from starting leaves
     // the time to the next start.
     const QDateTime calendarTime = crontab ? crontab->firingTime() : QDateTime();
-    if (calendarTime.isValid())
+    if (calendarTime.isValid()) {
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+        stopAtRun();
+#endif
         calendarRuns.insert(process, calendarTime);
+    }
     // On the run's own thread, as it ends: a stop that waits for the runs
     // learns of each end at once.
     QObject::connect(
@@ -841,7 +907,7 @@ QString VekPdtServerCorePrivate::claimLockClause(const QSqlDatabase &iDatabase)
 void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
 {
     runningProcesses.remove(iProcess);
-    calendarRuns.remove(iProcess);
+    settleCalendarRun(iProcess, true);
     {
         QMutexLocker locker(&endedMutex);
         endedRuns.remove(iProcess);

@@ -232,12 +232,25 @@ public:
     QDateTime startedAt;
     //! setStartedAt().
     QDateTime hostStartedAt;
-    //! The runs of calendar times, each with its time, until they end.
+    //! The runs of calendar times, each with its time, until it is known
+    //! whether their programs started.
     QHash<VekPdtServerProcess *, QDateTime> calendarRuns;
+    //! The one rule for the time of a calendar run, whichever comes first,
+    //! its end (iEnded: its thread has ended) or the stop's hand-over: once
+    //! its program started, or never will, the run is forgotten here, and a
+    //! run the stop kept from starting leaves its time to the next start.
+    //! False while the run is still undecided.
+    bool settleCalendarRun(VekPdtServerProcess *iRun, bool iEnded);
     //! At a stop, before the schedule retires: waits, within a bound, until
-    //! every run of a calendar time has started its program or ended, and
-    //! leaves the time of each that did not start to the next start.
+    //! every run of a calendar time has started its program or not, and
+    //! settles each; one still undecided then is named and counted as
+    //! started.
     void leaveUnstartedRuns();
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+    //! The test-only builds' stop points (their environment names them).
+    void stopAtRun();
+    void takeInEndsFirst();
+#endif
     VekPdtServerCore *q_ptr;
 };
 

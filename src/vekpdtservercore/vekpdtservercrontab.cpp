@@ -253,7 +253,9 @@ void VekPdtServerCrontabPrivate::leave(int iTaskId, qint64 iTimeMs)
     QString next;
     // A warning while the next start still owes it; an error where it is lost.
     bool lost = true;
-    if (!note.isOpen()) {
+    if (retired) {
+        next = QStringLiteral("the schedule's memory was closed already, and the next start does not run it");
+    } else if (!note.isOpen()) {
         next = QStringLiteral("the schedule keeps no memory, and the next start does not run it");
     } else if (owed.contains({iTimeMs, iTaskId})) {
         // Left already (by another of its runs, or as owed since the start).
@@ -545,7 +547,7 @@ QDateTime VekPdtServerCrontab::firingTime() const
 
 void VekPdtServerCrontab::leaveToNextStart(int iTaskId, const QDateTime &iTime)
 {
-    if (d->retired || !iTime.isValid())
+    if (!iTime.isValid())
         return;
     d->leave(iTaskId, iTime.toMSecsSinceEpoch());
     d->noteOwed();

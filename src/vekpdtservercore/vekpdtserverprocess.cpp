@@ -448,6 +448,12 @@ int VekPdtServerProcessPrivate::start(const QString &iProgram, const QStringList
     if (error != 0) {
         closeFd(ioRun->socketFd);
         closeFd(ioRun->errorFd);
+        // Told before the thread ends: the stop that waits for its runs to
+        // start or give up learns of it at once.
+        if (error == ECANCELED) {
+            QMutexLocker locker(&programMutex);
+            stoppedBeforeStart = endRequested || VekPdtServerUtil::isStopRequested();
+        }
         reportRefusedStart(iProgram, error, ioRun->kept);
     }
     return error;
@@ -760,6 +766,12 @@ bool VekPdtServerProcess::isProgramStarted() const
 {
     QMutexLocker locker(&d->programMutex);
     return d->programStarted;
+}
+
+bool VekPdtServerProcess::isStoppedBeforeStart() const
+{
+    QMutexLocker locker(&d->programMutex);
+    return d->stoppedBeforeStart;
 }
 
 bool VekPdtServerProcess::isEndedByService() const

@@ -1590,8 +1590,14 @@ QList<VekPdtServerProcess *> VekPdtServerCorePrivate::claimRuns(int iTaskId, con
             runs << run;
             rows.append({runLedgers.value(run)->runId(), requestIdText(claimedRequest(argv), database)});
         }
-        if (failure.isEmpty() && !rows.isEmpty())
+        if (failure.isEmpty() && !rows.isEmpty()) {
             query.execSql(VekPdtServerRunTable::insertStatement(database, rows, q->serviceName()));
+            // Refused by the run table (dropped, or its grants revoked, while
+            // the service ran): the next claim looks at the table first, and
+            // the log says what it found.
+            if (query.lastError().isValid())
+                runTableReady = false;
+        }
     }
     if (!runs.isEmpty())
         VEK_CRASH_POINT("service-claim-prepared");
@@ -2191,11 +2197,16 @@ VekPdtServerCore::~VekPdtServerCore()
         delete d->crontab;
         d->crontab = nullptr;
     }
+    // The quit tried the rows of the kept runs while everything was alive;
+    // what failed then stays with its ledger for the next start: at the
+    // process's exit the connection pool and the database drivers may be
+    // gone already.
+    const bool quitBefore = d->runsAwaited;
     waitRunningProcesses();
     // A host that quit no application: the rows of the kept runs go while
     // the database drivers are still there; else they stay with their
     // ledgers, and the next start removes them.
-    if (!d->keptLedgers.isEmpty() && QCoreApplication::instance())
+    if (!quitBefore && !d->keptLedgers.isEmpty() && QCoreApplication::instance())
         d->flushKeptRows(kLockWaitMs);
     // A thread that would not end must not be destroyed while it runs.
     for (auto it = d->runningProcesses.cbegin(); it != d->runningProcesses.cend(); ++it) {

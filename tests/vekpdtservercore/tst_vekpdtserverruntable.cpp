@@ -395,9 +395,8 @@ private Q_SLOTS:
         QSet<QString> found;
         QStringList removed;
         QVERIFY(db.transaction());
-        const bool inserted
-                = exec(db, Table::insertStatement(db, {{idOf(1), QStringLiteral("1")}, {idOf(2), QStringLiteral("1")}},
-                                                  QStringLiteral("svc")));
+        const bool inserted = QSqlQuery(db).exec(Table::insertStatement(
+                db, {{idOf(1), QStringLiteral("1")}, {idOf(2), QStringLiteral("1")}}, QStringLiteral("svc")));
         QVERIFY(inserted ? db.commit() : db.rollback());
         const bool read = Table::present(db, {idOf(1)}, &found, &failure);
         const bool givenBack

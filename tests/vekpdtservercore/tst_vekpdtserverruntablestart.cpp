@@ -85,6 +85,53 @@ private:
         return file.open(QIODevice::WriteOnly);
     }
 
+    // A login role on the plant's PostgreSQL database with what the service
+    // needs on the plant's tables, and iRunTable on the run table (when
+    // not empty).
+    static bool grantPlant(Plant &ioPlant, const QString &iRole, const QString &iRunTable, QString *oWhy)
+    {
+        QStringList statements {
+                QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'vek-grants'"),
+                QStringLiteral("GRANT SELECT, UPDATE ON mes_pdt_service, mes_prod_tooling_request TO %1"),
+                QStringLiteral("GRANT SELECT ON mes_pdt_script, mes_pdt_service_script TO %1")};
+        if (!iRunTable.isEmpty())
+            statements << QStringLiteral("GRANT %1 ON vek_pdt_service_run TO %2").arg(iRunTable, QStringLiteral("%1"));
+        for (const QString &sql : qAsConst(statements)) {
+            if (!exec(ioPlant.db, sql.arg(iRole), oWhy))
+                return false;
+        }
+        return true;
+    }
+
+    static QVariantMap roleParams(const Plant &iPlant, const QString &iRole)
+    {
+        QVariantMap params = iPlant.params;
+        params.insert(QStringLiteral("database_user"), iRole);
+        params.insert(QStringLiteral("database_pwd"),
+                      QString::fromLatin1(QByteArray("vek-grants").toBase64().toBase64()));
+        return params;
+    }
+
+    // Roles belong to the server, not to the plant's database.
+    static void dropRole(const QString &iRole)
+    {
+        VekTest::ServerParams server;
+        QString failure;
+        if (!VekTest::serverParams(QStringLiteral("QPSQL"), &server, &failure))
+            return;
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("roles"));
+            admin.setHostName(server.host);
+            admin.setPort(server.port);
+            admin.setUserName(server.user);
+            admin.setPassword(server.password);
+            admin.setDatabaseName(server.database);
+            if (admin.open())
+                QSqlQuery(admin).exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(iRole));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("roles"));
+    }
+
     // The log of the latest start of the service on iRoot.
     static QByteArray lastStart(const QString &iRoot)
     {
@@ -266,6 +313,95 @@ private Q_SLOTS:
         QCOMPARE(filesIn(plant.out, QStringLiteral("started-*")).size(), 1);
     }
 
+    void tableDroppedWhileRunning_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("SQLite") << false;
+        QTest::newRow("PostgreSQL") << true;
+    }
+
+    // The run table dropped while the service runs: the claim it refuses
+    // rolls back (its request stays open), the next claim makes the table
+    // again, and the request runs, once, without a restart.
+    void tableDroppedWhileRunning()
+    {
+        QFETCH(bool, postgres);
+        Plant plant;
+        QString why;
+        static int cell = 0;
+        const QString connection = QStringLiteral("dropped%1").arg(++cell);
+        const auto closing = qScopeGuard([&] { closePlant(plant); });
+        QVERIFY2(postgres ? makePostgresPlant(plant, connection, &why) : makePlant(plant, connection, &why),
+                 qPrintable(why));
+        QVERIFY2(addRequestTask(plant, &why) && addRequest(plant, 1, 1, &why) && go(plant), qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("done-1-*")).size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(count(plant.db, QStringLiteral("SELECT count(*) FROM vek_pdt_service_run")), 0,
+                                  30000);
+        QVERIFY2(exec(plant.db, QStringLiteral("DROP TABLE vek_pdt_service_run"), &why)
+                         && addRequest(plant, 2, 1, &why),
+                 qPrintable(why));
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("done-2-*")).size(), 1, 30000);
+        QVERIFY(stopServer(server));
+        const QByteArray log = logText(plant.root);
+        QCOMPARE(log.count("run table [vek_pdt_service_run] made"), 2);
+        QVERIFY2(log.count("claim tooling requests of task 1 failed") <= 1, log.constData());
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-2-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 2), 0);
+    }
+
+    // The service's user loses DELETE on the run table while a run goes:
+    // the run ends by itself, its request stays taken, and the removal of
+    // its row, refused, is named. The stop ends cleanly (no statement at
+    // the process's exit, when the drivers may be gone) with the row and
+    // the ledger left; once DELETE is granted again, the next start
+    // removes both, and nothing runs twice.
+    void keptRowRefusedAtStop()
+    {
+        Plant plant;
+        QString why;
+        const QString role = QStringLiteral("vekkept_%1").arg(QCoreApplication::applicationPid());
+        const auto closing = qScopeGuard([&] {
+            closePlant(plant);
+            dropRole(role);
+        });
+        QVERIFY2(makePostgresPlant(plant, QStringLiteral("keptrefused"), &why), qPrintable(why));
+        QVERIFY2(addRequestTask(plant, &why) && addRequest(plant, 1, 1, &why) && makeRunTable(plant, &why),
+                 qPrintable(why));
+        QVERIFY2(grantPlant(plant, role, QStringLiteral("SELECT, INSERT, DELETE"), &why), qPrintable(why));
+        QVERIFY(writeConfig(plant.root, roleParams(plant, role), QStringLiteral("svc"), 1));
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 1, 30000);
+        QVERIFY2(exec(plant.db, QStringLiteral("REVOKE DELETE ON vek_pdt_service_run FROM %1").arg(role), &why),
+                 qPrintable(why));
+        QVERIFY(go(plant));
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root)
+                                         .contains("remove the rows of 1 settled runs from "
+                                                   "vek_pdt_service_run failed: ERROR:  permission denied"),
+                                 30000);
+        QVERIFY(stopServer(server));
+        const QString tmp = plant.root + QStringLiteral("/tmp");
+        QCOMPARE(count(plant.db, QStringLiteral("SELECT count(*) FROM vek_pdt_service_run")), 1);
+        QCOMPARE(filesIn(tmp, QStringLiteral("*.run")).size(), 1);
+
+        QVERIFY2(exec(plant.db, QStringLiteral("GRANT DELETE ON vek_pdt_service_run TO %1").arg(role), &why),
+                 qPrintable(why));
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(count(plant.db, QStringLiteral("SELECT count(*) FROM vek_pdt_service_run")), 0,
+                                  30000);
+        QTRY_VERIFY_WITH_TIMEOUT(filesIn(tmp, QStringLiteral("*.run*")).isEmpty(), 30000);
+        QVERIFY(stopServer(server));
+        QVERIFY(!logText(plant.root).contains("given back"));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 1);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+    }
+
     void privilegesNamed_data()
     {
         QTest::addColumn<bool>("made");
@@ -303,39 +439,14 @@ private Q_SLOTS:
         const QString role = QStringLiteral("vekgrants_%1_%2").arg(QCoreApplication::applicationPid()).arg(cell);
         const auto closing = qScopeGuard([&] {
             closePlant(plant);
-            VekTest::ServerParams server;
-            QString failure;
-            if (!VekTest::serverParams(QStringLiteral("QPSQL"), &server, &failure))
-                return;
-            {
-                QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("roles"));
-                admin.setHostName(server.host);
-                admin.setPort(server.port);
-                admin.setUserName(server.user);
-                admin.setPassword(server.password);
-                admin.setDatabaseName(server.database);
-                if (admin.open())
-                    QSqlQuery(admin).exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("roles"));
+            dropRole(role);
         });
         QVERIFY2(makePostgresPlant(plant, connection, &why), qPrintable(why));
         QVERIFY2(addRequestTask(plant, &why) && addRequest(plant, 1, 1, &why) && go(plant), qPrintable(why));
-        for (const QString &sql :
-             {QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'vek-grants'"),
-              QStringLiteral("GRANT SELECT, UPDATE ON mes_pdt_service, mes_prod_tooling_request TO %1"),
-              QStringLiteral("GRANT SELECT ON mes_pdt_script, mes_pdt_service_script TO %1")})
-            QVERIFY2(exec(plant.db, sql.arg(role), &why), qPrintable(why));
         if (made)
             QVERIFY2(makeRunTable(plant, &why), qPrintable(why));
-        if (!granted.isEmpty())
-            QVERIFY2(exec(plant.db, QStringLiteral("GRANT %1 ON vek_pdt_service_run TO %2").arg(granted, role), &why),
-                     qPrintable(why));
-        QVariantMap params = plant.params;
-        params.insert(QStringLiteral("database_user"), role);
-        params.insert(QStringLiteral("database_pwd"),
-                      QString::fromLatin1(QByteArray("vek-grants").toBase64().toBase64()));
-        QVERIFY(writeConfig(plant.root, params, QStringLiteral("svc"), 1));
+        QVERIFY2(grantPlant(plant, role, granted, &why), qPrintable(why));
+        QVERIFY(writeConfig(plant.root, roleParams(plant, role), QStringLiteral("svc"), 1));
 
         QProcess server;
         startServer(server, plant.root);

@@ -1940,7 +1940,7 @@ void VekPdtServerCorePrivate::readLeftRows(QList<LeftRun> &ioLeft)
     QHash<QString, QString> requests;
     if (!unreadable.isEmpty() && !VekPdtServerRunTable::requests(database, unreadable, &requests, &error))
         VEK_LOG(QStringLiteral("read the requests of unreadable run records from %1 failed: %2")
-                        .arg(VekPdtServerRunTable::name(), error),
+                        .arg(VekPdtServerRunTable::name(), error.simplified()),
                 "error", 0);
     for (LeftRun &run : ioLeft) {
         if (!run.unreadable.isEmpty() && requests.contains(run.ledger->runId().toLower()))

@@ -264,10 +264,12 @@ private:
     // How often iLog names row iRow of the recovery table for a run.
     static int rowNamed(const QByteArray &iLog, int iRow)
     {
-        const QRegularExpression row(QStringLiteral("recovery table row %1\\b").arg(iRow));
+        const QByteArray row = "recovery table row " + QByteArray::number(iRow);
         int count = 0;
-        for (auto it = row.globalMatch(QString::fromUtf8(iLog)); it.hasNext(); it.next())
-            ++count;
+        for (int at = iLog.indexOf(row); at >= 0; at = iLog.indexOf(row, at + row.size())) {
+            const char next = iLog.size() > at + row.size() ? iLog.at(at + row.size()) : ' ';
+            count += next < '0' || next > '9';
+        }
         return count;
     }
 
@@ -350,6 +352,10 @@ private Q_SLOTS:
         if (twoServices) {
             startServer(other, otherRoot);
             QVERIFY(other.waitForStarted());
+            // It is there, its run table made, before anything befalls the
+            // first: a table dropped while it still starts would be made
+            // again by it, and the first's restart could not tell.
+            QTRY_VERIFY_WITH_TIMEOUT(logText(otherRoot).contains("load task 1 finish."), 60000);
         }
         // The service's own log, its lines of this start on.
         auto serviceLog = [&]() { return logText(plant.root); };

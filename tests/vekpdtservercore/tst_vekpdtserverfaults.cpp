@@ -1057,6 +1057,12 @@ private Q_SLOTS:
             QSqlQuery hold(holder);
             QVERIFY(hold.exec(lock));
             QVERIFY(hold.exec(QStringLiteral("SELECT count(*) FROM mes_prod_tooling_request")) && hold.next());
+            // Held from a claim that came after it was taken on, for
+            // longer than such a claim waits when its commit is refused. (A
+            // claim that came before and meets it gives up within its bound,
+            // and the next one comes.)
+            const int triggered = logText(plant.root).count("task 1 triggered");
+            QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("task 1 triggered") > triggered, 30000);
             QTest::qWait(holdMs);
             hold.finish();
             QVERIFY(hold.exec(QStringLiteral("COMMIT")));
@@ -1120,7 +1126,9 @@ private Q_SLOTS:
         QProcess again;
         startServer(again, plant.root);
         QVERIFY(again.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        // The restart has settled the left runs and loaded its tasks (the
+        // killed service logged its own load before).
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == 2, 30000);
         // Time for a request to run a second time, if it were to.
         QTest::qWait(3000);
         QVERIFY(stopServer(again));
@@ -1742,7 +1750,9 @@ private Q_SLOTS:
         QProcess again;
         startServer(again, plant.root);
         QVERIFY(again.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        // The restart has settled the left runs and loaded its tasks (the
+        // killed service logged its own load before).
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == 2, 30000);
         // Time for the request to run a second time, if it were to.
         QTest::qWait(2000);
         QVERIFY(stopServer(again));
@@ -2106,7 +2116,9 @@ private Q_SLOTS:
         QFile go(plant.out + QStringLiteral("/go"));
         QVERIFY(go.open(QIODevice::WriteOnly));
         go.close();
-        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        // The restart has settled the left runs and loaded its tasks (the
+        // killed service logged its own load before).
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == 2, 30000);
         QTest::qWait(2000);
         QVERIFY(stopServer(again));
         const QByteArray log = logText(plant.root);

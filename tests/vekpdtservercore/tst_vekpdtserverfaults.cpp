@@ -264,6 +264,17 @@ private:
         return 0;
     }
 
+    // Whether an end mark in iTmp holds the note iNote.
+    static bool markSays(const QString &iTmp, const QByteArray &iNote)
+    {
+        for (const QString &name : filesIn(iTmp, QStringLiteral("*.run.ended"))) {
+            QFile mark(iTmp + QLatin1Char('/') + name);
+            if (mark.open(QIODevice::ReadOnly) && mark.readAll().contains(iNote + '\n'))
+                return true;
+        }
+        return false;
+    }
+
     // The end marks in iTmp that note how a run ended.
     static int endsNoted(const QString &iTmp)
     {
@@ -2518,6 +2529,11 @@ private Q_SLOTS:
             QVERIFY(server.waitForFinished());
         }
         QVERIFY(::kill(pid_t(keeper), SIGKILL) == 0);
+        // The program ends once the service watching it has noted that it
+        // outlived its keeper: a program gone before the service saw it
+        // live on is one killed with its keeper, and runs again.
+        if (!withService)
+            QTRY_VERIFY_WITH_TIMEOUT(markSays(plant.root + QStringLiteral("/tmp"), "outlived"), 10000);
         QFile go(plant.out + QStringLiteral("/go"));
         QVERIFY(go.open(QIODevice::WriteOnly));
         go.close();

@@ -30,7 +30,8 @@ std::atomic<VTable::Call> g_resolve {nullptr};
 std::atomic<VTable::Call> g_reject {nullptr};
 std::atomic<const VTable *> g_resolveType {nullptr};
 std::atomic<const VTable *> g_rejectType {nullptr};
-// The type of what a promise's list of waiting reactions holds.
+// The type of what a promise's list of waiting reactions holds; null while
+// unknown.
 std::atomic<const VTable *> g_reactionType {nullptr};
 // The event type of the job that makes a promise follow a thenable; 0 while
 // unknown.
@@ -46,6 +47,25 @@ PersistentValue *thenOfThenableJob(QEvent *iEvent)
 }
 
 ReturnedValue probeThen(const FunctionObject *, const Value *, const Value *, int) { return Encode::undefined(); }
+
+// Whether the value is one of the reactions a promise keeps. Their type is
+// not exported: it is known by its name the first time, then by its
+// address. Learnt when needed, so that an engine allocates nothing more as
+// it starts (which would move every later value and change the engine's
+// own lookups).
+bool isReaction(const Value &iValue)
+{
+    if (!iValue.isManaged())
+        return false;
+    const VTable *type = iValue.heapObject()->internalClass->vtable;
+    const VTable *known = g_reactionType;
+    if (known)
+        return type == known;
+    if (!type->className || qstrcmp(type->className, "PromiseReaction") != 0)
+        return false;
+    g_reactionType = type;
+    return true;
+}
 
 // A reject reaction to run with the reason a promise was rejected with,
 // when the tracker rejected it in place of the engine.
@@ -172,26 +192,6 @@ void VekJsPromiseTracker::probe()
     ScopedValue promise(scope, v4->promiseCtor()->callAsConstructor(executorFunction, 1));
     if (v4->hasException)
         v4->catchException();
-    // The promise stays pending: a then() on it only adds a reaction.
-    Scoped<PromiseObject> pending(scope, promise);
-    if (pending && g_then && !g_reactionType) {
-        ScopedValue handler(scope, FunctionObject::createBuiltinFunction(v4, noName, &probeThen, 1));
-        Value *args = scope.alloc(2);
-        args[0] = handler;
-        args[1] = handler;
-        ScopedString thenName(scope, v4->newIdentifier(QStringLiteral("then")));
-        ScopedFunctionObject thenFunction(scope, pending->get(thenName));
-        if (thenFunction)
-            g_then.load()(thenFunction, pending, args, 2);
-        if (v4->hasException)
-            v4->catchException();
-        ScopedObject reactions(scope, pending->d()->rejectReactions);
-        if (reactions && reactions->getLength() == 1) {
-            ScopedValue reaction(scope, reactions->get(uint(0)));
-            if (reaction->isManaged())
-                g_reactionType = reaction->heapObject()->internalClass->vtable;
-        }
-    }
     // The engine's first promise makes its job handler: the one job queued
     // is the adoption.
     m_jobs = v4->getPromiseReactionHandler();
@@ -344,8 +344,7 @@ ReturnedValue VekJsPromiseTracker::reject(const FunctionObject *iReject, const V
 
 bool VekJsPromiseTracker::rejectWithPromise(Heap::PromiseObject *iPromise, const Value &iReason)
 {
-    const VTable *reactionType = g_reactionType;
-    if (!m_jobs || !reactionType)
+    if (!m_jobs)
         return false;
     ExecutionEngine *v4 = m_engine->handle();
     Scope scope(v4);
@@ -354,7 +353,7 @@ bool VekJsPromiseTracker::rejectWithPromise(Heap::PromiseObject *iPromise, const
     ScopedValue reaction(scope);
     for (qint64 i = 0; i < count; ++i) {
         reaction = reactions->get(uint(i));
-        if (!reaction->isManaged() || reaction->heapObject()->internalClass->vtable != reactionType)
+        if (!isReaction(reaction))
             return false;
     }
     // What the engine's reject does with any other reason: the reactions

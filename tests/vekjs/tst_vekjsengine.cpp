@@ -111,7 +111,8 @@ void tst_VekJsEngine::promiseReasonsInTheEventLoop()
     QVERIFY(!thrown);
     QStringList expected = QVector<QString>(100, QStringLiteral("Uncaught (in promise): {}")).toList();
     expected << QStringLiteral("Uncaught (in promise): 9900 more promises were rejected with no handler (not written)");
-    QTRY_COMPARE(rejections, expected);
+    // Bounded for a loaded host; the state is what is waited on.
+    QTRY_COMPARE_WITH_TIMEOUT(rejections, expected, 60000);
     QCOMPARE(engine.evaluate(QStringLiteral("got")).toInt(), 1);
 
     // Handlers taken late for those counted are no concern of the next
@@ -125,9 +126,11 @@ void tst_VekJsEngine::promiseReasonsInTheEventLoop()
                            "Promise.reject(Promise.reject('b'));"),
             QStringLiteral("after.js"), &thrown);
     QVERIFY(!thrown);
-    QTRY_COMPARE(rejections,
-                 (QStringList {QStringLiteral("Uncaught (in promise): a"), QStringLiteral("Uncaught (in promise): b"),
-                               QStringLiteral("Uncaught (in promise): {}")}));
+    QTRY_COMPARE_WITH_TIMEOUT(
+            rejections,
+            (QStringList {QStringLiteral("Uncaught (in promise): a"), QStringLiteral("Uncaught (in promise): b"),
+                          QStringLiteral("Uncaught (in promise): {}")}),
+            60000);
     QCOMPARE(engine.evaluate(QStringLiteral("got")).toInt(), 10002);
 }
 

@@ -30,6 +30,9 @@ std::atomic<VTable::Call> g_resolve {nullptr};
 std::atomic<VTable::Call> g_reject {nullptr};
 std::atomic<const VTable *> g_resolveType {nullptr};
 std::atomic<const VTable *> g_rejectType {nullptr};
+// The type of what a promise's list of waiting reactions holds; null while
+// unknown.
+std::atomic<const VTable *> g_reactionType {nullptr};
 // The event type of the job that makes a promise follow a thenable; 0 while
 // unknown.
 std::atomic<int> g_thenableJob {0};
@@ -44,6 +47,45 @@ PersistentValue *thenOfThenableJob(QEvent *iEvent)
 }
 
 ReturnedValue probeThen(const FunctionObject *, const Value *, const Value *, int) { return Encode::undefined(); }
+
+// Whether the value is one of the reactions a promise keeps. Their type is
+// not exported: it is known by its name the first time, then by its
+// address. Learnt when needed, so that an engine allocates nothing more as
+// it starts (which would move every later value and change the engine's
+// own lookups).
+bool isReaction(const Value &iValue)
+{
+    if (!iValue.isManaged())
+        return false;
+    const VTable *type = iValue.heapObject()->internalClass->vtable;
+    const VTable *known = g_reactionType;
+    if (known)
+        return type == known;
+    if (!type->className || qstrcmp(type->className, "PromiseReaction") != 0)
+        return false;
+    g_reactionType = type;
+    return true;
+}
+
+// A reject reaction to run with the reason a promise was rejected with,
+// when the tracker rejected it in place of the engine.
+struct RejectionJob : QEvent
+{
+    static QEvent::Type eventType()
+    {
+        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
+    RejectionJob(ExecutionEngine *iV4, const Value &iReaction, const Value &iReason)
+        : QEvent(eventType())
+        , reaction(iV4, iReaction)
+        , reason(iV4, iReason)
+    {}
+
+    PersistentValue reaction;
+    PersistentValue reason;
+};
 
 // Resolves its promise with an object whose then() does nothing.
 ReturnedValue probeExecutor(const FunctionObject *iExecutor, const Value *, const Value *iArgv, int iArgc)
@@ -285,11 +327,78 @@ ReturnedValue VekJsPromiseTracker::reject(const FunctionObject *iReject, const V
         wrapper->alreadyResolved = true;
         return Encode::undefined();
     }
+    // The engine takes its one argument as the reason (with another count,
+    // undefined); only a promise does it follow.
+    if (tracker && pending && iArgc == 1 && iArgv[0].as<PromiseObject>()
+        && tracker->rejectWithPromise(promise, iArgv[0])) {
+        wrapper->alreadyResolved = true;
+        tracker->calledFor(promise, false);
+        return Encode::undefined();
+    }
     Scope scope(iReject);
     ScopedValue result(scope, g_reject.load()(iReject, iThis, iArgv, iArgc));
     if (tracker && pending)
         tracker->calledFor(promise, false);
     return result->asReturnedValue();
+}
+
+bool VekJsPromiseTracker::rejectWithPromise(Heap::PromiseObject *iPromise, const Value &iReason)
+{
+    if (!m_jobs)
+        return false;
+    ExecutionEngine *v4 = m_engine->handle();
+    Scope scope(v4);
+    ScopedObject reactions(scope, iPromise->rejectReactions);
+    const qint64 count = reactions ? reactions->getLength() : 0;
+    ScopedValue reaction(scope);
+    for (qint64 i = 0; i < count; ++i) {
+        reaction = reactions->get(uint(i));
+        if (!isReaction(reaction))
+            return false;
+    }
+    // What the engine's reject does with any other reason: the reactions
+    // it held stay, as a handler that was waiting tells the rejection is
+    // handled.
+    iPromise->state = Heap::PromiseObject::Rejected;
+    iPromise->resolution.set(v4, iReason);
+    for (qint64 i = 0; i < count; ++i) {
+        reaction = reactions->get(uint(i));
+        QCoreApplication::postEvent(m_jobs, new RejectionJob(v4, reaction, iReason));
+    }
+    return true;
+}
+
+void VekJsPromiseTracker::runRejectionJob(QEvent *iJob)
+{
+    // As the engine runs a reaction: the handler gets the reason, with the
+    // promise then() made as "this", and what it returns or throws settles
+    // that promise; without a handler the rejection passes on.
+    auto *job = static_cast<RejectionJob *>(iJob);
+    ExecutionEngine *v4 = m_engine->handle();
+    Scope scope(v4);
+    ScopedValue reactionValue(scope, job->reaction.value());
+    ScopedValue reason(scope, job->reason.value());
+    auto *reaction = static_cast<Heap::PromiseReaction *>(reactionValue->heapObject());
+    Heap::PromiseCapability *capability = reaction ? reaction->capability.get() : nullptr;
+    if (!capability)
+        return;
+    ScopedValue derived(scope, capability->promise);
+    ScopedValue outcome(scope, reason);
+    ScopedFunctionObject settle(scope, capability->reject);
+    ScopedFunctionObject handler(scope, reaction->handler);
+    if (reaction->type == Heap::PromiseReaction::Function && handler) {
+        outcome = handler->call(derived, reason, 1);
+        if (scope.hasException())
+            outcome = v4->catchException();
+        else
+            settle = capability->resolve;
+    } else if (reaction->type == Heap::PromiseReaction::Identity) {
+        settle = capability->resolve;
+    }
+    // A throw of the settling function (a subclass's own) is left to the
+    // engine, as its own jobs leave it.
+    if (settle)
+        settle->call(derived, outcome, 1);
 }
 
 void VekJsPromiseTracker::rejected(Heap::PromiseObject *iPromise)
@@ -365,8 +474,8 @@ void VekJsPromiseTracker::calledFor(Heap::PromiseObject *iPromise, bool iResolve
         return;
     }
     // Still pending after a resolve: the engine posted the adoption of a
-    // thenable. Qt's reject given a promise leaves it pending too, and
-    // rejects it later through the same function: left as it is.
+    // thenable. A reject leaves it pending only where the engine followed
+    // a promise (the tracker could not post the jobs): left as it is.
     if (!iResolve)
         return;
     const auto found = m_adopting.find(iPromise);
@@ -467,11 +576,18 @@ bool VekJsPromiseTracker::eventFilter(QObject *iWatched, QEvent *iEvent)
         m_guardedThen = *then;
         then->set(m_engine->handle(), m_thenGuard.value());
     }
-    if (generation == 0)
-        return false;
+    const bool own = type == RejectionJob::eventType();
+    if (generation == 0) {
+        if (own)
+            runRejectionJob(iEvent);
+        return own;
+    }
     // Run here, so that what it does is of its generation.
     GenerationScope scope(this, generation);
-    m_jobs->event(iEvent);
+    if (own)
+        runRejectionJob(iEvent);
+    else
+        m_jobs->event(iEvent);
     return true;
 }
 

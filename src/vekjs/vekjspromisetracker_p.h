@@ -40,6 +40,16 @@ QT_END_NAMESPACE
  * fresh functions and rejects with what then() threw, as the language
  * says.
  *
+ * Qt 5.15's reject function, given a promise as the reason, does not
+ * reject: it calls that promise's catch() with itself, so the promise
+ * follows the reason instead (never settling when the reason is fulfilled
+ * or is the promise itself), and the reason counts as handled. The
+ * language takes any value as the reason. The redirected reject function
+ * rejects such a promise itself, as the engine rejects with any other
+ * value: the reason is kept, and a job is posted for each reject reaction
+ * waiting, in their order, to the engine's job handler; the tracker runs
+ * those jobs as the engine runs its own.
+ *
  * By the language a promise's resolve and reject functions share one flag:
  * the first call of either wins, and a later call, or a throw after either
  * was called, changes nothing. Qt 5.15 gives each function a flag of its
@@ -126,6 +136,12 @@ private:
     void probe();
     // Redirects a resolve or reject function the engine made for a promise.
     static void watch(const QV4::Value &iFunction);
+    // Rejects the pending iPromise with the promise iReason, where the
+    // engine's reject would follow iReason; false (and nothing done) when
+    // the jobs cannot be posted.
+    bool rejectWithPromise(QV4::Heap::PromiseObject *iPromise, const QV4::Value &iReason);
+    // Runs one reject reaction posted by rejectWithPromise().
+    void runRejectionJob(QEvent *iJob);
     void rejected(QV4::Heap::PromiseObject *iPromise);
     // A handler was taken for a rejected promise.
     void handled(QV4::Heap::PromiseObject *iPromise);

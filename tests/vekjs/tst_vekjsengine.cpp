@@ -10,6 +10,7 @@ private Q_SLOTS:
     void pluginRootOutlivesEngines();
     void workingDirAndExtensions();
     void promiseJobsAndRejections();
+    void promiseReasonsInTheEventLoop();
     void reportEndsInTheEventLoop();
     void reportEndsWhenTheReceiverRejects_data();
     void reportEndsWhenTheReceiverRejects();
@@ -91,6 +92,46 @@ void tst_VekJsEngine::promiseJobsAndRejections()
     const QJSValue value = engine.evaluateProgram(QStringLiteral("throw 'end'"), QStringLiteral("throw.js"), &thrown);
     QVERIFY(thrown);
     QCOMPARE(value.toString(), QStringLiteral("end"));
+}
+
+void tst_VekJsEngine::promiseReasonsInTheEventLoop()
+{
+    // A promise rejected with a promise has its handlers run and is
+    // reported by the host's event loop as any rejection; many of them
+    // leave the reports after them as they were.
+    VekJsEngine engine;
+    QStringList rejections;
+    connect(&engine, &VekJsEngine::unhandledRejection, this,
+            [&rejections](const QString &iText) { rejections << iText; });
+    bool thrown = true;
+    engine.evaluateProgram(QStringLiteral("var p = Promise.resolve(1), got = 0, all = [];\n"
+                                          "for (var i = 0; i < 10000; ++i) all.push(Promise.reject(p));\n"
+                                          "Promise.reject(p).catch(function (e) { got += e === p ? 1 : 100; });"),
+                           QStringLiteral("many.js"), &thrown);
+    QVERIFY(!thrown);
+    QStringList expected = QVector<QString>(100, QStringLiteral("Uncaught (in promise): {}")).toList();
+    expected << QStringLiteral("Uncaught (in promise): 9900 more promises were rejected with no handler (not written)");
+    // Bounded for a loaded host; the state is what is waited on.
+    QTRY_COMPARE_WITH_TIMEOUT(rejections, expected, 60000);
+    QCOMPARE(engine.evaluate(QStringLiteral("got")).toInt(), 1);
+
+    // Handlers taken late for those counted are no concern of the next
+    // report, which tells its own.
+    rejections.clear();
+    engine.evaluateProgram(
+            QStringLiteral("all.forEach(function (o) { o.catch(function (e) { got += e === p ? 1 : 100; }); });\n"
+                           "Promise.reject('a');\nvar later;\n"
+                           "var o = new Promise(function (resolve, reject) { later = reject; });\n"
+                           "o.catch(function (e) { got += e === p ? 1 : 100; });\nlater(p);\n"
+                           "Promise.reject(Promise.reject('b'));"),
+            QStringLiteral("after.js"), &thrown);
+    QVERIFY(!thrown);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            rejections,
+            (QStringList {QStringLiteral("Uncaught (in promise): a"), QStringLiteral("Uncaught (in promise): b"),
+                          QStringLiteral("Uncaught (in promise): {}")}),
+            60000);
+    QCOMPARE(engine.evaluate(QStringLiteral("got")).toInt(), 10002);
 }
 
 void tst_VekJsEngine::reportEndsInTheEventLoop()

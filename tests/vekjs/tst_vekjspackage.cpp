@@ -10,6 +10,8 @@ private Q_SLOTS:
     void runnerExit();
     void rejectionReport_data();
     void rejectionReport();
+    void promiseAsReason_data();
+    void promiseAsReason();
     void hostileScripts_data();
     void hostileScripts();
     void lookup_data();
@@ -662,6 +664,167 @@ void tst_VekJsPackage::rejectionReport()
                 lines.end());
     QCOMPARE(lines, errorLines);
     QVERIFY2(QString::fromUtf8(r.out).contains(stdoutHas), r.out.constData());
+}
+
+void tst_VekJsPackage::promiseAsReason_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("outLines");   // the whole standard output
+    QTest::addColumn<QStringList>("errorLines"); // the whole error output
+    QTest::addColumn<int>("exitCode");
+
+    // A promise rejected with a promise is rejected at once, with that very
+    // object as its reason: seen(p) tells whether a handler got p itself.
+    const QString out = ScriptFixture::prelude()
+                        + "function seen(p) {\n"
+                          "    return function (e) { out('rejected ' + (e === p) + ' ' + (e instanceof Promise)); };\n"
+                          "}\n"
+                          "function ok(v) { out('fulfilled ' + v); }\n";
+    const QStringList seenIt {"rejected true true"};
+    const QStringList none;
+    const QString uncaughtPromise = QStringLiteral("ERROR: Uncaught (in promise): {}");
+
+    // The ways a promise comes to be rejected, each with a fulfilled, a
+    // pending and a rejected promise, and with itself.
+    const struct
+    {
+        const char *name;
+        const char *rejectWith; // rejects "o" with "p"
+    } ways[] = {
+            {"the executor's reject", "var o = new Promise(function (resolve, reject) { reject(p); });"},
+            {"a reject kept and called later",
+             "var later;\nvar o = new Promise(function (resolve, reject) { later = reject; });\nlater(p);"},
+            {"Promise.reject", "var o = Promise.reject(p);"},
+            {"a throw in the executor", "var o = new Promise(function () { throw p; });"},
+            {"a throw in a then handler", "var o = Promise.resolve().then(function () { throw p; });"},
+            {"a throw in a catch handler", "var o = Promise.reject(0).catch(function () { throw p; });"},
+            {"a thenable whose then throws", "var o = Promise.resolve({then: function () { throw p; }});"},
+            {"a thenable whose then rejects", "var o = Promise.resolve({then: function (res, rej) { rej(p); }});"},
+    };
+    const struct
+    {
+        const char *name;
+        const char *make;
+    } reasons[] = {
+            {"fulfilled", "var p = Promise.resolve(1);\n"},
+            {"pending", "var p = new Promise(function () {});\n"},
+            {"rejected and handled", "var p = Promise.reject(2);\np.catch(function () {});\n"},
+    };
+    for (const auto &way : ways) {
+        for (const auto &reason : reasons) {
+            const QString rejecting = QString::fromLatin1(reason.make) + QString::fromLatin1(way.rejectWith);
+            QTest::addRow("%s with a %s promise, caught", way.name, reason.name)
+                    << out + rejecting + "\no.then(ok, seen(p));" << seenIt << none << 0;
+            QTest::addRow("%s with a %s promise, unhandled", way.name, reason.name)
+                    << out + rejecting << none << QStringList {uncaughtPromise} << 1;
+        }
+    }
+    QTest::newRow("the executor's reject with the promise itself")
+            << out
+                       + "var o = new Promise(function (resolve, reject) { Promise.resolve().then(function () { "
+                         "reject(o); "
+                         "}); });\no.then(ok, seen(o));"
+            << seenIt << none << 0;
+    QTest::newRow("a promise rejected with itself, unhandled")
+            << "var later;\nvar o = new Promise(function (resolve, reject) { later = reject; });\nlater(o);" << none
+            << QStringList {uncaughtPromise} << 1;
+
+    // The reason passes on as any other: through a then() without a reject
+    // handler, to Promise.all and Promise.race, to a handler attached later.
+    const QString fulfilled = out + "var p = Promise.resolve(1);\n";
+    QTest::newRow("then() without a reject handler passes it on")
+            << fulfilled + "Promise.reject(p).then(ok).then(ok, seen(p));" << seenIt << none << 0;
+    QTest::newRow("then() without a reject handler, unhandled")
+            << fulfilled + "Promise.reject(p).then(ok);" << none << QStringList {uncaughtPromise} << 1;
+    QTest::newRow("Promise.all") << fulfilled
+                                            + "Promise.all([Promise.resolve(3), Promise.reject(p)]).then(ok, seen(p));"
+                                 << seenIt << none << 0;
+    QTest::newRow("Promise.race")
+            << fulfilled
+                       + "Promise.race([Promise.reject(p), new Promise(function () {})]).then(ok, "
+                         "seen(p));"
+            << seenIt << none << 0;
+    QTest::newRow("handler attached in a later job")
+            << fulfilled + "var o = Promise.reject(p);\nPromise.resolve().then(function () { o.catch(seen(p)); });"
+            << seenIt << none << 0;
+    // Waiting handlers run in the order they were attached, in the order of
+    // the jobs around the rejection.
+    QTest::newRow("waiting handlers and the jobs around them")
+            << fulfilled
+                       + "var later;\nvar o = new Promise(function (resolve, reject) { later = reject; });\n"
+                         "o.catch(function (e) { out('first ' + (e === p)); });\n"
+                         "o.then(ok, function (e) { out('second ' + (e === p)); });\n"
+                         "Promise.resolve().then(function () { out('posted before'); });\n"
+                         "later(p);\n"
+                         "Promise.resolve().then(function () { out('posted after'); });"
+            << QStringList {"posted before", "first true", "second true", "posted after"} << none << 0;
+    QTest::newRow("the first call wins")
+            << fulfilled
+                       + "var o = new Promise(function (resolve, reject) { reject(p); resolve(2); reject(3); throw 4; "
+                         "});\no.then(ok, seen(p));"
+            << seenIt << none << 0;
+    // The promise given as the reason is neither followed nor handled: a
+    // rejected one no handler takes is told once, before the promise
+    // rejected with it.
+    QTest::newRow("rejected promise otherwise unhandled, outer caught")
+            << out + "var p = Promise.reject('inner');\nPromise.reject(p).catch(seen(p));" << seenIt
+            << QStringList {"ERROR: Uncaught (in promise): inner"} << 1;
+    QTest::newRow("rejected promise otherwise unhandled, outer unhandled")
+            << "Promise.reject('before');\nPromise.reject(Promise.reject('inner'));\nPromise.reject('after');" << none
+            << QStringList {"ERROR: Uncaught (in promise): before", "ERROR: Uncaught (in promise): inner",
+                            uncaughtPromise, "ERROR: Uncaught (in promise): after"}
+            << 1;
+    QTest::newRow("rejected promise handled by the outer's handler")
+            << out
+                       + "Promise.reject(Promise.reject('inner')).catch(function (e) {\n"
+                         "    e.catch(function (v) { out('then ' + v); });\n"
+                         "});"
+            << QStringList {"then inner"} << none << 0;
+    QTest::newRow("pending promise fulfilled after the rejection")
+            << out
+                       + "var settle;\nvar p = new Promise(function (resolve) { settle = resolve; });\n"
+                         "var o = Promise.reject(p);\nsettle(5);\n"
+                         "o.then(ok, function (e) { out((e === p) + ' ' + (e instanceof Promise)); e.then(ok); });"
+            << QStringList {"true true", "fulfilled 5"} << none << 0;
+    // What is not a promise was never followed, and a resolve still adopts.
+    QTest::newRow("thenable that is not a promise")
+            << out
+                       + "var t = {then: function () { out('then called'); }};\nPromise.reject(t).catch(function (e) { "
+                         "out(e === t); });"
+            << QStringList {"true"} << none << 0;
+    QTest::newRow("Proxy of a promise")
+            << fulfilled + "var x = new Proxy(p, {});\nPromise.reject(x).catch(function (e) { out(e === x); });"
+            << QStringList {"true"} << none << 0;
+    QTest::newRow("resolve with a rejected promise adopts it")
+            << out
+                       + "new Promise(function (resolve) { resolve(Promise.reject('adopted')); }).then(ok, function "
+                         "(e) { "
+                         "out('rejected ' + e); });\nPromise.resolve(Promise.resolve(4)).then(ok);"
+            << QStringList {"fulfilled 4", "rejected adopted"} << none << 0;
+    QTest::newRow("promise of a subclass")
+            << out
+                       + "class Lot extends Promise {}\nvar p = Lot.resolve(1);\nvar o = Lot.reject(p);\n"
+                         "out(o instanceof Lot);\no.catch(seen(p));\nPromise.reject(new Lot(function () {})).then(ok, "
+                         "function (e) { out(e instanceof Lot); });"
+            << QStringList {"true", "rejected true true", "true"} << none << 0;
+}
+
+void tst_VekJsPackage::promiseAsReason()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, outLines);
+    QFETCH(QStringList, errorLines);
+    QFETCH(int, exitCode);
+    ScriptFixture fx;
+    const ScriptRun r = fx.run(source);
+    QVERIFY2(!r.crashed, r.err.constData());
+    QStringList lines = QString::fromUtf8(r.err).split('\n', Qt::SkipEmptyParts);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QString &iLine) { return !iLine.startsWith(QLatin1String("ERROR: ")); }),
+                lines.end());
+    QCOMPARE(lines, errorLines);
+    QCOMPARE(r.outLines(), outLines);
+    QCOMPARE(r.exitCode, exitCode);
 }
 
 void tst_VekJsPackage::hostileScripts_data()

@@ -363,8 +363,10 @@ private Q_SLOTS:
 
         if (step.startsWith(QLatin1String("service"))) {
             // A service step ends the service; a give-back comes at the
-            // first run of task 2, a settlement at any run's end.
-            QVERIFY2(crashing.waitForFinished(30000), qPrintable(step + QStringLiteral(" was never reached")));
+            // first run of task 2, a settlement at any run's end. It may
+            // have ended already, while the second service started.
+            QVERIFY2(crashing.state() == QProcess::NotRunning || crashing.waitForFinished(30000),
+                     qPrintable(step + QStringLiteral(" was never reached")));
             QCOMPARE(crashing.exitStatus(), QProcess::CrashExit);
         } else if (step.startsWith(QLatin1String("keeper"))) {
             // A keeper step ends keepers, and the service is killed a

@@ -72,6 +72,16 @@ private:
                 .arg(iOut, iWhat, iThen);
     }
 
+    // Perl that marks "parent-<request id>-<pid>" in iOut, holding the pid
+    // of its parent (the keeper). The mark is written aside and renamed
+    // into place, so that whoever finds it finds it whole.
+    static QString parentMark(const QString &iOut)
+    {
+        return QStringLiteral("open(my $p, '>', \"%1/.parent-$id-$$\") or die; print $p getppid(); close $p;\n"
+                              "rename(\"%1/.parent-$id-$$\", \"%1/parent-$id-$$\") or die;\n")
+                .arg(iOut);
+    }
+
     // Perl that leaves one file "tick-<pid>" in iOut.
     static QString tickPerl(const QString &iOut)
     {
@@ -1977,9 +1987,7 @@ private Q_SLOTS:
         Plant plant;
         QString why;
         QVERIFY2(makePlant(plant, QStringLiteral("leftended"), &why), qPrintable(why));
-        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
-                                              "close $p;\nsleep 1000 while 1;\n")
-                                       .arg(plant.out);
+        const QString parent = parentMark(plant.out) + QStringLiteral("sleep 1000 while 1;\n");
         QVERIFY2(addRequestTask(plant, requestMark(plant.out, QStringLiteral("started"), parent), 1, false, &why),
                  qPrintable(why));
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
@@ -2038,9 +2046,7 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(makePlant(plant, QStringLiteral("keeperkill"), &why), qPrintable(why));
         // The keeper is the program's parent; each run notes it.
-        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
-                                              "close $p;\n")
-                                       .arg(plant.out);
+        const QString parent = parentMark(plant.out);
         QVERIFY2(addRequestTask(plant,
                                 requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
                                 waitProcess, &why),
@@ -2099,9 +2105,7 @@ private Q_SLOTS:
         Plant plant;
         QString why;
         QVERIFY2(makePlant(plant, QStringLiteral("bothkilled"), &why), qPrintable(why));
-        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
-                                              "close $p;\n")
-                                       .arg(plant.out);
+        const QString parent = parentMark(plant.out);
         QVERIFY2(addRequestTask(plant,
                                 requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
                                 false, &why),
@@ -2278,9 +2282,7 @@ private Q_SLOTS:
         const QString connection = QStringLiteral("unfinished%1").arg(++cell);
         QVERIFY2(postgres ? makePostgresPlant(plant, connection, &why) : makePlant(plant, connection, &why),
                  qPrintable(why));
-        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
-                                              "close $p;\n")
-                                       .arg(plant.out);
+        const QString parent = parentMark(plant.out);
         QVERIFY2(addRequestTask(plant,
                                 requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
                                 false, &why),
@@ -2507,10 +2509,9 @@ private Q_SLOTS:
         QVERIFY2(makePlant(plant, QStringLiteral("lingering"), &why), qPrintable(why));
         // The keeper is the program's parent; a child that outlives the
         // program holds the group.
-        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
-                                              "close $p;\n"
-                                              "if (fork() == 0) { close STDERR; close STDOUT; sleep 1000 while 1; }\n")
-                                       .arg(plant.out);
+        const QString parent
+                = parentMark(plant.out)
+                  + QStringLiteral("if (fork() == 0) { close STDERR; close STDOUT; sleep 1000 while 1; }\n");
         QVERIFY2(addRequestTask(plant,
                                 requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
                                 false, &why),

@@ -5,12 +5,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace VekServiceFixture;
@@ -173,6 +175,39 @@ private:
                 return path;
         }
         return QString();
+    }
+
+    // The processes whose parent is iPid, and whether each has ended (a
+    // zombie its stopped parent has not reaped yet).
+    static QMap<pid_t, bool> childrenOf(qint64 iPid)
+    {
+        QMap<pid_t, bool> children;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool isPid = false;
+            const pid_t pid = pid_t(entry.toLongLong(&isPid));
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!isPid || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (after.size() > 1 && after.at(1).toLongLong() == iPid)
+                children.insert(pid, after.at(0) == "Z");
+        }
+        return children;
+    }
+
+    // Whether keeper iKeeper still holds its program before letting it go:
+    // the program is then still the keeper's own image, not the runner.
+    static bool holdsItsProgram(pid_t iKeeper)
+    {
+        const QMap<pid_t, bool> programs = childrenOf(iKeeper);
+        for (auto it = programs.cbegin(); it != programs.cend(); ++it) {
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(it.key()))
+                        .symLinkTarget()
+                        .endsWith(QLatin1String("/vekpdtkeeper")))
+                return true;
+        }
+        return false;
     }
 
 private Q_SLOTS:
@@ -403,6 +438,59 @@ private Q_SLOTS:
         expectEachOnceAfterARestart(plant, 2, tasks);
         QCOMPARE(logText(plant.root).count("for task 1 script [d1.pl]"), 1);
         QCOMPARE(lostTasks(logText(plant.root), 1, tasks), QList<int>());
+        closePlant(plant);
+    }
+
+    void keepersStoppedBeforeTheService_data()
+    {
+        QTest::addColumn<bool>("serviceStops");
+        QTest::newRow("the service's own stop follows") << true;
+        QTest::newRow("the service goes on") << false;
+    }
+
+    // A stop signal that reaches the run keepers before the service takes
+    // in its own (a stop of the whole control group on a loaded host), or
+    // that reaches them alone, while a tick hands out the runs of sixty
+    // daily tasks: a keeper stopped before its program was let go cancels
+    // the run. Each task still runs once that day, or an error line names
+    // it as not run for its calendar time. Held still, the service cannot
+    // let go the programs of the keepers it started just before.
+    void keepersStoppedBeforeTheService()
+    {
+        QFETCH(bool, serviceStops);
+        const int tasks = 60;
+        Plant plant;
+        QString why;
+        const QDateTime due = wholeSecondIn(16);
+        QVERIFY2(makeBatchPlant(plant, QStringLiteral("keepersfirst%1").arg(int(serviceStops)), due, tasks, &why),
+                 qPrintable(why));
+        QProcess first;
+        startServer(first, plant.root);
+        QVERIFY(first.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!logText(plant.root).contains("task 20 triggered") && waited.elapsed() < 30000)
+            QThread::msleep(2);
+        const pid_t service = pid_t(first.processId());
+        ::kill(service, SIGSTOP);
+        const QList<pid_t> keepers = childrenOf(service).keys();
+        QVERIFY2(std::any_of(keepers.cbegin(), keepers.cend(), holdsItsProgram),
+                 "no keeper was holding its program when the service was held");
+        const int cancelledBefore = logText(plant.root).count("did not start task ");
+        for (const pid_t keeper : keepers)
+            ::kill(keeper, SIGTERM);
+        ::kill(service, SIGCONT);
+        // The service has heard from a keeper that it did not let its
+        // program go.
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("did not start task ") > cancelledBefore, 10000);
+        if (!serviceStops)
+            QTRY_VERIFY_WITH_TIMEOUT(
+                    logText(plant.root).contains(QByteArray("task ") + QByteArray::number(tasks) + " triggered"),
+                    30000);
+        ::kill(service, SIGTERM);
+        QVERIFY(first.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        expectEachOnceAfterARestart(plant, 1, tasks);
         closePlant(plant);
     }
     // The wall clock set back 20 s over a time the stopped service fired

@@ -402,6 +402,63 @@ private Q_SLOTS:
         QCOMPARE(serviceFlag(plant.db, 1), 0);
     }
 
+    // The whole tree killed with a request's run going, and the service's
+    // user left without DELETE on the run table when it starts again: the
+    // table can be read, so the start decides the left run (given back:
+    // nothing shows it finished), and a give-back the table refuses is
+    // tried again while the service runs. Once DELETE is granted, the
+    // request goes back and runs again, without a restart.
+    void leftRunSettledOnceDeleteIsGranted()
+    {
+        Plant plant;
+        QString why;
+        const QString role = QStringLiteral("vekleft_%1").arg(QCoreApplication::applicationPid());
+        const auto closing = qScopeGuard([&] {
+            closePlant(plant);
+            dropRole(role);
+        });
+        QVERIFY2(makePostgresPlant(plant, QStringLiteral("leftnodelete"), &why), qPrintable(why));
+        QVERIFY2(addRequestTask(plant, &why) && addRequest(plant, 1, 1, &why) && makeRunTable(plant, &why),
+                 qPrintable(why));
+        QVERIFY2(grantPlant(plant, role, QStringLiteral("SELECT, INSERT, DELETE"), &why), qPrintable(why));
+        QVERIFY(writeConfig(plant.root, roleParams(plant, role), QStringLiteral("svc"), 1));
+        {
+            QProcess server;
+            startServer(server, plant.root);
+            QVERIFY(server.waitForStarted());
+            QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 1, 30000);
+            const QString started
+                    = plant.out + QLatin1Char('/') + filesIn(plant.out, QStringLiteral("started-1-*")).first();
+            QFile keeperPid(started);
+            QVERIFY(keeperPid.open(QIODevice::ReadOnly));
+            const pid_t keeper = pid_t(keeperPid.readAll().trimmed().toLongLong());
+            const pid_t program = pid_t(started.section(QLatin1Char('-'), -1).toLongLong());
+            QVERIFY(keeper > 1 && program > 1);
+            ::kill(pid_t(server.processId()), SIGSTOP);
+            ::kill(keeper, SIGSTOP);
+            ::kill(-program, SIGSTOP);
+            ::kill(pid_t(server.processId()), SIGKILL);
+            ::kill(keeper, SIGKILL);
+            ::kill(-program, SIGKILL);
+            QVERIFY(server.waitForFinished());
+        }
+        QVERIFY2(exec(plant.db, QStringLiteral("REVOKE DELETE ON vek_pdt_service_run FROM %1").arg(role), &why)
+                         && go(plant),
+                 qPrintable(why));
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == 2, 30000);
+        QCOMPARE(serviceFlag(plant.db, 1), 0);
+        QVERIFY2(exec(plant.db, QStringLiteral("GRANT DELETE ON vek_pdt_service_run TO %1").arg(role), &why),
+                 qPrintable(why));
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("done-1-*")).size(), 1, 40000);
+        QVERIFY(stopServer(server));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 2);
+        QVERIFY2(!logText(plant.root).contains("left as it is: the run table cannot be read now"),
+                 logText(plant.root).constData());
+    }
+
     void privilegesNamed_data()
     {
         QTest::addColumn<bool>("made");

@@ -1983,8 +1983,13 @@ void VekPdtServerCorePrivate::readLeftRows(QList<LeftRun> &ioLeft)
     }
     if (ids.isEmpty())
         return;
-    if (!runTableReady && !ensureRunTable(true))
-        return;
+    // Read is all this needs: a privilege the give-backs lack fails them,
+    // and they are tried again while the service runs.
+    if (!runTableReadable) {
+        ensureRunTable(true);
+        if (!runTableReadable)
+            return;
+    }
     const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
     boundStatements(database);
     QSet<QString> present;

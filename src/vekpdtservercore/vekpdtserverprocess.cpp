@@ -449,10 +449,13 @@ int VekPdtServerProcessPrivate::start(const QString &iProgram, const QStringList
         closeFd(ioRun->socketFd);
         closeFd(ioRun->errorFd);
         // Told before the thread ends: the stop that waits for its runs to
-        // start or give up learns of it at once.
+        // start or give up learns of it at once. A keeper cancels only when
+        // told to stop before it let its program go; a stop of the host
+        // signals every process of the service, and may reach the keeper
+        // before the service hears of its own.
         if (error == ECANCELED) {
             QMutexLocker locker(&programMutex);
-            stoppedBeforeStart = endRequested || VekPdtServerUtil::isStopRequested();
+            stoppedBeforeStart = true;
         }
         reportRefusedStart(iProgram, error, ioRun->kept);
     }

@@ -96,7 +96,7 @@ public:
     bool endRequested = false;
     //! Set when the program ended after endProgram() was asked for.
     bool endedByService = false;
-    //! Set when the stop kept the program from starting.
+    //! Set when a stop kept the program from starting.
     bool stoppedBeforeStart = false;
 
 #ifdef Q_OS_UNIX

@@ -44,14 +44,16 @@ private:
     }
 
     // Task 1 runs the requests of kind 'k' once a second: Perl that marks
-    // "started-<id>-<pid>" holding its parent's (the keeper's) pid, waits
-    // until OUT/go exists, and marks "done-<id>-<pid>".
+    // "started-<id>-<pid>" holding its parent's (the keeper's) pid (written
+    // aside and renamed, so that it is found whole), waits until OUT/go
+    // exists, and marks "done-<id>-<pid>".
     static bool addRequestTask(Plant &ioPlant, QString *oWhy)
     {
         const QString script
                 = QStringLiteral("use JSON::PP; open(my $in, '<', $ARGV[0]) or die; local $/;\n"
                                  "my $argv = decode_json(<$in>); my $id = $argv->{tooling_request_data}{id};\n"
-                                 "open(my $s, '>', \"%1/started-$id-$$\") or die; print $s getppid(); close $s;\n"
+                                 "open(my $s, '>', \"%1/.started-$id-$$\") or die; print $s getppid(); close $s;\n"
+                                 "rename(\"%1/.started-$id-$$\", \"%1/started-$id-$$\") or die;\n"
                                  "select(undef, undef, undef, 0.1) until -e '%1/go';\n"
                                  "open(my $d, '>', \"%1/done-$id-$$\") or die; close $d; exit 0;\n")
                           .arg(ioPlant.out);

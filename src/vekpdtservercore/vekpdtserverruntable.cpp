@@ -154,22 +154,11 @@ QString VekPdtServerRunTable::insertStatement(const QSqlDatabase &iDatabase, con
 bool VekPdtServerRunTable::present(const QSqlDatabase &iDatabase, const QStringList &iRunIds, QSet<QString> *oPresent,
                                    QString *oError)
 {
-    QStringList ids;
-    for (const QString &id : iRunIds) {
-        if (isRunId(id))
-            ids << id.toLower();
-    }
-    QSqlQuery query(iDatabase);
-    query.setForwardOnly(true);
-    for (int at = 0; at < ids.size(); at += chunk) {
-        if (!query.exec(QStringLiteral("SELECT run_id FROM %1 WHERE run_id IN (%2)")
-                                .arg(QLatin1String(kTable), idList(ids.mid(at, chunk))))) {
-            *oError = query.lastError().text();
-            return false;
-        }
-        while (query.next())
-            oPresent->insert(query.value(0).toString().toLower());
-    }
+    QHash<QString, QString> rows;
+    if (!requests(iDatabase, iRunIds, &rows, oError))
+        return false;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        oPresent->insert(it.key());
     return true;
 }
 

@@ -114,6 +114,15 @@ private:
         return params;
     }
 
+    // On a PostgreSQL plant: task 1, request 1 open, the run table made, and
+    // the service connecting as iRole, granted what the docs grant.
+    static bool grantedRequestPlant(Plant &ioPlant, const QString &iRole, QString *oWhy)
+    {
+        return addRequestTask(ioPlant, oWhy) && addRequest(ioPlant, 1, 1, oWhy) && makeRunTable(ioPlant, oWhy)
+               && grantPlant(ioPlant, iRole, QStringLiteral("SELECT, INSERT, DELETE"), oWhy)
+               && writeConfig(ioPlant.root, roleParams(ioPlant, iRole), QStringLiteral("svc"), 1);
+    }
+
     // Roles belong to the server, not to the plant's database.
     static void dropRole(const QString &iRole)
     {
@@ -371,10 +380,7 @@ private Q_SLOTS:
             dropRole(role);
         });
         QVERIFY2(makePostgresPlant(plant, QStringLiteral("keptrefused"), &why), qPrintable(why));
-        QVERIFY2(addRequestTask(plant, &why) && addRequest(plant, 1, 1, &why) && makeRunTable(plant, &why),
-                 qPrintable(why));
-        QVERIFY2(grantPlant(plant, role, QStringLiteral("SELECT, INSERT, DELETE"), &why), qPrintable(why));
-        QVERIFY(writeConfig(plant.root, roleParams(plant, role), QStringLiteral("svc"), 1));
+        QVERIFY2(grantedRequestPlant(plant, role, &why), qPrintable(why));
         QProcess server;
         startServer(server, plant.root);
         QVERIFY(server.waitForStarted());
@@ -420,10 +426,7 @@ private Q_SLOTS:
             dropRole(role);
         });
         QVERIFY2(makePostgresPlant(plant, QStringLiteral("leftnodelete"), &why), qPrintable(why));
-        QVERIFY2(addRequestTask(plant, &why) && addRequest(plant, 1, 1, &why) && makeRunTable(plant, &why),
-                 qPrintable(why));
-        QVERIFY2(grantPlant(plant, role, QStringLiteral("SELECT, INSERT, DELETE"), &why), qPrintable(why));
-        QVERIFY(writeConfig(plant.root, roleParams(plant, role), QStringLiteral("svc"), 1));
+        QVERIFY2(grantedRequestPlant(plant, role, &why), qPrintable(why));
         {
             QProcess server;
             startServer(server, plant.root);

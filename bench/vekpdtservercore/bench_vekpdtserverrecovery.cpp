@@ -5,7 +5,12 @@
 // table holds a row for each run beside other services' rows. Only
 // recoverLeftRuns() is timed; writing the ledgers is not.
 //
-//   bench_vekpdtserverrecovery [keep|giveback] [N]     (keep, 100000)
+//   bench_vekpdtserverrecovery [keep|giveback|orphans] [N]     (keep, 100000)
+//
+// "orphans": the N rows of this service have no ledgers at all (the
+// temporary folder did not outlive a killed service): the start reads them,
+// names the first few and counts the rest, and keeps every request taken.
+// It also says how much the process's peak memory grew in the recovery.
 //
 // The ledgers carry every note either version of the service reads (the
 // commit note of the earlier one, the run row's flag of this one), so the
@@ -33,6 +38,19 @@ bool run(QSqlDatabase &ioDb, const QString &iSql)
 
 QString runId(int iRun) { return QStringLiteral("0b7e5d6c-1111-4222-8333-%1").arg(iRun, 12, 10, QLatin1Char('0')); }
 
+// A "Vm…:" line of /proc/self/status, in KiB; -1 where there is none.
+qint64 statusKiB(const char *iField)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(iField))
+            return line.mid(int(qstrlen(iField))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -40,6 +58,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const bool giveBack = app.arguments().value(1) == QLatin1String("giveback");
+    const bool orphans = app.arguments().value(1) == QLatin1String("orphans");
     const int runs = app.arguments().size() > 2 ? app.arguments().at(2).toInt() : 100000;
     VekPdtServerCore *core = VekPdtServerCore::instance();
     const QString root = core->appRootPath();
@@ -91,7 +110,7 @@ int main(int argc, char *argv[])
     }
     QSqlDatabase::removeDatabase(QStringLiteral("setup"));
     // Processes and groups that do not exist (beyond any pid the system hands out).
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; !orphans && i < runs; ++i) {
         const QString record = tmp + QLatin1Char('/') + runId(i) + QStringLiteral(".run");
         QFile file(record);
         file.open(QIODevice::WriteOnly);
@@ -126,10 +145,17 @@ int main(int argc, char *argv[])
     // The log says one line for each run: at level 0 only its errors.
     core->setDebugLevel(0);
 
+    // The peak from here on (the set-up above is not the service's).
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+    clearRefs.close();
+    const qint64 rssBefore = statusKiB("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     core->recoverLeftRuns();
     const double took = timer.elapsed() / 1000.0;
+    const qint64 peakAfter = statusKiB("VmHWM:");
 
     int open = 0;
     int rows = 0;
@@ -147,9 +173,15 @@ int main(int argc, char *argv[])
     const int left = QDir(tmp).entryList(QDir::Files).size();
     if (store != root)
         QDir(store).removeRecursively();
-    out << "recovery of " << runs << " left runs (" << (giveBack ? "stopped, given back" : "ended by themselves, kept")
+    out << "recovery of " << runs << " left runs ("
+        << (orphans    ? "without records, named and kept"
+            : giveBack ? "stopped, given back"
+                       : "ended by themselves, kept")
         << ") on " << QThread::idealThreadCount() << " cores: " << QString::number(took, 'f', 2) << " s, "
         << QString::number(took * 1e6 / runs, 'f', 1) << " us a run; requests open: " << open
-        << ", run table rows left: " << rows << ", files left: " << left << "\n";
+        << ", run table rows left: " << rows << ", files left: " << left << "; peak memory grew by "
+        << (peakAfter - rssBefore) / 1024 << " MiB\n";
+    if (orphans)
+        return left == 0 && open == 0 && rows == 2 * runs ? 0 : 1;
     return left == 0 && open == (giveBack ? runs : 0) ? 0 : 1;
 }

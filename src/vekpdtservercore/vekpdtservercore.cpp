@@ -113,6 +113,9 @@ const int kKeptRowsDelayMs = 1000;
 // together, and then how long after SIGKILL.
 const int kLeftRunTermMs = 5000;
 const int kLeftRunKillMs = 2000;
+// How many requests a start names one by one that stay taken because their
+// runs' records are gone or cannot be read; the rest it counts in one line.
+const int kNamedRequests = 20;
 
 // The service's record of one run, beside the run's generated files.
 const char kRunRecordSuffix[] = ".run";
@@ -295,8 +298,12 @@ void VekPdtServerCorePrivate::dropCrontab()
         return;
     // A tick already queued must not reach the dispatcher with the next task table.
     QObject::disconnect(crontab, nullptr, q, nullptr);
-    if (VekPdtServerUtil::isStopRequested())
+    if (VekPdtServerUtil::isStopRequested()) {
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+        takeInEndsFirst();
+#endif
         leaveUnstartedRuns();
+    }
     crontab->retire();
     crontab->quit();
     crontab->wait();
@@ -305,28 +312,50 @@ void VekPdtServerCorePrivate::dropCrontab()
     crontab = nullptr;
 }
 
+bool VekPdtServerCorePrivate::settleCalendarRun(VekPdtServerProcess *iRun, bool iEnded)
+{
+    const auto it = calendarRuns.find(iRun);
+    if (it == calendarRuns.end())
+        return true;
+    // Each flag is set before the run's thread ends, and none is undone
+    // once the stop was asked for.
+    const bool stopped = iRun->isStoppedBeforeStart();
+    if (!stopped && !iEnded && !iRun->isProgramStarted())
+        return false;
+    const QDateTime time = it.value();
+    calendarRuns.erase(it);
+    // A run whose program failed to start for a reason of its own is named
+    // by its own line, and is not run again.
+    if (!stopped)
+        return true;
+    const int taskId = iRun->processArgv().value(QStringLiteral("task_id")).toInt();
+    if (crontab) {
+        crontab->leaveToNextStart(taskId, time);
+    } else {
+        VEK_LOG(QStringLiteral("task %1 did not run for its calendar time %2: the service stops, and its schedule "
+                               "is gone; the next start does not run it")
+                        .arg(taskId)
+                        .arg(time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+                "error", 0);
+    }
+    return true;
+}
+
 void VekPdtServerCorePrivate::leaveUnstartedRuns()
 {
     // Once the stop is asked for, a run handed out either has started its
     // program or never will: the start sees the stop and gives up, at once
-    // unless a keeper is slow to answer. Those that did not start leave
-    // their calendar times to the next start; one still undecided after the
-    // bound counts as started, so that no time fires twice.
+    // unless a keeper is slow to answer. The runs whose ends came first
+    // were settled as they ended; the rest are settled here. One still
+    // undecided after the bound counts as started, so that no time fires
+    // twice.
     const int boundMs = 2000;
     const QDeadlineTimer bound(boundMs);
     for (;;) {
         VekPdtServerProcess *undecided = nullptr;
-        for (auto it = calendarRuns.begin(); it != calendarRuns.end();) {
-            VekPdtServerProcess *run = it.key();
-            if (run->isProgramStarted()) {
-                it = calendarRuns.erase(it);
-            } else if (run->isFinished()) {
-                crontab->leaveToNextStart(run->processArgv().value(QStringLiteral("task_id")).toInt(), it.value());
-                it = calendarRuns.erase(it);
-            } else {
+        for (VekPdtServerProcess *run : calendarRuns.keys()) {
+            if (!settleCalendarRun(run, run->isFinished()))
                 undecided = run;
-                ++it;
-            }
         }
         if (!undecided)
             return;
@@ -335,8 +364,6 @@ void VekPdtServerCorePrivate::leaveUnstartedRuns()
         undecided->wait(QDeadlineTimer(qMin<qint64>(10, bound.remainingTime())));
     }
     for (auto it = calendarRuns.cbegin(); it != calendarRuns.cend(); ++it) {
-        if (it.key()->isProgramStarted())
-            continue;
         VEK_LOG(QStringLiteral("task %1 may not run for its calendar time %2: its run had not started its program %3 "
                                "s into the stop; counted as started, the next start does not run it")
                         .arg(it.key()->processArgv().value(QStringLiteral("task_id")).toString(),
@@ -344,7 +371,45 @@ void VekPdtServerCorePrivate::leaveUnstartedRuns()
                              QString::number(boundMs / 1000)),
                 "error", 0);
     }
+    // Named: their ends settle nothing more.
+    calendarRuns.clear();
 }
+
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+void VekPdtServerCorePrivate::stopAtRun()
+{
+    // VEK_PDTSERVER_STOP_AT_RUN=N: the service is signalled to stop as it
+    // hands out its N-th run of a calendar time, once the runs handed out
+    // before have started their programs or ended: that run, and no other,
+    // is one the stop keeps from starting.
+    static int handedOut = 0;
+    if (++handedOut != qEnvironmentVariableIntValue("VEK_PDTSERVER_STOP_AT_RUN"))
+        return;
+    const QDeadlineTimer bound(10000);
+    for (VekPdtServerProcess *run : calendarRuns.keys()) {
+        // Its program may go on for long: looked at every 10 ms.
+        while (!run->isProgramStarted() && !run->isFinished() && !bound.hasExpired())
+            run->wait(QDeadlineTimer(qMin<qint64>(10, bound.remainingTime())));
+    }
+    ::raise(SIGTERM);
+}
+
+void VekPdtServerCorePrivate::takeInEndsFirst()
+{
+    Q_Q(VekPdtServerCore);
+    // VEK_PDTSERVER_ENDS_FIRST: the ends of the runs that did not start
+    // reach the bookkeeping before the stop hands its runs over, the order
+    // a loaded host may take.
+    if (!qEnvironmentVariableIsSet("VEK_PDTSERVER_ENDS_FIRST"))
+        return;
+    const QDeadlineTimer bound(10000);
+    for (auto it = calendarRuns.cbegin(); it != calendarRuns.cend(); ++it) {
+        if (!it.key()->isProgramStarted())
+            it.key()->wait(bound);
+    }
+    QCoreApplication::sendPostedEvents(q, QEvent::MetaCall);
+}
+#endif
 
 QVariantMap VekPdtServerCorePrivate::baseProcessArgv(const QVariantMap &iTask)
 {
@@ -439,21 +504,43 @@ void VekPdtServerCorePrivate::dropPreparedRun(VekPdtServerProcess *iProcess)
 
 bool VekPdtServerCorePrivate::ensureRunTable(bool iLog)
 {
+    using State = VekPdtServerRunTable::State;
     const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
     boundStatements(database);
-    bool created = false;
-    QString error;
-    runTableReady = VekPdtServerRunTable::ensure(database, &created, &error);
-    runTableMadeNow = runTableMadeNow || created;
-    if (created) {
+    const VekPdtServerRunTable::Check check = VekPdtServerRunTable::ensure(database);
+    runTableReady = check.state == State::Ready;
+    runTableReadable = runTableReady || (check.state == State::Denied && check.error.isEmpty());
+    runTableMadeNow = runTableMadeNow || check.created;
+    if (check.created)
         VEK_LOG(QStringLiteral("run table [%1] made").arg(VekPdtServerRunTable::name()), "info", 1);
-    } else if (!runTableReady && iLog) {
-        VEK_LOG(QStringLiteral("run table [%1] can be neither found nor made: %2; no tooling request is claimed "
-                               "until it can be")
-                        .arg(VekPdtServerRunTable::name(), error),
-                "error", 0);
+    if (runTableReady || !iLog)
+        return runTableReady;
+    const QString table = VekPdtServerRunTable::name();
+    const QString grants = VekPdtServerRunTable::privileges().join(QStringLiteral(", "));
+    QString line;
+    switch (check.state) {
+    case State::Missing:
+        line = QStringLiteral("run table [%1] cannot be found, and making it failed: %2 (reading it: %3); no tooling "
+                              "request is claimed until it is there: make it and grant the service's database user "
+                              "%4 on it")
+                       .arg(table, check.error.simplified(), check.readError.simplified(), grants);
+        break;
+    case State::Denied:
+        line = QStringLiteral("run table [%1] is there, but the service's database user lacks %2 on it%3; no tooling "
+                              "request is claimed until it has them: grant it %4 on it")
+                       .arg(table, check.lacking.join(QStringLiteral(", ")),
+                            check.error.isEmpty() ? QString() : QStringLiteral(": ") + check.error.simplified(),
+                            grants);
+        break;
+    case State::Unreadable:
+    case State::Ready:
+        line = QStringLiteral("run table [%1] is there, but cannot be read now: %2; no tooling request is claimed "
+                              "until it can be (the service's database user needs %3 on it)")
+                       .arg(table, check.error.simplified(), grants);
+        break;
     }
-    return runTableReady;
+    VEK_LOG(line + QStringLiteral(" (docs/service.md, \"The run ledger and the recovery table\")"), "error", 0);
+    return false;
 }
 
 bool VekPdtServerCorePrivate::mayClaim(int iTaskId)
@@ -462,7 +549,7 @@ bool VekPdtServerCorePrivate::mayClaim(int iTaskId)
         return true;
     // Tried again every few seconds, not at every tick of every task.
     if (!runTableRetry.hasExpired()) {
-        VEK_LOG(QStringLiteral("task %1 claims nothing: the run table is missing").arg(iTaskId), "debug", 5);
+        VEK_LOG(QStringLiteral("task %1 claims nothing: the run table cannot be used yet").arg(iTaskId), "debug", 5);
         return false;
     }
     runTableRetry = QDeadlineTimer(kGiveBackRetryMs);
@@ -488,8 +575,12 @@ void VekPdtServerCorePrivate::startProcess(VekPdtServerProcess *iProcess)
     // A run of a calendar time: a stop that keeps it from starting leaves
     // the time to the next start.
     const QDateTime calendarTime = crontab ? crontab->firingTime() : QDateTime();
-    if (calendarTime.isValid())
+    if (calendarTime.isValid()) {
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+        stopAtRun();
+#endif
         calendarRuns.insert(process, calendarTime);
+    }
     // On the run's own thread, as it ends: a stop that waits for the runs
     // learns of each end at once.
     QObject::connect(
@@ -841,7 +932,7 @@ QString VekPdtServerCorePrivate::claimLockClause(const QSqlDatabase &iDatabase)
 void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
 {
     runningProcesses.remove(iProcess);
-    calendarRuns.remove(iProcess);
+    settleCalendarRun(iProcess, true);
     {
         QMutexLocker locker(&endedMutex);
         endedRuns.remove(iProcess);
@@ -1565,8 +1656,14 @@ QList<VekPdtServerProcess *> VekPdtServerCorePrivate::claimRuns(int iTaskId, con
             runs << run;
             rows.append({runLedgers.value(run)->runId(), requestIdText(claimedRequest(argv), database)});
         }
-        if (failure.isEmpty() && !rows.isEmpty())
+        if (failure.isEmpty() && !rows.isEmpty()) {
             query.execSql(VekPdtServerRunTable::insertStatement(database, rows, q->serviceName()));
+            // Refused by the run table (dropped, or its grants revoked, while
+            // the service ran): the next claim looks at the table first, and
+            // the log says what it found.
+            if (query.lastError().isValid())
+                runTableReady = false;
+        }
     }
     if (!runs.isEmpty())
         VEK_CRASH_POINT("service-claim-prepared");
@@ -1662,11 +1759,18 @@ void VekPdtServerCore::recoverLeftRuns()
     // The rows of the requests that stay taken, in few statements.
     d->flushKeptRows(kLockWaitMs);
     d->stopDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    if (d->unreadableRecords > kNamedRequests)
+        VEK_LOG(QStringLiteral("%1 more tooling requests stay taken: the records of their runs in [%2] cannot be read "
+                               "(%3 named above)")
+                        .arg(d->unreadableRecords - kNamedRequests)
+                        .arg(appTempPath())
+                        .arg(kNamedRequests),
+                "error", 0);
+    d->removeOrphanMarks();
+    d->nameUnrecordedRequests();
     // The tasks are loaded next, with the usual bounds, not with what was
     // left of this one.
-    if (!left.isEmpty())
-        d->boundStatements(TSqlConnectionPoolV2::instance()->getSqlDatabase(QString()));
-    d->removeOrphanMarks();
+    d->boundStatements(TSqlConnectionPoolV2::instance()->getSqlDatabase(QString()));
 }
 
 QList<VekPdtServerCorePrivate::LeftRun> VekPdtServerCorePrivate::findLeftRuns()
@@ -1700,6 +1804,14 @@ QList<VekPdtServerCorePrivate::LeftRun> VekPdtServerCorePrivate::findLeftRuns()
         run.ledger->adopt(record, content);
         run.taskId = content.value(QStringLiteral("task_id")).toInt();
         run.requestId = content.value(QStringLiteral("request_id"));
+        // Every record the service writes holds its task: one that holds
+        // nothing cannot be read, which is not the same as a record that
+        // is gone; the run table says whether it was a request's.
+        if (content.isEmpty()) {
+            QFile file(folder.filePath(name));
+            run.unreadable
+                    = file.open(QIODevice::ReadOnly) ? QStringLiteral("it holds no run record") : file.errorString();
+        }
         VEK_LOG(QStringLiteral("run of task %1 left by a stopped service (%2): cleaning up").arg(run.taskId).arg(name),
                 "info", 1);
         watchLeftRun(run);
@@ -1832,38 +1944,52 @@ void VekPdtServerCorePrivate::endLeftRuns(QList<LeftRun> &ioLeft)
 }
 #endif
 
+bool VekPdtServerCorePrivate::asksRunTable(LeftRun &ioRun) const
+{
+    using Row = VekPdtServerRunLedger::Row;
+    const VekPdtServerRunLedger::Mark &mark = ioRun.mark;
+    // A table made at this start lost the rows of the runs before it.
+    const bool askable = !runTableMadeNow && VekPdtServerRunTable::isRunId(ioRun.ledger->runId());
+    // A record that cannot be read: its row says whether it was a request's.
+    if (!ioRun.unreadable.isEmpty() && askable) {
+        ioRun.tableRow = Row::Unreadable;
+        return true;
+    }
+    if (!ioRun.requestId.isValid() || mark.giveBack == VekPdtServerRunLedger::GiveBack::Settled)
+        return false;
+    if (!ioRun.ledger->hasRunRow()) {
+        // An earlier version's record: its notes say whether the claim
+        // committed (no program starts before), unless a give-back was
+        // under way, whose end no row tells.
+        const bool committed = mark.claimNoted || mark.group > 0 || mark.released
+                               || mark.end != VekPdtServerRunLedger::End::None
+                               || mark.giveBack == VekPdtServerRunLedger::GiveBack::Owed
+                               || ioRun.ledger->record().contains(QStringLiteral("give_back"));
+        ioRun.tableRow
+                = committed && mark.giveBack != VekPdtServerRunLedger::GiveBack::InFlight ? Row::Present : Row::Unknown;
+        return false;
+    }
+    ioRun.tableRow = askable ? Row::Unreadable : Row::Unknown;
+    return askable;
+}
+
 void VekPdtServerCorePrivate::readLeftRows(QList<LeftRun> &ioLeft)
 {
     using Row = VekPdtServerRunLedger::Row;
     QStringList ids;
     for (LeftRun &run : ioLeft) {
-        const VekPdtServerRunLedger::Mark &mark = run.mark;
-        if (!run.requestId.isValid() || mark.giveBack == VekPdtServerRunLedger::GiveBack::Settled)
-            continue;
-        if (!run.ledger->hasRunRow()) {
-            // An earlier version's record: its notes say whether the claim
-            // committed (no program starts before), unless a give-back was
-            // under way, whose end no row tells.
-            const bool committed = mark.claimNoted || mark.group > 0 || mark.released
-                                   || mark.end != VekPdtServerRunLedger::End::None
-                                   || mark.giveBack == VekPdtServerRunLedger::GiveBack::Owed
-                                   || run.ledger->record().contains(QStringLiteral("give_back"));
-            run.tableRow = committed && mark.giveBack != VekPdtServerRunLedger::GiveBack::InFlight ? Row::Present
-                                                                                                   : Row::Unknown;
-            continue;
-        }
-        // A table made at this start lost the rows of the runs before it.
-        if (runTableMadeNow || !VekPdtServerRunTable::isRunId(run.ledger->runId())) {
-            run.tableRow = Row::Unknown;
-            continue;
-        }
-        run.tableRow = Row::Unreadable;
-        ids << run.ledger->runId();
+        if (asksRunTable(run))
+            ids << run.ledger->runId();
     }
     if (ids.isEmpty())
         return;
-    if (!runTableReady && !ensureRunTable(true))
-        return;
+    // Read is all this needs: a privilege the give-backs lack fails them,
+    // and they are tried again while the service runs.
+    if (!runTableReadable) {
+        ensureRunTable(true);
+        if (!runTableReadable)
+            return;
+    }
     const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
     boundStatements(database);
     QSet<QString> present;
@@ -1874,9 +2000,22 @@ void VekPdtServerCorePrivate::readLeftRows(QList<LeftRun> &ioLeft)
                 "error", 0);
         return;
     }
+    QStringList unreadable;
     for (LeftRun &run : ioLeft) {
         if (run.tableRow == Row::Unreadable)
             run.tableRow = present.contains(run.ledger->runId().toLower()) ? Row::Present : Row::Absent;
+        if (run.tableRow == Row::Present && !run.unreadable.isEmpty())
+            unreadable << run.ledger->runId();
+    }
+    // The requests of the runs whose records cannot be read, from their rows.
+    QHash<QString, QString> requests;
+    if (!unreadable.isEmpty() && !VekPdtServerRunTable::requests(database, unreadable, &requests, &error))
+        VEK_LOG(QStringLiteral("read the requests of unreadable run records from %1 failed: %2")
+                        .arg(VekPdtServerRunTable::name(), error.simplified()),
+                "error", 0);
+    for (LeftRun &run : ioLeft) {
+        if (!run.unreadable.isEmpty() && requests.contains(run.ledger->runId().toLower()))
+            run.requestId = requests.value(run.ledger->runId().toLower());
     }
 }
 
@@ -1909,6 +2048,24 @@ void VekPdtServerCorePrivate::settleLeftRun(LeftRun &ioRun)
 {
     using A = VekPdtServerRunLedger::Action;
     Q_Q(VekPdtServerCore);
+    // A record that cannot be read, of a run whose row the run table holds
+    // (or may hold): its request is taken, and nothing tells how the run
+    // went. The record stays for a later start that can read it.
+    if (!ioRun.unreadable.isEmpty()
+        && (ioRun.tableRow == VekPdtServerRunLedger::Row::Present
+            || ioRun.tableRow == VekPdtServerRunLedger::Row::Unreadable)) {
+        if (++unreadableRecords <= kNamedRequests)
+            VEK_LOG(QStringLiteral("tooling request %1 stays taken: the record of its run [%2] cannot be read (%3), "
+                                   "and %4 %5; record and end mark stay for a start that can read them")
+                            .arg(ioRun.requestId.isValid() ? VekPdtServerUtil::printableName(ioRun.requestId.toString())
+                                                           : QStringLiteral("(unknown)"),
+                                 ioRun.ledger->recordPath(), ioRun.unreadable, VekPdtServerRunTable::name(),
+                                 ioRun.tableRow == VekPdtServerRunLedger::Row::Present
+                                         ? QStringLiteral("holds the run's row")
+                                         : QStringLiteral("cannot be read now")),
+                    "error", 0);
+        return;
+    }
     const VekPdtServerRunLedger::Observation seen = observeLeftRun(ioRun);
     A action = decideRun(seen, ioRun.ledger, ioRun.taskId);
     const QString folder = QFileInfo(q->appTempPath()).absoluteFilePath();
@@ -1953,6 +2110,82 @@ void VekPdtServerCorePrivate::removeOrphanMarks()
         if (!QFileInfo::exists(record) && !QFileInfo::exists(record + QStringLiteral(".new")))
             QFile::remove(folder.filePath(name));
     }
+}
+
+void VekPdtServerCorePrivate::nameUnrecordedRequests()
+{
+    Q_Q(VekPdtServerCore);
+    // A table made at this start holds no earlier rows; one that cannot be
+    // read was named as such.
+    if (runTableMadeNow || !runTableReadable || VekPdtServerUtil::isStopRequested())
+        return;
+    const QString folder = q->appTempPath();
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir() || !folderInfo.isReadable() || !folderInfo.isExecutable()) {
+        VEK_LOG(QStringLiteral("[%1] cannot be listed: tooling requests whose runs lost their records are not looked "
+                               "for")
+                        .arg(folder),
+                "error", 0);
+        return;
+    }
+    // Every record in the folder counts, those of live services on this
+    // root and those this start could not read included: only a run
+    // without any has lost it.
+    const auto records = [folder]() {
+        QSet<QString> ids;
+        const QString suffix = QLatin1String(kRunRecordSuffix);
+        for (const QString &name : QDir(folder).entryList(
+                     {QStringLiteral("*") + suffix, QStringLiteral("*") + suffix + QStringLiteral(".new")},
+                     QDir::Files | QDir::Hidden))
+            ids.insert(name.left(name.indexOf(suffix)).toLower());
+        return ids;
+    };
+    // Its own bound, as the left runs' statements had theirs.
+    stopDeadline = QDeadlineTimer(kLockWaitMs);
+    const QSqlDatabase database = TSqlConnectionPoolV2::instance()->getSqlDatabase(QString());
+    boundStatements(database);
+    QList<VekPdtServerRunTable::Row> first;
+    int count = 0;
+    QString error;
+    const bool read = VekPdtServerRunTable::unrecorded(database, q->serviceName(), records, kNamedRequests, &first,
+                                                       &count, &error);
+    stopDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    const QString table = VekPdtServerRunTable::name();
+    if (!read) {
+        VEK_LOG(QStringLiteral("look in %1 for tooling requests whose runs lost their records failed: %2; a later "
+                               "start looks again")
+                        .arg(table, error.simplified()),
+                "error", 0);
+        return;
+    }
+    using VekPdtServerUtil::printableName;
+    for (const VekPdtServerRunTable::Row &row : qAsConst(first)) {
+        VEK_LOG(QStringLiteral("tooling request %1 stays taken: its run [%2], claimed %3, holds a row in %4 but has "
+                               "no record in [%5]")
+                        .arg(printableName(row.requestId), printableName(row.runId),
+                             row.claimedAt.isEmpty() ? QStringLiteral("at a time not noted")
+                                                     : printableName(row.claimedAt),
+                             table, folder),
+                "error", 0);
+    }
+    if (count == 0)
+        return;
+    const QString service = printableName(q->serviceName());
+    VEK_LOG(QStringLiteral("tooling requests of service [%1] that stay taken without a run record: %2 (%3): [%4] was "
+                           "lost or cleared while their runs went (it must outlast the service), or a service of the "
+                           "same name on another root holds them. Whether such a run still goes, or did its work, "
+                           "its record alone could tell, so none is given back. For each: make sure its run is over "
+                           "and whether its work was done, set its service_flag to 1 to have it run again (or leave "
+                           "it taken), and remove its row (DELETE FROM %5 WHERE run_id = '<its run>'); "
+                           "docs/service.md, \"The run ledger and the recovery table\"")
+                    .arg(service, QString::number(count),
+                         count > first.size()
+                                 ? QStringLiteral("the first %1 named above; SELECT run_id, request_id, claimed_at "
+                                                  "FROM %2 WHERE service_name = '%3' lists the rows")
+                                           .arg(QString::number(first.size()), table, service)
+                                 : QStringLiteral("named above"),
+                         folder, table),
+            "error", 0);
 }
 
 void VekPdtServerCore::onProcessFinished()
@@ -2035,11 +2268,16 @@ VekPdtServerCore::~VekPdtServerCore()
         delete d->crontab;
         d->crontab = nullptr;
     }
+    // The quit tried the rows of the kept runs while everything was alive;
+    // what failed then stays with its ledger for the next start: at the
+    // process's exit the connection pool and the database drivers may be
+    // gone already.
+    const bool quitBefore = d->runsAwaited;
     waitRunningProcesses();
     // A host that quit no application: the rows of the kept runs go while
     // the database drivers are still there; else they stay with their
     // ledgers, and the next start removes them.
-    if (!d->keptLedgers.isEmpty() && QCoreApplication::instance())
+    if (!quitBefore && !d->keptLedgers.isEmpty() && QCoreApplication::instance())
         d->flushKeptRows(kLockWaitMs);
     // A thread that would not end must not be destroyed while it runs.
     for (auto it = d->runningProcesses.cbegin(); it != d->runningProcesses.cend(); ++it) {

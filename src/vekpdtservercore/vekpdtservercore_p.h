@@ -55,11 +55,13 @@ public:
     QStringList selectClaimIds(TSqlQueryV2 &ioQuery, const QString &iFilter, int iLimit);
     //! Prepares and starts the one run of a "crontab" task.
     void startCrontabRun(int iTaskId, const QVariantMap &iBase, bool iLinkCam);
-    //! Makes sure the run table is there (made when missing); false, logged
-    //! when iLog, when it is not.
+    //! Makes sure the run table is there (made when missing) and may be
+    //! read and written; false, logged when iLog with the error that
+    //! applies and where to look, when it is not.
     bool ensureRunTable(bool iLog);
     //! Whether task iTaskId may claim now: not while the run table is
-    //! missing (tried again every few seconds, and said in the log).
+    //! missing or may not be used (tried again every few seconds, and said
+    //! in the log).
     bool mayClaim(int iTaskId);
     //! iRequestId as a literal of iDatabase's dialect.
     static QString requestIdText(const QVariant &iRequestId, const QSqlDatabase &iDatabase);
@@ -149,6 +151,8 @@ public:
         VekPdtServerRunLedger::Mark mark;
         //! The mark read when it was found is what it says for good.
         bool markFinal = false;
+        //! Why its record cannot be read; empty when it was read.
+        QString unreadable;
     };
     //! The runs of services that are gone, from their ledgers.
     QList<LeftRun> findLeftRuns();
@@ -159,6 +163,9 @@ public:
     //! Ends the left runs still going, all together: their keepers are
     //! continued and asked to stop, their groups get SIGTERM, then SIGKILL.
     void endLeftRuns(QList<LeftRun> &ioLeft);
+    //! Whether a left run's row is to be read from the run table; sets what
+    //! is known of it without (its mark read before).
+    bool asksRunTable(LeftRun &ioRun) const;
     //! Reads the rows of the left runs in the run table, in few statements
     //! (their marks read before).
     void readLeftRows(QList<LeftRun> &ioLeft);
@@ -168,6 +175,12 @@ public:
     void settleLeftRun(LeftRun &ioRun);
     //! End marks whose records are gone.
     void removeOrphanMarks();
+    //! Names, once at the start, the requests whose run's row in the run
+    //! table names this service but whose run has no record in the folder
+    //! (it was lost with the folder): they stay taken.
+    void nameUnrecordedRequests();
+    //! Left runs whose records cannot be read, named at this start.
+    int unreadableRecords = 0;
 
     QString tempPath;
     QVariantMap config;
@@ -212,9 +225,11 @@ public:
     //! Runs whose requests stay taken, whose rows are still in the run table.
     QList<Ledger> keptLedgers;
     QTimer *keptTimer = nullptr;
-    //! Whether the run table is there; when it was made at this start (the
-    //! rows of earlier runs are then gone); when to try again to make it.
+    //! Whether the run table is there and may be used; whether its rows may
+    //! be read; when it was made at this start (the rows of earlier runs are
+    //! then gone); when to try again to make it.
     bool runTableReady = false;
+    bool runTableReadable = false;
     bool runTableMadeNow = false;
     QDeadlineTimer runTableRetry {0};
     //! Set once the stop waited for the runs: it does so once.
@@ -232,12 +247,25 @@ public:
     QDateTime startedAt;
     //! setStartedAt().
     QDateTime hostStartedAt;
-    //! The runs of calendar times, each with its time, until they end.
+    //! The runs of calendar times, each with its time, until it is known
+    //! whether their programs started.
     QHash<VekPdtServerProcess *, QDateTime> calendarRuns;
+    //! The one rule for the time of a calendar run, whichever comes first,
+    //! its end (iEnded: its thread has ended) or the stop's hand-over: once
+    //! its program started, or never will, the run is forgotten here, and a
+    //! run the stop kept from starting leaves its time to the next start.
+    //! False while the run is still undecided.
+    bool settleCalendarRun(VekPdtServerProcess *iRun, bool iEnded);
     //! At a stop, before the schedule retires: waits, within a bound, until
-    //! every run of a calendar time has started its program or ended, and
-    //! leaves the time of each that did not start to the next start.
+    //! every run of a calendar time has started its program or not, and
+    //! settles each; one still undecided then is named and counted as
+    //! started.
     void leaveUnstartedRuns();
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+    //! The test-only builds' stop points (their environment names them).
+    void stopAtRun();
+    void takeInEndsFirst();
+#endif
     VekPdtServerCore *q_ptr;
 };
 

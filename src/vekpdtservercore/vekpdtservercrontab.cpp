@@ -253,7 +253,9 @@ void VekPdtServerCrontabPrivate::leave(int iTaskId, qint64 iTimeMs)
     QString next;
     // A warning while the next start still owes it; an error where it is lost.
     bool lost = true;
-    if (!note.isOpen()) {
+    if (retired) {
+        next = QStringLiteral("the schedule's memory was closed already, and the next start does not run it");
+    } else if (!note.isOpen()) {
         next = QStringLiteral("the schedule keeps no memory, and the next start does not run it");
     } else if (owed.contains({iTimeMs, iTaskId})) {
         // Left already (by another of its runs, or as owed since the start).
@@ -288,6 +290,51 @@ void VekPdtServerCrontabPrivate::logLost(const QString &iWhy)
                              iWhy),
                 "error", 0);
     }
+}
+
+bool VekPdtServerCrontabPrivate::isStopping() const { return stopping && stopping(); }
+
+void VekPdtServerCrontabPrivate::dropUnclaimed()
+{
+    // Every trigger is registered by now: a run the stopped service left
+    // that none has claimed is for a time its task no longer has.
+    if (unclaimed.isEmpty())
+        return;
+    for (const VekPdtServerCrontabNote::Left &left : qAsConst(unclaimed)) {
+        VEK_LOG(QStringLiteral("task %1 does not run for its calendar time %2, which the stopped service left to "
+                               "this start: the task no longer has that time")
+                        .arg(left.taskId)
+                        .arg(QDateTime::fromMSecsSinceEpoch(left.timeMs)
+                                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+                "warn", 0);
+    }
+    unclaimed.clear();
+}
+
+void VekPdtServerCrontabPrivate::noteBeforeFiring(int iTaskId, qint64 iTimeMs, qint64 iNowMs, bool iNoted)
+{
+    // Noted before the first calendar time fires: a service killed while
+    // its runs start does not leave it owed to the next start (as a timer
+    // stamps a job as run when it starts it). A run owed is no longer owed
+    // once it fires.
+    const int owedAt = owed.isEmpty() ? -1 : owed.indexOf({iTimeMs, iTaskId});
+    if (owedAt >= 0)
+        owed.remove(owedAt);
+    if (!iNoted || owedAt >= 0)
+        noteConsidered(iNowMs, true);
+}
+
+bool VekPdtServerCrontabPrivate::fire(CrontabTask &ioTask, qint64 iTimeMs)
+{
+    Q_Q(VekPdtServerCrontab);
+    ioTask.armed = false;
+    // Copies: the receiver may change the list, and ioTask with it.
+    const int taskId = ioTask.taskId;
+    const QVariant data = ioTask.data;
+    firingMs = iTimeMs;
+    Q_EMIT q->taskTriggered(taskId, data);
+    firingMs = 0;
+    return !retired;
 }
 
 qint64 VekPdtServerCrontabPrivate::nowMonotonicMs() const
@@ -500,7 +547,7 @@ QDateTime VekPdtServerCrontab::firingTime() const
 
 void VekPdtServerCrontab::leaveToNextStart(int iTaskId, const QDateTime &iTime)
 {
-    if (d->retired || !iTime.isValid())
+    if (!iTime.isValid())
         return;
     d->leave(iTaskId, iTime.toMSecsSinceEpoch());
     d->noteOwed();
@@ -655,21 +702,9 @@ void VekPdtServerCrontab::onTimerTimeout()
     // tick; the due triggers' next runs are computed from them.
     d->tickPending.storeRelease(0);
     // A stopping service starts no run: what comes now is the next start's.
-    if (d->retired || (d->stopping && d->stopping()))
+    if (d->retired || d->isStopping())
         return;
-    // Every trigger is registered by now: a run the stopped service left
-    // that none has claimed is for a time its task no longer has.
-    if (!d->unclaimed.isEmpty()) {
-        for (const VekPdtServerCrontabNote::Left &left : qAsConst(d->unclaimed)) {
-            VEK_LOG(QStringLiteral("task %1 does not run for its calendar time %2, which the stopped service left to "
-                                   "this start: the task no longer has that time")
-                            .arg(left.taskId)
-                            .arg(QDateTime::fromMSecsSinceEpoch(left.timeMs)
-                                         .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
-                    "warn", 0);
-        }
-        d->unclaimed.clear();
-    }
+    d->dropUnclaimed();
     const qint64 nowMs = d->nowUtcMs();
     const qint64 nowMonotonicMs = d->nowMonotonicMs();
     // A copy: a receiver that registers triggers may move the shared one on.
@@ -687,41 +722,24 @@ void VekPdtServerCrontab::onTimerTimeout()
         // Asked before each trigger: a stop whose signal comes while this
         // tick starts runs leaves the times it has not fired yet to the next
         // start (those it has not noted yet are the next start's anyway).
-        stopped = stopped || (d->stopping && d->stopping());
+        stopped = stopped || d->isStopping();
         if (stopped) {
             if (noted && calendarKind && fires)
                 d->leave(task.taskId, timeMs);
             continue;
         }
         if (calendarKind) {
-            // Noted before the first calendar time fires: a service killed
-            // while its runs start does not leave it owed to the next start
-            // (as a timer stamps a job as run when it starts it). A run
-            // owed is no longer owed once it fires.
-            const int owedAt = d->owed.isEmpty() ? -1 : d->owed.indexOf({timeMs, task.taskId});
-            if (owedAt >= 0)
-                d->owed.remove(owedAt);
-            if (!noted || owedAt >= 0) {
-                d->noteConsidered(nowMs, true);
-                noted = true;
-            }
+            d->noteBeforeFiring(task.taskId, timeMs, nowMs, noted);
+            noted = true;
         }
         // Its next time is the first one after now: a stall fires a missed
         // time once, and the one just due never again.
         d->computeNextRun(task, nowMs, calendar);
         task.heldMs = 0;
-        if (fires) {
-            task.armed = false;
-            const int taskId = task.taskId;
-            const QVariant data = task.data;
-            d->firingMs = calendarKind ? timeMs : 0;
-            Q_EMIT taskTriggered(taskId, data);
-            d->firingMs = 0;
-            // A receiver that retired the schedule (a stop, a reload) ends
-            // the tick.
-            if (d->retired)
-                return;
-        }
+        // A receiver that retired the schedule (a stop, a reload) ends the
+        // tick.
+        if (fires && !d->fire(task, calendarKind ? timeMs : 0))
+            return;
     }
     if (stopped) {
         if (noted)

@@ -96,7 +96,8 @@ public:
     //! The run of task iTaskId for its calendar time iTime (firingTime() as
     //! it fired) did not start: a stop kept it from starting. The memory
     //! leaves it to the next start, which runs it once when it is a
-    //! restart, and the log says so. Call it before retire(); nothing after.
+    //! restart, and the log says so. Call it before retire(): after it, as
+    //! without a memory, the run is lost, and the log says so as an error.
     void leaveToNextStart(int iTaskId, const QDateTime &iTime);
     //! Ends the schedule: ticks from now on consider nothing, and the
     //! memory is put on the disk and closed. The service calls it as it

@@ -145,6 +145,18 @@ public:
     //! Logs as lost, for iWhy, each run the stopped schedule left to this
     //! start (a start that does not go on from its memory).
     void logLost(const QString &iWhy);
+    //! Whether the service stops (setStopCheck()).
+    bool isStopping() const;
+    //! Logs and forgets the runs the stopped schedule left that no
+    //! registered trigger claimed: their tasks no longer have those times.
+    void dropUnclaimed();
+    //! Before the calendar time iTimeMs of task iTaskId fires at a tick at
+    //! iNowMs: no longer owed, and the memory notes the tick's moment
+    //! unless iNoted says it did already and nothing owed changed.
+    void noteBeforeFiring(int iTaskId, qint64 iTimeMs, qint64 iNowMs, bool iNoted);
+    //! Emits taskTriggered() for ioTask, whose calendar time is iTimeMs (0
+    //! for an interval); false when the receiver retired the schedule.
+    bool fire(CrontabTask &ioTask, qint64 iTimeMs);
     //! Logs that writing the memory failed (once while it keeps failing).
     void noteFailed(bool iFailed, const QString &iReason);
 

@@ -132,7 +132,107 @@ bool makeFolder(const QString &iPath, QString *oReason)
     }
     return true;
 }
+
+// The note's file, owner-only, made when missing (*oMade); never a link,
+// nor a file of someone else's. -1, with oReason, when it cannot be had.
+int openOwnFile(const QString &iPath, bool *oMade, QString *oReason)
+{
+    const QByteArray path = QFile::encodeName(iPath);
+    int file = -1;
+    // A few tries: another process may make or remove it meanwhile.
+    for (int attempt = 0; file < 0 && attempt < 5; ++attempt) {
+        file = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (file < 0 && errno == ENOENT) {
+            file = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            *oMade = file >= 0;
+        }
+        if (file < 0 && errno != EINTR && errno != EEXIST && errno != ENOENT)
+            break;
+    }
+    if (file < 0) {
+        *oReason = errorText(errno);
+        return -1;
+    }
+    struct stat info = {};
+    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        *oReason = QStringLiteral("not a file of this user's");
+        ::close(file);
+        return -1;
+    }
+    if ((info.st_mode & 077) != 0 && ::fchmod(file, 0600) != 0) {
+        *oReason = QStringLiteral("cannot make it owner-only: %1").arg(errorText(errno));
+        ::close(file);
+        return -1;
+    }
+    return file;
+}
+
+// Room for both copies of a note just made, all zero bytes, and its name on
+// the disk with it: a start after a power loss finds an empty note, never a
+// missing one it would take for a first start with a note lost.
+bool makeRoom(int iFile, const QString &iPath, QString *oReason)
+{
+    const char zeros[kSlotSize * kCopies] = {};
+    const int folder = ::open(QFile::encodeName(QFileInfo(iPath).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool written = VekPdtServerUtil::writeAt(iFile, zeros, sizeof(zeros), 0) && ::fdatasync(iFile) == 0
+                         && (folder < 0 || ::fsync(folder) == 0);
+    const int error = errno;
+    if (folder >= 0)
+        ::close(folder);
+    if (!written)
+        *oReason = errorText(error);
+    return written;
+}
+
+// Reads both copies (less when the file is shorter) into oBytes; the number
+// of bytes read, or -1 with oReason.
+int readCopies(int iFile, char *oBytes, QString *oReason)
+{
+    const int capacity = kSlotSize * kCopies;
+    int size = 0;
+    while (size < capacity) {
+        const ssize_t got = ::pread(iFile, oBytes + size, size_t(capacity - size), size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *oReason = errorText(errno);
+            return -1;
+        }
+        if (got == 0)
+            break;
+        size += int(got);
+    }
+    return size;
+}
 #endif
+
+// The newer of the whole copies among iSize bytes of the file in oNewest,
+// and the slot the next note goes to (the other one).
+VekPdtServerCrontabNote::Found newestCopy(const char *iBytes, int iSize, Record *oNewest, int *oNextSlot)
+{
+    bool garbled = false;
+    bool whole = false;
+    for (int slot = 0; slot < kCopies; ++slot) {
+        Record record;
+        switch (readCopy(iBytes + slot * kSlotSize, qBound(0, iSize - slot * kSlotSize, kSlotSize), &record)) {
+        case Copy::Whole:
+            if (!whole || record.writes > oNewest->writes) {
+                whole = true;
+                *oNewest = record;
+                *oNextSlot = 1 - slot;
+            }
+            break;
+        case Copy::Garbled:
+            garbled = true;
+            break;
+        case Copy::Empty:
+            break;
+        }
+    }
+    using Found = VekPdtServerCrontabNote::Found;
+    return whole ? Found::Moment : garbled ? Found::Garbled : Found::Nothing;
+}
 
 } // namespace
 
@@ -160,94 +260,23 @@ VekPdtServerCrontabNote::Found VekPdtServerCrontabNote::open(const QString &iPat
 #ifdef Q_OS_UNIX
     if (!makeFolder(QFileInfo(iPath).absolutePath(), oReason))
         return what;
-    const QByteArray path = QFile::encodeName(iPath);
-    int file = -1;
-    // A few tries: another process may make or remove it meanwhile.
-    for (int attempt = 0; file < 0 && attempt < 5; ++attempt) {
-        file = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        if (file < 0 && errno == ENOENT) {
-            file = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-            made = file >= 0;
-        }
-        if (file < 0 && errno != EINTR && errno != EEXIST && errno != ENOENT)
-            break;
-    }
-    if (file < 0) {
-        *oReason = errorText(errno);
+    const int file = openOwnFile(iPath, &made, oReason);
+    if (file < 0)
         return what;
-    }
-    struct stat info = {};
-    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-        *oReason = QStringLiteral("not a file of this user's");
-        ::close(file);
-        return what;
-    }
-    if ((info.st_mode & 077) != 0 && ::fchmod(file, 0600) != 0) {
-        *oReason = QStringLiteral("cannot make it owner-only: %1").arg(errorText(errno));
-        ::close(file);
-        return what;
-    }
-
     char bytes[kSlotSize * kCopies] = {};
-    int size = 0;
-    if (made) {
-        // Room for both copies, and the name on the disk with it: a start
-        // after a power loss finds an empty note, never a missing one it
-        // would take for a first start with a note lost.
-        const int folder = ::open(QFile::encodeName(QFileInfo(iPath).absolutePath()).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool written = VekPdtServerUtil::writeAt(file, bytes, sizeof(bytes), 0) && ::fdatasync(file) == 0
-                             && (folder < 0 || ::fsync(folder) == 0);
-        const int error = errno;
-        if (folder >= 0)
-            ::close(folder);
-        if (!written) {
-            *oReason = errorText(error);
-            ::close(file);
-            return what;
-        }
-    } else {
-        while (size < int(sizeof(bytes))) {
-            const ssize_t got = ::pread(file, bytes + size, sizeof(bytes) - size_t(size), size);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                *oReason = errorText(errno);
-                ::close(file);
-                return what;
-            }
-            if (got == 0)
-                break;
-            size += int(got);
-        }
+    const int size = made ? (makeRoom(file, iPath, oReason) ? 0 : -1) : readCopies(file, bytes, oReason);
+    if (size < 0) {
+        ::close(file);
+        return what;
     }
     fd = file;
-
-    bool garbled = false;
-    bool whole = false;
-    for (int slot = 0; slot < kCopies; ++slot) {
-        Record record;
-        switch (readCopy(bytes + slot * kSlotSize, qBound(0, size - slot * kSlotSize, kSlotSize), &record)) {
-        case Copy::Whole:
-            // The newer copy; the next note goes over the other one.
-            if (!whole || record.writes > writes) {
-                whole = true;
-                found = record.ms;
-                foundLeft = record.left;
-                writes = record.writes;
-                nextSlot = 1 - slot;
-            }
-            break;
-        case Copy::Garbled:
-            garbled = true;
-            break;
-        case Copy::Empty:
-            break;
-        }
-    }
+    Record newest;
+    what = newestCopy(bytes, size, &newest, &nextSlot);
+    found = newest.ms;
+    foundLeft = newest.left;
+    writes = newest.writes;
     noted = found;
     notedLeft = foundLeft;
-    what = whole ? Found::Moment : garbled ? Found::Garbled : Found::Nothing;
     return what;
 #else
     Q_UNUSED(iPath)

@@ -448,6 +448,15 @@ int VekPdtServerProcessPrivate::start(const QString &iProgram, const QStringList
     if (error != 0) {
         closeFd(ioRun->socketFd);
         closeFd(ioRun->errorFd);
+        // Told before the thread ends: the stop that waits for its runs to
+        // start or give up learns of it at once. A keeper cancels only when
+        // told to stop before it let its program go; a stop of the host
+        // signals every process of the service, and may reach the keeper
+        // before the service hears of its own.
+        if (error == ECANCELED) {
+            QMutexLocker locker(&programMutex);
+            stoppedBeforeStart = true;
+        }
         reportRefusedStart(iProgram, error, ioRun->kept);
     }
     return error;
@@ -760,6 +769,12 @@ bool VekPdtServerProcess::isProgramStarted() const
 {
     QMutexLocker locker(&d->programMutex);
     return d->programStarted;
+}
+
+bool VekPdtServerProcess::isStoppedBeforeStart() const
+{
+    QMutexLocker locker(&d->programMutex);
+    return d->stoppedBeforeStart;
 }
 
 bool VekPdtServerProcess::isEndedByService() const

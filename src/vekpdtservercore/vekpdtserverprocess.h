@@ -66,6 +66,11 @@ public:
     //! was started; false before, and for good when it could not be (also
     //! when the service stopped before it started).
     bool isProgramStarted() const;
+    //! Whether a stop kept the program from starting: the run gave up
+    //! before its program could run ("the service stops"), on the service's
+    //! stop or on one that reached the run's keeper first. A run whose
+    //! program failed to start for another reason is not one.
+    bool isStoppedBeforeStart() const;
     //! The process group of the started program (its first process's id),
     //! 0 before the start; kept after the program ended.
     qint64 programGroup() const;

@@ -96,6 +96,8 @@ public:
     bool endRequested = false;
     //! Set when the program ended after endProgram() was asked for.
     bool endedByService = false;
+    //! Set when a stop kept the program from starting.
+    bool stoppedBeforeStart = false;
 
 #ifdef Q_OS_UNIX
     //! Waits until process group iGroup has no member left (the service may

@@ -115,6 +115,75 @@ QString VekPdtServerRunLedger::giveBackReason(const Observation &iSeen)
 
 QString VekPdtServerRunLedger::markPath(const QString &iRecord) { return VekPdtServerUtil::runEndMark(iRecord); }
 
+namespace {
+
+using Words = QList<QByteArray>;
+
+// The notes of an end mark, one line each: its first word, how many words
+// it has, and what it says. A line that matches none (a torn or foreign
+// one) says nothing; a later note of a kind overrides an earlier one.
+struct MarkNote
+{
+    const char *word;
+    int words;
+    void (*read)(Ledger::Mark &ioMark, const Words &iWords);
+};
+
+// "exit N", "signal N" (by itself) and "failed N" (never started): only
+// with a number.
+void readEnd(Ledger::Mark &ioMark, const Words &iWords, Ledger::End iEnd)
+{
+    bool isNumber = false;
+    iWords.at(1).toInt(&isNumber);
+    if (isNumber) {
+        ioMark.endNote = QString::fromLatin1(iWords.at(0) + ' ' + iWords.at(1));
+        ioMark.end = iEnd;
+    }
+}
+
+const MarkNote kMarkNotes[] = {
+        {"run", 5,
+         [](Ledger::Mark &ioMark, const Words &iWords) {
+             ioMark.group = iWords.at(1).toLongLong();
+             ioMark.groupStart = iWords.at(2).toLongLong();
+             ioMark.keeper = iWords.at(3).toLongLong();
+             ioMark.keeperStart = iWords.at(4).toLongLong();
+         }},
+        {"exit", 2, [](Ledger::Mark &ioMark, const Words &iWords) { readEnd(ioMark, iWords, Ledger::End::ByItself); }},
+        {"signal", 2,
+         [](Ledger::Mark &ioMark, const Words &iWords) { readEnd(ioMark, iWords, Ledger::End::ByItself); }},
+        {"failed", 2,
+         [](Ledger::Mark &ioMark, const Words &iWords) { readEnd(ioMark, iWords, Ledger::End::NotStarted); }},
+        {"stopped", 1,
+         [](Ledger::Mark &ioMark, const Words &) {
+             ioMark.endNote = QStringLiteral("stopped");
+             ioMark.end = Ledger::End::ByService;
+         }},
+        {"claim", 1, [](Ledger::Mark &ioMark, const Words &) { ioMark.claimNoted = true; }},
+        {"go", 1, [](Ledger::Mark &ioMark, const Words &) { ioMark.released = true; }},
+        {"owed", 1, [](Ledger::Mark &ioMark, const Words &) { ioMark.giveBack = Ledger::GiveBack::Owed; }},
+        {"giveback", 1, [](Ledger::Mark &ioMark, const Words &) { ioMark.giveBack = Ledger::GiveBack::InFlight; }},
+        {"kept", 1, [](Ledger::Mark &ioMark, const Words &) { ioMark.giveBack = Ledger::GiveBack::Kept; }},
+        {"settled", 1, [](Ledger::Mark &ioMark, const Words &) { ioMark.giveBack = Ledger::GiveBack::Settled; }},
+        {"outlived", 1, [](Ledger::Mark &ioMark, const Words &) { ioMark.watch = Ledger::Watch::Outlived; }},
+        {"cut", 1, [](Ledger::Mark &ioMark, const Words &) { ioMark.watch = Ledger::Watch::Cut; }},
+};
+
+void readNote(Ledger::Mark &ioMark, const char *iLine, int iSize)
+{
+    const Words words = QByteArray(iLine, iSize).simplified().split(' ');
+    for (const MarkNote &note : kMarkNotes) {
+        if (words.size() == note.words && words.at(0) == note.word) {
+            note.read(ioMark, words);
+            return;
+        }
+    }
+}
+
+bool isBlank(char iChar) { return iChar == ' ' || (iChar >= '\t' && iChar <= '\r'); }
+
+} // namespace
+
 VekPdtServerRunLedger::Mark VekPdtServerRunLedger::readMark(const QString &iPath)
 {
     Mark mark;
@@ -130,43 +199,9 @@ VekPdtServerRunLedger::Mark VekPdtServerRunLedger::readMark(const QString &iPath
     for (int at = 0, next = 0; at < size; at = next + 1) {
         bool blank = true;
         for (next = at; next < size && data[next] != '\n' && data[next] != '\0'; ++next)
-            blank = blank && (data[next] == ' ' || (data[next] >= '\t' && data[next] <= '\r'));
-        if (blank)
-            continue;
-        const QList<QByteArray> words = QByteArray(data + at, next - at).simplified().split(' ');
-        const QByteArray &word = words.at(0);
-        bool isNumber = false;
-        if (words.size() == 5 && word == "run") {
-            mark.group = words.at(1).toLongLong();
-            mark.groupStart = words.at(2).toLongLong();
-            mark.keeper = words.at(3).toLongLong();
-            mark.keeperStart = words.at(4).toLongLong();
-        } else if (words.size() == 2 && (word == "exit" || word == "signal" || word == "failed")) {
-            words.at(1).toInt(&isNumber);
-            if (isNumber) {
-                mark.endNote = QString::fromLatin1(word + ' ' + words.at(1));
-                mark.end = word == "failed" ? End::NotStarted : End::ByItself;
-            }
-        } else if (words.size() == 1 && word == "stopped") {
-            mark.endNote = QString::fromLatin1(word);
-            mark.end = End::ByService;
-        } else if (words.size() == 1 && word == "claim") {
-            mark.claimNoted = true;
-        } else if (words.size() == 1 && word == "go") {
-            mark.released = true;
-        } else if (words.size() == 1 && word == "owed") {
-            mark.giveBack = GiveBack::Owed;
-        } else if (words.size() == 1 && word == "giveback") {
-            mark.giveBack = GiveBack::InFlight;
-        } else if (words.size() == 1 && word == "kept") {
-            mark.giveBack = GiveBack::Kept;
-        } else if (words.size() == 1 && word == "settled") {
-            mark.giveBack = GiveBack::Settled;
-        } else if (words.size() == 1 && word == "outlived") {
-            mark.watch = Watch::Outlived;
-        } else if (words.size() == 1 && word == "cut") {
-            mark.watch = Watch::Cut;
-        }
+            blank = blank && isBlank(data[next]);
+        if (!blank)
+            readNote(mark, data + at, next - at);
     }
     return mark;
 }

@@ -6,6 +6,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -46,22 +51,83 @@ bool VekPdtServerRunTable::isRunId(const QString &iRunId)
     return true;
 }
 
-bool VekPdtServerRunTable::ensure(const QSqlDatabase &iDatabase, bool *oCreated, QString *oError)
+QStringList VekPdtServerRunTable::privileges()
 {
-    *oCreated = false;
-    QSqlQuery query(iDatabase);
-    if (query.exec(QString::fromLatin1(kProbe)))
-        return true;
-    if (query.exec(QString::fromLatin1(kCreate))) {
-        *oCreated = true;
-        return true;
+    // SELECT: a start reads the rows of left runs; INSERT: a claim writes
+    // its runs' rows; DELETE: a give-back, and the settlement of a run whose
+    // request stays taken, remove them. Nothing updates a row.
+    return {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("DELETE")};
+}
+
+namespace {
+
+// What the server's catalog says of the table: whether it is there as the
+// service's statements name it (-1: not told), and which privileges the
+// session's user lacks on it (where the server tells).
+struct Catalog
+{
+    int exists = -1;
+    QStringList lacking;
+};
+
+Catalog lookUp(const QSqlDatabase &iDatabase)
+{
+    Catalog found;
+    if (iDatabase.driverName() == QLatin1String("QPSQL")) {
+        // The table the unqualified name finds on the search path, as the
+        // service's statements find it, and the user's privileges on it.
+        QSqlQuery query(iDatabase);
+        const QStringList privileges = VekPdtServerRunTable::privileges();
+        QString statement = QStringLiteral("SELECT c IS NOT NULL");
+        for (const QString &privilege : privileges)
+            statement += QStringLiteral(", has_table_privilege(c, '%1')").arg(privilege);
+        statement += QStringLiteral(" FROM (SELECT to_regclass('%1') AS c) AS t").arg(QLatin1String(kTable));
+        if (query.exec(statement) && query.next()) {
+            found.exists = query.value(0).toBool() ? 1 : 0;
+            for (int i = 0; found.exists == 1 && i < privileges.size(); ++i) {
+                if (!query.value(i + 1).toBool())
+                    found.lacking << privileges.at(i);
+            }
+            return found;
+        }
     }
-    // Another service may have made it in between.
-    const QString why = query.lastError().text();
-    if (query.exec(QString::fromLatin1(kProbe)))
-        return true;
-    *oError = why;
-    return false;
+    // Elsewhere the driver's list of tables (MySQL's lists only the tables
+    // the user holds some privilege on).
+    const QStringList tables = iDatabase.tables(QSql::Tables);
+    found.exists = tables.contains(QLatin1String(kTable), Qt::CaseInsensitive) ? 1 : 0;
+    return found;
+}
+
+} // namespace
+
+VekPdtServerRunTable::Check VekPdtServerRunTable::ensure(const QSqlDatabase &iDatabase)
+{
+    Check check;
+    QSqlQuery query(iDatabase);
+    // Twice at most: a table another service made after this one found
+    // none is taken as it is then.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool read = query.exec(QString::fromLatin1(kProbe));
+        const QString readError = read ? QString() : query.lastError().text();
+        const Catalog found = lookUp(iDatabase);
+        if (read || found.exists == 1) {
+            check.lacking = found.lacking;
+            check.error = readError;
+            check.state = !check.lacking.isEmpty() ? State::Denied : read ? State::Ready : State::Unreadable;
+            return check;
+        }
+        check.readError = readError;
+        if (attempt > 0)
+            break;
+        if (query.exec(QString::fromLatin1(kCreate))) {
+            check.created = true;
+            check.state = State::Ready;
+            return check;
+        }
+        check.error = query.lastError().text();
+    }
+    check.state = State::Missing;
+    return check;
 }
 
 QString VekPdtServerRunTable::insertStatement(const QSqlDatabase &iDatabase, const QList<Entry> &iEntries,
@@ -88,22 +154,11 @@ QString VekPdtServerRunTable::insertStatement(const QSqlDatabase &iDatabase, con
 bool VekPdtServerRunTable::present(const QSqlDatabase &iDatabase, const QStringList &iRunIds, QSet<QString> *oPresent,
                                    QString *oError)
 {
-    QStringList ids;
-    for (const QString &id : iRunIds) {
-        if (isRunId(id))
-            ids << id.toLower();
-    }
-    QSqlQuery query(iDatabase);
-    query.setForwardOnly(true);
-    for (int at = 0; at < ids.size(); at += chunk) {
-        if (!query.exec(QStringLiteral("SELECT run_id FROM %1 WHERE run_id IN (%2)")
-                                .arg(QLatin1String(kTable), idList(ids.mid(at, chunk))))) {
-            *oError = query.lastError().text();
-            return false;
-        }
-        while (query.next())
-            oPresent->insert(query.value(0).toString().toLower());
-    }
+    QHash<QString, QString> rows;
+    if (!requests(iDatabase, iRunIds, &rows, oError))
+        return false;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        oPresent->insert(it.key());
     return true;
 }
 
@@ -171,4 +226,99 @@ VekPdtServerRunTable::GiveBack VekPdtServerRunTable::giveBack(const QSqlDatabase
         return GiveBack::Failed;
     }
     return changed ? GiveBack::GivenBack : GiveBack::NotTaken;
+}
+
+namespace {
+
+// A row's run id as a value, null for anything that is no UUID.
+QUuid uuidOf(const QString &iRunId) { return QUuid::fromString(QStringView(iRunId)); }
+
+} // namespace
+
+bool VekPdtServerRunTable::unrecorded(const QSqlDatabase &iDatabase, const QString &iService,
+                                      const std::function<QSet<QString>()> &iRecords, int iFirst, QList<Row> *oFirst,
+                                      int *oCount, QString *oError)
+{
+    *oCount = 0;
+    const QString where = QStringLiteral(" FROM %1 WHERE service_name = %2")
+                                  .arg(QLatin1String(kTable), quoted(iService, iDatabase));
+    QSqlQuery query(iDatabase);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT run_id") + where)) {
+        *oError = query.lastError().text();
+        return false;
+    }
+    // The ids as 16 bytes each, sorted: a service may hold very many rows.
+    // A row whose id is no UUID (none the service wrote) is kept as text.
+    std::vector<QUuid> ids;
+    QSet<QString> odd;
+    while (query.next()) {
+        const QString id = query.value(0).toString();
+        const QUuid uuid = uuidOf(id);
+        if (uuid.isNull())
+            odd.insert(id.toLower());
+        else
+            ids.push_back(uuid);
+    }
+    // A reading cut short (a time-out while the rows came) is no answer.
+    if (query.lastError().isValid()) {
+        *oError = query.lastError().text();
+        return false;
+    }
+    query.finish();
+    std::sort(ids.begin(), ids.end());
+    std::vector<QUuid> recorded;
+    for (const QString &id : iRecords()) {
+        const QUuid uuid = uuidOf(id);
+        if (!uuid.isNull())
+            recorded.push_back(uuid);
+        odd.remove(id);
+    }
+    std::sort(recorded.begin(), recorded.end());
+    std::vector<QUuid> candidates;
+    candidates.reserve(ids.size());
+    std::set_difference(ids.cbegin(), ids.cend(), recorded.cbegin(), recorded.cend(), std::back_inserter(candidates));
+    ids = std::vector<QUuid>();
+    if (candidates.empty() && odd.isEmpty())
+        return true;
+    if (!query.exec(QStringLiteral("SELECT run_id, request_id, claimed_at") + where)) {
+        *oError = query.lastError().text();
+        return false;
+    }
+    while (query.next()) {
+        const QString id = query.value(0).toString();
+        const QUuid uuid = uuidOf(id);
+        if (uuid.isNull() ? !odd.contains(id.toLower())
+                          : !std::binary_search(candidates.cbegin(), candidates.cend(), uuid))
+            continue;
+        if (++*oCount <= iFirst)
+            oFirst->append({id, query.value(1).toString(), query.value(2).toString()});
+    }
+    if (query.lastError().isValid()) {
+        *oError = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool VekPdtServerRunTable::requests(const QSqlDatabase &iDatabase, const QStringList &iRunIds,
+                                    QHash<QString, QString> *oRequests, QString *oError)
+{
+    QStringList ids;
+    for (const QString &id : iRunIds) {
+        if (isRunId(id))
+            ids << id.toLower();
+    }
+    QSqlQuery query(iDatabase);
+    query.setForwardOnly(true);
+    for (int at = 0; at < ids.size(); at += chunk) {
+        if (!query.exec(QStringLiteral("SELECT run_id, request_id FROM %1 WHERE run_id IN (%2)")
+                                .arg(QLatin1String(kTable), idList(ids.mid(at, chunk))))) {
+            *oError = query.lastError().text();
+            return false;
+        }
+        while (query.next())
+            oRequests->insert(query.value(0).toString().toLower(), query.value(1).toString());
+    }
+    return true;
 }

@@ -4,10 +4,13 @@
 #include "tautotestexport.h"
 #include "vekpdtservercore_export.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QSqlDatabase;
 
@@ -37,9 +40,35 @@ public:
     //! Whether iRunId may be a run's id (a UUID as the ledger names it).
     static bool isRunId(const QString &iRunId);
 
+    //! The privileges the service's database user needs on the table: one
+    //! for each kind of statement the service runs on it.
+    static QStringList privileges();
+
+    //! What ensure() found.
+    enum class State {
+        Ready,     //!< there, and (where the server tells) every privilege held
+        Missing,   //!< not there, and making it failed
+        Denied,    //!< there, but the service's user lacks a privilege on it
+        Unreadable //!< there, the privileges held (or not told), but it cannot be read now
+    };
+    struct Check
+    {
+        State state = State::Missing;
+        //! Made by this call.
+        bool created = false;
+        //! The privileges() the user lacks, where the server tells.
+        QStringList lacking;
+        //! The error of the statement that failed for the state: the
+        //! reading for Denied and Unreadable (empty when the reading went
+        //! through), the making for Missing.
+        QString error;
+        //! Missing: the error of the reading that found no table.
+        QString readError;
+    };
     //! Makes the table when it is missing (another service may make it at
-    //! the same moment); true when it is there. oCreated: made by this call.
-    static bool ensure(const QSqlDatabase &iDatabase, bool *oCreated, QString *oError);
+    //! the same moment). Whether it is there, and what the user may do
+    //! with it, the server's catalog says, not the text of an error.
+    static Check ensure(const QSqlDatabase &iDatabase);
 
     //! One row to insert.
     struct Entry
@@ -73,6 +102,27 @@ public:
     //! marks the request iRequestLiteral untaken (service_flag 1).
     static GiveBack giveBack(const QSqlDatabase &iDatabase, const QString &iRunId, const QString &iRequestLiteral,
                              QString *oError);
+
+    //! A row of the table.
+    struct Row
+    {
+        QString runId;
+        QString requestId;
+        QString claimedAt;
+    };
+    //! The rows of service iService whose runs have no record: reads the
+    //! service's rows, then asks iRecords for the runs that have a record
+    //! (their ids, in lower case), then reads the rows again. A row counts
+    //! only when it was there both times: a run that ended in between took
+    //! its row and then its record along, and one claimed in between wrote
+    //! its record first. The first iFirst of them go to oFirst, how many
+    //! there are to oCount. False with oError when a reading failed.
+    static bool unrecorded(const QSqlDatabase &iDatabase, const QString &iService,
+                           const std::function<QSet<QString>()> &iRecords, int iFirst, QList<Row> *oFirst, int *oCount,
+                           QString *oError);
+    //! The request of each of iRunIds that has a row, by run id (lower case).
+    static bool requests(const QSqlDatabase &iDatabase, const QStringList &iRunIds, QHash<QString, QString> *oRequests,
+                         QString *oError);
 
 private:
     //! How many ids one statement names.

@@ -413,11 +413,6 @@ private Q_SLOTS:
                 "INSERT INTO mes_pdt_service_script (id, script_name, status, trigger_type, trigger_param,"
                 " attr_data) VALUES (7, 'rec.js', 'active', 'tooling_request',"
                 " '{\"trigger_type\": \"INTERVAL\", \"value\": 1}', '{\"request_filter_sql\": \"kind = ''pair''\"}')"));
-        const int requestCount = 40;
-        for (int i = 1; i <= requestCount; ++i)
-            run(QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (%1, 1, 'pair')")
-                        .arg(i));
-
         QProcess servers[2];
         QStringList roots;
         for (int i = 0; i < 2; ++i) {
@@ -427,6 +422,15 @@ private Q_SLOTS:
         }
         for (int i = 0; i < 2; ++i)
             startServer(servers[i], roots.at(i));
+        // The requests come once both services are there to share them: a
+        // start slowed down by a loaded machine would else find them taken.
+        QTRY_VERIFY_WITH_TIMEOUT(logText(roots.at(0)).contains("load task 7 finish.")
+                                         && logText(roots.at(1)).contains("load task 7 finish."),
+                                 60000);
+        const int requestCount = 40;
+        for (int i = 1; i <= requestCount; ++i)
+            run(QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (%1, 1, 'pair')")
+                        .arg(i));
         QTRY_VERIFY_WITH_TIMEOUT(filesIn(out, QStringLiteral("7-*.json")).size() >= requestCount, 90000);
         QVERIFY(stopServer(servers[0]));
         QVERIFY(stopServer(servers[1]));

@@ -261,6 +261,18 @@ private:
             rowsWalked.insert(it.next().captured(1).toInt());
     }
 
+    // How often iLog names row iRow of the recovery table for a run.
+    static int rowNamed(const QByteArray &iLog, int iRow)
+    {
+        const QByteArray row = "recovery table row " + QByteArray::number(iRow);
+        int count = 0;
+        for (int at = iLog.indexOf(row); at >= 0; at = iLog.indexOf(row, at + row.size())) {
+            const char next = iLog.size() > at + row.size() ? iLog.at(at + row.size()) : ' ';
+            count += next < '0' || next > '9';
+        }
+        return count;
+    }
+
 private Q_SLOTS:
     void walk_data()
     {
@@ -340,6 +352,10 @@ private Q_SLOTS:
         if (twoServices) {
             startServer(other, otherRoot);
             QVERIFY(other.waitForStarted());
+            // It is there, its run table made, before anything befalls the
+            // first: a table dropped while it still starts would be made
+            // again by it, and the first's restart could not tell.
+            QTRY_VERIFY_WITH_TIMEOUT(logText(otherRoot).contains("load task 1 finish."), 60000);
         }
         // The service's own log, its lines of this start on.
         auto serviceLog = [&]() { return logText(plant.root); };
@@ -347,8 +363,10 @@ private Q_SLOTS:
 
         if (step.startsWith(QLatin1String("service"))) {
             // A service step ends the service; a give-back comes at the
-            // first run of task 2, a settlement at any run's end.
-            QVERIFY2(crashing.waitForFinished(30000), qPrintable(step + QStringLiteral(" was never reached")));
+            // first run of task 2, a settlement at any run's end. It may
+            // have ended already, while the second service started.
+            QVERIFY2(crashing.state() == QProcess::NotRunning || crashing.waitForFinished(30000),
+                     qPrintable(step + QStringLiteral(" was never reached")));
             QCOMPARE(crashing.exitStatus(), QProcess::CrashExit);
         } else if (step.startsWith(QLatin1String("keeper"))) {
             // A keeper step ends keepers, and the service is killed a
@@ -406,11 +424,12 @@ private Q_SLOTS:
             setHold(false);
         } else if (scenario.startsWith(QLatin1String("long run"))) {
             QTRY_VERIFY_WITH_TIMEOUT(!ownRuns(0).isEmpty(), 30000);
+            // Held still first, so that none of them sees another go, and
+            // so that the service starts no run the tree below misses.
+            ::kill(pid_t(service), SIGSTOP);
             const Tree tree = liveTree(plant.root);
             const bool keepers = scenario.contains(QLatin1String("keepers"));
             const bool whole = scenario.contains(QLatin1String("whole tree"));
-            // Held still first, so that none of them sees another go.
-            ::kill(pid_t(service), SIGSTOP);
             if (keepers || whole) {
                 for (const qint64 keeper : tree.keepers)
                     ::kill(pid_t(keeper), SIGSTOP);
@@ -434,8 +453,8 @@ private Q_SLOTS:
             const Started run = ownRuns(1).first();
             ::kill(pid_t(run.keeper), SIGKILL);
             QTRY_VERIFY_WITH_TIMEOUT(serviceLog().contains("was ended (signal 9)"), 10000);
-            // The service notes that the program lived on.
-            QTest::qWait(1500);
+            // The program ends once the service has noted that it lived on.
+            QTRY_VERIFY_WITH_TIMEOUT(markSays(plant.root, "outlived"), 10000);
             setHold(false);
             const QByteArray line = QStringLiteral("tooling request %1 of task 1 stays taken: the program of its run "
                                                    "outlived its keeper")
@@ -452,12 +471,22 @@ private Q_SLOTS:
         if (scenario.endsWith(QLatin1String("the next start killed as it keeps"))) {
             // The programs live on without their keepers and end while a
             // start waits for them; it is killed as it keeps the first.
-            QVariantMap keptEnv = grace;
+            // The start looks at the left runs one at a time and notes of
+            // each program living without its keeper that it outlived it; a
+            // program that ends before its run was looked at leaves nothing
+            // that shows it did (row 17, given back by design). So they end
+            // only once the start has looked at every left run: only then
+            // does it name the row of the runs it waits for (row 2). Its
+            // grace is the service's own: the wait ends when they do, and
+            // a loaded machine may take seconds for that.
+            QVariantMap keptEnv;
             keptEnv.insert(QStringLiteral("VEK_PDTSERVER_CRASH_AT"), QStringLiteral("service-kept"));
+            const int waitedFor = rowNamed(serviceLog(), 2);
             QProcess killed;
             startServer(killed, plant.root, keptEnv);
             QVERIFY(killed.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(serviceLog().contains("left by a stopped service still runs: waiting"), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(rowNamed(serviceLog(), 2) > waitedFor, 60000);
+            QVERIFY(serviceLog().contains("left by a stopped service still runs: waiting"));
             setHold(false);
             QVERIFY2(killed.waitForFinished(30000), "service-kept was never reached");
             QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
@@ -488,12 +517,12 @@ private Q_SLOTS:
         }
         startServer(again, plant.root, grace);
         QVERIFY(again.waitForStarted());
-        if (how.hold && QFile::exists(hold)) {
-            // The left runs were ended by this start, or found over.
-            QTRY_VERIFY_WITH_TIMEOUT(serviceLog().count("load task 1 finish.") > loadsBefore + int(restartedAlready),
-                                     60000);
-            setHold(false);
-        }
+        // The left runs were settled by this start, after it ended those
+        // still held or found them over; it loads its tasks after that.
+        // Requests done before it started are no sign of that.
+        QTRY_VERIFY_WITH_TIMEOUT(serviceLog().count("load task 1 finish.") > loadsBefore + int(restartedAlready),
+                                 60000);
+        setHold(false);
         // Each request: how often it ran, its flag, whether a log names it.
         auto state = [&]() {
             const QByteArray log = logs();

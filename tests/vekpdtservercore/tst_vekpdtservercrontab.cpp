@@ -1207,6 +1207,47 @@ private Q_SLOTS:
             QCOMPARE(ranThen, QList<int>());
     }
 
+    // A run handed over once the schedule retired (its memory on the disk
+    // and closed) can no longer be owed: it is named as lost, as an error,
+    // and the next start does not run it.
+    void runLeftAfterTheScheduleRetiredIsNamedLost()
+    {
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("schedule"));
+        const QDateTime due = at("2026-03-11 08:00:00");
+        const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
+        {
+            VekPdtServerCrontab crontab;
+            setClock(crontab);
+            now = due.addSecs(-30);
+            crontab.setDueSince(now);
+            crontab.setMemoryFile(note);
+            crontab.registerTask(daily);
+            QDateTime firedFor;
+            connect(&crontab, &VekPdtServerCrontab::taskTriggered, this,
+                    [&crontab, &firedFor]() { firedFor = crontab.firingTime(); });
+            now = due.addMSecs(300);
+            tick(crontab);
+            QCOMPARE(firedFor, due);
+            crontab.retire();
+            int errors = 0;
+            const QMetaObject::Connection counting = connect(
+                    TLogger::instance(), &TLogger::logWrited, this,
+                    [&errors](const QString &iLine, const QString &iType) {
+                        errors += iType == QLatin1String("ERROR")
+                                  && iLine.startsWith(QLatin1String("task 1 did not run for its calendar time "
+                                                                    "2026-03-11 08:00:00: the service stops; the "
+                                                                    "schedule's memory was closed already"));
+                    });
+            crontab.leaveToNextStart(1, firedFor);
+            disconnect(counting);
+            QCOMPARE(errors, 1);
+        }
+        QCOMPARE(live(note, daily, due, 3000, 3000, 60000), QList<qint64>());
+    }
+
     // Runs a stop left stay owed until they fire: a start killed within its
     // lead leaves them to the one after it, and a stop that keeps one from
     // starting again leaves it again; a run left for a time its task no

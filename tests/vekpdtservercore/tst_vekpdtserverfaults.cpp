@@ -40,6 +40,17 @@ private:
         return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z' && text.at(close + 2) != 'X';
     }
 
+    // Whether process iPid is stopped (SIGSTOP).
+    static bool isStopped(qint64 iPid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(iPid));
+        if (iPid <= 0 || !stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        const int close = text.lastIndexOf(')');
+        return close > 0 && text.size() > close + 2 && text.at(close + 2) == 'T';
+    }
+
     // The environment that makes a damaged heap end the service at once:
     // glibc's checking allocator (a sanitizer build checks by itself).
     static QVariantMap checkedHeap()
@@ -59,6 +70,16 @@ private:
                               "my $argv = decode_json(<$in>); my $id = $argv->{tooling_request_data}{id};\n"
                               "open(my $o, '>', \"%1/%2-$id-$$\") or die; close $o;\n%3")
                 .arg(iOut, iWhat, iThen);
+    }
+
+    // Perl that marks "parent-<request id>-<pid>" in iOut, holding the pid
+    // of its parent (the keeper). The mark is written aside and renamed
+    // into place, so that whoever finds it finds it whole.
+    static QString parentMark(const QString &iOut)
+    {
+        return QStringLiteral("open(my $p, '>', \"%1/.parent-$id-$$\") or die; print $p getppid(); close $p;\n"
+                              "rename(\"%1/.parent-$id-$$\", \"%1/parent-$id-$$\") or die;\n")
+                .arg(iOut);
     }
 
     // Perl that leaves one file "tick-<pid>" in iOut.
@@ -84,6 +105,17 @@ private:
     {
         QSqlQuery query(iDb);
         if (!query.exec(QStringLiteral("SELECT service_flag FROM mes_prod_tooling_request WHERE id = %1").arg(iRequest))
+            || !query.next())
+            return -1;
+        return query.value(0).toInt();
+    }
+
+    // The sessions on the PostgreSQL plant database that wait for a lock.
+    static int lockWaits(QSqlDatabase iDb)
+    {
+        QSqlQuery query(iDb);
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                       " AND wait_event_type = 'Lock'"))
             || !query.next())
             return -1;
         return query.value(0).toInt();
@@ -225,6 +257,32 @@ private:
                 return false;
         }
         return true;
+    }
+
+    // The keeper an end mark in iTmp names (its first words: run GROUP
+    // GROUP_START KEEPER KEEPER_START); 0 when none does.
+    static qint64 keeperNoted(const QString &iTmp)
+    {
+        for (const QString &name : filesIn(iTmp, QStringLiteral("*.run.ended"))) {
+            QFile mark(iTmp + QLatin1Char('/') + name);
+            const QList<QByteArray> words = mark.open(QIODevice::ReadOnly)
+                                                    ? mark.read(96).replace('\0', ' ').simplified().split(' ')
+                                                    : QList<QByteArray>();
+            if (words.size() >= 5 && words.at(0) == "run")
+                return words.at(3).toLongLong();
+        }
+        return 0;
+    }
+
+    // Whether an end mark in iTmp holds the note iNote.
+    static bool markSays(const QString &iTmp, const QByteArray &iNote)
+    {
+        for (const QString &name : filesIn(iTmp, QStringLiteral("*.run.ended"))) {
+            QFile mark(iTmp + QLatin1Char('/') + name);
+            if (mark.open(QIODevice::ReadOnly) && mark.readAll().contains(iNote + '\n'))
+                return true;
+        }
+        return false;
     }
 
     // The end marks in iTmp that note how a run ended.
@@ -1020,6 +1078,12 @@ private Q_SLOTS:
             QSqlQuery hold(holder);
             QVERIFY(hold.exec(lock));
             QVERIFY(hold.exec(QStringLiteral("SELECT count(*) FROM mes_prod_tooling_request")) && hold.next());
+            // Held from a claim that came after it was taken on, for
+            // longer than such a claim waits when its commit is refused. (A
+            // claim that came before and meets it gives up within its bound,
+            // and the next one comes.)
+            const int triggered = logText(plant.root).count("task 1 triggered");
+            QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("task 1 triggered") > triggered, 30000);
             QTest::qWait(holdMs);
             hold.finish();
             QVERIFY(hold.exec(QStringLiteral("COMMIT")));
@@ -1083,7 +1147,9 @@ private Q_SLOTS:
         QProcess again;
         startServer(again, plant.root);
         QVERIFY(again.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        // The restart has settled the left runs and loaded its tasks (the
+        // killed service logged its own load before).
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == 2, 30000);
         // Time for a request to run a second time, if it were to.
         QTest::qWait(3000);
         QVERIFY(stopServer(again));
@@ -1303,7 +1369,18 @@ private Q_SLOTS:
             QVERIFY(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
             QVERIFY(write.exec(QStringLiteral(
                     "INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (5, 1, 'k')")));
-            // The claim of the next tick waits; the service's thread with it.
+            // The claim of a tick waits (it takes the write lock first), and
+            // the service's thread with it: each tick triggers task 1 before
+            // task 2, and task 2 does not come while the claim waits. (A
+            // claim that was over before the lock was taken has its task 2
+            // triggered at once.)
+            QTRY_VERIFY_WITH_TIMEOUT(
+                    [&] {
+                        const QByteArray log = logText(plant.root);
+                        return log.lastIndexOf("task 1 triggered") > log.lastIndexOf("task 2 triggered");
+                    }(),
+                    10000);
+            // Ticks queue up behind it meanwhile.
             QTest::qWait(2000);
             atTerm = logText(plant.root);
             clock.start();
@@ -1694,7 +1771,9 @@ private Q_SLOTS:
         QProcess again;
         startServer(again, plant.root);
         QVERIFY(again.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        // The restart has settled the left runs and loaded its tasks (the
+        // killed service logged its own load before).
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == 2, 30000);
         // Time for the request to run a second time, if it were to.
         QTest::qWait(2000);
         QVERIFY(stopServer(again));
@@ -1908,9 +1987,7 @@ private Q_SLOTS:
         Plant plant;
         QString why;
         QVERIFY2(makePlant(plant, QStringLiteral("leftended"), &why), qPrintable(why));
-        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
-                                              "close $p;\nsleep 1000 while 1;\n")
-                                       .arg(plant.out);
+        const QString parent = parentMark(plant.out) + QStringLiteral("sleep 1000 while 1;\n");
         QVERIFY2(addRequestTask(plant, requestMark(plant.out, QStringLiteral("started"), parent), 1, false, &why),
                  qPrintable(why));
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
@@ -1969,9 +2046,7 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(makePlant(plant, QStringLiteral("keeperkill"), &why), qPrintable(why));
         // The keeper is the program's parent; each run notes it.
-        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
-                                              "close $p;\n")
-                                       .arg(plant.out);
+        const QString parent = parentMark(plant.out);
         QVERIFY2(addRequestTask(plant,
                                 requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
                                 waitProcess, &why),
@@ -2030,9 +2105,7 @@ private Q_SLOTS:
         Plant plant;
         QString why;
         QVERIFY2(makePlant(plant, QStringLiteral("bothkilled"), &why), qPrintable(why));
-        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
-                                              "close $p;\n")
-                                       .arg(plant.out);
+        const QString parent = parentMark(plant.out);
         QVERIFY2(addRequestTask(plant,
                                 requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
                                 false, &why),
@@ -2058,7 +2131,9 @@ private Q_SLOTS:
         QFile go(plant.out + QStringLiteral("/go"));
         QVERIFY(go.open(QIODevice::WriteOnly));
         go.close();
-        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("load task 1 finish."), 30000);
+        // The restart has settled the left runs and loaded its tasks (the
+        // killed service logged its own load before).
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("load task 1 finish.") == 2, 30000);
         QTest::qWait(2000);
         QVERIFY(stopServer(again));
         const QByteArray log = logText(plant.root);
@@ -2207,9 +2282,7 @@ private Q_SLOTS:
         const QString connection = QStringLiteral("unfinished%1").arg(++cell);
         QVERIFY2(postgres ? makePostgresPlant(plant, connection, &why) : makePlant(plant, connection, &why),
                  qPrintable(why));
-        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
-                                              "close $p;\n")
-                                       .arg(plant.out);
+        const QString parent = parentMark(plant.out);
         QVERIFY2(addRequestTask(plant,
                                 requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
                                 false, &why),
@@ -2386,7 +2459,12 @@ private Q_SLOTS:
             startServer(server, plant.root);
             QVERIFY(server.waitForStarted());
             QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-1-*")).isEmpty(), 30000);
-            QTest::qWait(1000);
+            // The program has stopped its keeper and ended.
+            const qint64 program
+                    = filesIn(plant.out, QStringLiteral("ran-1-*")).first().section(QLatin1Char('-'), -1).toLongLong();
+            const qint64 keeper = keeperNoted(plant.root + QStringLiteral("/tmp"));
+            QVERIFY(keeper > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(isStopped(keeper) && !isAlive(program), 10000);
             if (kill) {
                 server.kill();
                 QVERIFY(server.waitForFinished());
@@ -2431,10 +2509,9 @@ private Q_SLOTS:
         QVERIFY2(makePlant(plant, QStringLiteral("lingering"), &why), qPrintable(why));
         // The keeper is the program's parent; a child that outlives the
         // program holds the group.
-        const QString parent = QStringLiteral("open(my $p, '>', \"%1/parent-$id-$$\") or die; print $p getppid(); "
-                                              "close $p;\n"
-                                              "if (fork() == 0) { close STDERR; close STDOUT; sleep 1000 while 1; }\n")
-                                       .arg(plant.out);
+        const QString parent
+                = parentMark(plant.out)
+                  + QStringLiteral("if (fork() == 0) { close STDERR; close STDOUT; sleep 1000 while 1; }\n");
         QVERIFY2(addRequestTask(plant,
                                 requestMark(plant.out, QStringLiteral("started"), parent + goThenDone(plant.out)), 1,
                                 false, &why),
@@ -2453,6 +2530,11 @@ private Q_SLOTS:
             QVERIFY(server.waitForFinished());
         }
         QVERIFY(::kill(pid_t(keeper), SIGKILL) == 0);
+        // The program ends once the service watching it has noted that it
+        // outlived its keeper: a program gone before the service saw it
+        // live on is one killed with its keeper, and runs again.
+        if (!withService)
+            QTRY_VERIFY_WITH_TIMEOUT(markSays(plant.root + QStringLiteral("/tmp"), "outlived"), 10000);
         QFile go(plant.out + QStringLiteral("/go"));
         QVERIFY(go.open(QIODevice::WriteOnly));
         go.close();
@@ -2546,7 +2628,8 @@ private Q_SLOTS:
             QVERIFY(server.waitForStarted());
             QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("init service info."), 20000);
             if (terminate) {
-                QTest::qWait(1000);
+                // Once the registration waits for the row.
+                QTRY_VERIFY_WITH_TIMEOUT(lockWaits(plant.db) > 0, 20000);
                 ::kill(pid_t(server.processId()), SIGTERM);
             }
             // Far less than the lock is held: it is held until the service ended.

@@ -5,19 +5,23 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace VekServiceFixture;
 
 // The real service restarted around the time of a daily task, on the wall
 // clock: a stop held past the time by a run, a stop in the middle of a
-// tick, a slow start, kill -9 before and after the time, and the clock set
-// back over it. Every time fires
-// once, never twice, and never not at all.
+// tick that hands out many runs, a slow start, kill -9 before and after the
+// time, and the clock set back over it. Every time fires once, never twice,
+// and never not at all without an error line that names it.
 class tst_VekPdtServerRestart : public QObject
 {
     Q_OBJECT
@@ -58,6 +62,83 @@ private:
                && writeConfig(ioPlant.root, ioPlant.params, QStringLiteral("svc"), 1);
     }
 
+    // A plant whose tasks 1 to iTasks run daily at iDue, each leaving
+    // OUT/d<task>-<pid>.
+    static bool makeBatchPlant(Plant &ioPlant, const QString &iConnection, const QDateTime &iDue, int iTasks,
+                               QString *oWhy)
+    {
+        if (!makePlant(ioPlant, iConnection, oWhy))
+            return false;
+        for (int task = 1; task <= iTasks; ++task) {
+            const QString name = QStringLiteral("d%1.pl").arg(task);
+            if (!addScript(ioPlant, task, name, QStringLiteral("PERL"),
+                           markPerl(ioPlant.out, QStringLiteral("d%1").arg(task)), oWhy)
+                || !addTask(ioPlant, task, name, QStringLiteral("crontab"),
+                            QStringLiteral("{\"trigger_type\": \"EACH_DAY\", \"value\": \"%1\"}")
+                                    .arg(iDue.toString(QStringLiteral("HH:mm:ss"))),
+                            QString(), oWhy))
+                return false;
+        }
+        return writeConfig(ioPlant.root, ioPlant.params, QStringLiteral("svc"), 1);
+    }
+
+    // The tasks from iFirst to iLast that an error line of iLog names as not
+    // run for their calendar time.
+    static QList<int> lostTasks(const QByteArray &iLog, int iFirst, int iLast)
+    {
+        QSet<int> named;
+        const QRegularExpression lost(QStringLiteral(
+                R"(\btask (\d+) (?:may not run|did not run|does not run for its calendar time|not started))"));
+        for (const QByteArray &line : iLog.split('\n')) {
+            if (!line.contains("[ERROR]"))
+                continue;
+            const QRegularExpressionMatch match = lost.match(QString::fromUtf8(line));
+            if (match.hasMatch())
+                named.insert(match.captured(1).toInt());
+        }
+        QList<int> tasks;
+        for (int task = iFirst; task <= iLast; ++task) {
+            if (named.contains(task))
+                tasks << task;
+        }
+        return tasks;
+    }
+
+    // Starts the service again on the plant of a stopped one and waits
+    // until each of the tasks iFirst to iLast ran or is named lost; then,
+    // once nothing more comes, each ran exactly once, or not at all and is
+    // named.
+    static void expectEachOnceAfterARestart(Plant &ioPlant, int iFirst, int iLast)
+    {
+        const auto runsOf
+                = [&ioPlant](int iTask) { return filesIn(ioPlant.out, QStringLiteral("d%1-*").arg(iTask)).size(); };
+        const auto accountedFor = [&]() {
+            const QList<int> lost = lostTasks(logText(ioPlant.root), iFirst, iLast);
+            for (int task = iFirst; task <= iLast; ++task) {
+                if (runsOf(task) == 0 && !lost.contains(task))
+                    return false;
+            }
+            return true;
+        };
+        QProcess second;
+        startServer(second, ioPlant.root);
+        QVERIFY(second.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!accountedFor() && waited.elapsed() < 40000)
+            QTest::qWait(200);
+        QTest::qWait(3000);
+        QVERIFY(stopServer(second));
+        const QList<int> lost = lostTasks(logText(ioPlant.root), iFirst, iLast);
+        QStringList wrong;
+        for (int task = iFirst; task <= iLast; ++task) {
+            const int runs = runsOf(task);
+            if (runs > 1 || (runs == 0 && !lost.contains(task)))
+                wrong << QStringLiteral("task %1: %2 runs").arg(task).arg(runs);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    }
+
     // The service started by a shell that waits iSecs and then becomes the
     // service (exec): one process whose start lies iSecs before the
     // service's own first step.
@@ -94,6 +175,39 @@ private:
                 return path;
         }
         return QString();
+    }
+
+    // The processes whose parent is iPid, and whether each has ended (a
+    // zombie its stopped parent has not reaped yet).
+    static QMap<pid_t, bool> childrenOf(qint64 iPid)
+    {
+        QMap<pid_t, bool> children;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool isPid = false;
+            const pid_t pid = pid_t(entry.toLongLong(&isPid));
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!isPid || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (after.size() > 1 && after.at(1).toLongLong() == iPid)
+                children.insert(pid, after.at(0) == "Z");
+        }
+        return children;
+    }
+
+    // Whether keeper iKeeper still holds its program before letting it go:
+    // the program is then still the keeper's own image, not the runner.
+    static bool holdsItsProgram(pid_t iKeeper)
+    {
+        const QMap<pid_t, bool> programs = childrenOf(iKeeper);
+        for (auto it = programs.cbegin(); it != programs.cend(); ++it) {
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(it.key()))
+                        .symLinkTarget()
+                        .endsWith(QLatin1String("/vekpdtkeeper")))
+                return true;
+        }
+        return false;
     }
 
 private Q_SLOTS:
@@ -214,56 +328,171 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
-    // A SIGTERM that comes while a tick hands out the runs of twelve daily
-    // tasks due in the same second, and a start again: each task runs once,
-    // from the stopping service or from the next start, never twice and
-    // never not at all. Where the signal lands within the tick varies from
-    // run to run; every landing must hold.
+    // A SIGTERM that comes while a tick hands out the runs of many daily
+    // tasks due in the same second (a plant's midnight batch), and a start
+    // again: each task runs once, from the stopping service or from the next
+    // start, never twice, and where neither runs it an error line names it.
+    // The signal lands as the first, a middle or the last run is handed
+    // out, or at a moment after the time; where exactly within the tick
+    // varies from run to run, and every landing must hold.
+    void stopWhileATickHandsOutRuns_data()
+    {
+        QTest::addColumn<int>("tasks");
+        QTest::addColumn<int>("stopAtTask");  // as "task N triggered" is logged; 0: at stopAfterMs
+        QTest::addColumn<int>("stopAfterMs"); // after the time
+        QTest::newRow("12 tasks, as the first is handed out") << 12 << 1 << 0;
+        QTest::newRow("60 tasks, as the first is handed out") << 60 << 1 << 0;
+        QTest::newRow("60 tasks, as the 30th is handed out") << 60 << 30 << 0;
+        QTest::newRow("60 tasks, as the last is handed out") << 60 << 60 << 0;
+        QTest::newRow("60 tasks, 0.5 s after the time") << 60 << 0 << 500;
+        QTest::newRow("60 tasks, 1 s after the time") << 60 << 0 << 1000;
+        QTest::newRow("60 tasks, 2 s after the time") << 60 << 0 << 2000;
+    }
+
     void stopWhileATickHandsOutRuns()
     {
+        QFETCH(int, tasks);
+        QFETCH(int, stopAtTask);
+        QFETCH(int, stopAfterMs);
         Plant plant;
         QString why;
         const QDateTime due = wholeSecondIn(16);
-        QVERIFY2(makePlant(plant, QStringLiteral("restartmidtick"), &why), qPrintable(why));
-        for (int task = 1; task <= 12; ++task) {
-            const QString name = QStringLiteral("d%1.pl").arg(task);
-            QVERIFY2(addScript(plant, task, name, QStringLiteral("PERL"),
-                               markPerl(plant.out, QStringLiteral("d%1").arg(task)), &why),
-                     qPrintable(why));
-            QVERIFY2(addTask(plant, task, name, QStringLiteral("crontab"),
-                             QStringLiteral("{\"trigger_type\": \"EACH_DAY\", \"value\": \"%1\"}")
-                                     .arg(due.toString(QStringLiteral("HH:mm:ss"))),
-                             QString(), &why),
-                     qPrintable(why));
+        QVERIFY2(makeBatchPlant(plant, QStringLiteral("restartmidtick%1_%2").arg(tasks).arg(stopAtTask + stopAfterMs),
+                                due, tasks, &why),
+                 qPrintable(why));
+        QProcess first;
+        startServer(first, plant.root);
+        QVERIFY(first.waitForStarted());
+        if (stopAtTask > 0) {
+            const QByteArray handedOut = QByteArray("task ") + QByteArray::number(stopAtTask) + " triggered";
+            QElapsedTimer waited;
+            waited.start();
+            while (!logText(plant.root).contains(handedOut) && waited.elapsed() < 30000)
+                QThread::msleep(2);
+        } else {
+            waitUntil(due.addMSecs(stopAfterMs));
         }
-        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        // A moment after the time may still come before the tick that fires
+        // it (the ticks keep their own phase): then the next start fires all.
+        if (stopAtTask > 0)
+            QVERIFY2(logText(plant.root).contains("triggered"), "the stop was to come once the time had fired");
+        expectEachOnceAfterARestart(plant, 1, tasks);
+        closePlant(plant);
+    }
+
+    // The same with the stop put where it is to land by the test-only build
+    // of the service: its N-th run handed out, once those before it have
+    // started their programs (or failed to), is the one the stop keeps from
+    // starting, and the tick leaves the rest. With "its end first" that run's
+    // end reaches the service's bookkeeping before the stop hands its runs
+    // over to the schedule (the order a loaded host may take). Task 1's
+    // script has no runner: its run fails on its own, before the stop, and
+    // is not run again. Tasks 2 to 61 run once each, none of them lost.
+    void stopKeepsTheRunAtHandFromStarting_data()
+    {
+        QTest::addColumn<int>("stopAtRun");
+        QTest::addColumn<bool>("endsFirst");
+        QTest::newRow("the second run, its end first") << 2 << true;
+        QTest::newRow("the 30th run, its end first") << 30 << true;
+        QTest::newRow("the last run, its end first") << 61 << true;
+        QTest::newRow("the 30th run, in the order the host takes") << 30 << false;
+    }
+
+    void stopKeepsTheRunAtHandFromStarting()
+    {
+        QFETCH(int, stopAtRun);
+        QFETCH(bool, endsFirst);
+        const int tasks = 61;
+        Plant plant;
+        QString why;
+        const QDateTime due = wholeSecondIn(16);
+        QVERIFY2(makeBatchPlant(plant, QStringLiteral("restartstopat%1_%2").arg(stopAtRun).arg(int(endsFirst)), due,
+                                tasks, &why),
+                 qPrintable(why));
+        QVERIFY2(exec(plant.db, QStringLiteral("UPDATE mes_pdt_script SET type = 'PY' WHERE id = 1"), &why),
+                 qPrintable(why));
+        const QString bin = plant.root + QStringLiteral("/linux/bin/vekpdtserver");
+        QVERIFY(QFile::remove(bin));
+        QVERIFY(QFile::copy(QStringLiteral(VEK_CRASH_BIN_DIR "/vekpdtserver-crashpoints"), bin));
+        QVariantMap env {{QStringLiteral("VEK_PDTSERVER_STOP_AT_RUN"), stopAtRun}};
+        if (endsFirst)
+            env.insert(QStringLiteral("VEK_PDTSERVER_ENDS_FIRST"), 1);
+        QProcess first;
+        startServer(first, plant.root, env);
+        QVERIFY(first.waitForStarted());
+        QVERIFY(first.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        const QByteArray firstLog = logText(plant.root);
+        QVERIFY2(firstLog.contains(QByteArray("did not start task ") + QByteArray::number(stopAtRun) + " script"),
+                 "the stop was to keep the run at hand from starting");
+        for (int task = 2; task <= tasks; ++task) {
+            const int runs = filesIn(plant.out, QStringLiteral("d%1-*").arg(task)).size();
+            QVERIFY2(runs == (task < stopAtRun ? 1 : 0), qPrintable(QStringLiteral("task %1 ran %2 times before the "
+                                                                                   "stop")
+                                                                            .arg(task)
+                                                                            .arg(runs)));
+        }
+        expectEachOnceAfterARestart(plant, 2, tasks);
+        QCOMPARE(logText(plant.root).count("for task 1 script [d1.pl]"), 1);
+        QCOMPARE(lostTasks(logText(plant.root), 1, tasks), QList<int>());
+        closePlant(plant);
+    }
+
+    void keepersStoppedBeforeTheService_data()
+    {
+        QTest::addColumn<bool>("serviceStops");
+        QTest::newRow("the service's own stop follows") << true;
+        QTest::newRow("the service goes on") << false;
+    }
+
+    // A stop signal that reaches the run keepers before the service takes
+    // in its own (a stop of the whole control group on a loaded host), or
+    // that reaches them alone, while a tick hands out the runs of sixty
+    // daily tasks: a keeper stopped before its program was let go cancels
+    // the run. Each task still runs once that day, or an error line names
+    // it as not run for its calendar time. Held still, the service cannot
+    // let go the programs of the keepers it started just before.
+    void keepersStoppedBeforeTheService()
+    {
+        QFETCH(bool, serviceStops);
+        const int tasks = 60;
+        Plant plant;
+        QString why;
+        const QDateTime due = wholeSecondIn(16);
+        QVERIFY2(makeBatchPlant(plant, QStringLiteral("keepersfirst%1").arg(int(serviceStops)), due, tasks, &why),
+                 qPrintable(why));
         QProcess first;
         startServer(first, plant.root);
         QVERIFY(first.waitForStarted());
         QElapsedTimer waited;
         waited.start();
-        while (!logText(plant.root).contains("task 1 triggered") && waited.elapsed() < 30000)
+        while (!logText(plant.root).contains("task 20 triggered") && waited.elapsed() < 30000)
             QThread::msleep(2);
-        ::kill(pid_t(first.processId()), SIGTERM);
+        const pid_t service = pid_t(first.processId());
+        ::kill(service, SIGSTOP);
+        const QList<pid_t> keepers = childrenOf(service).keys();
+        QVERIFY2(std::any_of(keepers.cbegin(), keepers.cend(), holdsItsProgram),
+                 "no keeper was holding its program when the service was held");
+        const int cancelledBefore = logText(plant.root).count("did not start task ");
+        for (const pid_t keeper : keepers)
+            ::kill(keeper, SIGTERM);
+        ::kill(service, SIGCONT);
+        // The service has heard from a keeper that it did not let its
+        // program go.
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("did not start task ") > cancelledBefore, 10000);
+        if (!serviceStops)
+            QTRY_VERIFY_WITH_TIMEOUT(
+                    logText(plant.root).contains(QByteArray("task ") + QByteArray::number(tasks) + " triggered"),
+                    30000);
+        ::kill(service, SIGTERM);
         QVERIFY(first.waitForFinished(60000));
         QCOMPARE(first.exitCode(), 0);
-
-        QProcess second;
-        startServer(second, plant.root);
-        QVERIFY(second.waitForStarted());
-        QTest::qWait(16000);
-        QVERIFY(stopServer(second));
-        QStringList counts;
-        bool once = true;
-        for (int task = 1; task <= 12; ++task) {
-            const int runs = filesIn(plant.out, QStringLiteral("d%1-*").arg(task)).size();
-            counts << QString::number(runs);
-            once = once && runs == 1;
-        }
-        QVERIFY2(once, qPrintable(QStringLiteral("runs of each task: ") + counts.join(QLatin1Char(' '))));
+        expectEachOnceAfterARestart(plant, 1, tasks);
         closePlant(plant);
     }
-
     // The wall clock set back 20 s over a time the stopped service fired
     // (libfaketime; the monotonic clock left alone): the next start, on
     // the clock that shows the time again, does not fire it again, and

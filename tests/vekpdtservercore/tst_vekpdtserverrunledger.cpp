@@ -39,6 +39,13 @@ private:
         return file.open(QIODevice::ReadWrite) && file.seek(iAt) && file.write(iText) == iText.size();
     }
 
+    // All of a literal, its NULs too.
+    template<int N>
+    static QByteArray bytes(const char (&iText)[N])
+    {
+        return QByteArray(iText, N - 1);
+    }
+
     // Every observation there is, once.
     static QList<Ledger::Observation> everyObservation()
     {
@@ -237,6 +244,54 @@ private Q_SLOTS:
         QVERIFY(ledger.remove());
         QVERIFY(!QFile::exists(record));
         QVERIFY(!QFile::exists(ledger.endMarkPath()));
+    }
+
+    void readMark_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("empty") << QByteArray(256, '\0') << "0 0 0 0 claim 0 go 0 [] end 0 note 0 watch 0";
+        QTest::newRow("the keeper's run note")
+                << bytes("run 4321 99 4320 98\n") << "4321 99 4320 98 claim 0 go 0 [] end 0 note 0 watch 0";
+        QTest::newRow("a torn run note") << bytes("run 4321 99 4320\n")
+                                         << "0 0 0 0 claim 0 go 0 [] end 0 note 0 watch 0";
+        QTest::newRow("an end by itself, among blanks and NULs")
+                << bytes("\0\0 \t exit  3\r\n\0") << "0 0 0 0 claim 0 go 0 [exit 3] end 1 note 0 watch 0";
+        QTest::newRow("an end without its number")
+                << bytes("signal x\n") << "0 0 0 0 claim 0 go 0 [] end 0 note 0 watch 0";
+        QTest::newRow("never started") << bytes("failed 2\0") << "0 0 0 0 claim 0 go 0 [failed 2] end 3 note 0 watch 0";
+        QTest::newRow("a later end note wins")
+                << bytes("exit 0\nstopped\n") << "0 0 0 0 claim 0 go 0 [stopped] end 2 note 0 watch 0";
+        QTest::newRow("one-word notes, each on its line") << bytes("claim\ngo\n\0giveback\nsettled\noutlived\0cut\n")
+                                                          << "0 0 0 0 claim 1 go 1 [] end 0 note 4 watch 2";
+        QTest::newRow("a note with a word too many, and a foreign one")
+                << bytes("go on\nkept now\nhello\nowed\n") << "0 0 0 0 claim 0 go 0 [] end 0 note 1 watch 0";
+    }
+
+    // What an end mark says, line by line: a line names a note only with
+    // its own word count, whatever blanks and NULs lie around it; a later
+    // note of a kind overrides an earlier one.
+    void readMark()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, read);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("a.run.ended"));
+        QVERIFY(writeAt(path, 0, text));
+        const Ledger::Mark mark = Ledger::readMark(path);
+        QCOMPARE(QStringLiteral("%1 %2 %3 %4 claim %5 go %6 [%7] end %8 note %9 watch %10")
+                         .arg(mark.group)
+                         .arg(mark.groupStart)
+                         .arg(mark.keeper)
+                         .arg(mark.keeperStart)
+                         .arg(int(mark.claimNoted))
+                         .arg(int(mark.released))
+                         .arg(mark.endNote)
+                         .arg(int(mark.end))
+                         .arg(int(mark.giveBack))
+                         .arg(int(mark.watch)),
+                 read);
     }
 
     // A record that cannot be written leaves nothing behind and names the file.

@@ -270,9 +270,15 @@ void VekPdtServerCrontabPrivate::leave(int iTaskId, qint64 iTimeMs)
         next = QStringLiteral("the next start runs it, when it begins within %1 minutes")
                        .arg(VekPdtServerCrontabNote::restartBoundMs / 60000);
     }
-    const QString text = QStringLiteral("task %1 did not run for its calendar time %2: the service stops; %3")
+    // A stop may reach the run's keeper before the service, or the keeper
+    // alone.
+    const QString text = QStringLiteral("task %1 did not run for its calendar time %2: %3; %4")
                                  .arg(iTaskId)
-                                 .arg(time, next);
+                                 .arg(time,
+                                      isStopping() ? QStringLiteral("the service stops")
+                                                   : QStringLiteral("its keeper was stopped before its program "
+                                                                    "started"),
+                                      next);
     if (lost)
         VEK_LOG(text, "error", 0);
     else
@@ -290,6 +296,28 @@ void VekPdtServerCrontabPrivate::logLost(const QString &iWhy)
                              iWhy),
                 "error", 0);
     }
+}
+
+QVector<VekPdtServerCrontabNote::Left> VekPdtServerCrontabPrivate::takeRecentLeft(qint64 iSinceMs) const
+{
+    // A run may be left while the service goes on (its keeper alone was
+    // stopped), and the moment noted moves on after it: the bound holds
+    // for the time itself, not only for the moment.
+    QVector<VekPdtServerCrontabNote::Left> recent;
+    for (const VekPdtServerCrontabNote::Left &left : note.readLeft()) {
+        if (iSinceMs - left.timeMs <= VekPdtServerCrontabNote::restartBoundMs) {
+            recent << left;
+            continue;
+        }
+        VEK_LOG(QStringLiteral("task %1 does not run for its calendar time %2, which the stopped service left to "
+                               "this start: this start began more than %3 minutes after it")
+                        .arg(left.taskId)
+                        .arg(QDateTime::fromMSecsSinceEpoch(left.timeMs)
+                                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+                        .arg(VekPdtServerCrontabNote::restartBoundMs / 60000),
+                "error", 0);
+    }
+    return recent;
 }
 
 bool VekPdtServerCrontabPrivate::isStopping() const { return stopping && stopping(); }
@@ -513,7 +541,7 @@ void VekPdtServerCrontab::setMemoryFile(const QString &iPath, bool iRanBefore)
                 "warn", 0);
         break;
     case VekPdtServerCrontabNote::Start::Restart:
-        d->unclaimed = d->note.readLeft();
+        d->unclaimed = d->takeRecentLeft(sinceMs);
         VEK_LOG(QStringLiteral("the schedule goes on from %1, where the stopped service left it %2 s before this "
                                "start: a calendar time in between fires once%3")
                         .arg(noted)

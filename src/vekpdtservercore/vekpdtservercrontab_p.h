@@ -147,6 +147,9 @@ public:
     void logLost(const QString &iWhy);
     //! Whether the service stops (setStopCheck()).
     bool isStopping() const;
+    //! The times the stopped service left, within the bound of this start
+    //! (from iSinceMs); those past it are named as lost.
+    QVector<VekPdtServerCrontabNote::Left> takeRecentLeft(qint64 iSinceMs) const;
     //! Logs and forgets the runs the stopped schedule left that no
     //! registered trigger claimed: their tasks no longer have those times.
     void dropUnclaimed();

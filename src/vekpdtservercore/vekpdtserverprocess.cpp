@@ -389,6 +389,9 @@ int VekPdtServerProcessPrivate::keeperHandshake(Spawned *ioRun)
     }
     if (group <= 0)
         return group < 0 ? -group : EINVAL;
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+    stopKeeperFirst(ioRun);
+#endif
     bool cancel = false;
     {
         QMutexLocker locker(&programMutex);
@@ -412,6 +415,22 @@ int VekPdtServerProcessPrivate::keeperHandshake(Spawned *ioRun)
         startError = ECANCELED;
     return startError;
 }
+
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+void VekPdtServerProcessPrivate::stopKeeperFirst(const Spawned *iRun) const
+{
+    // VEK_PDTSERVER_STOP_KEEPER_OF_TASK=N: the keeper of each run of task N
+    // is told to stop while it waits for the go, and has answered before
+    // the service goes on; the service itself hears of no stop.
+    const QByteArray task = qgetenv("VEK_PDTSERVER_STOP_KEEPER_OF_TASK");
+    if (task.isEmpty() || argText(argv, "task_id") != QLatin1String(task))
+        return;
+    ::kill(pid_t(iRun->pid), SIGTERM);
+    pollfd answer {iRun->socketFd, POLLIN, 0};
+    while (::poll(&answer, 1, 10000) < 0 && errno == EINTR) {
+    }
+}
+#endif
 
 void VekPdtServerProcessPrivate::reportRefusedStart(const QString &iProgram, int iError, bool iKept) const
 {

@@ -45,6 +45,11 @@ public:
     //! The keeper's start: takes the group it noted, lets the program go
     //! unless the service stops; 0 or why the program did not start.
     int keeperHandshake(Spawned *ioRun);
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+    //! Test-only builds: a stop that reaches a run's keeper before the
+    //! service hears of one (VEK_PDTSERVER_STOP_KEEPER_OF_TASK).
+    void stopKeeperFirst(const Spawned *iRun) const;
+#endif
     //! spawn() and keeperHandshake(); a run that did not start is logged and
     //! its descriptors closed.
     int start(const QString &iProgram, const QStringList &iArguments, Spawned *ioRun);

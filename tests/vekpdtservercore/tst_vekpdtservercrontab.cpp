@@ -1207,6 +1207,65 @@ private Q_SLOTS:
             QCOMPARE(ranThen, QList<int>());
     }
 
+    void runLeftWhileTheServiceGoesOnHoldsTheBound_data()
+    {
+        QTest::addColumn<int>("goesOnS");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("stopped 10 s later") << 10 << true;
+        QTest::newRow("stopped 6 minutes later") << 360 << false;
+    }
+
+    // A run whose keeper alone was stopped is left to the next start while
+    // the service goes on, and the moment the memory notes moves on past
+    // its time: the next start runs it only within the bound of its time,
+    // and names it where it does not.
+    void runLeftWhileTheServiceGoesOnHoldsTheBound()
+    {
+        QFETCH(int, goesOnS);
+        QFETCH(bool, runs);
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("schedule"));
+        const QDateTime due = at("2026-03-11 08:00:00");
+        const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
+        const qint64 endMs = goesOnS * 1000;
+        {
+            VekPdtServerCrontab crontab;
+            setClock(crontab);
+            bool stopping = false;
+            crontab.setStopCheck([&stopping]() { return stopping; });
+            now = due.addSecs(-30);
+            crontab.setDueSince(now);
+            crontab.setMemoryFile(note);
+            crontab.registerTask(daily);
+            QDateTime firedFor;
+            connect(&crontab, &VekPdtServerCrontab::taskTriggered, this,
+                    [&crontab, &firedFor]() { firedFor = crontab.firingTime(); });
+            now = due.addMSecs(300);
+            tick(crontab);
+            QCOMPARE(firedFor, due);
+            const LogCount keeperStopped(QStringLiteral("task 1 did not run for its calendar time 2026-03-11 08:00:00: "
+                                                        "its keeper was stopped before its program started; the "
+                                                        "next start runs it"),
+                                         0);
+            crontab.leaveToNextStart(1, firedFor);
+            QCOMPARE(keeperStopped.count, 1);
+            for (qint64 ms = 1300; ms <= endMs; ms += 1000) {
+                now = due.addMSecs(ms);
+                tick(crontab);
+            }
+            stopping = true;
+            crontab.retire();
+        }
+        const LogCount lost(QStringLiteral("task 1 does not run for its calendar time 2026-03-11 08:00:00, which the "
+                                           "stopped service left to this start: this start began more than 5 "
+                                           "minutes after it"),
+                            0);
+        QCOMPARE(live(note, daily, due, endMs + 2000, endMs + 3000, endMs + 30000).size(), runs ? 1 : 0);
+        QCOMPARE(lost.count, runs ? 0 : 1);
+    }
+
     // A run handed over once the schedule retired (its memory on the disk
     // and closed) can no longer be owed: it is named as lost, as an error,
     // and the next start does not run it.
@@ -1231,6 +1290,7 @@ private Q_SLOTS:
             now = due.addMSecs(300);
             tick(crontab);
             QCOMPARE(firedFor, due);
+            crontab.setStopCheck([] { return true; });
             crontab.retire();
             int errors = 0;
             const QMetaObject::Connection counting = connect(

@@ -5,14 +5,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QThread>
 
-#include <algorithm>
 #include <csignal>
 
 using namespace VekServiceFixture;
@@ -175,39 +173,6 @@ private:
                 return path;
         }
         return QString();
-    }
-
-    // The processes whose parent is iPid, and whether each has ended (a
-    // zombie its stopped parent has not reaped yet).
-    static QMap<pid_t, bool> childrenOf(qint64 iPid)
-    {
-        QMap<pid_t, bool> children;
-        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool isPid = false;
-            const pid_t pid = pid_t(entry.toLongLong(&isPid));
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-            if (!isPid || !stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray text = stat.readAll();
-            const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
-            if (after.size() > 1 && after.at(1).toLongLong() == iPid)
-                children.insert(pid, after.at(0) == "Z");
-        }
-        return children;
-    }
-
-    // Whether keeper iKeeper still holds its program before letting it go:
-    // the program is then still the keeper's own image, not the runner.
-    static bool holdsItsProgram(pid_t iKeeper)
-    {
-        const QMap<pid_t, bool> programs = childrenOf(iKeeper);
-        for (auto it = programs.cbegin(); it != programs.cend(); ++it) {
-            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(it.key()))
-                        .symLinkTarget()
-                        .endsWith(QLatin1String("/vekpdtkeeper")))
-                return true;
-        }
-        return false;
     }
 
 private Q_SLOTS:
@@ -448,51 +413,49 @@ private Q_SLOTS:
         QTest::newRow("the service goes on") << false;
     }
 
-    // A stop signal that reaches the run keepers before the service takes
-    // in its own (a stop of the whole control group on a loaded host), or
-    // that reaches them alone, while a tick hands out the runs of sixty
-    // daily tasks: a keeper stopped before its program was let go cancels
-    // the run. Each task still runs once that day, or an error line names
-    // it as not run for its calendar time. Held still, the service cannot
-    // let go the programs of the keepers it started just before.
+    // A stop signal that reaches a run's keeper before the service takes in
+    // its own (a stop of the whole control group on a loaded host), or that
+    // reaches the keeper alone, while a tick hands out the runs of sixty
+    // daily tasks: the keeper, stopped before its program was let go,
+    // cancels the run. Its task still runs once that day, at the next
+    // start, or an error line names it. (The test-only build of the service
+    // signals the keeper of task 30 at the moment that shows it.)
     void keepersStoppedBeforeTheService()
     {
         QFETCH(bool, serviceStops);
         const int tasks = 60;
+        const int stopped = 30;
         Plant plant;
         QString why;
         const QDateTime due = wholeSecondIn(16);
         QVERIFY2(makeBatchPlant(plant, QStringLiteral("keepersfirst%1").arg(int(serviceStops)), due, tasks, &why),
                  qPrintable(why));
+        const QString bin = plant.root + QStringLiteral("/linux/bin/vekpdtserver");
+        QVERIFY(QFile::remove(bin));
+        QVERIFY(QFile::copy(QStringLiteral(VEK_CRASH_BIN_DIR "/vekpdtserver-crashpoints"), bin));
         QProcess first;
-        startServer(first, plant.root);
+        startServer(first, plant.root, {{QStringLiteral("VEK_PDTSERVER_STOP_KEEPER_OF_TASK"), stopped}});
         QVERIFY(first.waitForStarted());
-        QElapsedTimer waited;
-        waited.start();
-        while (!logText(plant.root).contains("task 20 triggered") && waited.elapsed() < 30000)
-            QThread::msleep(2);
-        const pid_t service = pid_t(first.processId());
-        ::kill(service, SIGSTOP);
-        const QList<pid_t> keepers = childrenOf(service).keys();
-        QVERIFY2(std::any_of(keepers.cbegin(), keepers.cend(), holdsItsProgram),
-                 "no keeper was holding its program when the service was held");
-        const int cancelledBefore = logText(plant.root).count("did not start task ");
-        for (const pid_t keeper : keepers)
-            ::kill(keeper, SIGTERM);
-        ::kill(service, SIGCONT);
-        // The service has heard from a keeper that it did not let its
-        // program go.
-        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).count("did not start task ") > cancelledBefore, 10000);
-        if (!serviceStops)
-            QTRY_VERIFY_WITH_TIMEOUT(
-                    logText(plant.root).contains(QByteArray("task ") + QByteArray::number(tasks) + " triggered"),
-                    30000);
-        ::kill(service, SIGTERM);
+        const QByteArray cancelled = QByteArray("did not start task ") + QByteArray::number(stopped) + " script";
+        QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains(cancelled), 40000);
+        if (!serviceStops) {
+            // Every other run of the tick has ended: the service went on.
+            QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("d*-*")).size(), tasks - 1, 40000);
+            QVERIFY2(logText(plant.root)
+                             .contains(QByteArray("task ") + QByteArray::number(stopped)
+                                       + " did not run for its calendar time "
+                                       + due.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
+                                       + ": its keeper was stopped before its program started; the next start runs it"),
+                     logText(plant.root).right(3000).constData());
+        }
+        ::kill(pid_t(first.processId()), SIGTERM);
         QVERIFY(first.waitForFinished(60000));
         QCOMPARE(first.exitCode(), 0);
         expectEachOnceAfterARestart(plant, 1, tasks);
+        QCOMPARE(lostTasks(logText(plant.root), 1, tasks), QList<int>());
         closePlant(plant);
     }
+
     // The wall clock set back 20 s over a time the stopped service fired
     // (libfaketime; the monotonic clock left alone): the next start, on
     // the clock that shows the time again, does not fire it again, and

@@ -199,6 +199,26 @@ private:
         return started;
     }
 
+    // A schedule started 30 s before iDue on the memory iNote, with iTrigger
+    // registered, ticked once just after iDue; the time it fired for.
+    QDateTime fireOnce(VekPdtServerCrontab &ioCrontab, const QString &iNote, const QVariantMap &iTrigger,
+                       const QDateTime &iDue)
+    {
+        setClock(ioCrontab);
+        now = iDue.addSecs(-30);
+        ioCrontab.setDueSince(now);
+        ioCrontab.setMemoryFile(iNote);
+        ioCrontab.registerTask(iTrigger);
+        QDateTime firedFor;
+        const QMetaObject::Connection firing
+                = connect(&ioCrontab, &VekPdtServerCrontab::taskTriggered, this,
+                          [&ioCrontab, &firedFor]() { firedFor = ioCrontab.firingTime(); });
+        now = iDue.addMSecs(300);
+        tick(ioCrontab);
+        disconnect(firing);
+        return firedFor;
+    }
+
     static bool writeFile(const QString &iPath, const QByteArray &iBytes, qint64 iAt = -1)
     {
         QFile file(iPath);
@@ -1232,18 +1252,9 @@ private Q_SLOTS:
         const qint64 endMs = goesOnS * 1000;
         {
             VekPdtServerCrontab crontab;
-            setClock(crontab);
             bool stopping = false;
             crontab.setStopCheck([&stopping]() { return stopping; });
-            now = due.addSecs(-30);
-            crontab.setDueSince(now);
-            crontab.setMemoryFile(note);
-            crontab.registerTask(daily);
-            QDateTime firedFor;
-            connect(&crontab, &VekPdtServerCrontab::taskTriggered, this,
-                    [&crontab, &firedFor]() { firedFor = crontab.firingTime(); });
-            now = due.addMSecs(300);
-            tick(crontab);
+            const QDateTime firedFor = fireOnce(crontab, note, daily, due);
             QCOMPARE(firedFor, due);
             const LogCount keeperStopped(QStringLiteral("task 1 did not run for its calendar time 2026-03-11 08:00:00: "
                                                         "its keeper was stopped before its program started; the "
@@ -1279,16 +1290,7 @@ private Q_SLOTS:
         const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
         {
             VekPdtServerCrontab crontab;
-            setClock(crontab);
-            now = due.addSecs(-30);
-            crontab.setDueSince(now);
-            crontab.setMemoryFile(note);
-            crontab.registerTask(daily);
-            QDateTime firedFor;
-            connect(&crontab, &VekPdtServerCrontab::taskTriggered, this,
-                    [&crontab, &firedFor]() { firedFor = crontab.firingTime(); });
-            now = due.addMSecs(300);
-            tick(crontab);
+            const QDateTime firedFor = fireOnce(crontab, note, daily, due);
             QCOMPARE(firedFor, due);
             crontab.setStopCheck([] { return true; });
             crontab.retire();

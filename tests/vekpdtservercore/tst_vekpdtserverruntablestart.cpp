@@ -114,6 +114,31 @@ private:
         return params;
     }
 
+    // Starts the service on iPlant, waits until the run of request 1 goes,
+    // and kills the whole tree: service, keeper and program, each held
+    // still first, so that none of them sees another end.
+    static void killTreeWithRequestOneGoing(const Plant &iPlant)
+    {
+        QProcess server;
+        startServer(server, iPlant.root);
+        QVERIFY(server.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(iPlant.out, QStringLiteral("started-1-*")).size(), 1, 30000);
+        const QString started
+                = iPlant.out + QLatin1Char('/') + filesIn(iPlant.out, QStringLiteral("started-1-*")).first();
+        QFile keeperPid(started);
+        QVERIFY(keeperPid.open(QIODevice::ReadOnly));
+        const pid_t keeper = pid_t(keeperPid.readAll().trimmed().toLongLong());
+        const pid_t program = pid_t(started.section(QLatin1Char('-'), -1).toLongLong());
+        QVERIFY(keeper > 1 && program > 1);
+        ::kill(pid_t(server.processId()), SIGSTOP);
+        ::kill(keeper, SIGSTOP);
+        ::kill(-program, SIGSTOP);
+        ::kill(pid_t(server.processId()), SIGKILL);
+        ::kill(keeper, SIGKILL);
+        ::kill(-program, SIGKILL);
+        QVERIFY(server.waitForFinished());
+    }
+
     // On a PostgreSQL plant: task 1, request 1 open, the run table made, and
     // the service connecting as iRole, granted what the docs grant.
     static bool grantedRequestPlant(Plant &ioPlant, const QString &iRole, QString *oWhy)
@@ -177,27 +202,9 @@ private Q_SLOTS:
                  qPrintable(why));
         QVERIFY2(addRequestTask(plant, &why) && addRequest(plant, 1, 1, &why), qPrintable(why));
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
-        {
-            QProcess server;
-            startServer(server, plant.root);
-            QVERIFY(server.waitForStarted());
-            QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 1, 30000);
-            const QString started
-                    = plant.out + QLatin1Char('/') + filesIn(plant.out, QStringLiteral("started-1-*")).first();
-            QFile keeperPid(started);
-            QVERIFY(keeperPid.open(QIODevice::ReadOnly));
-            const pid_t keeper = pid_t(keeperPid.readAll().trimmed().toLongLong());
-            const pid_t program = pid_t(started.section(QLatin1Char('-'), -1).toLongLong());
-            QVERIFY(keeper > 1 && program > 1);
-            // Held still first, so that none of them sees another end.
-            ::kill(pid_t(server.processId()), SIGSTOP);
-            ::kill(keeper, SIGSTOP);
-            ::kill(-program, SIGSTOP);
-            ::kill(pid_t(server.processId()), SIGKILL);
-            ::kill(keeper, SIGKILL);
-            ::kill(-program, SIGKILL);
-            QVERIFY(server.waitForFinished());
-        }
+        killTreeWithRequestOneGoing(plant);
+        if (QTest::currentTestFailed())
+            return;
         const QString tmp = plant.root + QStringLiteral("/tmp");
         QVERIFY(QDir(tmp).removeRecursively());
         QCOMPARE(count(plant.db, QStringLiteral("SELECT count(*) FROM vek_pdt_service_run")), 1);
@@ -427,26 +434,9 @@ private Q_SLOTS:
         });
         QVERIFY2(makePostgresPlant(plant, QStringLiteral("leftnodelete"), &why), qPrintable(why));
         QVERIFY2(grantedRequestPlant(plant, role, &why), qPrintable(why));
-        {
-            QProcess server;
-            startServer(server, plant.root);
-            QVERIFY(server.waitForStarted());
-            QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("started-1-*")).size(), 1, 30000);
-            const QString started
-                    = plant.out + QLatin1Char('/') + filesIn(plant.out, QStringLiteral("started-1-*")).first();
-            QFile keeperPid(started);
-            QVERIFY(keeperPid.open(QIODevice::ReadOnly));
-            const pid_t keeper = pid_t(keeperPid.readAll().trimmed().toLongLong());
-            const pid_t program = pid_t(started.section(QLatin1Char('-'), -1).toLongLong());
-            QVERIFY(keeper > 1 && program > 1);
-            ::kill(pid_t(server.processId()), SIGSTOP);
-            ::kill(keeper, SIGSTOP);
-            ::kill(-program, SIGSTOP);
-            ::kill(pid_t(server.processId()), SIGKILL);
-            ::kill(keeper, SIGKILL);
-            ::kill(-program, SIGKILL);
-            QVERIFY(server.waitForFinished());
-        }
+        killTreeWithRequestOneGoing(plant);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(exec(plant.db, QStringLiteral("REVOKE DELETE ON vek_pdt_service_run FROM %1").arg(role), &why)
                          && go(plant),
                  qPrintable(why));

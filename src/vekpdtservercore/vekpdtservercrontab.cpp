@@ -287,15 +287,22 @@ void VekPdtServerCrontabPrivate::leave(int iTaskId, qint64 iTimeMs)
 
 void VekPdtServerCrontabPrivate::logLost(const QString &iWhy)
 {
-    for (const VekPdtServerCrontabNote::Left &left : note.readLeft()) {
-        VEK_LOG(QStringLiteral("task %1 does not run for its calendar time %2, which the stopped service left to "
-                               "this start: %3")
-                        .arg(left.taskId)
-                        .arg(QDateTime::fromMSecsSinceEpoch(left.timeMs)
-                                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                             iWhy),
-                "error", 0);
-    }
+    for (const VekPdtServerCrontabNote::Left &left : note.readLeft())
+        VEK_LOG(lostRunText(left, iWhy), "error", 0);
+}
+
+QString VekPdtServerCrontabPrivate::lostRunText(const VekPdtServerCrontabNote::Left &iLeft, const QString &iWhy)
+{
+    return QStringLiteral("task %1 does not run for its calendar time %2, which the stopped service left to this "
+                          "start: %3")
+            .arg(iLeft.taskId)
+            .arg(QDateTime::fromMSecsSinceEpoch(iLeft.timeMs).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), iWhy);
+}
+
+QString VekPdtServerCrontabPrivate::pastTheBound()
+{
+    return QStringLiteral("this start began more than %1 minutes after it")
+            .arg(VekPdtServerCrontabNote::restartBoundMs / 60000);
 }
 
 QVector<VekPdtServerCrontabNote::Left> VekPdtServerCrontabPrivate::takeRecentLeft(qint64 iSinceMs) const
@@ -309,13 +316,7 @@ QVector<VekPdtServerCrontabNote::Left> VekPdtServerCrontabPrivate::takeRecentLef
             recent << left;
             continue;
         }
-        VEK_LOG(QStringLiteral("task %1 does not run for its calendar time %2, which the stopped service left to "
-                               "this start: this start began more than %3 minutes after it")
-                        .arg(left.taskId)
-                        .arg(QDateTime::fromMSecsSinceEpoch(left.timeMs)
-                                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
-                        .arg(VekPdtServerCrontabNote::restartBoundMs / 60000),
-                "error", 0);
+        VEK_LOG(lostRunText(left, pastTheBound()), "error", 0);
     }
     return recent;
 }
@@ -328,14 +329,8 @@ void VekPdtServerCrontabPrivate::dropUnclaimed()
     // that none has claimed is for a time its task no longer has.
     if (unclaimed.isEmpty())
         return;
-    for (const VekPdtServerCrontabNote::Left &left : qAsConst(unclaimed)) {
-        VEK_LOG(QStringLiteral("task %1 does not run for its calendar time %2, which the stopped service left to "
-                               "this start: the task no longer has that time")
-                        .arg(left.taskId)
-                        .arg(QDateTime::fromMSecsSinceEpoch(left.timeMs)
-                                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
-                "warn", 0);
-    }
+    for (const VekPdtServerCrontabNote::Left &left : qAsConst(unclaimed))
+        VEK_LOG(lostRunText(left, QStringLiteral("the task no longer has that time")), "warn", 0);
     unclaimed.clear();
 }
 
@@ -560,8 +555,7 @@ void VekPdtServerCrontab::setMemoryFile(const QString &iPath, bool iRanBefore)
                         .arg((sinceMs - d->note.readMs()) / 1000)
                         .arg(shown(sinceMs)),
                 "warn", 0);
-        d->logLost(QStringLiteral("this start began more than %1 minutes after it")
-                           .arg(VekPdtServerCrontabNote::restartBoundMs / 60000));
+        d->logLost(VekPdtServerCrontabPrivate::pastTheBound());
         break;
     }
 }

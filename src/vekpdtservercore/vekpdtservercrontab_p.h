@@ -145,6 +145,11 @@ public:
     //! Logs as lost, for iWhy, each run the stopped schedule left to this
     //! start (a start that does not go on from its memory).
     void logLost(const QString &iWhy);
+    //! The line that names the run iLeft the stopped schedule left as not
+    //! run, for iWhy.
+    static QString lostRunText(const VekPdtServerCrontabNote::Left &iLeft, const QString &iWhy);
+    //! Why a start past the restart bound runs no run left to it.
+    static QString pastTheBound();
     //! Whether the service stops (setStopCheck()).
     bool isStopping() const;
     //! The times the stopped service left, within the bound of this start

@@ -107,9 +107,15 @@ VekPdtServerRunTable::Check VekPdtServerRunTable::ensure(const QSqlDatabase &iDa
     // Twice at most: a table another service made after this one found
     // none is taken as it is then.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const bool read = query.exec(QString::fromLatin1(kProbe));
-        const QString readError = read ? QString() : query.lastError().text();
+        bool read = query.exec(QString::fromLatin1(kProbe));
+        QString readError = read ? QString() : query.lastError().text();
         const Catalog found = lookUp(iDatabase);
+        if (!read && found.exists == 1 && found.lacking.isEmpty()) {
+            // Made by another service between the reading and the look-up:
+            // read again, as it is now.
+            read = query.exec(QString::fromLatin1(kProbe));
+            readError = read ? QString() : query.lastError().text();
+        }
         if (read || found.exists == 1) {
             check.lacking = found.lacking;
             check.error = readError;

@@ -511,8 +511,21 @@ bool VekPdtServerCorePrivate::ensureRunTable(bool iLog)
     runTableReady = check.state == State::Ready;
     runTableReadable = runTableReady || (check.state == State::Denied && check.error.isEmpty());
     runTableMadeNow = runTableMadeNow || check.created;
-    if (check.created)
+    if (check.created && runTableSeen) {
+        // Gone while the service ran: only this service knows the rows went
+        // with it. A service of this database that was stopped meanwhile
+        // finds a table at its start and takes its runs' rows as settled.
+        VEK_LOG(QStringLiteral("run table [%1] made anew: it was gone while the service ran, and the rows of the runs "
+                               "going then, of every service of this database, went with it; their requests stay "
+                               "taken where those runs cannot be settled, and a service stopped meanwhile cannot "
+                               "tell at its start which of its requests lost their rows (docs/service.md, \"The run "
+                               "ledger and the recovery table\")")
+                        .arg(VekPdtServerRunTable::name()),
+                "error", 0);
+    } else if (check.created) {
         VEK_LOG(QStringLiteral("run table [%1] made").arg(VekPdtServerRunTable::name()), "info", 1);
+    }
+    runTableSeen = runTableSeen || check.state != VekPdtServerRunTable::State::Missing;
     if (runTableReady || !iLog)
         return runTableReady;
     const QString table = VekPdtServerRunTable::name();

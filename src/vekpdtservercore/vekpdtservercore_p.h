@@ -227,10 +227,12 @@ public:
     QTimer *keptTimer = nullptr;
     //! Whether the run table is there and may be used; whether its rows may
     //! be read; when it was made at this start (the rows of earlier runs are
-    //! then gone); when to try again to make it.
+    //! then gone); whether this service found it or made it before (one made
+    //! after that was gone meanwhile); when to try again to make it.
     bool runTableReady = false;
     bool runTableReadable = false;
     bool runTableMadeNow = false;
+    bool runTableSeen = false;
     QDeadlineTimer runTableRetry {0};
     //! Set once the stop waited for the runs: it does so once.
     bool runsAwaited = false;

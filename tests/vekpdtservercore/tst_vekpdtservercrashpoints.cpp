@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -463,8 +464,21 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(serviceLog().contains(line), 20000);
             QVERIFY(stopServer(crashing));
         }
-        if (scenario == QLatin1String("table dropped"))
+        // Only the start that makes the table anew can tell that the rows
+        // of its left runs went with it: the second service, whose next
+        // claim would make it first, is held still until the restart has.
+        bool otherHeld = false;
+        const auto resumeOther = qScopeGuard([&] {
+            if (otherHeld)
+                ::kill(pid_t(other.processId()), SIGCONT);
+        });
+        if (scenario == QLatin1String("table dropped")) {
+            if (twoServices) {
+                ::kill(pid_t(other.processId()), SIGSTOP);
+                otherHeld = true;
+            }
             QVERIFY2(exec(plant.db, QStringLiteral("DROP TABLE vek_pdt_service_run"), &why), qPrintable(why));
+        }
         // Task 2 works from now on.
         QVERIFY2(exec(plant.db, QStringLiteral("UPDATE mes_pdt_script SET type = 'PERL' WHERE id = 2"), &why),
                  qPrintable(why));
@@ -522,6 +536,10 @@ private Q_SLOTS:
         // Requests done before it started are no sign of that.
         QTRY_VERIFY_WITH_TIMEOUT(serviceLog().count("load task 1 finish.") > loadsBefore + int(restartedAlready),
                                  60000);
+        if (otherHeld) {
+            ::kill(pid_t(other.processId()), SIGCONT);
+            otherHeld = false;
+        }
         setHold(false);
         // Each request: how often it ran, its flag, whether a log names it.
         auto state = [&]() {

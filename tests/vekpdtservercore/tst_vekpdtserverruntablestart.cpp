@@ -340,7 +340,8 @@ private Q_SLOTS:
 
     // The run table dropped while the service runs: the claim it refuses
     // rolls back (its request stays open), the next claim makes the table
-    // again, and the request runs, once, without a restart.
+    // again, names the loss of the rows it held, and the request runs, once,
+    // without a restart.
     void tableDroppedWhileRunning()
     {
         QFETCH(bool, postgres);
@@ -366,6 +367,9 @@ private Q_SLOTS:
         QVERIFY(stopServer(server));
         const QByteArray log = logText(plant.root);
         QCOMPARE(log.count("run table [vek_pdt_service_run] made"), 2);
+        // Made anew while it ran: named at error level, once.
+        QCOMPARE(log.count("[ERROR] \trun table [vek_pdt_service_run] made anew: it was gone while the service ran"),
+                 1);
         QVERIFY2(log.count("claim tooling requests of task 1 failed") <= 1, log.constData());
         QCOMPARE(filesIn(plant.out, QStringLiteral("started-2-*")).size(), 1);
         QCOMPARE(serviceFlag(plant.db, 2), 0);

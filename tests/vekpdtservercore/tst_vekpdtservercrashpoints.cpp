@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -466,16 +465,13 @@ private Q_SLOTS:
         }
         // Only the start that makes the table anew can tell that the rows
         // of its left runs went with it: the second service, whose next
-        // claim would make it first, is held still until the restart has.
-        bool otherHeld = false;
-        const auto resumeOther = qScopeGuard([&] {
-            if (otherHeld)
-                ::kill(pid_t(other.processId()), SIGCONT);
-        });
+        // claim would make it first, is stopped (its own runs settled) and
+        // comes back once the restart has made it.
+        bool otherStopped = false;
         if (scenario == QLatin1String("table dropped")) {
             if (twoServices) {
-                ::kill(pid_t(other.processId()), SIGSTOP);
-                otherHeld = true;
+                QVERIFY2(stopServer(other, 60000), "the second service did not stop cleanly");
+                otherStopped = true;
             }
             QVERIFY2(exec(plant.db, QStringLiteral("DROP TABLE vek_pdt_service_run"), &why), qPrintable(why));
         }
@@ -536,9 +532,9 @@ private Q_SLOTS:
         // Requests done before it started are no sign of that.
         QTRY_VERIFY_WITH_TIMEOUT(serviceLog().count("load task 1 finish.") > loadsBefore + int(restartedAlready),
                                  60000);
-        if (otherHeld) {
-            ::kill(pid_t(other.processId()), SIGCONT);
-            otherHeld = false;
+        if (otherStopped) {
+            startServer(other, otherRoot);
+            QVERIFY(other.waitForStarted());
         }
         setHold(false);
         // Each request: how often it ran, its flag, whether a log names it.

@@ -104,18 +104,21 @@ VekPdtServerRunTable::Check VekPdtServerRunTable::ensure(const QSqlDatabase &iDa
 {
     Check check;
     QSqlQuery query(iDatabase);
+    QString readError;
+    auto readTable = [&query, &readError]() {
+        const bool read = query.exec(QString::fromLatin1(kProbe));
+        readError = read ? QString() : query.lastError().text();
+        return read;
+    };
     // Twice at most: a table another service made after this one found
     // none is taken as it is then.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        bool read = query.exec(QString::fromLatin1(kProbe));
-        QString readError = read ? QString() : query.lastError().text();
+        bool read = readTable();
         const Catalog found = lookUp(iDatabase);
-        if (!read && found.exists == 1 && found.lacking.isEmpty()) {
-            // Made by another service between the reading and the look-up:
-            // read again, as it is now.
-            read = query.exec(QString::fromLatin1(kProbe));
-            readError = read ? QString() : query.lastError().text();
-        }
+        // Made by another service between the reading and the look-up:
+        // read again, as it is now.
+        if (!read && found.exists == 1 && found.lacking.isEmpty())
+            read = readTable();
         if (read || found.exists == 1) {
             check.lacking = found.lacking;
             check.error = readError;

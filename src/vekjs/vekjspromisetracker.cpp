@@ -308,7 +308,8 @@ ReturnedValue VekJsPromiseTracker::resolve(const FunctionObject *iResolve, const
     }
     Scope scope(iResolve);
     // It may read the value's "then", which may call the reject function.
-    ScopedValue result(scope, g_resolve.load()(iResolve, iThis, iArgv, iArgc));
+    // Given the first argument alone: with more, the engine takes undefined.
+    ScopedValue result(scope, g_resolve.load()(iResolve, iThis, iArgv, qMin(iArgc, 1)));
     if (tracker && pending)
         tracker->calledFor(promise, true);
     return result->asReturnedValue();
@@ -327,16 +328,16 @@ ReturnedValue VekJsPromiseTracker::reject(const FunctionObject *iReject, const V
         wrapper->alreadyResolved = true;
         return Encode::undefined();
     }
-    // The engine takes its one argument as the reason (with another count,
-    // undefined); only a promise does it follow.
-    if (tracker && pending && iArgc == 1 && iArgv[0].as<PromiseObject>()
+    // The first argument is the reason, whatever follows it; of the reasons
+    // the engine follows only a promise.
+    if (tracker && pending && iArgc >= 1 && iArgv[0].as<PromiseObject>()
         && tracker->rejectWithPromise(promise, iArgv[0])) {
         wrapper->alreadyResolved = true;
         tracker->calledFor(promise, false);
         return Encode::undefined();
     }
     Scope scope(iReject);
-    ScopedValue result(scope, g_reject.load()(iReject, iThis, iArgv, iArgc));
+    ScopedValue result(scope, g_reject.load()(iReject, iThis, iArgv, qMin(iArgc, 1)));
     if (tracker && pending)
         tracker->calledFor(promise, false);
     return result->asReturnedValue();

@@ -50,6 +50,12 @@ QT_END_NAMESPACE
  * waiting, in their order, to the engine's job handler; the tracker runs
  * those jobs as the engine runs its own.
  *
+ * Qt 5.15's resolve and reject functions take their argument only when it
+ * is the only one, and settle with undefined when more are passed (a
+ * resolve handed to forEach, or connected to a signal of two parameters);
+ * the language takes the first and ignores the rest. The redirected
+ * functions hand the engine's the first argument alone.
+ *
  * By the language a promise's resolve and reject functions share one flag:
  * the first call of either wins, and a later call, or a throw after either
  * was called, changes nothing. Qt 5.15 gives each function a flag of its

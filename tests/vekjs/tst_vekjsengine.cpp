@@ -3,6 +3,16 @@
 
 #include <QtTest>
 
+// A host object whose signal has two parameters, as a job's end often has.
+class HostJob : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void finished(int iCode, const QString &iText);
+};
+
 class tst_VekJsEngine : public QObject
 {
     Q_OBJECT
@@ -11,6 +21,8 @@ private Q_SLOTS:
     void workingDirAndExtensions();
     void promiseJobsAndRejections();
     void promiseReasonsInTheEventLoop();
+    void promiseFunctionsTakeTheFirstArgument_data();
+    void promiseFunctionsTakeTheFirstArgument();
     void reportEndsInTheEventLoop();
     void reportEndsWhenTheReceiverRejects_data();
     void reportEndsWhenTheReceiverRejects();
@@ -132,6 +144,101 @@ void tst_VekJsEngine::promiseReasonsInTheEventLoop()
                           QStringLiteral("Uncaught (in promise): {}")}),
             60000);
     QCOMPARE(engine.evaluate(QStringLiteral("got")).toInt(), 10002);
+}
+
+void tst_VekJsEngine::promiseFunctionsTakeTheFirstArgument_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("outcome"); // what the handlers of "o" saw
+    QTest::addColumn<QStringList>("rejections");
+
+    const QString before = QStringLiteral("var outcome = 'pending';\n");
+    const QString handlers = QStringLiteral("\no.then(function (v) { outcome = 'fulfilled ' + v; },\n"
+                                            "       function (e) { outcome = 'rejected ' + e; });");
+    const QStringList none;
+
+    // Where a script gets a promise's resolve and reject functions, and how
+    // it calls them: "%1" is the call.
+    const struct
+    {
+        const char *name;
+        const char *make;
+    } paths[] = {
+            {"the executor's", "var o = new Promise(function (resolve, reject) { %1; });"},
+            {"a subclass's executor's",
+             "class Lot extends Promise {}\nvar o = new Lot(function (resolve, reject) { %1; });"},
+            {"a thenable's then's", "var o = Promise.resolve({then: function (resolve, reject) { %1; }});"},
+    };
+    const struct
+    {
+        const char *call;
+        const char *outcome;
+    } calls[] = {
+            {"resolve()", "fulfilled undefined"},
+            {"resolve(5)", "fulfilled 5"},
+            {"resolve(5, 'extra')", "fulfilled 5"},
+            {"resolve(5, 'extra', 'more')", "fulfilled 5"},
+            {"reject()", "rejected undefined"},
+            {"reject(5)", "rejected 5"},
+            {"reject(5, 'extra')", "rejected 5"},
+            {"reject(5, 'extra', 'more')", "rejected 5"},
+            {"[7].forEach(resolve)", "fulfilled 7"},
+            {"[7].forEach(reject)", "rejected 7"},
+            // The test emits finished(3, "done").
+            {"host.finished.connect(resolve)", "fulfilled 3"},
+            {"host.finished.connect(reject)", "rejected 3"},
+    };
+    for (const auto &path : paths) {
+        for (const auto &call : calls) {
+            QTest::addRow("%s %s", path.name, call.call)
+                    << before + QString::fromLatin1(path.make).arg(QLatin1String(call.call)) + handlers
+                    << QString::fromLatin1(call.outcome) << none;
+        }
+    }
+
+    // The first argument is taken as one alone would be: a promise or a
+    // thenable given to resolve is adopted, a promise given to reject is the
+    // reason; the first call still wins.
+    const QString executor = before + "var o = new Promise(function (resolve, reject) { %1; });";
+    QTest::newRow("resolve with a promise and more")
+            << executor.arg("resolve(Promise.resolve(4), 'extra')") + handlers << "fulfilled 4" << none;
+    QTest::newRow("resolve with a thenable and more")
+            << executor.arg("resolve({then: function (r) { r(4, 'extra'); }}, 'extra')") + handlers << "fulfilled 4"
+            << none;
+    QTest::newRow("reject with a promise and more")
+            << executor.arg("reject(Promise.resolve(4), 'extra')")
+                       + "\no.catch(function (e) { outcome = 'rejected ' + (e instanceof Promise); });"
+            << "rejected true" << none;
+    QTest::newRow("the first call wins") << executor.arg("resolve(1, 'a'); reject(2, 'b'); resolve(3, 'c')") + handlers
+                                         << "fulfilled 1" << none;
+    QTest::newRow("unhandled reject of an Error and more")
+            << executor.arg("reject(new Error('lost text'), 'extra')") << "pending"
+            << QStringList {QStringLiteral("Uncaught (in promise): Line 2: Error: lost text")};
+}
+
+void tst_VekJsEngine::promiseFunctionsTakeTheFirstArgument()
+{
+    // The language takes a resolve or reject function's first argument and
+    // ignores the rest, wherever the script got the function.
+    QFETCH(QString, source);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, rejections);
+    // With a parent, the engine does not take it over.
+    QObject owner;
+    HostJob host(&owner);
+    VekJsEngine engine;
+    engine.globalObject().setProperty(QStringLiteral("host"), engine.newQObject(&host));
+    QStringList told;
+    connect(&engine, &VekJsEngine::unhandledRejection, this, [&told](const QString &iText) { told << iText; });
+    bool thrown = true;
+    engine.evaluateProgram(source, QStringLiteral("args.js"), &thrown);
+    QVERIFY(!thrown);
+    // Connected by the executor or by a job: emitted once both have run.
+    engine.runPendingJobs();
+    Q_EMIT host.finished(3, QStringLiteral("done"));
+    engine.runPendingJobs();
+    QCOMPARE(engine.evaluate(QStringLiteral("outcome")).toString(), outcome);
+    QCOMPARE(told, rejections);
 }
 
 void tst_VekJsEngine::reportEndsInTheEventLoop()

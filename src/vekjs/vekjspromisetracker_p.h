@@ -54,7 +54,8 @@ QT_END_NAMESPACE
  * is the only one, and settle with undefined when more are passed (a
  * resolve handed to forEach, or connected to a signal of two parameters);
  * the language takes the first and ignores the rest. The redirected
- * functions hand the engine's the first argument alone.
+ * functions hand the engine's the first argument alone, and undefined for
+ * a hole, which the engine would pass on as its internal empty value.
  *
  * By the language a promise's resolve and reject functions share one flag:
  * the first call of either wins, and a later call, or a throw after either

@@ -187,6 +187,11 @@ void tst_VekJsEngine::promiseFunctionsTakeTheFirstArgument_data()
             // The test emits finished(3, "done").
             {"host.finished.connect(resolve)", "fulfilled 3"},
             {"host.finished.connect(reject)", "rejected 3"},
+            // A hole is undefined, not the engine's own empty value.
+            {"resolve.apply(null, [,])", "fulfilled undefined"},
+            {"resolve.apply(null, [, 'extra'])", "fulfilled undefined"},
+            {"reject.apply(null, [,])", "rejected undefined"},
+            {"reject.apply(null, [, 'extra'])", "rejected undefined"},
     };
     for (const auto &path : paths) {
         for (const auto &call : calls) {

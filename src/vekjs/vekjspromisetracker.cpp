@@ -317,10 +317,16 @@ ReturnedValue VekJsPromiseTracker::resolve(const FunctionObject *iResolve, const
     Scope scope(iResolve);
     // Given as the only argument: with more, the engine takes undefined.
     ScopedValue value(scope, firstArgument(iArgv, iArgc));
-    // It may read the value's "then", which may call the reject function.
-    ScopedValue result(scope, g_resolve.load()(iResolve, iThis, value, 1));
+    // It may read the value's "then", which may call the promise's
+    // functions: the pair is resolved before that read, so they are spent.
+    Resolving resolving {promise, tracker ? tracker->m_resolving : nullptr};
     if (tracker && pending)
+        tracker->m_resolving = &resolving;
+    ScopedValue result(scope, g_resolve.load()(iResolve, iThis, value, 1));
+    if (tracker && pending) {
+        tracker->m_resolving = resolving.outer;
         tracker->calledFor(promise, true);
+    }
     return result->asReturnedValue();
 }
 
@@ -458,6 +464,10 @@ void VekJsPromiseTracker::handled(Heap::PromiseObject *iPromise)
 
 bool VekJsPromiseTracker::spent(Heap::PromiseObject *iPromise, Heap::FunctionObject *iFunction)
 {
+    for (const Resolving *resolving = m_resolving; resolving; resolving = resolving->outer) {
+        if (resolving->promise == iPromise)
+            return true;
+    }
     if (m_adopting.isEmpty())
         return false;
     const auto found = m_adopting.find(iPromise);

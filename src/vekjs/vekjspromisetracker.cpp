@@ -141,6 +141,14 @@ bool hasWaitingHandler(ExecutionEngine *iV4, Heap::PromiseObject *iPromise)
     return reactions && reactions->getLength() > 0;
 }
 
+// What a resolve or reject function takes: its first argument, undefined
+// without one. A hole (apply over a sparse array) is the engine's empty
+// value, which a script must never get.
+Value firstArgument(const Value *iArgv, int iArgc)
+{
+    return iArgc > 0 && !iArgv[0].isEmpty() ? iArgv[0] : Value::undefinedValue();
+}
+
 } // namespace
 
 class VekJsPromiseTracker::GenerationScope
@@ -307,11 +315,18 @@ ReturnedValue VekJsPromiseTracker::resolve(const FunctionObject *iResolve, const
         return Encode::undefined();
     }
     Scope scope(iResolve);
-    // It may read the value's "then", which may call the reject function.
-    // Given the first argument alone: with more, the engine takes undefined.
-    ScopedValue result(scope, g_resolve.load()(iResolve, iThis, iArgv, qMin(iArgc, 1)));
+    // Given as the only argument: with more, the engine takes undefined.
+    ScopedValue value(scope, firstArgument(iArgv, iArgc));
+    // It may read the value's "then", which may call the promise's
+    // functions: the pair is resolved before that read, so they are spent.
+    Resolving resolving {promise, tracker ? tracker->m_resolving : nullptr};
     if (tracker && pending)
+        tracker->m_resolving = &resolving;
+    ScopedValue result(scope, g_resolve.load()(iResolve, iThis, value, 1));
+    if (tracker && pending) {
+        tracker->m_resolving = resolving.outer;
         tracker->calledFor(promise, true);
+    }
     return result->asReturnedValue();
 }
 
@@ -330,14 +345,14 @@ ReturnedValue VekJsPromiseTracker::reject(const FunctionObject *iReject, const V
     }
     // The first argument is the reason, whatever follows it; of the reasons
     // the engine follows only a promise.
-    if (tracker && pending && iArgc >= 1 && iArgv[0].as<PromiseObject>()
-        && tracker->rejectWithPromise(promise, iArgv[0])) {
+    Scope scope(iReject);
+    ScopedValue reason(scope, firstArgument(iArgv, iArgc));
+    if (tracker && pending && reason->as<PromiseObject>() && tracker->rejectWithPromise(promise, reason)) {
         wrapper->alreadyResolved = true;
         tracker->calledFor(promise, false);
         return Encode::undefined();
     }
-    Scope scope(iReject);
-    ScopedValue result(scope, g_reject.load()(iReject, iThis, iArgv, qMin(iArgc, 1)));
+    ScopedValue result(scope, g_reject.load()(iReject, iThis, reason, 1));
     if (tracker && pending)
         tracker->calledFor(promise, false);
     return result->asReturnedValue();
@@ -449,6 +464,10 @@ void VekJsPromiseTracker::handled(Heap::PromiseObject *iPromise)
 
 bool VekJsPromiseTracker::spent(Heap::PromiseObject *iPromise, Heap::FunctionObject *iFunction)
 {
+    for (const Resolving *resolving = m_resolving; resolving; resolving = resolving->outer) {
+        if (resolving->promise == iPromise)
+            return true;
+    }
     if (m_adopting.isEmpty())
         return false;
     const auto found = m_adopting.find(iPromise);

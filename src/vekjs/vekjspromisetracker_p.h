@@ -54,7 +54,8 @@ QT_END_NAMESPACE
  * is the only one, and settle with undefined when more are passed (a
  * resolve handed to forEach, or connected to a signal of two parameters);
  * the language takes the first and ignores the rest. The redirected
- * functions hand the engine's the first argument alone.
+ * functions hand the engine's the first argument alone, and undefined for
+ * a hole, which the engine would pass on as its internal empty value.
  *
  * By the language a promise's resolve and reject functions share one flag:
  * the first call of either wins, and a later call, or a throw after either
@@ -67,6 +68,15 @@ QT_END_NAMESPACE
  * the adoption job hands out may settle it; any other function of the
  * promise is spent when called. No record is kept for a promise that is
  * never resolved with a thenable.
+ *
+ * By the language the pair is resolved before a resolve function reads
+ * its value's "then", which may be a getter that calls the promise's
+ * functions. Qt 5.15 marks only the resolve function there: the reject
+ * function would settle the promise from the getter, and the read would
+ * settle it a second time (after a throw, through the list of reject
+ * reactions the tracker has replaced by its mark: a crash). While a
+ * resolve function runs the engine's, every other function of its promise
+ * is spent.
  *
  * Writing a reason may run the script again (its toJSON, a getter), which
  * may reject and post jobs of its own. Reporting is bounded by generations:
@@ -171,7 +181,8 @@ private:
     class GenerationScope;
 
     // Whether iFunction, one of the promise's resolve and reject functions,
-    // may no longer settle it: another function started its adoption.
+    // may no longer settle it: another function started its adoption, or a
+    // resolve function is reading its value's "then".
     bool spent(QV4::Heap::PromiseObject *iPromise, QV4::Heap::FunctionObject *iFunction);
     // After a call of one of the promise's functions: it adopts a thenable
     // now (no function may settle it until the job hands out a pair), or
@@ -199,6 +210,13 @@ private:
         QV4::Heap::FunctionObject *resolve = nullptr;
         QV4::Heap::FunctionObject *reject = nullptr;
     };
+    // A promise whose resolve function runs the engine's, and the one
+    // around it: kept on the stack of the calls.
+    struct Resolving
+    {
+        QV4::Heap::PromiseObject *promise;
+        const Resolving *outer;
+    };
 
     VekJsEngine *const m_engine;
     QObject *m_jobs = nullptr;
@@ -224,6 +242,8 @@ private:
     // Counted rejections are marked with the report they belong to.
     int m_report = 0;
     QHash<QV4::Heap::PromiseObject *, Adoption> m_adopting;
+    // The innermost of the promises being resolved now.
+    const Resolving *m_resolving = nullptr;
     int m_pruneAdoptingAt = 64;
     bool m_probing = false;
     bool m_checkPosted = false;

@@ -152,9 +152,11 @@ void tst_VekJsEngine::promiseFunctionsTakeTheFirstArgument_data()
     QTest::addColumn<QString>("outcome"); // what the handlers of "o" saw
     QTest::addColumn<QStringList>("rejections");
 
-    const QString before = QStringLiteral("var outcome = 'pending';\n");
-    const QString handlers = QStringLiteral("\no.then(function (v) { outcome = 'fulfilled ' + v; },\n"
-                                            "       function (e) { outcome = 'rejected ' + e; });");
+    // A promise settled twice runs its handlers twice: both are told.
+    const QString before = QStringLiteral("var outcome = 'pending'; function seen(t) {"
+                                          " outcome = outcome === 'pending' ? t : outcome + ', then ' + t; }\n");
+    const QString handlers = QStringLiteral("\no.then(function (v) { seen('fulfilled ' + v); },\n"
+                                            "       function (e) { seen('rejected ' + e); });");
     const QStringList none;
 
     // Where a script gets a promise's resolve and reject functions, and how
@@ -187,6 +189,18 @@ void tst_VekJsEngine::promiseFunctionsTakeTheFirstArgument_data()
             // The test emits finished(3, "done").
             {"host.finished.connect(resolve)", "fulfilled 3"},
             {"host.finished.connect(reject)", "rejected 3"},
+            // A hole is undefined, not the engine's own empty value.
+            {"resolve.apply(null, [,])", "fulfilled undefined"},
+            {"resolve.apply(null, [, 'extra'])", "fulfilled undefined"},
+            {"reject.apply(null, [,])", "rejected undefined"},
+            {"reject.apply(null, [, 'extra'])", "rejected undefined"},
+            // The pair is resolved before the value's "then" is read: what
+            // a getter there calls of it is ignored, and its throw rejects.
+            {"resolve({get then() { reject(1); throw 2; }}, 'extra')", "rejected 2"},
+            {"[{get then() { reject(1); throw 2; }}].forEach(resolve)", "rejected 2"},
+            {"resolve({get then() { reject(1); return null; }})", "fulfilled [object Object]"},
+            {"resolve({get then() { reject(1); resolve(2); return function (r) { r('inner'); }; }})",
+             "fulfilled inner"},
     };
     for (const auto &path : paths) {
         for (const auto &call : calls) {
@@ -214,6 +228,19 @@ void tst_VekJsEngine::promiseFunctionsTakeTheFirstArgument_data()
     QTest::newRow("unhandled reject of an Error and more")
             << executor.arg("reject(new Error('lost text'), 'extra')") << "pending"
             << QStringList {QStringLiteral("Uncaught (in promise): Line 2: Error: lost text")};
+    QTest::newRow("unhandled throw of then's getter after a reject")
+            << executor.arg("resolve({get then() { reject(1); throw 2; }})") << "pending"
+            << QStringList {QStringLiteral("Uncaught (in promise): 2")};
+    QTest::newRow("reject in then's getter, not told")
+            << executor.arg("resolve({get then() { reject(new Error('never')); return null; }})") << "pending" << none;
+    // Another promise resolved from the getter: the first pair stays spent.
+    QTest::newRow("reject in then's getter of a promise resolved in then's getter")
+            << executor.arg("resolve({get then() {\n"
+                            "    new Promise(function (r) { r({get then() { reject(1); return null; }}); });\n"
+                            "    throw 2;\n"
+                            "}})")
+                       + handlers
+            << "rejected 2" << none;
 }
 
 void tst_VekJsEngine::promiseFunctionsTakeTheFirstArgument()

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -339,6 +340,13 @@ private Q_SLOTS:
                                                             .arg(server.exitStatus())
                                                             .arg(server.exitCode())));
         }
+        // The failed statement is in the log at every level, with its error.
+        const QByteArray log = logText(plant.root);
+        const QRegularExpression line(
+                QStringLiteral("claim tooling requests of task 2 failed: no such column[^\\n]*; its statement: "
+                               "SELECT id FROM mes_prod_tooling_request WHERE service_flag = 1 AND "
+                               "\\(no_such_column = 1\\) ORDER BY id ASC LIMIT 4"));
+        QVERIFY2(line.match(QString::fromUtf8(log)).hasMatch(), log.right(3000).constData());
         closePlant(plant);
     }
 
@@ -913,11 +921,19 @@ private Q_SLOTS:
     // the next service starts. That start also ends the runs the killed
     // service left going (no overlap with new runs of their task) and
     // removes their files; each request is then processed exactly once.
+    void claimsAndLeftOversAfterKill_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("SQLite") << "sqlite";
+        QTest::newRow("MariaDB") << "mariadb";
+    }
+
     void claimsAndLeftOversAfterKill()
     {
+        QFETCH(QString, backend);
         Plant plant;
         QString why;
-        QVERIFY2(makePlant(plant, QStringLiteral("killed"), &why), qPrintable(why));
+        QVERIFY2(makePlantOn(plant, backend, QStringLiteral("killed"), &why), qPrintable(why));
         // Marks "<what>-<request id>-<pid>" in OUT, then hangs when asked to.
         auto requestPerl = [&](const QString &iWhat, bool iHang) {
             return QStringLiteral("use JSON::PP; open(my $in, '<', $ARGV[0]) or die; local $/;\n"
@@ -1295,14 +1311,22 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
-    // On PostgreSQL another session holds a request locked: the claim
-    // passes over it and takes the others, and another task keeps its pace
-    // meanwhile; once the lock is gone the request runs.
+    // On PostgreSQL and MariaDB another session holds a request locked: the
+    // claim passes over it and takes the others, and another task keeps its
+    // pace meanwhile; once the lock is gone the request runs.
+    void lockedRequestPassedOverByClaim_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("PostgreSQL") << "postgresql";
+        QTest::newRow("MariaDB") << "mariadb";
+    }
+
     void lockedRequestPassedOverByClaim()
     {
+        QFETCH(QString, backend);
         Plant plant;
         QString why;
-        QVERIFY2(makePostgresPlant(plant, QStringLiteral("skiplocked"), &why), qPrintable(why));
+        QVERIFY2(makePlantOn(plant, backend, QStringLiteral("skiplocked"), &why), qPrintable(why));
         QVERIFY2(addClaimAndTickTasks(plant, &why), qPrintable(why));
         QVERIFY2(exec(plant.db,
                       QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES"
@@ -2562,14 +2586,22 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
-    // More matching requests than a claim may take, on PostgreSQL: a task
-    // without CAM takes at most 4 at once. The task waits for its runs, and
-    // they wait for a go, so the first claim stands alone.
+    // More matching requests than a claim may take, on PostgreSQL and
+    // MariaDB: a task without CAM takes at most 4 at once. The task waits
+    // for its runs, and they wait for a go, so the first claim stands alone.
+    void claimTakesAtMostItsLimit_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("PostgreSQL") << "postgresql";
+        QTest::newRow("MariaDB") << "mariadb";
+    }
+
     void claimTakesAtMostItsLimit()
     {
+        QFETCH(QString, backend);
         Plant plant;
         QString why;
-        QVERIFY2(makePostgresPlant(plant, QStringLiteral("claimlimit"), &why), qPrintable(why));
+        QVERIFY2(makePlantOn(plant, backend, QStringLiteral("claimlimit"), &why), qPrintable(why));
         QVERIFY2(addRequestTask(plant, waitForGo(plant.out), 10, true, &why), qPrintable(why));
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
 

@@ -587,13 +587,15 @@ bool VekPdtServerCorePrivate::mayClaim(int iTaskId)
 
 QString VekPdtServerCorePrivate::requestIdText(const QVariant &iRequestId, const QSqlDatabase &iDatabase)
 {
+    // An id the driver read as text stays text, also where it reads as a
+    // number: '007' compared with 7 would be refused by PostgreSQL, match
+    // nothing on SQLite, and on MySQL match '7' as well.
+    const int type = iRequestId.userType();
     bool isNumber = false;
     const qlonglong number = iRequestId.toLongLong(&isNumber);
-    return isNumber ? QString::number(number)
-                    : TSqlDataUtilV2::singleQuote(iRequestId.toString(),
-                                                  iDatabase.driverName() == QLatin1String("QPSQL")
-                                                          ? QStringLiteral("QPSQL")
-                                                          : iDatabase.driverName());
+    if (type == QMetaType::QString || type == QMetaType::QByteArray || !isNumber)
+        return TSqlDataUtilV2::singleQuote(iRequestId.toString(), iDatabase.driverName());
+    return QString::number(number);
 }
 
 void VekPdtServerCorePrivate::startProcess(VekPdtServerProcess *iProcess)
@@ -1644,12 +1646,8 @@ QStringList VekPdtServerCorePrivate::selectClaimIds(TSqlQueryV2 &ioQuery, const 
     if (ioQuery.lastError().isValid())
         return ids;
     *oStatement = select;
-    for (const QVariant &row : ioQuery.selectArrayMap(select, QVariantMap(), QVariantMap())) {
-        const QVariant id = row.toMap().value(QStringLiteral("id"));
-        bool isNumber = false;
-        const qlonglong number = id.toLongLong(&isNumber);
-        ids << (isNumber ? QString::number(number) : TSqlDataUtilV2::singleQuote(id.toString(), ioQuery.databaseType()));
-    }
+    for (const QVariant &row : ioQuery.selectArrayMap(select, QVariantMap(), QVariantMap()))
+        ids << requestIdText(row.toMap().value(QStringLiteral("id")), ioQuery.sqlDatabase());
     return ids;
 }
 

@@ -2629,6 +2629,91 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
+    void textRequestIdsNameTheirRowsOnly_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("SQLite") << "sqlite";
+        QTest::newRow("PostgreSQL") << "postgresql";
+        QTest::newRow("MariaDB") << "mariadb";
+    }
+
+    // Requests whose ids are text: one that reads as a number ('007') is
+    // claimed as that text, not as 7 (which would be refused, match
+    // nothing, or also match '7'), and so are ids with a quote or a
+    // backslash; each runs once, and one whose run never starts goes back.
+    void textRequestIdsNameTheirRowsOnly()
+    {
+        QFETCH(QString, backend);
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlantOn(plant, backend, QStringLiteral("textids"), &why), qPrintable(why));
+        QVERIFY2(exec(plant.db, QStringLiteral("DROP TABLE mes_prod_tooling_request"), &why), qPrintable(why));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("CREATE TABLE mes_prod_tooling_request (id VARCHAR(20) PRIMARY KEY, service_flag"
+                                     " INTEGER, kind VARCHAR(8), request_data TEXT)"),
+                      &why),
+                 qPrintable(why));
+        // The id's bytes in hexadecimal name the mark.
+        const QString mark = QStringLiteral("use JSON::PP; open(my $in, '<', $ARGV[0]) or die; local $/;\n"
+                                            "my $id = decode_json(<$in>)->{tooling_request_data}{id};\n"
+                                            "utf8::encode($id); my $hex = unpack('H*', $id);\n"
+                                            "open(my $o, '>', \"%1/ran-$hex-$$\") or die; close $o;\n")
+                                     .arg(plant.out);
+        const QString interval = QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}");
+        // Task 2's script has a type no runner stands for: its runs never start.
+        QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"), mark, &why), qPrintable(why));
+        QVERIFY2(addScript(plant, 2, QStringLiteral("bad.pl"), QStringLiteral("PY"), mark, &why), qPrintable(why));
+        QVERIFY2(addTask(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"), interval,
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'k'\"}"), &why),
+                 qPrintable(why));
+        QVERIFY2(addTask(plant, 2, QStringLiteral("bad.pl"), QStringLiteral("tooling_request"), interval,
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'b'\"}"), &why),
+                 qPrintable(why));
+        const QList<QPair<QString, QString>> requests {
+                {QStringLiteral("007"), QStringLiteral("k")},     {QStringLiteral("7"), QStringLiteral("x")},
+                {QStringLiteral("O'Brien"), QStringLiteral("k")}, {QStringLiteral("a\\b"), QStringLiteral("k")},
+                {QStringLiteral("010"), QStringLiteral("b")},     {QStringLiteral("10"), QStringLiteral("x")}};
+        QSqlQuery insert(plant.db);
+        QVERIFY(insert.prepare(
+                QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (?, 1, ?)")));
+        for (const auto &request : requests) {
+            insert.bindValue(0, request.first);
+            insert.bindValue(1, request.second);
+            QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        }
+        insert = QSqlQuery();
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        const auto ran = [&](const QString &iId) {
+            return filesIn(plant.out, QStringLiteral("ran-%1-*").arg(QString::fromLatin1(iId.toUtf8().toHex()))).size();
+        };
+        const auto settled = [&]() {
+            return ran(QStringLiteral("007")) && ran(QStringLiteral("O'Brien")) && ran(QStringLiteral("a\\b"))
+                   && logText(plant.root).contains("tooling request 010 of task 2 given back");
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(settled(), logText(plant.root).right(3000).constData(), 30000);
+        // Time for a request to run twice, if it were to.
+        QTest::qWait(2500);
+        QVERIFY(stopServer(server));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(!log.contains("claim tooling requests of task"), log.right(3000).constData());
+        QSqlQuery flags(plant.db);
+        QVERIFY(flags.exec(QStringLiteral("SELECT id, service_flag FROM mes_prod_tooling_request")));
+        QMap<QString, int> flag;
+        while (flags.next())
+            flag.insert(flags.value(0).toString(), flags.value(1).toInt());
+        for (const auto &request : requests) {
+            const bool runs = request.second == QLatin1String("k");
+            QCOMPARE(ran(request.first), runs ? 1 : 0);
+            QCOMPARE(flag.value(request.first), runs ? 0 : 1);
+        }
+        flags = QSqlQuery();
+        closePlant(plant);
+    }
+
     // Another session holds the service's row locked on PostgreSQL while
     // the service starts: the registration gives up within its statement
     // bound and the service exits 1, naming the cause; a SIGTERM during

@@ -39,6 +39,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QTextCodec>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -138,11 +139,11 @@ QString jsonEscaped(const QString &iText)
 // can be named with its row; blank text and NULL need no decoding. The text
 // comes as a string, or as its UTF-8 bytes where the driver hands it over
 // so (MariaDB's JSON, whose binary collation flags it binary); bytes that
-// are no UTF-8 are refused by the parser. Qt's parser takes only objects
-// and lists: a lone value (a string, a number, true, false or null) is
-// refused like broken text, and oLoneKind names it. What is refused is
-// null, as the select's own decoding would make it, with the parser's
-// complaint in oError.
+// are no UTF-8 are refused as such. Qt's parser takes only objects and
+// lists: a lone value (a string, a number, true, false or null) is refused
+// like broken text, and oLoneKind names it. What is refused is null, as
+// the select's own decoding would make it, with the parser's complaint in
+// oError.
 QVariant decodeJsonColumn(const QVariant &iRaw, QString *oLoneKind, QString *oError)
 {
     QByteArray text;
@@ -150,6 +151,12 @@ QVariant decodeJsonColumn(const QVariant &iRaw, QString *oLoneKind, QString *oEr
         text = iRaw.toByteArray();
         if (text.trimmed().isEmpty())
             return QVariant();
+        QTextCodec::ConverterState state;
+        QTextCodec::codecForMib(106)->toUnicode(text.constData(), text.size(), &state);
+        if (state.invalidChars != 0 || state.remainingChars != 0) {
+            *oError = QStringLiteral("its bytes are no UTF-8 text");
+            return QVariant();
+        }
     } else if (iRaw.userType() != QMetaType::QString || iRaw.toString().trimmed().isEmpty()) {
         return TSqlDataUtilV2::formatSqlValue(iRaw, QStringLiteral("json"));
     } else {

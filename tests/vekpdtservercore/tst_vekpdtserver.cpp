@@ -546,7 +546,9 @@ private Q_SLOTS:
         QVERIFY(stopServer(server));
 
         const QByteArray log = logText(root);
-        QVERIFY2(log.contains("task 2: script_parameter is not valid JSON and is taken as null!"), log.constData());
+        QVERIFY2(log.contains("task 2: script_parameter is not valid JSON and is taken as null! ERROR:its bytes are "
+                              "no UTF-8 text"),
+                 log.constData());
         QCOMPARE(log.count("is not valid JSON"), 1);
         QVERIFY2(!log.contains("no CAM interface is set up"), log.constData());
         QFile login(root + QStringLiteral("/cam_env_home/cam-user/.genesis/login"));

@@ -10,6 +10,10 @@
 //   bench_vekpdtserverruns tooling    runs of 200 tooling requests, claimed
 //                                     four to a trigger (50 triggers), each
 //                                     claim with its rows in the run table
+//
+// on an SQLite plant database, or with a further argument "postgresql" or
+// "mariadb" on a fresh database "vekservice_bench" of the server that
+// VEK_TEST_PG_* or VEK_TEST_MYSQL_* name (as scripts/test.sh starts them).
 
 #include "vekpdtservercore.h"
 #include "vekpdtserverprocess.h"
@@ -60,7 +64,10 @@ int main(int argc, char *argv[])
     qunsetenv("WAYLAND_DISPLAY");
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const bool tooling = app.arguments().value(1) == QLatin1String("tooling");
+    const bool tooling = app.arguments().contains(QStringLiteral("tooling"));
+    const QString driver = app.arguments().contains(QStringLiteral("postgresql")) ? QStringLiteral("QPSQL")
+                           : app.arguments().contains(QStringLiteral("mariadb"))  ? QStringLiteral("QMYSQL")
+                                                                                  : QStringLiteral("QSQLITE");
     VekPdtServerCore *core = VekPdtServerCore::instance();
     const QString root = core->appRootPath();
     const QString bin = core->appBinPath();
@@ -87,9 +94,36 @@ int main(int argc, char *argv[])
                                           "__package__.import('sys').writeFile('%1/' + p.argv(1).split('/').pop(),"
                                           " 'x', 'overwrite', 'UTF-8', false);\n")
                                    .arg(results);
+    QString config
+            = QStringLiteral("{\"service_name\": \"bench\", \"database_type\": \"QSQLITE\", \"database_name\": \"%1\"}")
+                      .arg(dbPath);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, QStringLiteral("setup"));
         db.setDatabaseName(dbPath);
+        if (driver != QLatin1String("QSQLITE")) {
+            const QString prefix = driver == QLatin1String("QPSQL") ? QStringLiteral("VEK_TEST_PG_")
+                                                                    : QStringLiteral("VEK_TEST_MYSQL_");
+            auto env = [&prefix](const char *iName) {
+                return qEnvironmentVariable(qPrintable(prefix + QLatin1String(iName)));
+            };
+            db.setHostName(env("HOST"));
+            db.setPort(env("PORT").toInt());
+            db.setUserName(env("USER"));
+            db.setPassword(env("PASSWORD"));
+            db.setDatabaseName(env("DATABASE"));
+            if (!db.open()) {
+                out << "cannot reach the server that " << prefix << "* name\n";
+                return 1;
+            }
+            run(db, QStringLiteral("DROP DATABASE IF EXISTS vekservice_bench"));
+            run(db, QStringLiteral("CREATE DATABASE vekservice_bench"));
+            db.close();
+            db.setDatabaseName(QStringLiteral("vekservice_bench"));
+            config = QStringLiteral("{\"service_name\": \"bench\", \"database_type\": \"%1\", \"database_host\":"
+                                    " \"%2:%3\", \"database_name\": \"vekservice_bench\", \"database_user\": \"%4\","
+                                    " \"database_pwd\": \"%5\"}")
+                             .arg(driver, env("HOST"), env("PORT"), env("USER"), env("PASSWORD"));
+        }
         db.open();
         QString scriptSql = script;
         scriptSql.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -126,13 +160,10 @@ int main(int argc, char *argv[])
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("setup"));
-    QFile config(root + QStringLiteral("/config/vekpdtserver.cfg"));
-    config.open(QIODevice::WriteOnly);
-    config.write(
-            QStringLiteral("{\"service_name\": \"bench\", \"database_type\": \"QSQLITE\", \"database_name\": \"%1\"}")
-                    .arg(dbPath)
-                    .toUtf8());
-    config.close();
+    QFile configFile(root + QStringLiteral("/config/vekpdtserver.cfg"));
+    configFile.open(QIODevice::WriteOnly);
+    configFile.write(config.toUtf8());
+    configFile.close();
     core->setAppTempPath(tmp);
     if (!core->readConfig() || !core->initServiceInfo()) {
         out << "cannot start the service core\n";

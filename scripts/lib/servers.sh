@@ -36,7 +36,10 @@ vek_free_port() {
 
 # A throwaway MariaDB: its own data folder, a private socket and a port on
 # 127.0.0.1, removed on exit. Exports VEK_TEST_MYSQL_{HOST,PORT,USER,PASSWORD,DATABASE};
-# the user also owns a second database, the first one's name followed by "2".
+# the user also owns a second database, the first one's name followed by "2",
+# and may make, drop and grant on databases named vekservice_* (a test's own).
+# A second user, VEK_TEST_MYSQL_GRANTEE (password VEK_TEST_MYSQL_GRANTEE_PASSWORD),
+# holds nothing but what a test grants it there.
 vek_start_mariadb() {
     local dir port pid t
     dir=$(mktemp -d /tmp/vek-mariadb.XXXXXX)
@@ -61,17 +64,21 @@ vek_start_mariadb() {
         kill -0 "$pid" 2>/dev/null || { vek_log "MariaDB did not start:"; cat "$dir/error.log" >&2; return 1; }
         sleep 0.1
     done
-    local pwd
+    local pwd grantee_pwd
     pwd=$(openssl rand -hex 12)
+    grantee_pwd=$(openssl rand -hex 12)
     mariadb --no-defaults --socket="$dir/mysqld.sock" -uroot <<SQL
 CREATE DATABASE vektest CHARACTER SET utf8mb4;
 CREATE DATABASE vektest2 CHARACTER SET utf8mb4;
 CREATE USER 'vektest'@'127.0.0.1' IDENTIFIED BY '$pwd';
 GRANT ALL ON vektest.* TO 'vektest'@'127.0.0.1';
 GRANT ALL ON vektest2.* TO 'vektest'@'127.0.0.1';
+GRANT ALL ON \`vekservice\\_%\`.* TO 'vektest'@'127.0.0.1' WITH GRANT OPTION;
+CREATE USER 'vektestgrantee'@'127.0.0.1' IDENTIFIED BY '$grantee_pwd';
 SQL
     export VEK_TEST_MYSQL_HOST=127.0.0.1 VEK_TEST_MYSQL_PORT=$port VEK_TEST_MYSQL_USER=vektest \
-        VEK_TEST_MYSQL_PASSWORD=$pwd VEK_TEST_MYSQL_DATABASE=vektest
+        VEK_TEST_MYSQL_PASSWORD=$pwd VEK_TEST_MYSQL_DATABASE=vektest \
+        VEK_TEST_MYSQL_GRANTEE=vektestgrantee VEK_TEST_MYSQL_GRANTEE_PASSWORD=$grantee_pwd
     vek_log "MariaDB on 127.0.0.1:$port"
 }
 

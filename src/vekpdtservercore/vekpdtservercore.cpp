@@ -39,6 +39,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QTextCodec>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -70,6 +71,12 @@ const char kClaimSelection[] = "SELECT id FROM mes_prod_tooling_request WHERE %1
 const char kClaimUpdate[]
         = "UPDATE mes_prod_tooling_request SET service_flag = 0 WHERE service_flag = 1 AND id IN (%1) "
           "RETURNING *";
+// Where the server has no UPDATE ... RETURNING (MariaDB; MySQL has no
+// RETURNING at all): the update without it, then the rows it took, read in
+// the same transaction. The selection holds their locks (the lock clause
+// always locks there), so the update takes every one of them.
+const char kClaimMark[] = "UPDATE mes_prod_tooling_request SET service_flag = 0 WHERE service_flag = 1 AND id IN (%1)";
+const char kClaimRows[] = "SELECT * FROM mes_prod_tooling_request WHERE id IN (%1) ORDER BY id";
 // Changes nothing, takes SQLite's write lock.
 const char kClaimWriteLock[] = "UPDATE mes_prod_tooling_request SET service_flag = service_flag WHERE 1 = 0";
 
@@ -129,16 +136,32 @@ QString jsonEscaped(const QString &iText)
 }
 
 // A JSON column read as text and decoded, so that a text that is no JSON
-// can be named with its row; blank text and NULL need no decoding. Qt's
-// parser takes only objects and lists: a lone value (a string, a number,
-// true, false or null) is refused like broken text, and oLoneKind names it.
-// What is refused is null, as the select's own decoding would make it,
-// with the parser's complaint in oError.
+// can be named with its row; blank text and NULL need no decoding. The text
+// comes as a string, or as its UTF-8 bytes where the driver hands it over
+// so (MariaDB's JSON, whose binary collation flags it binary); bytes that
+// are no UTF-8 are refused as such. Qt's parser takes only objects and
+// lists: a lone value (a string, a number, true, false or null) is refused
+// like broken text, and oLoneKind names it. What is refused is null, as
+// the select's own decoding would make it, with the parser's complaint in
+// oError.
 QVariant decodeJsonColumn(const QVariant &iRaw, QString *oLoneKind, QString *oError)
 {
-    if (iRaw.userType() != QMetaType::QString || iRaw.toString().trimmed().isEmpty())
+    QByteArray text;
+    if (iRaw.userType() == QMetaType::QByteArray) {
+        text = iRaw.toByteArray();
+        if (text.trimmed().isEmpty())
+            return QVariant();
+        QTextCodec::ConverterState state;
+        QTextCodec::codecForMib(106)->toUnicode(text.constData(), text.size(), &state);
+        if (state.invalidChars != 0 || state.remainingChars != 0) {
+            *oError = QStringLiteral("its bytes are no UTF-8 text");
+            return QVariant();
+        }
+    } else if (iRaw.userType() != QMetaType::QString || iRaw.toString().trimmed().isEmpty()) {
         return TSqlDataUtilV2::formatSqlValue(iRaw, QStringLiteral("json"));
-    const QByteArray text = iRaw.toString().toUtf8();
+    } else {
+        text = iRaw.toString().toUtf8();
+    }
     QJsonParseError where;
     const QJsonDocument document = QJsonDocument::fromJson(text, &where);
     if (where.error == QJsonParseError::NoError)
@@ -571,13 +594,15 @@ bool VekPdtServerCorePrivate::mayClaim(int iTaskId)
 
 QString VekPdtServerCorePrivate::requestIdText(const QVariant &iRequestId, const QSqlDatabase &iDatabase)
 {
+    // An id the driver read as text stays text, also where it reads as a
+    // number: '007' compared with 7 would be refused by PostgreSQL, match
+    // nothing on SQLite, and on MySQL match '7' as well.
+    const int type = iRequestId.userType();
     bool isNumber = false;
     const qlonglong number = iRequestId.toLongLong(&isNumber);
-    return isNumber ? QString::number(number)
-                    : TSqlDataUtilV2::singleQuote(iRequestId.toString(),
-                                                  iDatabase.driverName() == QLatin1String("QPSQL")
-                                                          ? QStringLiteral("QPSQL")
-                                                          : iDatabase.driverName());
+    if (type == QMetaType::QString || type == QMetaType::QByteArray || !isNumber)
+        return TSqlDataUtilV2::singleQuote(iRequestId.toString(), iDatabase.driverName());
+    return QString::number(number);
 }
 
 void VekPdtServerCorePrivate::startProcess(VekPdtServerProcess *iProcess)
@@ -939,7 +964,12 @@ QString VekPdtServerCorePrivate::claimLockClause(const QSqlDatabase &iDatabase)
             serverSkipsLocked = 0;
         }
     }
-    return serverSkipsLocked > 0 ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString();
+    if (serverSkipsLocked > 0)
+        return QStringLiteral(" FOR UPDATE SKIP LOCKED");
+    // The claim's rows are read after its update there, which must take
+    // every id selected: the selection locks them, waiting within the
+    // lock bound for rows another session holds.
+    return iDatabase.driverName() == QLatin1String("QMYSQL") ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
 void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
@@ -1603,7 +1633,8 @@ void VekPdtServerCorePrivate::startCrontabRun(int iTaskId, const QVariantMap &iB
     VEK_LOG(QStringLiteral("task %1 not started: %2").arg(iTaskId).arg(failure), "error", 0);
 }
 
-QStringList VekPdtServerCorePrivate::selectClaimIds(TSqlQueryV2 &ioQuery, const QString &iFilter, int iLimit)
+QStringList VekPdtServerCorePrivate::selectClaimIds(TSqlQueryV2 &ioQuery, const QString &iFilter, int iLimit,
+                                                    QString *oStatement)
 {
     // One pass: a "%1" inside the filter stays as written.
     const QString condition = QStringLiteral("service_flag = 1 AND (") + iFilter + QLatin1Char(')');
@@ -1611,21 +1642,36 @@ QStringList VekPdtServerCorePrivate::selectClaimIds(TSqlQueryV2 &ioQuery, const 
                                    .arg(condition, QString::number(iLimit), claimLockClause(ioQuery.sqlDatabase()));
     // SQLite: the write lock first, so that the update after the selection
     // never meets a writer it cannot wait for.
-    if (ioQuery.databaseType() == QLatin1String("QSQLITE"))
-        ioQuery.execSql(QString::fromLatin1(kClaimWriteLock));
+    if (ioQuery.databaseType() == QLatin1String("QSQLITE")) {
+        *oStatement = QString::fromLatin1(kClaimWriteLock);
+        ioQuery.execSql(*oStatement);
+    }
     // The ids are read into the service, and only they are updated: a
     // server may evaluate a LIMIT inside a statement more than once, and
     // each time pass over other locked rows.
     QStringList ids;
     if (ioQuery.lastError().isValid())
         return ids;
-    for (const QVariant &row : ioQuery.selectArrayMap(select, QVariantMap(), QVariantMap())) {
-        const QVariant id = row.toMap().value(QStringLiteral("id"));
-        bool isNumber = false;
-        const qlonglong number = id.toLongLong(&isNumber);
-        ids << (isNumber ? QString::number(number) : TSqlDataUtilV2::singleQuote(id.toString(), ioQuery.databaseType()));
-    }
+    *oStatement = select;
+    for (const QVariant &row : ioQuery.selectArrayMap(select, QVariantMap(), QVariantMap()))
+        ids << requestIdText(row.toMap().value(QStringLiteral("id")), ioQuery.sqlDatabase());
     return ids;
+}
+
+QVariantList VekPdtServerCorePrivate::takeRequests(TSqlQueryV2 &ioQuery, const QStringList &iIds, QString *oStatement)
+{
+    const QString ids = iIds.join(QLatin1Char(','));
+    const QString driver = ioQuery.databaseType();
+    if (driver == QLatin1String("QPSQL") || driver == QLatin1String("QSQLITE")) {
+        *oStatement = QString::fromLatin1(kClaimUpdate).arg(ids);
+        return ioQuery.selectArrayMap(*oStatement, claimFieldFormat(), QVariantMap());
+    }
+    *oStatement = QString::fromLatin1(kClaimMark).arg(ids);
+    ioQuery.execSql(*oStatement);
+    if (ioQuery.lastError().isValid())
+        return QVariantList();
+    *oStatement = QString::fromLatin1(kClaimRows).arg(ids);
+    return ioQuery.selectArrayMap(*oStatement, claimFieldFormat(), QVariantMap());
 }
 
 QList<VekPdtServerProcess *> VekPdtServerCorePrivate::claimRuns(int iTaskId, const QVariantMap &iTask,
@@ -1644,14 +1690,16 @@ QList<VekPdtServerProcess *> VekPdtServerCorePrivate::claimRuns(int iTaskId, con
     // with it the runs' rows in the run table: a service killed in between
     // leaves either no claim and no rows, or both.
     query.begin();
+    // The statement at hand, named with the claim's failure: the log shows
+    // statement texts only at its most detailed levels.
+    QString statement;
     const QStringList ids = selectClaimIds(
-            query, iTask.value(QStringLiteral("attr_data")).toMap().value(QStringLiteral("request_filter_sql")).toString(),
-            iLimit);
+            query,
+            iTask.value(QStringLiteral("attr_data")).toMap().value(QStringLiteral("request_filter_sql")).toString(),
+            iLimit, &statement);
     QVariantList claimed;
-    if (!query.lastError().isValid() && !ids.isEmpty()) {
-        claimed = query.selectArrayMap(QString::fromLatin1(kClaimUpdate).arg(ids.join(QLatin1Char(','))),
-                                       claimFieldFormat(), QVariantMap());
-    }
+    if (!query.lastError().isValid() && !ids.isEmpty())
+        claimed = takeRequests(query, ids, &statement);
     // A stop asked for while the claim waited: what it took goes back unrun.
     const bool stopping = VekPdtServerUtil::isStopRequested();
     QString failure;
@@ -1670,7 +1718,8 @@ QList<VekPdtServerProcess *> VekPdtServerCorePrivate::claimRuns(int iTaskId, con
             rows.append({runLedgers.value(run)->runId(), requestIdText(claimedRequest(argv), database)});
         }
         if (failure.isEmpty() && !rows.isEmpty()) {
-            query.execSql(VekPdtServerRunTable::insertStatement(database, rows, q->serviceName()));
+            statement = VekPdtServerRunTable::insertStatement(database, rows, q->serviceName());
+            query.execSql(statement);
             // Refused by the run table (dropped, or its grants revoked, while
             // the service ran): the next claim looks at the table first, and
             // the log says what it found.
@@ -1682,6 +1731,7 @@ QList<VekPdtServerProcess *> VekPdtServerCorePrivate::claimRuns(int iTaskId, con
         VEK_CRASH_POINT("service-claim-prepared");
     bool committed = false;
     if (!query.lastError().isValid() && !stopping && failure.isEmpty()) {
+        statement = QStringLiteral("COMMIT");
         query.commit();
         committed = !query.lastError().isValid();
     } else {
@@ -1694,9 +1744,9 @@ QList<VekPdtServerProcess *> VekPdtServerCorePrivate::claimRuns(int iTaskId, con
     // The rows come back before the commit: a refused commit leaves them
     // unclaimed, and running them would run them again on the next claim.
     if (query.lastError().isValid() || !failure.isEmpty()) {
-        VEK_LOG(failure.isEmpty() ? QStringLiteral("claim tooling requests of task %1 failed: %2")
+        VEK_LOG(failure.isEmpty() ? QStringLiteral("claim tooling requests of task %1 failed: %2; its statement: %3")
                                             .arg(iTaskId)
-                                            .arg(query.lastError().text())
+                                            .arg(query.lastError().text().simplified(), statement)
                                   : QStringLiteral("claim tooling requests of task %1 rolled back, the requests stay "
                                                    "open: %2")
                                             .arg(iTaskId)

@@ -51,8 +51,13 @@ public:
     //! claim committed, with their rows in the run table.
     QList<VekPdtServerProcess *> claimRuns(int iTaskId, const QVariantMap &iTask, const QVariantMap &iBase,
                                            QStringList iFree, int iLimit);
-    //! The ids of the claim, read in the open transaction of ioQuery.
-    QStringList selectClaimIds(TSqlQueryV2 &ioQuery, const QString &iFilter, int iLimit);
+    //! The ids of the claim, read in the open transaction of ioQuery; the
+    //! statement last run in oStatement.
+    QStringList selectClaimIds(TSqlQueryV2 &ioQuery, const QString &iFilter, int iLimit, QString *oStatement);
+    //! Marks the requests iIds (literals, locked by the claim's selection)
+    //! taken in the open transaction of ioQuery; their rows, decoded. The
+    //! statement last run in oStatement.
+    static QVariantList takeRequests(TSqlQueryV2 &ioQuery, const QStringList &iIds, QString *oStatement);
     //! Prepares and starts the one run of a "crontab" task.
     void startCrontabRun(int iTaskId, const QVariantMap &iBase, bool iLinkCam);
     //! Makes sure the run table is there (made when missing) and may be
@@ -124,7 +129,8 @@ public:
     //! is left of stopDeadline.
     void boundStatements(const QSqlDatabase &iDatabase, qint64 iLockWaitMs = -1);
     //! The lock clause that makes the claim pass over requests other
-    //! sessions have locked, where the server has one; empty elsewhere.
+    //! sessions have locked, where the server has one; on MySQL servers
+    //! without it one that locks all the same; empty elsewhere.
     QString claimLockClause(const QSqlDatabase &iDatabase);
     //! Accounts for the runs whose threads have ended, at stop.
     void settleEndedRuns();

@@ -105,9 +105,16 @@ VekPdtServerRunTable::Check VekPdtServerRunTable::ensure(const QSqlDatabase &iDa
     Check check;
     QSqlQuery query(iDatabase);
     QString readError;
-    auto readTable = [&query, &readError]() {
+    // MySQL's catalog tells no privileges here, but its refusal has a
+    // number of its own: the table (1142) or its column (1143) may not be
+    // read by this user.
+    bool selectDenied = false;
+    auto readTable = [&query, &readError, &selectDenied, &iDatabase]() {
         const bool read = query.exec(QString::fromLatin1(kProbe));
         readError = read ? QString() : query.lastError().text();
+        const QString code = query.lastError().nativeErrorCode();
+        selectDenied = !read && iDatabase.driverName() == QLatin1String("QMYSQL")
+                       && (code == QLatin1String("1142") || code == QLatin1String("1143"));
         return read;
     };
     // Twice at most: a table another service made after this one found
@@ -121,6 +128,8 @@ VekPdtServerRunTable::Check VekPdtServerRunTable::ensure(const QSqlDatabase &iDa
             read = readTable();
         if (read || found.exists == 1) {
             check.lacking = found.lacking;
+            if (!read && selectDenied && check.lacking.isEmpty())
+                check.lacking << QStringLiteral("SELECT");
             check.error = readError;
             check.state = !check.lacking.isEmpty() ? State::Denied : read ? State::Ready : State::Unreadable;
             return check;

@@ -15,9 +15,10 @@
 
 using namespace VekServiceFixture;
 
-// The real service host in a root folder layout, on PostgreSQL and SQLite:
-// registration, JavaScript, Perl and CAM runs with their files, tooling
-// requests, clean-up, shutdown, and two services sharing the requests.
+// The real service host in a root folder layout, on PostgreSQL, MariaDB and
+// SQLite: registration, JavaScript, Perl and CAM runs with their files,
+// tooling requests, clean-up, shutdown, two services sharing the requests,
+// and JSON columns that MariaDB hands over as bytes.
 class tst_VekPdtServer : public QObject
 {
     Q_OBJECT
@@ -79,15 +80,24 @@ private:
     static bool prepareDatabase(const QString &iBackend, const QString &iConnection, const QString &iDir,
                                 QVariantMap *oParams, QString *oWhy)
     {
-        const bool open = iBackend == QLatin1String("postgresql")
-                                  ? openPostgres(iConnection, oParams, oWhy)
-                                  : openSqlite(iConnection, iDir + QStringLiteral("/plant.db"), oParams, oWhy);
-        return open && createPlantTables(QSqlDatabase::database(iConnection), oWhy);
+        return openDatabase(iBackend, iConnection, iDir, oParams, oWhy)
+               && createPlantTables(QSqlDatabase::database(iConnection), oWhy);
+    }
+    static bool openDatabase(const QString &iBackend, const QString &iConnection, const QString &iDir,
+                             QVariantMap *oParams, QString *oWhy)
+    {
+        if (iBackend == QLatin1String("postgresql"))
+            return openPostgres(iConnection, oParams, oWhy);
+        if (iBackend == QLatin1String("mariadb"))
+            return openMariadb(iConnection, oParams, oWhy);
+        return openSqlite(iConnection, iDir + QStringLiteral("/plant.db"), oParams, oWhy);
     }
     static void closeDatabase(const QString &iBackend, const QString &iConnection)
     {
         if (iBackend == QLatin1String("postgresql")) {
             dropPostgres(iConnection);
+        } else if (iBackend == QLatin1String("mariadb")) {
+            dropMariadb(iConnection);
         } else {
             QSqlDatabase::database(iConnection, false).close();
             QSqlDatabase::removeDatabase(iConnection);
@@ -99,6 +109,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("backend");
         QTest::newRow("postgresql") << "postgresql";
+        QTest::newRow("mariadb") << "mariadb";
         QTest::newRow("sqlite") << "sqlite";
     }
 
@@ -297,6 +308,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("heading");
         QTest::newRow("postgresql") << "postgresql"
                                     << "-- PostgreSQL";
+        QTest::newRow("mariadb") << "mariadb"
+                                 << "-- MariaDB, MySQL";
         QTest::newRow("sqlite") << "sqlite"
                                 << "-- SQLite";
     }
@@ -325,10 +338,7 @@ private Q_SLOTS:
         QVERIFY2(makeRoot(root, QStringLiteral(VEK_BIN_DIR), &why), qPrintable(why));
         const QString connection = QStringLiteral("docs_") + backend;
         QVariantMap params;
-        const bool open = backend == QLatin1String("postgresql")
-                                  ? openPostgres(connection, &params, &why)
-                                  : openSqlite(connection, dir.filePath(QStringLiteral("plant.db")), &params, &why);
-        QVERIFY2(open, qPrintable(why));
+        QVERIFY2(openDatabase(backend, connection, dir.path(), &params, &why), qPrintable(why));
         QSqlDatabase db = QSqlDatabase::database(connection);
         auto run = [&](const QString &iSql) { QVERIFY2(exec(db, iSql, &why), qPrintable(why)); };
         for (const QString &statement : qAsConst(statements))
@@ -390,16 +400,23 @@ private Q_SLOTS:
         closeDatabase(backend, connection);
     }
 
+    void twoServicesClaimDisjointRequests_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("postgresql") << "postgresql";
+        QTest::newRow("mariadb") << "mariadb";
+    }
+
     void twoServicesClaimDisjointRequests()
     {
+        QFETCH(QString, backend);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString out = dir.filePath(QStringLiteral("out"));
         QDir().mkpath(out);
         QString why;
         QVariantMap params;
-        QVERIFY2(prepareDatabase(QStringLiteral("postgresql"), QStringLiteral("pair"), dir.path(), &params, &why),
-                 qPrintable(why));
+        QVERIFY2(prepareDatabase(backend, QStringLiteral("pair"), dir.path(), &params, &why), qPrintable(why));
         QSqlDatabase db = QSqlDatabase::database(QStringLiteral("pair"));
         auto run = [&](const QString &iSql) { QVERIFY2(exec(db, iSql, &why), qPrintable(why)); };
         run(QStringLiteral("INSERT INTO mes_pdt_service (id, name) VALUES (1, 'svc-a'), (2, 'svc-b')"));
@@ -451,7 +468,126 @@ private Q_SLOTS:
         qInfo("runs per service: %d and %d", runsPerService.value(roots.at(0)), runsPerService.value(roots.at(1)));
 
         db = QSqlDatabase();
-        closeDatabase(QStringLiteral("postgresql"), QStringLiteral("pair"));
+        closeDatabase(backend, QStringLiteral("pair"));
+    }
+
+    // MariaDB hands its JSON columns over as bytes (their binary collation),
+    // as it does text of a binary collation and a BLOB: the service row's
+    // CAM accounts, a task's JSON columns and the claimed request's JSON and
+    // array columns reach the run decoded all the same; bytes that are no
+    // UTF-8 are named with their task, or reach the run as null.
+    void mariadbJsonColumns()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = dir.filePath(QStringLiteral("root"));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        QString why;
+        QVERIFY2(makeRoot(root, QStringLiteral(VEK_BIN_DIR), &why), qPrintable(why));
+        const QString connection = QStringLiteral("json_mariadb");
+        QVariantMap params;
+        QVERIFY2(openMariadb(connection, &params, &why), qPrintable(why));
+        QSqlDatabase db = QSqlDatabase::database(connection);
+        auto run = [&](const QString &iSql) { QVERIFY2(exec(db, iSql, &why), qPrintable(why)); };
+        run(QStringLiteral("CREATE TABLE mes_pdt_service (id INT PRIMARY KEY, name VARCHAR(64), attr_data JSON,"
+                           " host_name TEXT, host_ip TEXT, last_start_time DATETIME, status VARCHAR(32))"));
+        run(QStringLiteral("CREATE TABLE mes_pdt_script (id INT PRIMARY KEY, name VARCHAR(64), content LONGTEXT,"
+                           " type VARCHAR(16), link_cam INT, encrypt INT, release_status VARCHAR(32),"
+                           " active_status VARCHAR(32))"));
+        // script_parameter a BLOB: it may hold bytes that are no UTF-8.
+        run(QStringLiteral("CREATE TABLE mes_pdt_service_script (id INT PRIMARY KEY, script_name VARCHAR(64),"
+                           " script_parameter LONGBLOB, status VARCHAR(32), trigger_type VARCHAR(32),"
+                           " trigger_param JSON, attr_data JSON)"));
+        run(QStringLiteral("CREATE TABLE mes_prod_tooling_request (id INT PRIMARY KEY, service_flag INT,"
+                           " kind VARCHAR(16), request_data JSON, attr_data JSON, extra_data LONGBLOB,"
+                           " sys_data LONGBLOB, tags TEXT COLLATE utf8mb4_bin, layers TEXT, photo BLOB)"));
+        const QString camBin = root + QStringLiteral("/cam/e100/get/get");
+        run(QStringLiteral("INSERT INTO mes_pdt_service (id, name, attr_data) VALUES (1, 'svc', '{\"cam_interface\":"
+                           " [{\"user\": \"cam-user\", \"type\": \"GENESIS\", \"bin_path\": \"%1\","
+                           " \"password\": \"pw\"}]}')")
+                    .arg(camBin));
+        QSqlQuery insert(db);
+        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO mes_pdt_script (id, name, content, type, link_cam, encrypt,"
+                                              " release_status, active_status) VALUES (1, 'rec.js', ?, 'JS', 0, 0,"
+                                              " 'released', 'active')")));
+        insert.addBindValue(recorderJs(out));
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        QVERIFY(insert.prepare(QStringLiteral(
+                "INSERT INTO mes_pdt_service_script (id, script_name, script_parameter, status, trigger_type,"
+                " trigger_param, attr_data) VALUES (?, 'rec.js', ?, 'active', ?, ?, ?)")));
+        const QString interval = QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}");
+        const QVariantList tasks[]
+                = {{1, QStringLiteral("{\"k\": \"Lötstopp\"}").toUtf8(), "tooling_request",
+                    QStringLiteral("[%1]").arg(interval), "{\"request_filter_sql\": \"kind = 'j'\"}"},
+                   {2, QByteArray("{\"k\": \"\xff\xfe\"}"), "crontab", interval, QVariant()}};
+        for (const QVariantList &task : tasks) {
+            for (int i = 0; i < task.size(); ++i)
+                insert.bindValue(i, task.at(i));
+            QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        }
+        QVERIFY(insert.prepare(QStringLiteral(
+                "INSERT INTO mes_prod_tooling_request (id, service_flag, kind, request_data, attr_data, extra_data,"
+                " sys_data, tags, layers, photo) VALUES (7, 1, 'j', ?, ?, ?, ?, ?, ?, ?)")));
+        const QByteArray photo("\x89PNG\r\n\x1a\n\x00\xff", 10);
+        for (const QVariant &value : QVariantList {
+                     QStringLiteral("{\"lot\": \"Lötstopp-7\"}"), QStringLiteral("[1, 2]"), QByteArray("{\"x\": true}"),
+                     QByteArray("{\"y\": \"\xc3\"}"), QStringLiteral("{a,\"b c\"}"), QStringLiteral("{1,2}"), photo})
+            insert.addBindValue(value);
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        QVERIFY(writeConfig(root, params, QStringLiteral("svc")));
+
+        QProcess server;
+        startServer(server, root);
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!filesIn(out, QStringLiteral("1-*.json")).isEmpty()
+                                         && !filesIn(out, QStringLiteral("2-*.json")).isEmpty(),
+                                 30000);
+        QVERIFY(stopServer(server));
+
+        const QByteArray log = logText(root);
+        QVERIFY2(log.contains("task 2: script_parameter is not valid JSON and is taken as null! ERROR:its bytes are "
+                              "no UTF-8 text"),
+                 log.constData());
+        QCOMPARE(log.count("is not valid JSON"), 1);
+        QVERIFY2(!log.contains("no CAM interface is set up"), log.constData());
+        QFile login(root + QStringLiteral("/cam_env_home/cam-user/.genesis/login"));
+        QVERIFY(login.open(QIODevice::ReadOnly));
+        QCOMPARE(login.readAll(), QByteArray("cam-user\npw"));
+
+        const QVariantMap argv
+                = record(out, filesIn(out, QStringLiteral("1-*.json")).first()).value(QStringLiteral("argv")).toMap();
+        QCOMPARE(argv.value(QStringLiteral("script_parameter")).toMap(),
+                 (QVariantMap {{"k", QStringLiteral("Lötstopp")}}));
+        QCOMPARE(argv.value(QStringLiteral("script_attr_data")).toMap().value(QStringLiteral("request_filter_sql")),
+                 QVariant(QStringLiteral("kind = 'j'")));
+        const QVariantMap request = argv.value(QStringLiteral("tooling_request_data")).toMap();
+        QCOMPARE(request.value(QStringLiteral("id")).toInt(), 7);
+        QCOMPARE(request.value(QStringLiteral("request_data")).toMap(),
+                 (QVariantMap {{"lot", QStringLiteral("Lötstopp-7")}}));
+        QCOMPARE(request.value(QStringLiteral("attr_data")).toList(), (QVariantList {1, 2}));
+        QCOMPARE(request.value(QStringLiteral("extra_data")).toMap(), (QVariantMap {{"x", true}}));
+        // JSON's null, as the run's argument file has it.
+        const auto isNull
+                = [](const QVariant &iValue) { return iValue.isNull() || iValue.userType() == QMetaType::Nullptr; };
+        QVERIFY(request.contains(QStringLiteral("sys_data")));
+        QVERIFY(isNull(request.value(QStringLiteral("sys_data"))));
+        QCOMPARE(request.value(QStringLiteral("tags")).toStringList(), (QStringList {"a", "b c"}));
+        QCOMPARE(request.value(QStringLiteral("layers")).toStringList(), (QStringList {"1", "2"}));
+        QVERIFY(request.contains(QStringLiteral("photo")));
+        const QVariantMap crontab
+                = record(out, filesIn(out, QStringLiteral("2-*.json")).first()).value(QStringLiteral("argv")).toMap();
+        QVERIFY(crontab.contains(QStringLiteral("script_parameter")));
+        QVERIFY(isNull(crontab.value(QStringLiteral("script_parameter"))));
+        QSqlQuery flag(db);
+        QVERIFY(flag.exec(QStringLiteral("SELECT service_flag FROM mes_prod_tooling_request WHERE id = 7")));
+        QVERIFY(flag.next());
+        QCOMPARE(flag.value(0).toInt(), 0);
+
+        flag = QSqlQuery();
+        insert = QSqlQuery();
+        db = QSqlDatabase();
+        closeDatabase(QStringLiteral("mariadb"), connection);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPair>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -17,8 +18,8 @@ using namespace VekServiceFixture;
 // test-only builds of the service and its keeper (the same sources, with
 // the crash points compiled in) kill themselves at each named step of a
 // run's ledger, and the test kills, stops, locks and drops around them, while
-// tooling requests flow, on SQLite and on PostgreSQL, with one service and
-// with a second one on the same database. After a restart each request is
+// tooling requests flow, on SQLite, PostgreSQL and MariaDB, with one service
+// and with a second one on the same database. After a restart each request is
 // done exactly once or still open; "kept taken and named" only in the
 // scenarios whose rows stay ambiguous by design (allowsNamed below):
 //
@@ -277,19 +278,22 @@ private Q_SLOTS:
     void walk_data()
     {
         QTest::addColumn<QString>("scenario");
-        QTest::addColumn<bool>("postgres");
+        QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("twoServices");
         const QMap<QString, Scenario> all = scenarios();
+        const QList<QPair<QString, QString>> backends {{QStringLiteral("sqlite"), QStringLiteral("SQLite")},
+                                                       {QStringLiteral("postgresql"), QStringLiteral("PostgreSQL")},
+                                                       {QStringLiteral("mariadb"), QStringLiteral("MariaDB")}};
         for (auto it = all.cbegin(); it != all.cend(); ++it) {
-            for (const bool postgres : {false, true}) {
-                if (it.value().postgresOnly && !postgres)
+            for (const auto &backend : backends) {
+                if (it.value().postgresOnly && backend.first != QLatin1String("postgresql"))
                     continue;
                 for (const bool two : {false, true}) {
                     QTest::newRow(qPrintable(
                             QStringLiteral("%1 %2 %3")
-                                    .arg(it.key(), postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"),
+                                    .arg(it.key(), backend.second,
                                          two ? QStringLiteral("two services") : QStringLiteral("one service"))))
-                            << it.key() << postgres << two;
+                            << it.key() << backend.first << two;
                 }
             }
         }
@@ -298,16 +302,17 @@ private Q_SLOTS:
     void walk()
     {
         QFETCH(QString, scenario);
-        QFETCH(bool, postgres);
+        QFETCH(QString, backend);
         QFETCH(bool, twoServices);
+        // PostgreSQL and MariaDB lock rows; SQLite the whole file.
+        const bool rowLocks = backend != QLatin1String("sqlite");
         const Scenario how = scenarios().value(scenario);
         const QString step = QLatin1String(how.step);
         Plant plant;
         QString why;
         static int cell = 0;
         const QString connection = QStringLiteral("crash%1").arg(++cell);
-        QVERIFY2(postgres ? makePostgresPlant(plant, connection, &why) : makePlant(plant, connection, &why),
-                 qPrintable(why));
+        QVERIFY2(makePlantOn(plant, backend, connection, &why), qPrintable(why));
         QVERIFY2(useCrashBuilds(plant.root, &why), qPrintable(why));
         QVERIFY2(setUpTasks(plant, how.task2Works, &why), qPrintable(why));
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 5));
@@ -385,9 +390,9 @@ private Q_SLOTS:
             QVERIFY(locker.open());
             {
                 QSqlQuery lock(locker);
-                // SQLite: the write lock; PostgreSQL: the request's row.
-                QVERIFY(lock.exec(postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")));
-                if (postgres)
+                // SQLite: the write lock; PostgreSQL and MariaDB: the request's row.
+                QVERIFY(lock.exec(rowLocks ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")));
+                if (rowLocks)
                     QVERIFY(lock.exec(QStringLiteral("SELECT id FROM mes_prod_tooling_request WHERE id = %1 FOR UPDATE")
                                               .arg(run.request)));
                 // Ended from outside: its keeper notes it stopped, and the

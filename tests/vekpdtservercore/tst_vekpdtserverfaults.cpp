@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -339,6 +340,13 @@ private Q_SLOTS:
                                                             .arg(server.exitStatus())
                                                             .arg(server.exitCode())));
         }
+        // The failed statement is in the log at every level, with its error.
+        const QByteArray log = logText(plant.root);
+        const QRegularExpression line(
+                QStringLiteral("claim tooling requests of task 2 failed: no such column[^\\n]*; its statement: "
+                               "SELECT id FROM mes_prod_tooling_request WHERE service_flag = 1 AND "
+                               "\\(no_such_column = 1\\) ORDER BY id ASC LIMIT 4"));
+        QVERIFY2(line.match(QString::fromUtf8(log)).hasMatch(), log.right(3000).constData());
         closePlant(plant);
     }
 
@@ -913,11 +921,19 @@ private Q_SLOTS:
     // the next service starts. That start also ends the runs the killed
     // service left going (no overlap with new runs of their task) and
     // removes their files; each request is then processed exactly once.
+    void claimsAndLeftOversAfterKill_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("SQLite") << "sqlite";
+        QTest::newRow("MariaDB") << "mariadb";
+    }
+
     void claimsAndLeftOversAfterKill()
     {
+        QFETCH(QString, backend);
         Plant plant;
         QString why;
-        QVERIFY2(makePlant(plant, QStringLiteral("killed"), &why), qPrintable(why));
+        QVERIFY2(makePlantOn(plant, backend, QStringLiteral("killed"), &why), qPrintable(why));
         // Marks "<what>-<request id>-<pid>" in OUT, then hangs when asked to.
         auto requestPerl = [&](const QString &iWhat, bool iHang) {
             return QStringLiteral("use JSON::PP; open(my $in, '<', $ARGV[0]) or die; local $/;\n"
@@ -1295,14 +1311,22 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
-    // On PostgreSQL another session holds a request locked: the claim
-    // passes over it and takes the others, and another task keeps its pace
-    // meanwhile; once the lock is gone the request runs.
+    // On PostgreSQL and MariaDB another session holds a request locked: the
+    // claim passes over it and takes the others, and another task keeps its
+    // pace meanwhile; once the lock is gone the request runs.
+    void lockedRequestPassedOverByClaim_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("PostgreSQL") << "postgresql";
+        QTest::newRow("MariaDB") << "mariadb";
+    }
+
     void lockedRequestPassedOverByClaim()
     {
+        QFETCH(QString, backend);
         Plant plant;
         QString why;
-        QVERIFY2(makePostgresPlant(plant, QStringLiteral("skiplocked"), &why), qPrintable(why));
+        QVERIFY2(makePlantOn(plant, backend, QStringLiteral("skiplocked"), &why), qPrintable(why));
         QVERIFY2(addClaimAndTickTasks(plant, &why), qPrintable(why));
         QVERIFY2(exec(plant.db,
                       QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES"
@@ -2562,14 +2586,22 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
-    // More matching requests than a claim may take, on PostgreSQL: a task
-    // without CAM takes at most 4 at once. The task waits for its runs, and
-    // they wait for a go, so the first claim stands alone.
+    // More matching requests than a claim may take, on PostgreSQL and
+    // MariaDB: a task without CAM takes at most 4 at once. The task waits
+    // for its runs, and they wait for a go, so the first claim stands alone.
+    void claimTakesAtMostItsLimit_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("PostgreSQL") << "postgresql";
+        QTest::newRow("MariaDB") << "mariadb";
+    }
+
     void claimTakesAtMostItsLimit()
     {
+        QFETCH(QString, backend);
         Plant plant;
         QString why;
-        QVERIFY2(makePostgresPlant(plant, QStringLiteral("claimlimit"), &why), qPrintable(why));
+        QVERIFY2(makePlantOn(plant, backend, QStringLiteral("claimlimit"), &why), qPrintable(why));
         QVERIFY2(addRequestTask(plant, waitForGo(plant.out), 10, true, &why), qPrintable(why));
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
 
@@ -2594,6 +2626,91 @@ private Q_SLOTS:
         for (auto it = runs.cbegin(); it != runs.cend(); ++it)
             QVERIFY2(it.value() == 1,
                      qPrintable(QStringLiteral("request %1 ran %2 times").arg(it.key()).arg(it.value())));
+        closePlant(plant);
+    }
+
+    void textRequestIdsNameTheirRowsOnly_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("SQLite") << "sqlite";
+        QTest::newRow("PostgreSQL") << "postgresql";
+        QTest::newRow("MariaDB") << "mariadb";
+    }
+
+    // Requests whose ids are text: one that reads as a number ('007') is
+    // claimed as that text, not as 7 (which would be refused, match
+    // nothing, or also match '7'), and so are ids with a quote or a
+    // backslash; each runs once, and one whose run never starts goes back.
+    void textRequestIdsNameTheirRowsOnly()
+    {
+        QFETCH(QString, backend);
+        Plant plant;
+        QString why;
+        QVERIFY2(makePlantOn(plant, backend, QStringLiteral("textids"), &why), qPrintable(why));
+        QVERIFY2(exec(plant.db, QStringLiteral("DROP TABLE mes_prod_tooling_request"), &why), qPrintable(why));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("CREATE TABLE mes_prod_tooling_request (id VARCHAR(20) PRIMARY KEY, service_flag"
+                                     " INTEGER, kind VARCHAR(8), request_data TEXT)"),
+                      &why),
+                 qPrintable(why));
+        // The id's bytes in hexadecimal name the mark.
+        const QString mark = QStringLiteral("use JSON::PP; open(my $in, '<', $ARGV[0]) or die; local $/;\n"
+                                            "my $id = decode_json(<$in>)->{tooling_request_data}{id};\n"
+                                            "utf8::encode($id); my $hex = unpack('H*', $id);\n"
+                                            "open(my $o, '>', \"%1/ran-$hex-$$\") or die; close $o;\n")
+                                     .arg(plant.out);
+        const QString interval = QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}");
+        // Task 2's script has a type no runner stands for: its runs never start.
+        QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"), mark, &why), qPrintable(why));
+        QVERIFY2(addScript(plant, 2, QStringLiteral("bad.pl"), QStringLiteral("PY"), mark, &why), qPrintable(why));
+        QVERIFY2(addTask(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"), interval,
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'k'\"}"), &why),
+                 qPrintable(why));
+        QVERIFY2(addTask(plant, 2, QStringLiteral("bad.pl"), QStringLiteral("tooling_request"), interval,
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'b'\"}"), &why),
+                 qPrintable(why));
+        const QList<QPair<QString, QString>> requests {
+                {QStringLiteral("007"), QStringLiteral("k")},     {QStringLiteral("7"), QStringLiteral("x")},
+                {QStringLiteral("O'Brien"), QStringLiteral("k")}, {QStringLiteral("a\\b"), QStringLiteral("k")},
+                {QStringLiteral("010"), QStringLiteral("b")},     {QStringLiteral("10"), QStringLiteral("x")}};
+        QSqlQuery insert(plant.db);
+        QVERIFY(insert.prepare(
+                QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES (?, 1, ?)")));
+        for (const auto &request : requests) {
+            insert.bindValue(0, request.first);
+            insert.bindValue(1, request.second);
+            QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        }
+        insert = QSqlQuery();
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        const auto ran = [&](const QString &iId) {
+            return filesIn(plant.out, QStringLiteral("ran-%1-*").arg(QString::fromLatin1(iId.toUtf8().toHex()))).size();
+        };
+        const auto settled = [&]() {
+            return ran(QStringLiteral("007")) && ran(QStringLiteral("O'Brien")) && ran(QStringLiteral("a\\b"))
+                   && logText(plant.root).contains("tooling request 010 of task 2 given back");
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(settled(), logText(plant.root).right(3000).constData(), 30000);
+        // Time for a request to run twice, if it were to.
+        QTest::qWait(2500);
+        QVERIFY(stopServer(server));
+        const QByteArray log = logText(plant.root);
+        QVERIFY2(!log.contains("claim tooling requests of task"), log.right(3000).constData());
+        QSqlQuery flags(plant.db);
+        QVERIFY(flags.exec(QStringLiteral("SELECT id, service_flag FROM mes_prod_tooling_request")));
+        QMap<QString, int> flag;
+        while (flags.next())
+            flag.insert(flags.value(0).toString(), flags.value(1).toInt());
+        for (const auto &request : requests) {
+            const bool runs = request.second == QLatin1String("k");
+            QCOMPARE(ran(request.first), runs ? 1 : 0);
+            QCOMPARE(flag.value(request.first), runs ? 0 : 1);
+        }
+        flags = QSqlQuery();
         closePlant(plant);
     }
 

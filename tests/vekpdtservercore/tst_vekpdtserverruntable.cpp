@@ -407,6 +407,99 @@ private Q_SLOTS:
         QCOMPARE(read, !check.lacking.contains(QStringLiteral("SELECT")));
     }
 
+    void privilegesNamedOnMariadb_data()
+    {
+        QTest::addColumn<QString>("granted");
+        QTest::addColumn<Table::State>("state");
+        QTest::addColumn<QStringList>("lacking");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("nothing granted: not listed")
+                << QString() << Table::State::Missing << QStringList() << "command denied";
+        QTest::newRow("INSERT and DELETE, no SELECT")
+                << "INSERT, DELETE" << Table::State::Denied << QStringList {QStringLiteral("SELECT")}
+                << "SELECT command denied";
+        QTest::newRow("SELECT alone: the rest shows at the claim")
+                << "SELECT" << Table::State::Ready << QStringList() << QString();
+        QTest::newRow("what the docs grant")
+                << "SELECT, INSERT, DELETE" << Table::State::Ready << QStringList() << QString();
+    }
+
+    // A MariaDB user of the plant granted some of what the service needs on
+    // the table a DBA made: the server's catalog tells no privileges there,
+    // but a reading it refuses to the user is a SELECT the user lacks, not a
+    // table that cannot be read now.
+    void privilegesNamedOnMariadb()
+    {
+        QFETCH(QString, granted);
+        QFETCH(Table::State, state);
+        QFETCH(QStringList, lacking);
+        QFETCH(QString, error);
+        VekTest::ServerParams server;
+        QString why;
+        QVERIFY2(VekTest::serverParams(QStringLiteral("QMYSQL"), &server, &why), qPrintable(why));
+        const QString grantee = qEnvironmentVariable("VEK_TEST_MYSQL_GRANTEE");
+        QVERIFY2(!grantee.isEmpty(), "VEK_TEST_MYSQL_GRANTEE is not set: run the tests through scripts/test.sh");
+        const QString database = QStringLiteral("vekservice_runtablegrants");
+        const QString table = database + QStringLiteral(".vek_pdt_service_run");
+        const QString user = QStringLiteral("'%1'@'%2'").arg(grantee, server.host);
+        const auto closing = qScopeGuard([&] {
+            for (const QString &name : {QStringLiteral("mysqlrole"), QStringLiteral("mysqladmin")}) {
+                {
+                    QSqlDatabase db = QSqlDatabase::database(name, false);
+                    if (name == QLatin1String("mysqladmin") && db.isOpen()) {
+                        // A table's grants outlive its database.
+                        QSqlQuery(db).exec(QStringLiteral("REVOKE ALL PRIVILEGES ON %1 FROM %2").arg(table, user));
+                        exec(db, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database));
+                    }
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            }
+        });
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("mysqladmin"));
+        admin.setHostName(server.host);
+        admin.setPort(server.port);
+        admin.setUserName(server.user);
+        admin.setPassword(server.password);
+        admin.setDatabaseName(server.database);
+        QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
+        QSqlQuery(admin).exec(QStringLiteral("REVOKE ALL PRIVILEGES ON %1 FROM %2").arg(table, user));
+        exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database));
+        QVERIFY(exec(admin, QStringLiteral("CREATE DATABASE %1").arg(database)));
+        QVERIFY(exec(admin, QStringLiteral("CREATE TABLE %1.mes_prod_tooling_request (id INTEGER PRIMARY KEY, "
+                                           "service_flag INTEGER)")
+                                    .arg(database)));
+        QVERIFY(exec(admin, QStringLiteral("INSERT INTO %1.mes_prod_tooling_request VALUES (1, 0)").arg(database)));
+        QVERIFY(exec(admin,
+                     QStringLiteral("GRANT SELECT, UPDATE ON %1.mes_prod_tooling_request TO %2").arg(database, user)));
+        QVERIFY(exec(admin, QStringLiteral("CREATE TABLE %1 (run_id VARCHAR(36) NOT NULL PRIMARY KEY, request_id "
+                                           "VARCHAR(255) NOT NULL, service_name VARCHAR(255), claimed_at VARCHAR(19))")
+                                    .arg(table)));
+        if (!granted.isEmpty())
+            QVERIFY(exec(admin, QStringLiteral("GRANT %1 ON %2 TO %3").arg(granted, table, user)));
+
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("mysqlrole"));
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(grantee);
+        db.setPassword(qEnvironmentVariable("VEK_TEST_MYSQL_GRANTEE_PASSWORD"));
+        db.setDatabaseName(database);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        const Table::Check check = Table::ensure(db);
+        QCOMPARE(check.state, state);
+        QCOMPARE(check.lacking, lacking);
+        QVERIFY(!check.created);
+        if (error.isEmpty())
+            QVERIFY2(check.error.isEmpty(), qPrintable(check.error));
+        else
+            QVERIFY2(check.error.contains(error) || check.readError.contains(error),
+                     qPrintable(check.error + QStringLiteral(" / ") + check.readError));
+        // A user told it lacks SELECT cannot read the rows; the others can.
+        QSet<QString> found;
+        QString failure;
+        QCOMPARE(Table::present(db, {idOf(1)}, &found, &failure), granted.contains(QLatin1String("SELECT")));
+    }
+
     void readOnlySqlite_data()
     {
         QTest::addColumn<bool>("made");

@@ -28,7 +28,7 @@ bool copyProgram(const QString &iFrom, const QString &iTo, QString *oWhy)
     return true;
 }
 
-QString pgDatabaseOf(const QString &iConnection) { return QStringLiteral("vekservice_") + iConnection.toLower(); }
+QString databaseOf(const QString &iConnection) { return QStringLiteral("vekservice_") + iConnection.toLower(); }
 
 } // namespace
 
@@ -54,33 +54,42 @@ bool makeRoot(const QString &iRoot, const QString &iBinDir, QString *oWhy)
     return true;
 }
 
-bool openPostgres(const QString &iConnection, QVariantMap *oParams, QString *oWhy)
+namespace {
+
+// A fresh database named after iConnection on the test server of iDriver
+// ("QPSQL" or "QMYSQL"), opened as iConnection; the test user may make and
+// drop databases of that prefix on both.
+bool openServerDatabase(const QString &iDriver, const QString &iConnection, QVariantMap *oParams, QString *oWhy)
 {
     VekTest::ServerParams server;
-    if (!VekTest::serverParams(QStringLiteral("QPSQL"), &server, oWhy))
+    if (!VekTest::serverParams(iDriver, &server, oWhy))
         return false;
-    const QString name = pgDatabaseOf(iConnection);
+    const bool mariadb = iDriver == QLatin1String("QMYSQL");
+    const QString name = databaseOf(iConnection);
     {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), iConnection + QStringLiteral("_admin"));
+        QSqlDatabase admin = QSqlDatabase::addDatabase(iDriver, iConnection + QStringLiteral("_admin"));
         admin.setHostName(server.host);
         admin.setPort(server.port);
         admin.setUserName(server.user);
         admin.setPassword(server.password);
         admin.setDatabaseName(server.database);
         if (!admin.open()) {
-            *oWhy = QStringLiteral("cannot reach PostgreSQL: ") + admin.lastError().text();
+            *oWhy = QStringLiteral("cannot reach %1: ")
+                            .arg(mariadb ? QStringLiteral("MariaDB") : QStringLiteral("PostgreSQL"))
+                    + admin.lastError().text();
             return false;
         }
         QSqlQuery query(admin);
         query.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        if (!query.exec(QStringLiteral("CREATE DATABASE %1").arg(name))) {
+        if (!query.exec(QStringLiteral("CREATE DATABASE %1%2")
+                                .arg(name, mariadb ? QStringLiteral(" CHARACTER SET utf8mb4") : QString()))) {
             *oWhy = query.lastError().text();
             return false;
         }
     }
     QSqlDatabase::removeDatabase(iConnection + QStringLiteral("_admin"));
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), iConnection);
+    QSqlDatabase db = QSqlDatabase::addDatabase(iDriver, iConnection);
     db.setHostName(server.host);
     db.setPort(server.port);
     db.setUserName(server.user);
@@ -90,7 +99,7 @@ bool openPostgres(const QString &iConnection, QVariantMap *oParams, QString *oWh
         *oWhy = db.lastError().text();
         return false;
     }
-    oParams->insert(QStringLiteral("database_type"), QStringLiteral("QPSQL"));
+    oParams->insert(QStringLiteral("database_type"), iDriver);
     oParams->insert(QStringLiteral("database_host"),
                     QString(server.host + QLatin1Char(':') + QString::number(server.port)));
     oParams->insert(QStringLiteral("database_name"), name);
@@ -101,25 +110,49 @@ bool openPostgres(const QString &iConnection, QVariantMap *oParams, QString *oWh
     return true;
 }
 
-void dropPostgres(const QString &iConnection)
+void dropServerDatabase(const QString &iDriver, const QString &iConnection)
 {
     QSqlDatabase::database(iConnection, false).close();
     QSqlDatabase::removeDatabase(iConnection);
     VekTest::ServerParams server;
     QString why;
-    if (!VekTest::serverParams(QStringLiteral("QPSQL"), &server, &why))
+    if (!VekTest::serverParams(iDriver, &server, &why))
         return;
-    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), iConnection + QStringLiteral("_admin"));
+    QSqlDatabase admin = QSqlDatabase::addDatabase(iDriver, iConnection + QStringLiteral("_admin"));
     admin.setHostName(server.host);
     admin.setPort(server.port);
     admin.setUserName(server.user);
     admin.setPassword(server.password);
     admin.setDatabaseName(server.database);
-    if (admin.open())
-        QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabaseOf(iConnection)));
+    // PostgreSQL ends the sessions a service left; MariaDB waits for their
+    // transactions, within a bound.
+    if (admin.open()) {
+        if (iDriver == QLatin1String("QMYSQL"))
+            QSqlQuery(admin).exec(QStringLiteral("SET SESSION lock_wait_timeout = 30"));
+        QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1%2")
+                                      .arg(databaseOf(iConnection), iDriver == QLatin1String("QPSQL")
+                                                                            ? QStringLiteral(" WITH (FORCE)")
+                                                                            : QString()));
+    }
     admin = QSqlDatabase();
     QSqlDatabase::removeDatabase(iConnection + QStringLiteral("_admin"));
 }
+
+} // namespace
+
+bool openPostgres(const QString &iConnection, QVariantMap *oParams, QString *oWhy)
+{
+    return openServerDatabase(QStringLiteral("QPSQL"), iConnection, oParams, oWhy);
+}
+
+void dropPostgres(const QString &iConnection) { dropServerDatabase(QStringLiteral("QPSQL"), iConnection); }
+
+bool openMariadb(const QString &iConnection, QVariantMap *oParams, QString *oWhy)
+{
+    return openServerDatabase(QStringLiteral("QMYSQL"), iConnection, oParams, oWhy);
+}
+
+void dropMariadb(const QString &iConnection) { dropServerDatabase(QStringLiteral("QMYSQL"), iConnection); }
 
 bool openSqlite(const QString &iConnection, const QString &iFile, QVariantMap *oParams, QString *oWhy)
 {
@@ -240,11 +273,42 @@ bool makePostgresPlant(Plant &ioPlant, const QString &iConnection, QString *oWhy
            && exec(ioPlant.db, QStringLiteral("INSERT INTO mes_pdt_service (id, name) VALUES (1, 'svc')"), oWhy);
 }
 
+bool makeMariadbPlant(Plant &ioPlant, const QString &iConnection, QString *oWhy)
+{
+    if (!ioPlant.dir.isValid()) {
+        *oWhy = QStringLiteral("no temporary folder");
+        return false;
+    }
+    ioPlant.root = ioPlant.dir.filePath(QStringLiteral("root"));
+    ioPlant.out = ioPlant.dir.filePath(QStringLiteral("out"));
+    ioPlant.connection = iConnection;
+    ioPlant.mariadb = true;
+    QDir().mkpath(ioPlant.out);
+    if (!makeRoot(ioPlant.root, QStringLiteral(VEK_BIN_DIR), oWhy) || !openMariadb(iConnection, &ioPlant.params, oWhy))
+        return false;
+    ioPlant.db = QSqlDatabase::database(iConnection);
+    return createPlantTables(ioPlant.db, oWhy)
+           && exec(ioPlant.db, QStringLiteral("INSERT INTO mes_pdt_service (id, name) VALUES (1, 'svc')"), oWhy);
+}
+
+bool makePlantOn(Plant &ioPlant, const QString &iBackend, const QString &iConnection, QString *oWhy)
+{
+    if (iBackend == QLatin1String("postgresql"))
+        return makePostgresPlant(ioPlant, iConnection, oWhy);
+    if (iBackend == QLatin1String("mariadb"))
+        return makeMariadbPlant(ioPlant, iConnection, oWhy);
+    return makePlant(ioPlant, iConnection, oWhy);
+}
+
 void closePlant(Plant &ioPlant)
 {
     ioPlant.db = QSqlDatabase();
     if (ioPlant.postgres) {
         dropPostgres(ioPlant.connection);
+        return;
+    }
+    if (ioPlant.mariadb) {
+        dropMariadb(ioPlant.connection);
         return;
     }
     QSqlDatabase::database(ioPlant.connection, false).close();

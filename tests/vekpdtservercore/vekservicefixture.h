@@ -2,8 +2,8 @@
 #define VEKSERVICEFIXTURE_H
 
 // The end-to-end service test's set-up: a service root folder with the real
-// programs, a plant database (PostgreSQL or SQLite) and the running service
-// host.
+// programs, a plant database (PostgreSQL, MariaDB or SQLite) and the running
+// service host.
 
 #include <QProcess>
 #include <QSqlDatabase>
@@ -27,10 +27,13 @@ bool makeRoot(const QString &iRoot, const QString &iBinDir, QString *oWhy);
 bool openPostgres(const QString &iConnection, QVariantMap *oParams, QString *oWhy);
 //! Drops the database openPostgres made for iConnection.
 void dropPostgres(const QString &iConnection);
+//! The same on the MariaDB test server (VEK_TEST_MYSQL_*).
+bool openMariadb(const QString &iConnection, QVariantMap *oParams, QString *oWhy);
+void dropMariadb(const QString &iConnection);
 //! An SQLite plant database in iFile.
 bool openSqlite(const QString &iConnection, const QString &iFile, QVariantMap *oParams, QString *oWhy);
 
-//! The four plant tables, the same text on both dialects.
+//! The four plant tables, the same text on every dialect.
 bool createPlantTables(QSqlDatabase iDb, QString *oWhy);
 //! Runs one statement; false with the statement and the reason in oWhy.
 bool exec(QSqlDatabase iDb, const QString &iSql, QString *oWhy);
@@ -54,10 +57,15 @@ struct Plant
     QSqlDatabase db;
     QVariantMap params;
     bool postgres = false;
+    bool mariadb = false;
 };
 bool makePlant(Plant &ioPlant, const QString &iConnection, QString *oWhy);
 //! The same on a fresh PostgreSQL database of the test server.
 bool makePostgresPlant(Plant &ioPlant, const QString &iConnection, QString *oWhy);
+//! The same on a fresh MariaDB database of the test server.
+bool makeMariadbPlant(Plant &ioPlant, const QString &iConnection, QString *oWhy);
+//! One of the three by iBackend: "sqlite", "postgresql" or "mariadb".
+bool makePlantOn(Plant &ioPlant, const QString &iBackend, const QString &iConnection, QString *oWhy);
 void closePlant(Plant &ioPlant);
 //! A released, active script without CAM.
 bool addScript(Plant &ioPlant, int iId, const QString &iName, const QString &iType, const QString &iContent,

@@ -5,6 +5,8 @@
 #include "vektestsql.h"
 
 #include <QJSEngine>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -271,6 +273,65 @@ private Q_SLOTS:
         const QVariant otherCase = q->selectValue(sql, QVariantMap {{"D", format}});
         QCOMPARE(otherCase.type(), plain.type());
         QCOMPARE(otherCase, plain);
+    }
+
+    void textFormatsOfBytes_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QVariant>("expected");
+        const QByteArray json("{\"a\": [1, \"L\xc3\xb6t\"]}");
+        const QVariant decoded(QVariantMap {{"a", QVariantList {1, QStringLiteral("L\u00f6t")}}});
+        const QByteArray noUtf8("{\"a\": \"\xff\"}");
+        // MariaDB's JSON and any text of a binary collation come as bytes.
+        QTest::newRow("MariaDB JSON") << "QMYSQL"
+                                      << "JSON" << json << "JSON" << decoded;
+        QTest::newRow("MariaDB BLOB holding JSON") << "QMYSQL"
+                                                   << "LONGBLOB" << json << "jsonb" << decoded;
+        QTest::newRow("MariaDB text of a binary collation, array")
+                << "QMYSQL"
+                << "TEXT COLLATE utf8mb4_bin" << QByteArray("{x,\"y z\"}") << "ARRAY"
+                << QVariant(QStringList {"x", "y z"});
+        QTest::newRow("MariaDB bytes that are no UTF-8, JSON") << "QMYSQL"
+                                                               << "LONGBLOB" << noUtf8 << "JSON" << QVariant();
+        QTest::newRow("MariaDB bytes that are no UTF-8, array")
+                << "QMYSQL"
+                << "LONGBLOB" << QByteArray("{\xff}") << "ARRAY" << QVariant(QByteArray("{\xff}"));
+        QTest::newRow("MariaDB bytes without a format") << "QMYSQL"
+                                                        << "LONGBLOB" << json << "" << QVariant(json);
+        // Elsewhere bytes stay bytes, as they always did.
+        QTest::newRow("PostgreSQL bytea") << "QPSQL"
+                                          << "BYTEA" << json << "JSON" << QVariant(json);
+        QTest::newRow("SQLite BLOB") << "QSQLITE"
+                                     << "BLOB" << json << "JSON" << QVariant(json);
+    }
+
+    // A format that reads text (JSON, JSONB, ARRAY) reads it also where the
+    // driver hands it over as bytes, on MySQL and MariaDB; bytes that are
+    // no UTF-8 are no JSON. Other dialects keep their bytes.
+    void textFormatsOfBytes()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, type);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, format);
+        QFETCH(QVariant, expected);
+        VEK_TEST_QUERY(q, driver, tempDir.path());
+        q->execSql(QStringLiteral("DROP TABLE IF EXISTS s_bytes"));
+        QVERIFY(q->execSql(QStringLiteral("CREATE TABLE s_bytes (d %1)").arg(type)));
+        {
+            QSqlQuery insert(q->sqlDatabase());
+            QVERIFY(insert.prepare(QStringLiteral("INSERT INTO s_bytes (d) VALUES (?)")));
+            insert.addBindValue(stored);
+            QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        }
+        const QVariant value = q->selectValue(QStringLiteral("SELECT d FROM s_bytes"), QVariantMap {{"d", format}});
+        QVERIFY2(!q->lastError().isValid(), qPrintable(q->lastError().text()));
+        QCOMPARE(value.userType(), expected.userType());
+        QCOMPARE(value, expected);
+        q->execSql(QStringLiteral("DROP TABLE s_bytes"));
     }
 
     void columnRules()

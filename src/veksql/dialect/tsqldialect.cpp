@@ -859,6 +859,8 @@ QString TSqlDialect::rowNumberBounds(int iOffset, int iLimit)
 
 bool TSqlDialect::endsTransaction(const QSqlError &) const { return false; }
 
+bool TSqlDialect::handsTextAsBytes() const { return false; }
+
 bool TSqlDialect::takesExplicitKeys() const { return false; }
 
 QString TSqlDialect::identityInsertSql(const QString &, const QString &) const { return QString(); }

@@ -304,6 +304,13 @@ public:
     // later statements would each commit on their own.
     virtual bool endsTransaction(const QSqlError &iError) const;
 
+    // Row reads.
+
+    // Whether the driver hands some text columns over as bytes: MySQL's
+    // flags a column of a binary collation (MariaDB's JSON among them) as
+    // binary, and Qt's driver then gives a byte array.
+    virtual bool handsTextAsBytes() const;
+
     // Whether a key column takes explicit values without being switched.
     virtual bool takesExplicitKeys() const;
     // The statement that lets explicit values into an identity column or

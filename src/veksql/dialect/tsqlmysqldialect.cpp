@@ -584,6 +584,8 @@ bool TSqlMySqlDialect::endsTransaction(const QSqlError &iError) const
     return iError.nativeErrorCode() == QLatin1String("1213");
 }
 
+bool TSqlMySqlDialect::handsTextAsBytes() const { return true; }
+
 QString TSqlMySqlDialect::clockSql(bool iDateOnly) const
 {
     return iDateOnly ? QStringLiteral("SELECT curdate()") : QStringLiteral("SELECT now()");

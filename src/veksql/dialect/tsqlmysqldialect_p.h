@@ -25,6 +25,7 @@ public:
     QString sessionLiteralType(const QSqlDatabase &iDatabase) const override;
     QString stringLiteral(const QString &iText) const override;
     bool endsTransaction(const QSqlError &iError) const override;
+    bool handsTextAsBytes() const override;
     QString clockSql(bool iDateOnly) const override;
     QString typeText(const QString &iWord, int iLength, bool iOldServer, TypeUse iUse) const override;
     TSqlTypeGrammar typeGrammar() const override;

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QTextCodec>
 #include <QVector>
 
 namespace {
@@ -47,6 +48,19 @@ QVariant TSqlSelectRun::value(int iColumn) const
     const int type = cell.userType();
     if (formats.at(iColumn).isEmpty() && type != QMetaType::QDate && type != QMetaType::QDateTime) {
         return cell.isNull() ? QVariant() : cell;
+    }
+    // Text the driver handed over as bytes is read as the UTF-8 it holds.
+    // Bytes that are no UTF-8 are no JSON (null, as text that is none),
+    // and no array text either (they stay as they are).
+    if (type == QMetaType::QByteArray && !cell.isNull() && !bytesAsText.isEmpty() && bytesAsText.at(iColumn)) {
+        const QByteArray bytes = cell.toByteArray();
+        QTextCodec::ConverterState state;
+        const QString text = QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+        if (state.invalidChars == 0 && state.remainingChars == 0) {
+            cell = text;
+        } else if (formats.at(iColumn).compare(QLatin1String("ARRAY"), Qt::CaseInsensitive) != 0) {
+            return QVariant();
+        }
     }
     return TSqlDataUtilV2::formatSqlValue(cell, formats.at(iColumn));
 }
@@ -782,6 +796,11 @@ bool TSqlQueryV2Private::runSelect(const QString &iSqlStr, const QVariantMap &iF
         const QString name = record.fieldName(i);
         run.names.append(name);
         run.formats.append(formats.value(name).toString());
+        if (dialect && dialect->handsTextAsBytes()) {
+            const QString format = run.formats.last().toUpper();
+            run.bytesAsText.append(format == QLatin1String("JSON") || format == QLatin1String("JSONB")
+                                   || format == QLatin1String("ARRAY"));
+        }
         if (paging < 0 && name.compare(QLatin1String("row__number"), Qt::CaseInsensitive) == 0) {
             paging = i;
         } else {

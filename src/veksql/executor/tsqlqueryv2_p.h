@@ -24,6 +24,9 @@ public:
     QStringList names;    // every column, in result order
     QVector<int> columns; // the column indexes shown, the paging column left out
     QStringList formats;  // field format per column index
+    // Per column index: a format that reads text, on a driver that hands
+    // some text over as bytes (empty when it never does).
+    QVector<bool> bytesAsText;
 
     QVariant value(int iColumn) const;
     QVariantMap rowMap() const;

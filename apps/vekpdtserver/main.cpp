@@ -146,11 +146,13 @@ int main(int argc, char *argv[])
     core->setAppTempPath(tempPath);
 
     // A stop during the start ends it after the step at hand, each of which
-    // is bounded: no task is loaded then.
-    const auto stopped = [] {
+    // is bounded: no task is loaded then, and the calendar times that come
+    // from the start's beginning on are left to the next start.
+    const auto stopped = [core] {
         if (!stopSignalled)
             return false;
         VEK_LOG(QStringLiteral("the service stops while it starts: no task is loaded"), "info", 1);
+        core->noteUnloadedStart();
         return true;
     };
     if (!core->readConfig())

@@ -117,6 +117,12 @@ public Q_SLOTS:
      * before loadTask().
      */
     void recoverLeftRuns();
+    //! For a start that a stop ends before it loads the tasks: notes in the
+    //! schedule's memory the moment this start reckons calendar times from
+    //! (setStartedAt()), unless the memory goes on from an earlier one, so
+    //! that the next start fires once a calendar time that came during this
+    //! one. Nothing once loadTask() made the schedule, which notes itself.
+    void noteUnloadedStart();
 
 private Q_SLOTS:
     void onCrontabTriggered(int taskId, const QVariant &iData);

@@ -330,6 +330,42 @@ private Q_SLOTS:
         closePlant(plant);
     }
 
+    // A stop that comes before the service's handler could take it in (the
+    // test-only service signals itself at its first instruction, the stop
+    // signals blocked): it stops while it starts, with its line and status
+    // 0, and loads no task. It began half a second before a daily task's
+    // time, and the next start begins after the time: that start runs the
+    // time, once.
+    void stopBeforeTheHandlerIsInPlace()
+    {
+        Plant plant;
+        QString why;
+        const QDateTime due = wholeSecondIn(4);
+        QVERIFY2(makeDailyPlant(plant, QStringLiteral("restartlaunch"), due, &why), qPrintable(why));
+        QVERIFY(useCrashPointBuild(plant));
+        waitUntil(due.addMSecs(-500));
+        QProcess first;
+        startServer(first, plant.root, {{QStringLiteral("VEK_PDTSERVER_STOP_AT_LAUNCH"), 1}});
+        QVERIFY(first.waitForStarted());
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        const QByteArray firstLog = logText(plant.root);
+        QVERIFY2(firstLog.contains("the service stops while it starts: no task is loaded"), firstLog.constData());
+        QVERIFY(!firstLog.contains("init service info."));
+        QVERIFY(!firstLog.contains("start load task"));
+
+        waitUntil(due.addMSecs(1000));
+        QProcess second;
+        startServer(second, plant.root);
+        QVERIFY(second.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(dailyRuns(plant) == 1, 30000);
+        QTest::qWait(3000);
+        QCOMPARE(dailyRuns(plant), 1);
+        QVERIFY(stopServer(second));
+        closePlant(plant);
+    }
+
     // kill -9 and a start again, across the time: fired once, by the
     // service that was there when it came or by the start after it.
     void killAcrossTheTime_data()

@@ -1363,7 +1363,10 @@ void VekPdtServerCore::loadTask()
 {
     VEK_LOG(QStringLiteral("start load task"), "info", 1);
     d->dropCrontab();
-    d->crontab = d->openSchedule(d->startedAt);
+    // A reload counts from its own beginning, for every trigger alike: the
+    // lead of each then ends at one moment, and no tick fires some of the
+    // times it holds while the memory notes a moment before them all.
+    d->crontab = d->openSchedule(d->startedAt.isValid() ? d->startedAt : QDateTime::currentDateTime());
     d->startedAt = QDateTime();
 #ifdef VEK_PDTSERVER_CRASH_POINTS
     d->loadUntilStopped();

@@ -41,25 +41,6 @@ void onSignal(int iSignal)
     [[maybe_unused]] const ssize_t written = ::write(signalFds[0], &byte, 1);
 }
 
-bool watchQuitSignals(QCoreApplication &ioApp)
-{
-    // Close-on-exec: a task holding either end could stop the service.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalFds) != 0)
-        return false;
-    auto *notifier = new QSocketNotifier(signalFds[1], QSocketNotifier::Read, &ioApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, &ioApp, [notifier]() {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t got = ::read(signalFds[1], &byte, 1);
-        notifier->setEnabled(false);
-        QCoreApplication::quit();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
-}
-
 // Started with 0, 1 or 2 closed, the service would hand those numbers to
 // the next files it opens, and the log echo would write into them.
 void keepStandardDescriptors()
@@ -73,6 +54,54 @@ void keepStandardDescriptors()
             ::close(null);
         }
     }
+}
+
+// The stop signals are blocked from main's first instruction until their
+// handler is in place: one that comes meanwhile stays pending, and is taken
+// in as the mask is restored, so that a stop while the service starts ends
+// it with its line and status 0, however early it comes. The mask the
+// service was started with comes back as it was; each run gets the
+// defaults of its own when it is spawned.
+bool takeInStopSignals()
+{
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &stops, &before);
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+    // Test-only: a stop that comes before the handler is in place.
+    if (qEnvironmentVariableIsSet("VEK_PDTSERVER_STOP_AT_LAUNCH"))
+        ::raise(SIGTERM);
+#endif
+    keepStandardDescriptors();
+    // Close-on-exec: a task holding either end could stop the service.
+    bool watched = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalFds) == 0;
+    if (watched) {
+        struct sigaction action = {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        watched = ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    return watched;
+}
+
+// The event loop ends once the handler has written its byte; a byte written
+// before the loop runs is read as soon as it does.
+void quitOnStopSignals(QCoreApplication &ioApp)
+{
+    if (signalFds[1] < 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalFds[1], QSocketNotifier::Read, &ioApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, &ioApp, [notifier]() {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(signalFds[1], &byte, 1);
+        notifier->setEnabled(false);
+        QCoreApplication::quit();
+    });
 }
 
 // When this process started, as the kernel counts it (from the fork that
@@ -117,8 +146,8 @@ QDateTime processStarted(const QDateTime &iFallback)
 
 int main(int argc, char *argv[])
 {
+    const bool watched = takeInStopSignals();
     const QDateTime mainEntered = QDateTime::currentDateTime();
-    keepStandardDescriptors();
     // A write to an output nobody reads any more fails instead of ending the
     // service. Task runs get the default handling back before they start.
     ::signal(SIGPIPE, SIG_IGN);
@@ -132,7 +161,9 @@ int main(int argc, char *argv[])
     // to this thread. (The running tasks themselves are waited for when the
     // event loop quits.)
     auto *app = new QCoreApplication(argc, argv);
-    if (!watchQuitSignals(*app))
+    if (watched)
+        quitOnStopSignals(*app);
+    else
         qWarning("vekpdtserver: cannot watch SIGINT and SIGTERM");
 
     VekPdtServerCore *core = VekPdtServerCore::instance();
@@ -146,15 +177,20 @@ int main(int argc, char *argv[])
     core->setAppTempPath(tempPath);
 
     // A stop during the start ends it after the step at hand, each of which
-    // is bounded: no task is loaded then.
-    const auto stopped = [] {
+    // is bounded: no task is loaded then, and the calendar times that come
+    // from the start's beginning on are left to the next start.
+    const auto stopped = [core] {
         if (!stopSignalled)
             return false;
         VEK_LOG(QStringLiteral("the service stops while it starts: no task is loaded"), "info", 1);
+        core->noteUnloadedStart();
         return true;
     };
     if (!core->readConfig())
         return 1;
+    // A stop that came before the log was there is logged now.
+    if (stopped())
+        return 0;
     const bool registered = core->initServiceInfo();
     if (stopped())
         return 0;

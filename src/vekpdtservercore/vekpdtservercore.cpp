@@ -432,6 +432,18 @@ void VekPdtServerCorePrivate::takeInEndsFirst()
     }
     QCoreApplication::sendPostedEvents(q, QEvent::MetaCall);
 }
+
+void VekPdtServerCorePrivate::loadUntilStopped()
+{
+    // VEK_PDTSERVER_LOAD_UNTIL_STOPPED: the load, its schedule's memory
+    // opened, lasts until a stop is asked for (a minute at most), as a load
+    // of thousands of tasks on a slow disk does.
+    if (!qEnvironmentVariableIsSet("VEK_PDTSERVER_LOAD_UNTIL_STOPPED"))
+        return;
+    const QDeadlineTimer bound(60000);
+    while (!VekPdtServerUtil::isStopRequested() && !bound.hasExpired())
+        QThread::msleep(10);
+}
 #endif
 
 QVariantMap VekPdtServerCorePrivate::baseProcessArgv(const QVariantMap &iTask)
@@ -1343,13 +1355,11 @@ QStringList VekPdtServerCore::getAvailableCamInterface()
 // ----------------------------------------------------------------------
 // Task loading
 
-void VekPdtServerCore::loadTask()
+VekPdtServerCrontab *VekPdtServerCorePrivate::openSchedule(const QDateTime &iSince)
 {
-    VEK_LOG(QStringLiteral("start load task"), "info", 1);
-    d->dropCrontab();
-    d->crontab = new VekPdtServerCrontab(nullptr);
-    d->crontab->setDueSince(d->startedAt);
-    d->startedAt = QDateTime();
+    Q_Q(VekPdtServerCore);
+    auto *schedule = new VekPdtServerCrontab(nullptr);
+    schedule->setDueSince(iSince);
     // A name no script buffer file can take (".."). A service ran on this
     // root before when the log folder holds a file besides this start's
     // own (each start begins one): a memory missing then was lost.
@@ -1363,8 +1373,34 @@ void VekPdtServerCore::loadTask()
         while (!ranBefore && logs.hasNext())
             ranBefore = QFileInfo(logs.next()).absoluteFilePath() != thisLog.absoluteFilePath();
     }
-    d->crontab->setMemoryFile(appTempPath() + QStringLiteral("/service..state/schedule"), ranBefore);
-    d->crontab->setStopCheck(&VekPdtServerUtil::isStopRequested);
+    schedule->setMemoryFile(q->appTempPath() + QStringLiteral("/service..state/schedule"), ranBefore);
+    schedule->setStopCheck(&VekPdtServerUtil::isStopRequested);
+    return schedule;
+}
+
+void VekPdtServerCore::noteUnloadedStart()
+{
+    if (d->crontab || appTempPath().isEmpty())
+        return;
+    // Opening the memory notes where this start counts from; a schedule
+    // without triggers fires nothing, and retiring it puts that on the disk.
+    const std::unique_ptr<VekPdtServerCrontab> schedule(
+            d->openSchedule(d->startedAt.isValid() ? d->startedAt : d->hostStartedAt));
+    schedule->retire();
+}
+
+void VekPdtServerCore::loadTask()
+{
+    VEK_LOG(QStringLiteral("start load task"), "info", 1);
+    d->dropCrontab();
+    // A reload counts from its own beginning, for every trigger alike: the
+    // lead of each then ends at one moment, and no tick fires some of the
+    // times it holds while the memory notes a moment before them all.
+    d->crontab = d->openSchedule(d->startedAt.isValid() ? d->startedAt : QDateTime::currentDateTime());
+    d->startedAt = QDateTime();
+#ifdef VEK_PDTSERVER_CRASH_POINTS
+    d->loadUntilStopped();
+#endif
 
     VEK_LOG(QStringLiteral("start read task from database"), "info", 1);
     QVariantList rows;

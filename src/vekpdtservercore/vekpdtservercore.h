@@ -94,7 +94,8 @@ public Q_SLOTS:
     //! schedule thread with their triggers. The first load after
     //! initServiceInfo() reckons calendar times from the moment the start
     //! began (setStartedAt()): one that fell within the start (the wait for
-    //! left runs) fires once, right after the load. The schedule notes in
+    //! left runs) fires once, right after the load; a later load, from its
+    //! own beginning, for every trigger alike. The schedule notes in
     //! the temporary folder up to when it considered calendar times, and a
     //! restart fires once those that came after that (see the service docs).
     void loadTask();
@@ -117,6 +118,12 @@ public Q_SLOTS:
      * before loadTask().
      */
     void recoverLeftRuns();
+    //! For a start that a stop ends before it loads the tasks: notes in the
+    //! schedule's memory the moment this start reckons calendar times from
+    //! (setStartedAt()), unless the memory goes on from an earlier one, so
+    //! that the next start fires once a calendar time that came during this
+    //! one. Nothing once loadTask() made the schedule, which notes itself.
+    void noteUnloadedStart();
 
 private Q_SLOTS:
     void onCrontabTriggered(int taskId, const QVariant &iData);

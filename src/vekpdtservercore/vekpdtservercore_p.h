@@ -32,6 +32,9 @@ public:
 
     //! Disconnects the schedule thread, stops it, waits for its loop to end and deletes it.
     void dropCrontab();
+    //! A new schedule on the memory in the temporary folder, reckoning
+    //! calendar times from iSince (invalid: from its registrations).
+    VekPdtServerCrontab *openSchedule(const QDateTime &iSince);
     //! The 18 keys every run of iTask gets.
     QVariantMap baseProcessArgv(const QVariantMap &iTask);
     //! Marks iUser busy and adds its seven cam keys to ioArgv.
@@ -273,6 +276,7 @@ public:
     //! The test-only builds' stop points (their environment names them).
     void stopAtRun();
     void takeInEndsFirst();
+    void loadUntilStopped();
 #endif
     VekPdtServerCore *q_ptr;
 };

@@ -558,6 +558,16 @@ void VekPdtServerCrontab::setMemoryFile(const QString &iPath, bool iRanBefore)
         d->logLost(VekPdtServerCrontabPrivate::pastTheBound());
         break;
     }
+    // Noted at once: a stop or a kill before the first tick (while the
+    // tasks load, or within the lead) leaves the next start every calendar
+    // time from the moment this start counts from, not a memory that holds
+    // nothing of it.
+    d->consideredMs = qMax<qint64>(afterMs, 0);
+    d->notedMs = d->consideredMs;
+    if (d->note.isOpen() && d->consideredMs > 0) {
+        reason.clear();
+        d->noteFailed(!d->note.note(d->consideredMs, d->leftToNote(), false, &reason), reason);
+    }
 }
 
 void VekPdtServerCrontab::setStopCheck(const std::function<bool()> &iStopping) { d->stopping = iStopping; }

@@ -66,15 +66,18 @@ public:
     void setDueSince(const QDateTime &iSince);
     /*!
      * The schedule's memory: the file iPath, in which the schedule notes as
-     * it runs up to which moment it has considered calendar times (before a
-     * tick fires one; on the disk by retire()), and the runs of calendar
-     * times a stop kept from starting (leaveToNextStart()), so that the next
-     * start fires once each time that came after that moment, and those
-     * runs. Reads what the schedule of a stopped service noted there:
-     * calendar triggers registered from now on count from just after that
-     * moment instead of from setDueSince()'s when the start is a restart (it
-     * began at most 5 minutes after that moment) or the wall clock is
-     * behind that moment by up to a day; after a longer outage, or when the
+     * it runs up to which moment it has considered calendar times: every
+     * time up to it was fired or handed out, and one held back or not yet
+     * fired lies after it (noted at once, as the moment this schedule
+     * counts from; before a tick fires one; on the disk by retire()), and
+     * the runs of calendar times a stop kept from starting
+     * (leaveToNextStart()), so that the next start fires once each time
+     * that came after that moment, and those runs. Reads what the schedule
+     * of a stopped service noted there: calendar triggers registered from
+     * now on count from just after that moment instead of from
+     * setDueSince()'s when the start is a restart (it began at most 5
+     * minutes after that moment) or the wall clock is behind that moment by
+     * up to a day; after a longer outage, or when the
      * moment lies more than a day ahead (a wrong clock's, disregarded and
      * noted afresh), from setDueSince()'s. A time at or before the moment
      * noted never fires again, unless its run was left. A note that is

@@ -829,6 +829,10 @@ private Q_SLOTS:
                 << "EACH_DAY"
                 << "08:00:00" << day << qint64(-5000) << killed << qint64(3000) << qint64(4000) << 0 << qint64(14000)
                 << nextDay;
+        QTest::newRow("started 5 s before, stopped within the lead")
+                << "EACH_DAY"
+                << "08:00:00" << day << qint64(-5000) << qint64(1500) << qint64(2000) << qint64(3000) << 0
+                << qint64(13000) << nextDay;
         QTest::newRow("started 5 s before, fired after the lead, killed")
                 << "EACH_DAY"
                 << "08:00:00" << day << qint64(-5000) << killed << qint64(6000) << qint64(6500) << 1 << qint64(-1)
@@ -937,6 +941,55 @@ private Q_SLOTS:
             // Never before its time.
             QVERIFY((first + second).first() >= 0);
         }
+    }
+
+    // A start that ends before its schedule's first tick (stopped or
+    // killed while it loads its tasks, 6 s into its lead, with the calendar
+    // time come meanwhile), and a start again a second later: the time
+    // fires once, at the second start, whatever the memory held before the
+    // first one; the moment the first noted lies before the time.
+    void startEndedBeforeItsFirstTick_data()
+    {
+        QTest::addColumn<QString>("memory");
+        QTest::addColumn<bool>("stopped"); // SIGTERM, else kill -9
+        for (const char *memory : {"nothing", "a restart's moment", "an outage's moment", "garbled"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, stopped").arg(QLatin1String(memory))))
+                    << QString::fromLatin1(memory) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, killed").arg(QLatin1String(memory))))
+                    << QString::fromLatin1(memory) << false;
+        }
+    }
+
+    void startEndedBeforeItsFirstTick()
+    {
+        QFETCH(QString, memory);
+        QFETCH(bool, stopped);
+        const ZoneGuard zoneGuard("UTC");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString note = dir.filePath(QStringLiteral("schedule"));
+        const QDateTime due = at("2026-03-11 08:00:00");
+        const QVariantMap daily = trigger(QStringLiteral("EACH_DAY"), QStringLiteral("08:00:00"));
+        if (memory == QLatin1String("a restart's moment"))
+            QVERIFY(live(note, daily, due, -60000, -59500, -20000, -20000).isEmpty());
+        if (memory == QLatin1String("an outage's moment"))
+            QVERIFY(live(note, daily, due, -900000, -899500, -600000, -600000).isEmpty());
+        if (memory == QLatin1String("garbled"))
+            QVERIFY(writeFile(note, QByteArray(8192, '\x5a')));
+        {
+            VekPdtServerCrontab first;
+            setClock(first);
+            now = due.addMSecs(-6000);
+            first.setDueSince(now);
+            first.setMemoryFile(note);
+            now = due.addMSecs(1500);
+            first.registerTask(daily);
+            if (stopped)
+                first.retire();
+        }
+        const LogCount before(QStringLiteral("the schedule goes on from 2026-03-11 07:59:"), 1);
+        QCOMPARE(live(note, daily, due, 2500, 3000, 60000), QList<qint64> {13300});
+        QCOMPARE(before.count, 1);
     }
 
     // A service killed while a tick hands out its runs, and started again

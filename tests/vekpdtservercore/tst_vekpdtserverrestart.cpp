@@ -47,10 +47,12 @@ private:
             QTest::qWait(int(ms));
     }
 
-    // A plant whose task 1 runs daily at iDue and leaves OUT/daily-<pid>.
-    static bool makeDailyPlant(Plant &ioPlant, const QString &iConnection, const QDateTime &iDue, QString *oWhy)
+    // A plant whose task 1 runs daily at iDue and leaves OUT/daily-<pid>;
+    // on SQLite, or on PostgreSQL when iPostgres.
+    static bool makeDailyPlant(Plant &ioPlant, const QString &iConnection, const QDateTime &iDue, QString *oWhy,
+                               bool iPostgres = false)
     {
-        return makePlant(ioPlant, iConnection, oWhy)
+        return (iPostgres ? makePostgresPlant(ioPlant, iConnection, oWhy) : makePlant(ioPlant, iConnection, oWhy))
                && addScript(ioPlant, 1, QStringLiteral("daily.pl"), QStringLiteral("PERL"),
                             markPerl(ioPlant.out, QStringLiteral("daily")), oWhy)
                && addTask(ioPlant, 1, QStringLiteral("daily.pl"), QStringLiteral("crontab"),
@@ -152,6 +154,26 @@ private:
                          iRoot + QStringLiteral("/linux/bin/vekpdtserver")});
     }
 
+    // The moment the schedule's memory had reached, as the start that goes
+    // on from it says; invalid when none says so.
+    static QDateTime wentOnFrom(const QString &iRoot)
+    {
+        const QByteArray text("the schedule goes on from ");
+        const QByteArray log = logText(iRoot);
+        const int at = log.indexOf(text);
+        if (at < 0)
+            return QDateTime();
+        return QDateTime::fromString(QString::fromLatin1(log.mid(at + text.size(), 19)),
+                                     QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+
+    // Puts the test-only build of the service in place of the shipped one.
+    static bool useCrashPointBuild(const Plant &iPlant)
+    {
+        const QString bin = iPlant.root + QStringLiteral("/linux/bin/vekpdtserver");
+        return QFile::remove(bin) && QFile::copy(QStringLiteral(VEK_CRASH_BIN_DIR "/vekpdtserver-crashpoints"), bin);
+    }
+
     // When the service logged a line holding iText first (its log lines
     // begin with the local date and time).
     static QDateTime loggedAt(const QString &iRoot, const QByteArray &iText)
@@ -246,6 +268,101 @@ private Q_SLOTS:
         QVERIFY(stopServer(server));
         const QDateTime read = loggedAt(plant.root, "init service info.");
         QVERIFY2(read.isValid() && read >= due, "the configuration was to be read after the time");
+        closePlant(plant);
+    }
+
+    // A start begun 6 s before the time, so that the time is held until 10 s
+    // after the start began, stopped 1.5 s after the time, and a start
+    // again a second later: the time runs once, at that start, which goes
+    // on from a moment before it. The stop lands once the shipped service
+    // has loaded its task (within a second, here), or, with the test-only
+    // service, whose load lasts until the stop comes, while the tasks load,
+    // before the schedule's first tick: as a start of thousands of tasks on
+    // a slow disk is stopped.
+    void stopWhileTheLeadHoldsTheTime_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::addColumn<bool>("whileLoading");
+        QTest::newRow("SQLite, once loaded") << false << false;
+        QTest::newRow("SQLite, while the tasks load") << false << true;
+        QTest::newRow("PostgreSQL, once loaded") << true << false;
+        QTest::newRow("PostgreSQL, while the tasks load") << true << true;
+    }
+
+    void stopWhileTheLeadHoldsTheTime()
+    {
+        QFETCH(bool, postgres);
+        QFETCH(bool, whileLoading);
+        Plant plant;
+        QString why;
+        const QDateTime due = wholeSecondIn(9);
+        QVERIFY2(makeDailyPlant(plant, QStringLiteral("restartheld%1_%2").arg(int(postgres)).arg(int(whileLoading)),
+                                due, &why, postgres),
+                 qPrintable(why));
+        QVariantMap env;
+        if (whileLoading) {
+            QVERIFY(useCrashPointBuild(plant));
+            env.insert(QStringLiteral("VEK_PDTSERVER_LOAD_UNTIL_STOPPED"), 1);
+        }
+        waitUntil(due.addSecs(-6));
+        QProcess first;
+        startServer(first, plant.root, env);
+        QVERIFY(first.waitForStarted());
+        waitUntil(due.addMSecs(1500));
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(60000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(dailyRuns(plant), 0);
+        const QByteArray firstLog = logText(plant.root);
+        QVERIFY2(!firstLog.contains("task 1 triggered"), "the time was to be held when the stop came");
+
+        QTest::qWait(1000);
+        QProcess second;
+        startServer(second, plant.root);
+        QVERIFY(second.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(dailyRuns(plant) == 1, 30000);
+        QTest::qWait(3000);
+        QCOMPARE(dailyRuns(plant), 1);
+        QVERIFY(stopServer(second));
+        const QDateTime from = wentOnFrom(plant.root);
+        QVERIFY2(from.isValid() && from < due, logText(plant.root).right(3000).constData());
+        closePlant(plant);
+    }
+
+    // A stop that comes before the service's handler could take it in (the
+    // test-only service signals itself at its first instruction, the stop
+    // signals blocked): it stops while it starts, with its line and status
+    // 0, and loads no task. It began half a second before a daily task's
+    // time, and the next start begins after the time: that start runs the
+    // time, once.
+    void stopBeforeTheHandlerIsInPlace()
+    {
+        Plant plant;
+        QString why;
+        const QDateTime due = wholeSecondIn(4);
+        QVERIFY2(makeDailyPlant(plant, QStringLiteral("restartlaunch"), due, &why), qPrintable(why));
+        QVERIFY(useCrashPointBuild(plant));
+        waitUntil(due.addMSecs(-500));
+        QProcess first;
+        startServer(first, plant.root, {{QStringLiteral("VEK_PDTSERVER_STOP_AT_LAUNCH"), 1}});
+        QVERIFY(first.waitForStarted());
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        const QByteArray firstLog = logText(plant.root);
+        QVERIFY2(firstLog.contains("the service stops while it starts: no task is loaded"), firstLog.constData());
+        QVERIFY(!firstLog.contains("init service info."));
+        QVERIFY(!firstLog.contains("start load task"));
+
+        waitUntil(due.addMSecs(1000));
+        QProcess second;
+        startServer(second, plant.root);
+        QVERIFY(second.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(dailyRuns(plant) == 1, 30000);
+        QTest::qWait(3000);
+        QCOMPARE(dailyRuns(plant), 1);
+        QVERIFY(stopServer(second));
         closePlant(plant);
     }
 

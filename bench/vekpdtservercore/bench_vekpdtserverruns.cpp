@@ -10,6 +10,9 @@
 //   bench_vekpdtserverruns tooling    runs of 200 tooling requests, claimed
 //                                     four to a trigger (50 triggers), each
 //                                     claim with its rows in the run table
+//   ... postgres                      the plant database on the PostgreSQL
+//                                     server VEK_TEST_PG_* names (a fresh
+//                                     database of its own there), not SQLite
 
 #include "vekpdtservercore.h"
 #include "vekpdtserverprocess.h"
@@ -32,6 +35,41 @@ bool run(QSqlDatabase &ioDb, const QString &iSql)
 {
     QSqlQuery query(ioDb);
     return query.exec(iSql);
+}
+
+// A fresh database "vekbench_runs" on the server VEK_TEST_PG_* names, open
+// as iConnection; the service's configuration keys for it in oConfig.
+bool openPostgres(const QString &iConnection, QString *oConfig)
+{
+    const QString host = qEnvironmentVariable("VEK_TEST_PG_HOST");
+    const int port = qEnvironmentVariableIntValue("VEK_TEST_PG_PORT");
+    const QString user = qEnvironmentVariable("VEK_TEST_PG_USER");
+    const QString password = qEnvironmentVariable("VEK_TEST_PG_PASSWORD");
+    const QString name = QStringLiteral("vekbench_runs");
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), iConnection + QStringLiteral("_admin"));
+        admin.setHostName(host);
+        admin.setPort(port);
+        admin.setUserName(user);
+        admin.setPassword(password);
+        admin.setDatabaseName(qEnvironmentVariable("VEK_TEST_PG_DATABASE"));
+        if (!admin.open() || !run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name))
+            || !run(admin, QStringLiteral("CREATE DATABASE %1").arg(name)))
+            return false;
+    }
+    QSqlDatabase::removeDatabase(iConnection + QStringLiteral("_admin"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), iConnection);
+    db.setHostName(host);
+    db.setPort(port);
+    db.setUserName(user);
+    db.setPassword(password);
+    db.setDatabaseName(name);
+    *oConfig = QStringLiteral("\"database_type\": \"QPSQL\", \"database_host\": \"%1:%2\", \"database_name\": \"%3\", "
+                              "\"database_user\": \"%4\", \"database_pwd\": \"%5\", \"database_encrypt\": \"EB642\"")
+                       .arg(host)
+                       .arg(port)
+                       .arg(name, user, QString::fromLatin1(password.toUtf8().toBase64().toBase64()));
+    return db.open();
 }
 
 double shellLoop(const QString &iRunner, const QString &iScript, const QString &iOut, bool iParallel)
@@ -60,7 +98,8 @@ int main(int argc, char *argv[])
     qunsetenv("WAYLAND_DISPLAY");
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const bool tooling = app.arguments().value(1) == QLatin1String("tooling");
+    const bool tooling = app.arguments().contains(QStringLiteral("tooling"));
+    const bool postgres = app.arguments().contains(QStringLiteral("postgres"));
     VekPdtServerCore *core = VekPdtServerCore::instance();
     const QString root = core->appRootPath();
     const QString bin = core->appBinPath();
@@ -83,14 +122,25 @@ int main(int argc, char *argv[])
 
     const QString dbPath = root + QStringLiteral("/plant.db");
     QFile::remove(dbPath);
+    QString dbConfig = QStringLiteral("\"database_type\": \"QSQLITE\", \"database_name\": \"%1\"").arg(dbPath);
     const QString script = QStringLiteral("var p = __package__.import('process');\n"
                                           "__package__.import('sys').writeFile('%1/' + p.argv(1).split('/').pop(),"
                                           " 'x', 'overwrite', 'UTF-8', false);\n")
                                    .arg(results);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-        db.setDatabaseName(dbPath);
-        db.open();
+        QSqlDatabase db;
+        if (postgres) {
+            if (!openPostgres(QStringLiteral("setup"), &dbConfig)) {
+                out << "cannot reach the PostgreSQL server VEK_TEST_PG_* names\n";
+                return 1;
+            }
+            db = QSqlDatabase::database(QStringLiteral("setup"));
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+            db.setDatabaseName(dbPath);
+            db.open();
+        }
+        // The same statements on both: PostgreSQL takes these types too.
         QString scriptSql = script;
         scriptSql.replace(QLatin1Char('\''), QStringLiteral("''"));
         bool ok = run(db,
@@ -120,6 +170,7 @@ int main(int argc, char *argv[])
         for (int i = 1; ok && tooling && i <= kRuns; ++i)
             run(db, QStringLiteral("INSERT INTO mes_prod_tooling_request VALUES (%1, 1, NULL)").arg(i));
         db.close();
+        db = QSqlDatabase();
         if (!ok) {
             out << "cannot set up the plant database\n";
             return 1;
@@ -128,10 +179,7 @@ int main(int argc, char *argv[])
     QSqlDatabase::removeDatabase(QStringLiteral("setup"));
     QFile config(root + QStringLiteral("/config/vekpdtserver.cfg"));
     config.open(QIODevice::WriteOnly);
-    config.write(
-            QStringLiteral("{\"service_name\": \"bench\", \"database_type\": \"QSQLITE\", \"database_name\": \"%1\"}")
-                    .arg(dbPath)
-                    .toUtf8());
+    config.write(QStringLiteral("{\"service_name\": \"bench\", %1}").arg(dbConfig).toUtf8());
     config.close();
     core->setAppTempPath(tmp);
     if (!core->readConfig() || !core->initServiceInfo()) {
@@ -169,8 +217,8 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const QStringList left = QDir(tmp).entryList(QDir::Files);
 
-    out << (tooling ? "tooling-request runs: " : "crontab runs: ") << kRuns << " on " << QThread::idealThreadCount()
-        << " cores\n"
+    out << (tooling ? "tooling-request runs: " : "crontab runs: ") << kRuns
+        << (postgres ? " on PostgreSQL" : " on SQLite") << " on " << QThread::idealThreadCount() << " cores\n"
         << "service, all at once:     " << QString::number(service, 'f', 2) << " s, " << serviceDone
         << " done (dispatching the " << (tooling ? "50 claims of 200 runs: " : "200 runs: ")
         << QString::number(dispatch, 'f', 3) << " s)\n"

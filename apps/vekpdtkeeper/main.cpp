@@ -9,6 +9,10 @@
 // task's groups: a task that signals its own group ("kill TERM, 0") does
 // not reach it.
 //
+// A stop signal (SIGTERM, SIGINT, SIGHUP) does not end the keeper: it is
+// noted, and decides only where the program has not gone yet (the keeper
+// then never lets it go) or ends by a signal (below).
+//
 // END_MARK is the run's end mark, which the service made, with its space
 // reserved, before the run started: the keeper notes there, in place and
 // needing no new space, first the run's group ("run GROUP GROUP_START KEEPER
@@ -16,18 +20,25 @@
 // start; PROGRAM's own process notes "go" once the keeper let it go, before
 // its exec (so "go" is there exactly when PROGRAM may have run); and at the
 // end, before PROGRAM is reaped, the keeper notes how the run ended: "exit
-// N" or "signal N" when PROGRAM ended by itself, "stopped" when
-// a stop signal (SIGTERM, SIGINT, SIGHUP) reached the keeper while PROGRAM
-// still ran or after PROGRAM died of a signal (the stop the service sends to
-// the run's group may reach the program first), "failed N" when PROGRAM
-// could not be started (N the errno value). A mark without an end after
-// "go" therefore means the keeper itself was ended: how the run ended is
-// unknown. The service notes its own steps in other parts of the same mark.
-// The keeper holds the mark open from the start, so that the end is noted
-// also when the folder has no space left, or was mounted read-only
-// meanwhile. The keeper lives on when the service is killed, so a service
-// started later learns from END_MARK which group to watch and how the run
-// ended. An empty END_MARK notes nothing.
+// N" when PROGRAM exited (by itself, whatever its status, also when a stop
+// had reached the keeper or the program: the program finished its work),
+// "signal N" when PROGRAM died of signal N while no stop had reached the
+// keeper (a crash, an OOM kill), the two lines "stopped" and "stopped N"
+// when PROGRAM died of signal N after a stop signal reached the keeper (the
+// stop cut it: the service that ends the run's group signals the keeper
+// first), or within a second after PROGRAM died of a stop signal (a
+// service manager signals every process at once, in an order of its own),
+// "failed N" when PROGRAM could not be started (N the errno value;
+// ECANCELED when a stop kept it from starting). The first line of the
+// stopped pair is all an earlier service reads, as it read an earlier
+// keeper's "stopped". A mark without an end after "go" therefore means the
+// keeper itself was ended: how the run ended is unknown. The service notes
+// its own steps in other parts of the same mark. The keeper holds the mark
+// open from the start, so that the end is noted also when the folder has no
+// space left, or was mounted read-only meanwhile. The keeper lives on when
+// the service is killed, so a service started later learns from END_MARK
+// which group to watch and how the run ended. An empty END_MARK notes
+// nothing.
 //
 // Descriptor 3, when open, is the service's socket. The keeper writes there
 // the run's group (one int, or minus the reason it could not make one) and
@@ -45,6 +56,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <initializer_list>
 #ifdef __linux__
@@ -65,25 +77,29 @@ constexpr size_t kGoNoteAt = 160;
 constexpr size_t kGoNoteSize = 32;
 
 volatile sig_atomic_t stopSignalled = 0;
-volatile pid_t programPid = 0;
 
-void onStopSignal(int)
+// How long the keeper waits for its own stop once its program died of a
+// stop signal (awaitProgram()).
+constexpr time_t kOwnStopWaitSecs = 1;
+
+// Only noted: how the program then ends decides (main()). A program that
+// exits did its work, whoever was signalled; one that dies of a signal
+// after the stop reached the keeper was cut by it, also when the stop
+// reached the program first (the service that ends a run signals the
+// keeper and then the group, a service manager every process at once).
+void onStopSignal(int) { stopSignalled = 1; }
+
+// SIGTERM, SIGINT and SIGHUP.
+sigset_t stopSignals()
 {
-    // A program that had already exited by itself when the stop came did
-    // its work: the stop does not change that. One that died of a signal
-    // most likely died of this very stop, which the service sends to the
-    // run's group at the same moment, and may only have reached the
-    // keeper after the program's death: it counts as stopped.
-    const int saved = errno;
-    const pid_t pid = programPid;
-    siginfo_t info;
-    info.si_pid = 0;
-    if (pid <= 0 || ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0
-        || info.si_code != CLD_EXITED) {
-        stopSignalled = 1;
-    }
-    errno = saved;
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stops, stopSignal);
+    return stops;
 }
+
+bool isStopSignal(int iSignal) { return iSignal == SIGTERM || iSignal == SIGINT || iSignal == SIGHUP; }
 
 bool writeAll(int iFd, const char *iData, size_t iSize)
 {
@@ -297,7 +313,6 @@ pid_t startProgram(char *argv[], int iMark)
     // Both sides set the group: whichever comes first, it exists before
     // anyone is told of it.
     ::setpgid(pid, pid);
-    programPid = pid;
 
     char note[kRunNoteSize];
     std::snprintf(note, sizeof note, "run %d %llu %d %llu\n", int(pid), startTime(pid), int(::getpid()),
@@ -345,18 +360,53 @@ pid_t startProgram(char *argv[], int iMark)
 bool awaitProgram(pid_t iPid, siginfo_t *oEnded)
 {
     // The stop signals are blocked once the end is known and before it is
-    // judged: a stop that comes in between is then either judged against
-    // the ended program or not taken at all, never taken for a stop of a
-    // program that is already gone.
+    // judged. A stop that came with the program's death counts, also one
+    // still pending then; one that comes after the judgement is not taken.
     while (::waitid(P_PID, id_t(iPid), oEnded, WEXITED | WNOWAIT) < 0) {
         if (errno != EINTR)
             return false;
     }
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&stops, stopSignal);
+    const sigset_t stops = stopSignals();
     ::sigprocmask(SIG_BLOCK, &stops, nullptr);
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (::sigpending(&pending) == 0) {
+        for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP}) {
+            if (sigismember(&pending, stopSignal) == 1)
+                stopSignalled = 1;
+        }
+    }
+    // A service manager signals every process of the service at once, in
+    // an order of its own: the program may die of its stop before the
+    // keeper's comes in. After a death by a stop signal the keeper waits a
+    // moment for its own, so that such a run counts as cut by the stop, as
+    // it was, and not as ended by itself: its request then runs again
+    // rather than never. A program that dies of a stop sent to it alone
+    // (or that it sent its own group) is noted a second later.
+    const bool byStopSignal
+            = (oEnded->si_code == CLD_KILLED || oEnded->si_code == CLD_DUMPED) && isStopSignal(oEnded->si_status);
+    if (!stopSignalled && byStopSignal) {
+        timespec until = {};
+        ::clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_sec += kOwnStopWaitSecs;
+        for (;;) {
+            timespec now = {};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            timespec left = {until.tv_sec - now.tv_sec, until.tv_nsec - now.tv_nsec};
+            if (left.tv_nsec < 0) {
+                left.tv_nsec += 1000000000L;
+                --left.tv_sec;
+            }
+            if (left.tv_sec < 0)
+                break;
+            if (::sigtimedwait(&stops, nullptr, &left) > 0) {
+                stopSignalled = 1;
+                break;
+            }
+            if (errno != EINTR)
+                break;
+        }
+    }
     return true;
 }
 
@@ -421,10 +471,10 @@ int main(int argc, char *argv[])
     // Noted before the program is reaped: until the note is on disk, its
     // end is known to the keeper alone.
     char end[kEndNoteSize];
-    if (stopSignalled)
-        std::snprintf(end, sizeof end, "stopped\n");
-    else if (ended.si_code == CLD_EXITED)
+    if (ended.si_code == CLD_EXITED)
         std::snprintf(end, sizeof end, "exit %d\n", ended.si_status);
+    else if (stopSignalled)
+        std::snprintf(end, sizeof end, "stopped\nstopped %d\n", ended.si_status);
     else
         std::snprintf(end, sizeof end, "signal %d\n", ended.si_status);
     noteInMark(mark, argv[1], kEndNoteAt, kEndNoteSize, end, true);

@@ -818,7 +818,23 @@ void VekPdtServerProcess::endProgram(bool iKill)
     // A keeper that was stopped (SIGSTOP, a debugger) is continued after
     // that, so that it takes in the stop first and then notes the run's end
     // (also one that came by itself while it was stopped).
+    const auto noteCut = [this]() {
+        d->watch = VekPdtServerRunLedger::Watch::Cut;
+        if (d->markFd >= 0 && !VekPdtServerRunLedger::noteWatch(d->markFd, d->watch))
+            VEK_LOG(QStringLiteral("thread %1 cannot note in [%2] that the service ended the program of task %3: %4")
+                            .arg(d->threadId(), d->endMarkPath(), argText(d->argv, "task_id"), qt_error_string(errno)),
+                    "error", 0);
+    };
     if (d->keeperPid > 0) {
+        // Noted before the signals: whatever end the keeper notes next, the
+        // ledger tells the service's stop from a stop from outside. A
+        // program that takes the stop and exits still did its work.
+        if (!iKill && d->watch != VekPdtServerRunLedger::Watch::Cut && d->programGroup > 0) {
+            const VekPdtServerRunLedger::Mark mark = VekPdtServerRunLedger::readMark(d->endMarkPath());
+            if (mark.released && mark.group == d->programGroup
+                && VekPdtServerUtil::isSameProcessAlive(mark.group, mark.groupStart))
+                noteCut();
+        }
         if (!iKill)
             ::kill(pid_t(d->keeperPid), SIGTERM);
         ::kill(pid_t(d->keeperPid), SIGCONT);
@@ -826,11 +842,7 @@ void VekPdtServerProcess::endProgram(bool iKill)
                && VekPdtServerUtil::isSameProcessAlive(d->programGroup, d->programStart)) {
         // Nobody else notes it: a program the service ends while it lives
         // did not finish, and its request goes back.
-        d->watch = VekPdtServerRunLedger::Watch::Cut;
-        if (d->markFd >= 0 && !VekPdtServerRunLedger::noteWatch(d->markFd, d->watch))
-            VEK_LOG(QStringLiteral("thread %1 cannot note in [%2] that the service ended the program of task %3: %4")
-                            .arg(d->threadId(), d->endMarkPath(), argText(d->argv, "task_id"), qt_error_string(errno)),
-                    "error", 0);
+        noteCut();
     }
     // The group outlives its leader while anything the task started still
     // runs; its number is not handed out again before the group is gone.

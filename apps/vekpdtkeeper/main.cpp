@@ -9,9 +9,12 @@
 // task's groups: a task that signals its own group ("kill TERM, 0") does
 // not reach it.
 //
-// A stop signal (SIGTERM, SIGINT, SIGHUP) does not end the keeper: it is
-// noted, and decides only where the program has not gone yet (the keeper
-// then never lets it go) or ends by a signal (below).
+// The service starts it with the stop signals (SIGTERM, SIGINT, SIGHUP)
+// blocked, and the keeper unblocks them once its handler is in place: a
+// stop that reaches it in the moment after its exec is taken in, not the
+// end of it. A stop does not end the keeper: it is noted, and decides
+// only where the program has not gone yet (the keeper then never lets it
+// go) or ends by a signal (below).
 //
 // END_MARK is the run's end mark, which the service made, with its space
 // reserved, before the run started: the keeper notes there, in place and
@@ -49,7 +52,10 @@
 // and the reason (an errno value) when it did not, and, once PROGRAM ended,
 // PROGRAM's wait status (one int): a service that reads no status knows the
 // keeper itself was ended. PROGRAM gets descriptors 0, 1 and 2 only, every
-// signal at its default action and none blocked.
+// signal at its default action and none blocked; its process has them so
+// from the moment it is forked, so that a stop that reaches it before its
+// exec ends it, as it would end the program, instead of going to the
+// keeper's handler.
 
 #include <cerrno>
 #include <csignal>
@@ -59,6 +65,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <initializer_list>
+#include <poll.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -140,8 +147,19 @@ void crashPoint(const char *iName)
     if (at && std::strcmp(at, iName) == 0)
         ::kill(::getpid(), SIGKILL);
 }
+
+// Holds the process still (SIGSTOP) at the named step when
+// VEK_PDTSERVER_HOLD_AT names it, so that a test can send a signal into
+// the window that step opens and then continue it; test-only builds too.
+void holdPoint(const char *iName)
+{
+    const char *at = std::getenv("VEK_PDTSERVER_HOLD_AT");
+    if (at && std::strcmp(at, iName) == 0)
+        ::raise(SIGSTOP);
+}
 #else
 inline void crashPoint(const char *) {}
+inline void holdPoint(const char *) {}
 #endif
 
 // Taken once at the start: a keeper started without the service's socket
@@ -157,20 +175,34 @@ void tellService(int iValue)
 }
 
 // Whether the service said to go on; false when it is gone or a stop
-// signal came first.
+// signal came first. The stop signals are let in only within the wait
+// itself (ppoll), so one that comes just before it ends the wait as one
+// that comes during it: the keeper says at once that it stopped, without
+// waiting for the service's answer.
 bool awaitGoAhead()
 {
     if (!hasServiceSocket())
         return !stopSignalled;
-    char go = 0;
-    for (;;) {
+    const sigset_t stops = stopSignals();
+    sigset_t waiting;
+    ::sigprocmask(SIG_BLOCK, &stops, &waiting);
+    bool goAhead = false;
+    while (!stopSignalled) {
+        pollfd service = {3, POLLIN, 0};
+        if (::ppoll(&service, 1, nullptr, &waiting) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        char go = 0;
         const ssize_t got = ::read(3, &go, 1);
-        if (got == 1)
-            return !stopSignalled;
-        if (got < 0 && errno == EINTR && !stopSignalled)
+        if (got < 0 && errno == EINTR)
             continue;
-        return false;
+        goAhead = got == 1;
+        break;
     }
+    ::sigprocmask(SIG_SETMASK, &waiting, nullptr);
+    return goAhead && !stopSignalled;
 }
 
 // When process iPid started, in clock ticks after boot; 0 when unknown.
@@ -226,6 +258,17 @@ bool writeNote(int iFd, off_t iAt, size_t iRoom, const char *iText)
 [[noreturn]] void runProgram(char *const iArgv[], int iGoFd, int iErrorFd, int iMark)
 {
     ::setpgid(0, 0);
+    holdPoint("program-forked");
+    // The signals of a freshly started program from here on, before it is
+    // let go: a stop that reached this process since the fork (held back
+    // until now) ends it here, before it went, instead of going to the
+    // keeper's handler it inherited; one that comes later ends it as it
+    // would end the program.
+    sigset_t none;
+    sigemptyset(&none);
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::signal(signal, SIG_DFL);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     char go = 0;
     if (!readAll(iGoFd, &go, 1))
         ::_exit(127);
@@ -233,11 +276,10 @@ bool writeNote(int iFd, off_t iAt, size_t iRoom, const char *iText)
     // anything of the task runs: a keeper killed before it let the program
     // go leaves no "go", one killed after it leaves it for sure.
     writeNote(iMark, off_t(kGoNoteAt), kGoNoteSize, "go\n");
-    sigset_t none;
-    sigemptyset(&none);
-    for (int signal = 1; signal < NSIG; ++signal)
-        ::signal(signal, SIG_DFL);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Then the keeper hears that it went: a process that ends before this
+    // (a stop) never went.
+    const int went = 0;
+    writeAll(iErrorFd, reinterpret_cast<const char *>(&went), sizeof went);
     ::execv(iArgv[0], iArgv);
     const int error = errno;
     writeAll(iErrorFd, reinterpret_cast<const char *>(&error), sizeof error);
@@ -285,6 +327,23 @@ void watchStopSignals()
     // A service that is gone must not end the keeper on its report: the
     // program goes on, and its end is still to be noted.
     ::signal(SIGPIPE, SIG_IGN);
+    // The service started the keeper with the stop signals blocked: one
+    // that came before the handler was in place is taken in now.
+    const sigset_t stops = stopSignals();
+    ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
+// Why the program's process ended before it went (let go, "go" noted): a
+// stop kept it from starting (ECANCELED) when the stop reached the keeper
+// or the process died of one; else it died of another signal (EINTR).
+int endedBeforeItWent(pid_t iPid)
+{
+    siginfo_t info;
+    info.si_code = 0;
+    while (::waitid(P_PID, id_t(iPid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    const bool byStop = (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) && isStopSignal(info.si_status);
+    return stopSignalled || byStop ? ECANCELED : EINTR;
 }
 
 // Makes the run's group, notes it and waits for the service's go; then lets
@@ -298,15 +357,23 @@ pid_t startProgram(char *argv[], int iMark)
         tellService(-errno);
         return -1;
     }
+    // Held back across the fork: until the program's process has set its
+    // own signal actions it has the keeper's handler, which would take a
+    // stop meant to end it for a note of the keeper's.
+    const sigset_t stops = stopSignals();
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &stops, &before);
     const pid_t pid = ::fork();
-    if (pid < 0) {
-        tellService(-errno);
-        return -1;
-    }
+    const int forkError = errno;
     if (pid == 0) {
         ::close(goPipe[1]);
         ::close(errorPipe[0]);
         runProgram(argv + 2, goPipe[0], errorPipe[1], iMark);
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (pid < 0) {
+        tellService(-forkError);
+        return -1;
     }
     ::close(goPipe[0]);
     ::close(errorPipe[1]);
@@ -340,8 +407,13 @@ pid_t startProgram(char *argv[], int iMark)
     const char go = 1;
     writeAll(goPipe[1], &go, 1);
     ::close(goPipe[1]);
+    // That it went, then the reason its exec failed, or nothing once it
+    // succeeded.
+    int went = -1;
     int error = 0;
-    if (!readAll(errorPipe[0], reinterpret_cast<char *>(&error), sizeof error))
+    if (!readAll(errorPipe[0], reinterpret_cast<char *>(&went), sizeof went))
+        error = endedBeforeItWent(pid);
+    else if (!readAll(errorPipe[0], reinterpret_cast<char *>(&error), sizeof error))
         error = 0;
     ::close(errorPipe[0]);
     tellService(error);
@@ -448,6 +520,7 @@ int endAsProgram(int iStatus)
 
 int main(int argc, char *argv[])
 {
+    holdPoint("keeper-started");
     serviceSocket = ::fcntl(3, F_GETFD) >= 0;
     if (argc < 3) {
         std::fputs("usage: vekpdtkeeper END_MARK PROGRAM [ARGUMENT...]\n", stderr);

@@ -1,5 +1,6 @@
 #include "vekservicefixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -16,7 +17,9 @@ using namespace VekServiceFixture;
 // process of its tree signalled at one instant (systemd's default
 // KillMode=control-group), or the service alone (KillMode=mixed, a
 // container runtime). A run's own end decides whether its request runs
-// again.
+// again, and a stop that comes in the first moments of a run's keeper, or
+// of its program's process before it went, keeps the run from starting
+// and leaves its calendar time to the next start.
 class tst_VekPdtServerManagerStop : public QObject
 {
     Q_OBJECT
@@ -69,6 +72,17 @@ private:
         return tree;
     }
 
+    // A process below iRoot held still (SIGSTOP); 0 while there is none.
+    static qint64 heldBelow(qint64 iRoot)
+    {
+        const QHash<qint64, Proc> all = processes();
+        for (const qint64 pid : treeOf(iRoot)) {
+            if (pid != iRoot && all.value(pid).state == 'T')
+                return pid;
+        }
+        return 0;
+    }
+
     static int serviceFlag(QSqlDatabase iDb, int iRequest)
     {
         QSqlQuery query(iDb);
@@ -104,6 +118,13 @@ private:
     static int count(const Plant &iPlant, const QString &iWhat, int iId)
     {
         return filesIn(iPlant.out, QStringLiteral("%1-%2-*").arg(iWhat).arg(iId)).size();
+    }
+
+    // A whole second iSecs from now.
+    static QDateTime wholeSecondIn(int iSecs)
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        return now.addMSecs(-now.time().msec()).addSecs(iSecs);
     }
 
 private Q_SLOTS:
@@ -206,6 +227,81 @@ private Q_SLOTS:
             QVERIFY2(serviceFlag(plant.db, id) == 0, qPrintable(what));
             QCOMPARE(log.count("tooling request " + QByteArray::number(id) + " of task 1 given back"), cut ? 1 : 0);
         }
+        closePlant(plant);
+    }
+
+    void stopBeforeTheRunWent_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("wholeTree");
+        QTest::newRow("the keeper just started, the stop to it alone") << "keeper-started" << false;
+        QTest::newRow("the keeper just started, every process at once") << "keeper-started" << true;
+        QTest::newRow("the program's process just forked, the stop to it alone") << "program-forked" << false;
+    }
+
+    // A stop that reaches a daily task's run in the moment its keeper has
+    // started, before its handler is in place, or its program's process
+    // before it went: held there by the test-only keeper, the stop is sent
+    // into that window and the process let go on. The run does not start,
+    // its program never runs, and the time is left to the next start, which
+    // runs it, once.
+    void stopBeforeTheRunWent()
+    {
+        QFETCH(QString, held);
+        QFETCH(bool, wholeTree);
+        Plant plant;
+        QString why;
+        const QDateTime due = wholeSecondIn(13);
+        QVERIFY2(makePlant(plant, QStringLiteral("heldrun%1%2").arg(held.size()).arg(int(wholeTree)), &why),
+                 qPrintable(why));
+        QVERIFY2(addScript(plant, 1, QStringLiteral("daily.pl"), QStringLiteral("PERL"),
+                           QStringLiteral("open(my $o, '>', '%1/daily-' . $$) or die; close $o;\n").arg(plant.out),
+                           &why)
+                         && addTask(plant, 1, QStringLiteral("daily.pl"), QStringLiteral("crontab"),
+                                    QStringLiteral("{\"trigger_type\": \"EACH_DAY\", \"value\": \"%1\"}")
+                                            .arg(due.toString(QStringLiteral("HH:mm:ss"))),
+                                    QString(), &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        const QString keeper = plant.root + QStringLiteral("/linux/bin/vekpdtkeeper");
+        QVERIFY(QFile::remove(keeper));
+        QVERIFY(QFile::copy(QStringLiteral(VEK_CRASH_BIN_DIR "/vekpdtkeeper-crashpoints"), keeper));
+        const auto dailyRuns = [&plant]() { return filesIn(plant.out, QStringLiteral("daily-*")).size(); };
+
+        QProcess first;
+        startServer(first, plant.root, {{QStringLiteral("VEK_PDTSERVER_HOLD_AT"), held}});
+        QVERIFY(first.waitForStarted());
+        qint64 process = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((process = heldBelow(first.processId())) > 0, 40000);
+        if (wholeTree) {
+            const QList<qint64> tree = treeOf(first.processId());
+            QVERIFY(tree.contains(process));
+            for (const qint64 pid : tree) {
+                ::kill(pid_t(pid), SIGTERM);
+                ::kill(pid_t(pid), SIGCONT);
+            }
+            QVERIFY2(first.waitForFinished(60000), "the stop did not end");
+            QCOMPARE(first.exitCode(), 0);
+        } else {
+            ::kill(pid_t(process), SIGTERM);
+            ::kill(pid_t(process), SIGCONT);
+            QTRY_VERIFY_WITH_TIMEOUT(logText(plant.root).contains("did not start task 1 script [daily.pl]"), 20000);
+            QVERIFY(stopServer(first));
+        }
+        const QByteArray stopped = logText(plant.root);
+        QVERIFY2(stopped.contains("task 1 did not run for its calendar time "
+                                  + due.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()),
+                 stopped.right(3000).constData());
+        QVERIFY2(!stopped.contains("cannot start ["), stopped.right(3000).constData());
+        QCOMPARE(dailyRuns(), 0);
+
+        QProcess second;
+        startServer(second, plant.root);
+        QVERIFY(second.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(dailyRuns(), 1, 40000);
+        QTest::qWait(2500);
+        QVERIFY(stopServer(second));
+        QCOMPARE(dailyRuns(), 1);
         closePlant(plant);
     }
 };

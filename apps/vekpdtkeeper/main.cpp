@@ -9,6 +9,13 @@
 // task's groups: a task that signals its own group ("kill TERM, 0") does
 // not reach it.
 //
+// The service starts it with the stop signals (SIGTERM, SIGINT, SIGHUP)
+// blocked, and the keeper unblocks them once its handler is in place: a
+// stop that reaches it in the moment after its exec is taken in, not the
+// end of it. A stop does not end the keeper: it is noted, and decides
+// only where the program has not gone yet (the keeper then never lets it
+// go) or ends by a signal (below).
+//
 // END_MARK is the run's end mark, which the service made, with its space
 // reserved, before the run started: the keeper notes there, in place and
 // needing no new space, first the run's group ("run GROUP GROUP_START KEEPER
@@ -16,18 +23,25 @@
 // start; PROGRAM's own process notes "go" once the keeper let it go, before
 // its exec (so "go" is there exactly when PROGRAM may have run); and at the
 // end, before PROGRAM is reaped, the keeper notes how the run ended: "exit
-// N" or "signal N" when PROGRAM ended by itself, "stopped" when
-// a stop signal (SIGTERM, SIGINT, SIGHUP) reached the keeper while PROGRAM
-// still ran or after PROGRAM died of a signal (the stop the service sends to
-// the run's group may reach the program first), "failed N" when PROGRAM
-// could not be started (N the errno value). A mark without an end after
-// "go" therefore means the keeper itself was ended: how the run ended is
-// unknown. The service notes its own steps in other parts of the same mark.
-// The keeper holds the mark open from the start, so that the end is noted
-// also when the folder has no space left, or was mounted read-only
-// meanwhile. The keeper lives on when the service is killed, so a service
-// started later learns from END_MARK which group to watch and how the run
-// ended. An empty END_MARK notes nothing.
+// N" when PROGRAM exited (by itself, whatever its status, also when a stop
+// had reached the keeper or the program: the program finished its work),
+// "signal N" when PROGRAM died of signal N while no stop had reached the
+// keeper (a crash, an OOM kill), the two lines "stopped" and "stopped N"
+// when PROGRAM died of signal N after a stop signal reached the keeper (the
+// stop cut it: the service that ends the run's group signals the keeper
+// first), or within a second after PROGRAM died of a stop signal (a
+// service manager signals every process at once, in an order of its own),
+// "failed N" when PROGRAM could not be started (N the errno value;
+// ECANCELED when a stop kept it from starting). The first line of the
+// stopped pair is all an earlier service reads, as it read an earlier
+// keeper's "stopped". A mark without an end after "go" therefore means the
+// keeper itself was ended: how the run ended is unknown. The service notes
+// its own steps in other parts of the same mark. The keeper holds the mark
+// open from the start, so that the end is noted also when the folder has no
+// space left, or was mounted read-only meanwhile. The keeper lives on when
+// the service is killed, so a service started later learns from END_MARK
+// which group to watch and how the run ended. An empty END_MARK notes
+// nothing.
 //
 // Descriptor 3, when open, is the service's socket. The keeper writes there
 // the run's group (one int, or minus the reason it could not make one) and
@@ -38,15 +52,20 @@
 // and the reason (an errno value) when it did not, and, once PROGRAM ended,
 // PROGRAM's wait status (one int): a service that reads no status knows the
 // keeper itself was ended. PROGRAM gets descriptors 0, 1 and 2 only, every
-// signal at its default action and none blocked.
+// signal at its default action and none blocked; its process has them so
+// from the moment it is forked, so that a stop that reaches it before its
+// exec ends it, as it would end the program, instead of going to the
+// keeper's handler.
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <initializer_list>
+#include <poll.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -65,25 +84,29 @@ constexpr size_t kGoNoteAt = 160;
 constexpr size_t kGoNoteSize = 32;
 
 volatile sig_atomic_t stopSignalled = 0;
-volatile pid_t programPid = 0;
 
-void onStopSignal(int)
+// How long the keeper waits for its own stop once its program died of a
+// stop signal (awaitProgram()).
+constexpr time_t kOwnStopWaitSecs = 1;
+
+// Only noted: how the program then ends decides (main()). A program that
+// exits did its work, whoever was signalled; one that dies of a signal
+// after the stop reached the keeper was cut by it, also when the stop
+// reached the program first (the service that ends a run signals the
+// keeper and then the group, a service manager every process at once).
+void onStopSignal(int) { stopSignalled = 1; }
+
+// SIGTERM, SIGINT and SIGHUP.
+sigset_t stopSignals()
 {
-    // A program that had already exited by itself when the stop came did
-    // its work: the stop does not change that. One that died of a signal
-    // most likely died of this very stop, which the service sends to the
-    // run's group at the same moment, and may only have reached the
-    // keeper after the program's death: it counts as stopped.
-    const int saved = errno;
-    const pid_t pid = programPid;
-    siginfo_t info;
-    info.si_pid = 0;
-    if (pid <= 0 || ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0
-        || info.si_code != CLD_EXITED) {
-        stopSignalled = 1;
-    }
-    errno = saved;
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stops, stopSignal);
+    return stops;
 }
+
+bool isStopSignal(int iSignal) { return iSignal == SIGTERM || iSignal == SIGINT || iSignal == SIGHUP; }
 
 bool writeAll(int iFd, const char *iData, size_t iSize)
 {
@@ -124,8 +147,19 @@ void crashPoint(const char *iName)
     if (at && std::strcmp(at, iName) == 0)
         ::kill(::getpid(), SIGKILL);
 }
+
+// Holds the process still (SIGSTOP) at the named step when
+// VEK_PDTSERVER_HOLD_AT names it, so that a test can send a signal into
+// the window that step opens and then continue it; test-only builds too.
+void holdPoint(const char *iName)
+{
+    const char *at = std::getenv("VEK_PDTSERVER_HOLD_AT");
+    if (at && std::strcmp(at, iName) == 0)
+        ::raise(SIGSTOP);
+}
 #else
 inline void crashPoint(const char *) {}
+inline void holdPoint(const char *) {}
 #endif
 
 // Taken once at the start: a keeper started without the service's socket
@@ -141,20 +175,34 @@ void tellService(int iValue)
 }
 
 // Whether the service said to go on; false when it is gone or a stop
-// signal came first.
+// signal came first. The stop signals are let in only within the wait
+// itself (ppoll), so one that comes just before it ends the wait as one
+// that comes during it: the keeper says at once that it stopped, without
+// waiting for the service's answer.
 bool awaitGoAhead()
 {
     if (!hasServiceSocket())
         return !stopSignalled;
-    char go = 0;
-    for (;;) {
+    const sigset_t stops = stopSignals();
+    sigset_t waiting;
+    ::sigprocmask(SIG_BLOCK, &stops, &waiting);
+    bool goAhead = false;
+    while (!stopSignalled) {
+        pollfd service = {3, POLLIN, 0};
+        if (::ppoll(&service, 1, nullptr, &waiting) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        char go = 0;
         const ssize_t got = ::read(3, &go, 1);
-        if (got == 1)
-            return !stopSignalled;
-        if (got < 0 && errno == EINTR && !stopSignalled)
+        if (got < 0 && errno == EINTR)
             continue;
-        return false;
+        goAhead = got == 1;
+        break;
     }
+    ::sigprocmask(SIG_SETMASK, &waiting, nullptr);
+    return goAhead && !stopSignalled;
 }
 
 // When process iPid started, in clock ticks after boot; 0 when unknown.
@@ -210,6 +258,17 @@ bool writeNote(int iFd, off_t iAt, size_t iRoom, const char *iText)
 [[noreturn]] void runProgram(char *const iArgv[], int iGoFd, int iErrorFd, int iMark)
 {
     ::setpgid(0, 0);
+    holdPoint("program-forked");
+    // The signals of a freshly started program from here on, before it is
+    // let go: a stop that reached this process since the fork (held back
+    // until now) ends it here, before it went, instead of going to the
+    // keeper's handler it inherited; one that comes later ends it as it
+    // would end the program.
+    sigset_t none;
+    sigemptyset(&none);
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::signal(signal, SIG_DFL);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     char go = 0;
     if (!readAll(iGoFd, &go, 1))
         ::_exit(127);
@@ -217,11 +276,10 @@ bool writeNote(int iFd, off_t iAt, size_t iRoom, const char *iText)
     // anything of the task runs: a keeper killed before it let the program
     // go leaves no "go", one killed after it leaves it for sure.
     writeNote(iMark, off_t(kGoNoteAt), kGoNoteSize, "go\n");
-    sigset_t none;
-    sigemptyset(&none);
-    for (int signal = 1; signal < NSIG; ++signal)
-        ::signal(signal, SIG_DFL);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Then the keeper hears that it went: a process that ends before this
+    // (a stop) never went.
+    const int went = 0;
+    writeAll(iErrorFd, reinterpret_cast<const char *>(&went), sizeof went);
     ::execv(iArgv[0], iArgv);
     const int error = errno;
     writeAll(iErrorFd, reinterpret_cast<const char *>(&error), sizeof error);
@@ -269,6 +327,23 @@ void watchStopSignals()
     // A service that is gone must not end the keeper on its report: the
     // program goes on, and its end is still to be noted.
     ::signal(SIGPIPE, SIG_IGN);
+    // The service started the keeper with the stop signals blocked: one
+    // that came before the handler was in place is taken in now.
+    const sigset_t stops = stopSignals();
+    ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
+// Why the program's process ended before it went (let go, "go" noted): a
+// stop kept it from starting (ECANCELED) when the stop reached the keeper
+// or the process died of one; else it died of another signal (EINTR).
+int endedBeforeItWent(pid_t iPid)
+{
+    siginfo_t info;
+    info.si_code = 0;
+    while (::waitid(P_PID, id_t(iPid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    const bool byStop = (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) && isStopSignal(info.si_status);
+    return stopSignalled || byStop ? ECANCELED : EINTR;
 }
 
 // Makes the run's group, notes it and waits for the service's go; then lets
@@ -282,22 +357,29 @@ pid_t startProgram(char *argv[], int iMark)
         tellService(-errno);
         return -1;
     }
+    // Held back across the fork: until the program's process has set its
+    // own signal actions it has the keeper's handler, which would take a
+    // stop meant to end it for a note of the keeper's.
+    const sigset_t stops = stopSignals();
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &stops, &before);
     const pid_t pid = ::fork();
-    if (pid < 0) {
-        tellService(-errno);
-        return -1;
-    }
+    const int forkError = errno;
     if (pid == 0) {
         ::close(goPipe[1]);
         ::close(errorPipe[0]);
         runProgram(argv + 2, goPipe[0], errorPipe[1], iMark);
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (pid < 0) {
+        tellService(-forkError);
+        return -1;
     }
     ::close(goPipe[0]);
     ::close(errorPipe[1]);
     // Both sides set the group: whichever comes first, it exists before
     // anyone is told of it.
     ::setpgid(pid, pid);
-    programPid = pid;
 
     char note[kRunNoteSize];
     std::snprintf(note, sizeof note, "run %d %llu %d %llu\n", int(pid), startTime(pid), int(::getpid()),
@@ -325,8 +407,13 @@ pid_t startProgram(char *argv[], int iMark)
     const char go = 1;
     writeAll(goPipe[1], &go, 1);
     ::close(goPipe[1]);
+    // That it went, then the reason its exec failed, or nothing once it
+    // succeeded.
+    int went = -1;
     int error = 0;
-    if (!readAll(errorPipe[0], reinterpret_cast<char *>(&error), sizeof error))
+    if (!readAll(errorPipe[0], reinterpret_cast<char *>(&went), sizeof went))
+        error = endedBeforeItWent(pid);
+    else if (!readAll(errorPipe[0], reinterpret_cast<char *>(&error), sizeof error))
         error = 0;
     ::close(errorPipe[0]);
     tellService(error);
@@ -345,18 +432,53 @@ pid_t startProgram(char *argv[], int iMark)
 bool awaitProgram(pid_t iPid, siginfo_t *oEnded)
 {
     // The stop signals are blocked once the end is known and before it is
-    // judged: a stop that comes in between is then either judged against
-    // the ended program or not taken at all, never taken for a stop of a
-    // program that is already gone.
+    // judged. A stop that came with the program's death counts, also one
+    // still pending then; one that comes after the judgement is not taken.
     while (::waitid(P_PID, id_t(iPid), oEnded, WEXITED | WNOWAIT) < 0) {
         if (errno != EINTR)
             return false;
     }
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&stops, stopSignal);
+    const sigset_t stops = stopSignals();
     ::sigprocmask(SIG_BLOCK, &stops, nullptr);
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (::sigpending(&pending) == 0) {
+        for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP}) {
+            if (sigismember(&pending, stopSignal) == 1)
+                stopSignalled = 1;
+        }
+    }
+    // A service manager signals every process of the service at once, in
+    // an order of its own: the program may die of its stop before the
+    // keeper's comes in. After a death by a stop signal the keeper waits a
+    // moment for its own, so that such a run counts as cut by the stop, as
+    // it was, and not as ended by itself: its request then runs again
+    // rather than never. A program that dies of a stop sent to it alone
+    // (or that it sent its own group) is noted a second later.
+    const bool byStopSignal
+            = (oEnded->si_code == CLD_KILLED || oEnded->si_code == CLD_DUMPED) && isStopSignal(oEnded->si_status);
+    if (!stopSignalled && byStopSignal) {
+        timespec until = {};
+        ::clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_sec += kOwnStopWaitSecs;
+        for (;;) {
+            timespec now = {};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            timespec left = {until.tv_sec - now.tv_sec, until.tv_nsec - now.tv_nsec};
+            if (left.tv_nsec < 0) {
+                left.tv_nsec += 1000000000L;
+                --left.tv_sec;
+            }
+            if (left.tv_sec < 0)
+                break;
+            if (::sigtimedwait(&stops, nullptr, &left) > 0) {
+                stopSignalled = 1;
+                break;
+            }
+            if (errno != EINTR)
+                break;
+        }
+    }
     return true;
 }
 
@@ -398,6 +520,7 @@ int endAsProgram(int iStatus)
 
 int main(int argc, char *argv[])
 {
+    holdPoint("keeper-started");
     serviceSocket = ::fcntl(3, F_GETFD) >= 0;
     if (argc < 3) {
         std::fputs("usage: vekpdtkeeper END_MARK PROGRAM [ARGUMENT...]\n", stderr);
@@ -421,10 +544,10 @@ int main(int argc, char *argv[])
     // Noted before the program is reaped: until the note is on disk, its
     // end is known to the keeper alone.
     char end[kEndNoteSize];
-    if (stopSignalled)
-        std::snprintf(end, sizeof end, "stopped\n");
-    else if (ended.si_code == CLD_EXITED)
+    if (ended.si_code == CLD_EXITED)
         std::snprintf(end, sizeof end, "exit %d\n", ended.si_status);
+    else if (stopSignalled)
+        std::snprintf(end, sizeof end, "stopped\nstopped %d\n", ended.si_status);
     else
         std::snprintf(end, sizeof end, "signal %d\n", ended.si_status);
     noteInMark(mark, argv[1], kEndNoteAt, kEndNoteSize, end, true);

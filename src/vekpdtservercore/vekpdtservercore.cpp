@@ -1017,25 +1017,29 @@ void VekPdtServerCorePrivate::finishRun(VekPdtServerProcess *iProcess)
     seen.request = claimedRequest(argv).isValid();
     seen.row = VekPdtServerRunLedger::Row::Present;
     const bool started = iProcess->isProgramStarted();
-    const End told = !started ? End::NotStarted : iProcess->isEndedByService() ? End::ByService : End::ByItself;
+    const bool byService = iProcess->isEndedByService();
+    const End told = !started ? End::NotStarted : byService ? End::CutByStop : End::ByItself;
+    // What the run's thread saw counts also where it could not be noted.
+    VekPdtServerRunLedger::Watch seenByThread = VekPdtServerRunLedger::Watch::None;
+    {
+        QMutexLocker locker(&iProcess->d->programMutex);
+        seenByThread = iProcess->d->watch;
+    }
     if (iProcess->hasKeeper()) {
         const VekPdtServerRunLedger::Mark mark = ledger->mark();
         seen.released = mark.released || (started && !iProcess->isEndUnknown());
         seen.end = mark.end;
+        seen.endSignal = mark.endSignal;
         // A keeper that told the service how the run ended noted it too;
         // a mark that cannot be read does not unsay it.
         if (seen.end == End::None && !iProcess->isEndUnknown())
             seen.end = told;
-        // What the run's thread saw counts also where it could not be noted.
-        VekPdtServerRunLedger::Watch seenByThread = VekPdtServerRunLedger::Watch::None;
-        {
-            QMutexLocker locker(&iProcess->d->programMutex);
-            seenByThread = iProcess->d->watch;
-        }
         seen.watch = qMax(mark.watch, seenByThread);
     } else {
+        // Without a keeper the service knows only its own stop.
         seen.released = started;
         seen.end = told;
+        seen.watch = byService ? VekPdtServerRunLedger::Watch::Cut : seenByThread;
     }
     Settlement run;
     run.requestId = claimedRequest(argv);
@@ -2007,11 +2011,14 @@ void VekPdtServerCorePrivate::endLeftRuns(QList<LeftRun> &ioLeft)
                             .arg(run.keeper),
                     "error", 0);
     }
-    // A program that still lives without its keeper did not finish: the
-    // ledger says so before it is ended, for this start and any after it.
+    // A program that still lives did not finish by then: the ledger says
+    // that this start ends it before it is ended, for this start and any
+    // after it. Where its keeper lives, what the keeper notes of its end
+    // still decides (a program that takes the stop and exits did its work);
+    // the note tells a stop of the service's from one from outside.
     for (LeftRun &run : ioLeft) {
-        if (run.group > 0 && run.keeper == 0 && run.groupStart > 0
-            && VekPdtServerUtil::isSameProcessAlive(run.group, run.groupStart)) {
+        if (run.group > 0 && run.groupStart > 0 && VekPdtServerUtil::isSameProcessAlive(run.group, run.groupStart)
+            && (run.keeper == 0 || run.ledger->mark().released)) {
             run.ledger->noteWatch(VekPdtServerRunLedger::Watch::Cut);
             run.cut = true;
         }
@@ -2136,6 +2143,7 @@ VekPdtServerRunLedger::Observation VekPdtServerCorePrivate::observeLeftRun(const
     // group only when the program might run.
     seen.released = mark.released || (!iRun.ledger->hasRunRow() && mark.group > 0);
     seen.end = mark.end;
+    seen.endSignal = mark.endSignal;
     seen.watch = iRun.cut                   ? Watch::Cut
                  : mark.watch == Watch::Cut ? Watch::Cut
                  : iRun.outlived            ? Watch::Outlived

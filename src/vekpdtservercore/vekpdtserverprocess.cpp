@@ -321,7 +321,8 @@ int VekPdtServerProcessPrivate::spawn(const QString &iProgram, const QStringList
     // unblocked and at its default action, whatever the service ignores
     // (SIGPIPE) or was started ignoring (SIGHUP under nohup, SIGCHLD). The
     // keeper makes that group itself, in a session of its own, so that no
-    // signal the task sends its own group reaches the keeper.
+    // signal the task sends its own group reaches the keeper, and gives the
+    // program that signal handling itself.
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     ::posix_spawn_file_actions_init(&actions);
@@ -333,11 +334,19 @@ int VekPdtServerProcessPrivate::spawn(const QString &iProgram, const QStringList
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     ::posix_spawn_file_actions_addclosefrom_np(&actions, ioRun->kept ? 4 : 3);
 #endif
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
+    sigset_t startMask;
+    sigemptyset(&startMask);
+    // The keeper starts with the stop signals held back and lets them in
+    // once its handler is in place: a stop that reaches it in the moment
+    // after its exec (a service manager signals every process of the
+    // service at once) is then taken in, not the end of it.
+    if (ioRun->kept) {
+        for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&startMask, stopSignal);
+    }
     sigset_t defaults;
     sigfillset(&defaults);
-    ::posix_spawnattr_setsigmask(&attributes, &noSignals);
+    ::posix_spawnattr_setsigmask(&attributes, &startMask);
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     if (ioRun->kept) {
@@ -457,8 +466,16 @@ int VekPdtServerProcessPrivate::start(const QString &iProgram, const QStringList
                 programPid = 0;
                 keeperPid = 0;
             }
-            while (::waitpid(pid_t(ioRun->pid), nullptr, 0) < 0 && errno == EINTR) {
+            int status = 0;
+            pid_t reaped = -1;
+            while ((reaped = ::waitpid(pid_t(ioRun->pid), &status, 0)) < 0 && errno == EINTR) {
             }
+            // A keeper that a stop ended before it could take it in (one of
+            // an earlier version, whose handler came only after its exec)
+            // was kept from starting by that stop, as one that took it in.
+            if (error == ECHILD && reaped > 0 && WIFSIGNALED(status)
+                && (WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGHUP))
+                error = ECANCELED;
         } else {
             QMutexLocker locker(&programMutex);
             programStarted = true;
@@ -818,7 +835,23 @@ void VekPdtServerProcess::endProgram(bool iKill)
     // A keeper that was stopped (SIGSTOP, a debugger) is continued after
     // that, so that it takes in the stop first and then notes the run's end
     // (also one that came by itself while it was stopped).
+    const auto noteCut = [this]() {
+        d->watch = VekPdtServerRunLedger::Watch::Cut;
+        if (d->markFd >= 0 && !VekPdtServerRunLedger::noteWatch(d->markFd, d->watch))
+            VEK_LOG(QStringLiteral("thread %1 cannot note in [%2] that the service ended the program of task %3: %4")
+                            .arg(d->threadId(), d->endMarkPath(), argText(d->argv, "task_id"), qt_error_string(errno)),
+                    "error", 0);
+    };
     if (d->keeperPid > 0) {
+        // Noted before the signals: whatever end the keeper notes next, the
+        // ledger tells the service's stop from a stop from outside. A
+        // program that takes the stop and exits still did its work.
+        if (!iKill && d->watch != VekPdtServerRunLedger::Watch::Cut && d->programGroup > 0) {
+            const VekPdtServerRunLedger::Mark mark = VekPdtServerRunLedger::readMark(d->endMarkPath());
+            if (mark.released && mark.group == d->programGroup
+                && VekPdtServerUtil::isSameProcessAlive(mark.group, mark.groupStart))
+                noteCut();
+        }
         if (!iKill)
             ::kill(pid_t(d->keeperPid), SIGTERM);
         ::kill(pid_t(d->keeperPid), SIGCONT);
@@ -826,11 +859,7 @@ void VekPdtServerProcess::endProgram(bool iKill)
                && VekPdtServerUtil::isSameProcessAlive(d->programGroup, d->programStart)) {
         // Nobody else notes it: a program the service ends while it lives
         // did not finish, and its request goes back.
-        d->watch = VekPdtServerRunLedger::Watch::Cut;
-        if (d->markFd >= 0 && !VekPdtServerRunLedger::noteWatch(d->markFd, d->watch))
-            VEK_LOG(QStringLiteral("thread %1 cannot note in [%2] that the service ended the program of task %3: %4")
-                            .arg(d->threadId(), d->endMarkPath(), argText(d->argv, "task_id"), qt_error_string(errno)),
-                    "error", 0);
+        noteCut();
     }
     // The group outlives its leader while anything the task started still
     // runs; its number is not handed out again before the group is gone.

@@ -36,9 +36,15 @@ constexpr int W(Ledger::Watch iWatch) { return int(iWatch); }
 // ended after it; every other row is for a run that is over. Whether the
 // request is the run's is the run table's to say: its row is written in
 // the claim's transaction and removed in the give-back's, so a claim or a
-// give-back that a kill cut short is never a guess. Then how the run ended
-// decides: by itself as its keeper noted it, the request stays taken; ended
-// from outside, never started or never let go, it goes back. Without an end
+// give-back that a kill cut short is never a guess. Then the run's own end
+// decides, as its keeper noted it: a program that exited finished its work
+// (whatever its status, and whoever else a stop reached), and so did one
+// that died of a signal while no stop was on (a crash, an OOM kill): the
+// request stays taken. One that died of a signal after a stop reached its
+// keeper was cut by the stop (row 18, the last: a note no keeper before it
+// wrote), and goes back; so does one an earlier keeper noted "stopped" (it
+// noted that for any program still running when the stop came, finished
+// or not), one that never started and one never let go. Without an end
 // noted, a run whose program lived on after its keeper (a service saw it)
 // and then ended unseen stays taken and is named; one the service ended
 // while its program lived goes back; and one of which nothing lives and
@@ -60,12 +66,13 @@ const Ledger::TableRow kTable[] = {
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::Owed),   kAny,    kAny,                      kAny,                       A::GiveBack},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::InFlight), kAny,  kAny,                      kAny,                       A::GiveBack},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    E(Ledger::End::ByItself),  kAny,                       A::KeepDone},
-    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    E(Ledger::End::ByService), kAny,                       A::GiveBack},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    E(Ledger::End::Stopped),   kAny,                       A::GiveBack},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    E(Ledger::End::NotStarted), kAny,                      A::GiveBack},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   0,       E(Ledger::End::None),      kAny,                       A::GiveBack},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   1,       E(Ledger::End::None),      W(Ledger::Watch::Cut),      A::GiveBack},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   1,       E(Ledger::End::None),      W(Ledger::Watch::Outlived), A::KeepUnknownEnd},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   1,       E(Ledger::End::None),      W(Ledger::Watch::None),     A::GiveBack},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    E(Ledger::End::CutByStop), kAny,                       A::GiveBack},
 };
 // clang-format on
 
@@ -103,8 +110,18 @@ VekPdtServerRunLedger::Action VekPdtServerRunLedger::decide(const Observation &i
 
 QString VekPdtServerRunLedger::giveBackReason(const Observation &iSeen)
 {
-    if (iSeen.end == End::ByService || iSeen.watch == Watch::Cut)
+    // The service notes that it ends a run before it sends its signals:
+    // any other stop came from outside (a service manager that signals
+    // every process of the service, an operator).
+    // A stop noted as the end shows the program ran, whether or not its
+    // "go" was read.
+    if (iSeen.watch == Watch::Cut)
         return QStringLiteral("its run was ended by the service");
+    if (iSeen.end == End::CutByStop)
+        return QStringLiteral("its run was ended by a signal from outside%1")
+                .arg(iSeen.endSignal > 0 ? QStringLiteral(" (signal %1)").arg(iSeen.endSignal) : QString());
+    if (iSeen.end == End::Stopped)
+        return QStringLiteral("its keeper, of an earlier version, noted a stop and not how its program ended");
     if (iSeen.end == End::NotStarted || !iSeen.released)
         return QStringLiteral("its run never started");
     if (iSeen.end == End::ByItself)
@@ -129,15 +146,16 @@ struct MarkNote
     void (*read)(Ledger::Mark &ioMark, const Words &iWords);
 };
 
-// "exit N", "signal N" (by itself) and "failed N" (never started): only
-// with a number.
+// "exit N", "signal N" (by itself), "failed N" (never started) and
+// "stopped N" (cut by a stop): only with a number.
 void readEnd(Ledger::Mark &ioMark, const Words &iWords, Ledger::End iEnd)
 {
     bool isNumber = false;
-    iWords.at(1).toInt(&isNumber);
+    const int number = iWords.at(1).toInt(&isNumber);
     if (isNumber) {
         ioMark.endNote = QString::fromLatin1(iWords.at(0) + ' ' + iWords.at(1));
         ioMark.end = iEnd;
+        ioMark.endSignal = iWords.at(0) == "signal" || iWords.at(0) == "stopped" ? number : 0;
     }
 }
 
@@ -154,11 +172,16 @@ const MarkNote kMarkNotes[] = {
          [](Ledger::Mark &ioMark, const Words &iWords) { readEnd(ioMark, iWords, Ledger::End::ByItself); }},
         {"failed", 2,
          [](Ledger::Mark &ioMark, const Words &iWords) { readEnd(ioMark, iWords, Ledger::End::NotStarted); }},
+        // The keeper notes "stopped" and then "stopped N": the second, when
+        // it is there, says more; the first alone is an earlier keeper's.
         {"stopped", 1,
          [](Ledger::Mark &ioMark, const Words &) {
              ioMark.endNote = QStringLiteral("stopped");
-             ioMark.end = Ledger::End::ByService;
+             ioMark.end = Ledger::End::Stopped;
+             ioMark.endSignal = 0;
          }},
+        {"stopped", 2,
+         [](Ledger::Mark &ioMark, const Words &iWords) { readEnd(ioMark, iWords, Ledger::End::CutByStop); }},
         {"claim", 1, [](Ledger::Mark &ioMark, const Words &) { ioMark.claimNoted = true; }},
         {"go", 1, [](Ledger::Mark &ioMark, const Words &) { ioMark.released = true; }},
         {"owed", 1, [](Ledger::Mark &ioMark, const Words &) { ioMark.giveBack = Ledger::GiveBack::Owed; }},

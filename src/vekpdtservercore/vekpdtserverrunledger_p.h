@@ -19,9 +19,9 @@
  * | prepared        | service  | the record and the empty mark exist          |
  * | group made      | keeper   | "run GROUP GROUP_START KEEPER KEEPER_START" |
  * | released        | program  | "go", by the program's own process once the keeper let it go, before its exec |
- * | ended           | keeper   | "exit N", "signal N" (by itself), "stopped" (ended from outside), "failed N" (never started) |
+ * | ended           | keeper   | "exit N" (it exited), "signal N" (died of a signal, no stop on), "stopped" + "stopped N" (died of signal N after a stop reached the keeper), "failed N" (never started); "stopped" alone: an earlier keeper's |
  * | keeper lost     | service  | "outlived": its program lived on after its keeper ended (or a start found its group so) |
- * | ended by service| service  | "cut": the service ended the group while its program lived |
+ * | ended by service| service  | "cut": the service ended the group while its program lived (noted before it signals) |
  * | giving back     | service  | "giveback" before the transaction, "owed" when it failed |
  * | kept            | service  | "kept": the request stays taken, its run row is still to go |
  * | settled         | service  | "settled"; then record and mark are removed |
@@ -45,14 +45,21 @@ public:
         Unreadable //!< the run table cannot be read now
     };
     //! How the run ended, as far as its keeper noted it.
-    enum class End { None, ByItself, ByService, NotStarted };
+    enum class End {
+        None,       //!< not noted: the keeper was lost
+        ByItself,   //!< it exited (whatever its status), or died of a signal while no stop was on
+        Stopped,    //!< an earlier keeper's "stopped": a stop came while the program ran; how it ended is not noted
+        NotStarted, //!< it never started ("failed N")
+        CutByStop   //!< it died of a signal after a stop reached its keeper (or its service ended it without one)
+    };
     //! What the service noted of the request's settlement.
     enum class GiveBack { None, Owed, InFlight, Kept, Settled };
-    //! What a service saw of the program after its keeper was gone.
+    //! What a service saw of the program: after its keeper was gone, or
+    //! as it ended the run.
     enum class Watch {
         None,     //!< nothing: the keeper never ended while a service watched the program
         Outlived, //!< the program lived on after its keeper ended
-        Cut       //!< a service ended the run's group while its program still lived
+        Cut       //!< a service ended the run's group while its program still lived (noted before its signals)
     };
     //! What becomes of a run and its request.
     enum class Action {
@@ -82,6 +89,9 @@ public:
         bool released = false;
         End end = End::None;
         Watch watch = Watch::None;
+        //! The signal that ended the program, where noted (0: none); for
+        //! the log only, no row of the table reads it.
+        int endSignal = 0;
     };
 
     //! One row of the recovery table; -1 matches anything.
@@ -120,9 +130,11 @@ public:
         //! "claim": the commit note an earlier version of the service wrote.
         bool claimNoted = false;
         bool released = false;
-        //! The end note as written ("exit 0", "stopped", ...); empty when none.
+        //! The end note as written ("exit 0", "stopped 15", ...); empty when none.
         QString endNote;
         End end = End::None;
+        //! The signal of "signal N" and "stopped N"; 0 otherwise.
+        int endSignal = 0;
         GiveBack giveBack = GiveBack::None;
         Watch watch = Watch::None;
     };

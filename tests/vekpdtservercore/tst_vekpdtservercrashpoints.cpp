@@ -75,6 +75,8 @@ private:
                    {"", true, true, false, false});
         all.insert(QStringLiteral("long run, service and keepers killed"), {"", true, true, false, false});
         all.insert(QStringLiteral("long run, whole tree killed"), {"", true, true, false, false});
+        all.insert(QStringLiteral("long run, whole tree killed, earlier keepers' stop notes"),
+                   {"", true, true, false, false});
         all.insert(QStringLiteral("long run, service and keepers killed, the next start killed as it keeps"),
                    {"", true, true, true, false});
         all.insert(QStringLiteral("keeper killed"), {"", true, true, true, false});
@@ -252,6 +254,22 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // Notes "stopped" alone as the end of every run in ROOT/tmp whose
+    // program went; how many.
+    static int noteEarlierKeepersStop(const QString &iRoot)
+    {
+        int noted = 0;
+        const QString tmp = iRoot + QStringLiteral("/tmp/");
+        for (const QString &name : filesIn(tmp, QStringLiteral("*.run.ended"))) {
+            QFile mark(tmp + name);
+            if (!mark.open(QIODevice::ReadWrite) || !mark.readAll().contains("go\n"))
+                continue;
+            const QByteArray end = QByteArray("stopped\n").leftJustified(32, '\0');
+            noted += mark.seek(96) && mark.write(end) == end.size();
+        }
+        return noted;
     }
 
     void collectRows(const QByteArray &iLog)
@@ -453,6 +471,10 @@ private Q_SLOTS:
                     ::kill(-pid_t(group), SIGKILL);
             }
             QVERIFY(crashing.waitForFinished());
+            // As a keeper of an earlier version noted the stop that cut its
+            // program (or came while it ran): "stopped" alone.
+            if (scenario.contains(QLatin1String("earlier keepers")))
+                QVERIFY(noteEarlierKeepersStop(plant.root) > 0);
         } else if (scenario == QLatin1String("keeper killed")) {
             QTRY_VERIFY_WITH_TIMEOUT(!ownRuns(1).isEmpty(), 30000);
             const Started run = ownRuns(1).first();
@@ -581,7 +603,7 @@ private Q_SLOTS:
     // Together the cells walk every row of the recovery table.
     void everyRowWalked()
     {
-        for (int row = 1; row <= 17; ++row)
+        for (int row = 1; row <= 18; ++row)
             QVERIFY2(rowsWalked.contains(row),
                      qPrintable(QStringLiteral("row %1 of the recovery table was never walked "
                                                "(walked: %2)")

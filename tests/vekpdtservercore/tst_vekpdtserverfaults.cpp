@@ -1946,19 +1946,24 @@ private Q_SLOTS:
 
     // The keeper alone, its signals held back while it is stopped: a stop
     // that reaches it only after the program died of the stop the service
-    // sent the group at the same moment is a stop (no end noted, the request
-    // goes back); a stop after the program exited by itself leaves that end.
+    // sent the group at the same moment cut the program (the request goes
+    // back); a program that took that stop and exited, or exited by itself
+    // before it, finished, and its exit is noted.
     void keeperJudgesALateStopByTheProgramsEnd_data()
     {
         QTest::addColumn<bool>("killGroup");
+        QTest::addColumn<QString>("onTerm");
         QTest::addColumn<QByteArray>("end");
-        QTest::newRow("program died of the stop") << true << QByteArray("stopped");
-        QTest::newRow("program exited by itself first") << false << QByteArray("exit 3");
+        QTest::newRow("program died of the stop") << true << QString() << QByteArray("stopped\nstopped 15");
+        QTest::newRow("program took the stop and exited")
+                << true << QStringLiteral("trap 'exit 4' TERM; ") << QByteArray("exit 4");
+        QTest::newRow("program exited by itself first") << false << QString() << QByteArray("exit 3");
     }
 
     void keeperJudgesALateStopByTheProgramsEnd()
     {
         QFETCH(bool, killGroup);
+        QFETCH(QString, onTerm);
         QFETCH(QByteArray, end);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -1976,7 +1981,7 @@ private Q_SLOTS:
                      {QStringLiteral("-c"), QStringLiteral("exec 3>&- \"$0\" \"$@\""),
                       QStringLiteral(VEK_BIN_DIR "/vekpdtkeeper"), markPath, QStringLiteral("/bin/sh"),
                       QStringLiteral("-c"),
-                      QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done; exit 3").arg(go)});
+                      QStringLiteral("%1while [ ! -e '%2' ]; do sleep 0.05; done; exit 3").arg(onTerm, go)});
         QVERIFY(keeper.waitForStarted());
         auto readMark = [&markPath]() {
             QFile mark(markPath);
@@ -2199,7 +2204,8 @@ private Q_SLOTS:
                               "dropped)");
         QTest::newRow("earlier version, claim noted, run stopped")
                 << false << false << 0 << QByteArray("claim") << 1
-                << QByteArray("tooling request 1 of task 1 given back: its run was ended by the service");
+                << QByteArray("tooling request 1 of task 1 given back: its keeper, of an earlier version, noted a stop "
+                              "and not how its program ended");
     }
 
     void leftRecordReadByItsRow()

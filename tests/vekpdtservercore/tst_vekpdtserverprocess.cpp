@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextCodec>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -141,6 +142,99 @@ private Q_SLOTS:
                                 "\"script_file\":\"%4\",\"script_name\":\"x\",\"script_type\":\"%5\",\"task_id\":7}")
                          .arg(binDir, platformDir, tempDir, argv.value(QStringLiteral("script_file")).toString(),
                               scriptType));
+        QVERIFY(QDir(tempDir).isEmpty());
+    }
+
+    // A keeper that a stop signal ends before its handshake (as one of an
+    // earlier version could, its handler in place only some time after its
+    // exec) was kept from starting by that stop, as one that took the stop
+    // in: a calendar run of it is left to the next start. A keeper ended
+    // otherwise then is a failed start of the run's own.
+    void keeperEndedBeforeItsHandshake_data()
+    {
+        QTest::addColumn<QByteArray>("keeper");
+        QTest::addColumn<bool>("byStop");
+        const QByteArray endedBy = "#!/usr/bin/perl\nuse POSIX;\nsigprocmask(SIG_UNBLOCK, POSIX::SigSet->new(SIG%1));\n"
+                                   "kill '%1', $$;\nsleep 10;\n";
+        QTest::newRow("SIGTERM") << QByteArray(endedBy).replace("%1", "TERM") << true;
+        QTest::newRow("SIGHUP") << QByteArray(endedBy).replace("%1", "HUP") << true;
+        QTest::newRow("SIGKILL") << QByteArray("#!/bin/sh\nkill -KILL $$\n") << false;
+    }
+
+    void keeperEndedBeforeItsHandshake()
+    {
+        QFETCH(QByteArray, keeper);
+        QFETCH(bool, byStop);
+        const QString keeperBin = root.filePath(QStringLiteral("keeperbin"));
+        writeExecutable(keeperBin + QStringLiteral("/vekpdtkeeper"), keeper);
+        QVariantMap argv = baseArgv(QStringLiteral("js"));
+        argv.insert(QStringLiteral("app_bin_path"), keeperBin);
+        const QString stopped = QStringLiteral("did not start task 7 script [x]: the service stops");
+        const QString failed = QStringLiteral("its keeper ended before the program started");
+        const int stoppedBefore = logLinesWith(stopped);
+        const int failedBefore = logLinesWith(failed);
+        VekPdtServerProcess process;
+        process.setProcessArgv(argv);
+        process.setRunRecordFile(tempDir + QStringLiteral("/0b7e5d6c-1111-4222-8333-944455556666.run"));
+        process.start();
+        QVERIFY(process.wait(30000));
+        QVERIFY(process.hasKeeper());
+        QVERIFY(!process.isProgramStarted());
+        QCOMPARE(process.isStoppedBeforeStart(), byStop);
+        QCOMPARE(logLinesWith(stopped) - stoppedBefore, byStop ? 1 : 0);
+        QCOMPARE(logLinesWith(failed) - failedBefore, byStop ? 0 : 1);
+        QVERIFY(QDir(tempDir).isEmpty());
+    }
+
+    // A stop that reaches the keeper in its first instant, before its
+    // handler is in place (the test-only keeper holds itself there), is
+    // taken in, not the end of it: the keeper notes that the program never
+    // started (ECANCELED), and the run counts as kept from starting by a
+    // stop.
+    void keeperTakesInAStopAtItsStart()
+    {
+        const QString keeperBin = root.filePath(QStringLiteral("heldkeeperbin"));
+        QVERIFY(QDir().mkpath(keeperBin));
+        QFile::remove(keeperBin + QStringLiteral("/vekpdtkeeper"));
+        QVERIFY(QFile::copy(QStringLiteral(VEK_CRASH_BIN_DIR "/vekpdtkeeper-crashpoints"),
+                            keeperBin + QStringLiteral("/vekpdtkeeper")));
+        QVariantMap argv = baseArgv(QStringLiteral("js"));
+        argv.insert(QStringLiteral("app_bin_path"), keeperBin);
+        const QString record = tempDir + QStringLiteral("/0b7e5d6c-2222-4222-8333-944455556666.run");
+        QFile mark(record + QStringLiteral(".ended"));
+        QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write(QByteArray(256, '\0')) == 256);
+        mark.close();
+        qputenv("VEK_PDTSERVER_HOLD_AT", "keeper-started");
+        VekPdtServerProcess process;
+        process.setProcessArgv(argv);
+        process.setRunRecordFile(record);
+        process.start();
+        // The keeper, held still: a child of this process in state T.
+        const auto heldKeeper = []() -> qint64 {
+            for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+                if (!stat.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray text = stat.readAll();
+                const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+                if (fields.size() > 1 && fields.at(0) == "T" && fields.at(1).toLongLong() == ::getpid())
+                    return entry.toLongLong();
+            }
+            return 0;
+        };
+        qint64 keeper = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((keeper = heldKeeper()) > 0, 10000);
+        qunsetenv("VEK_PDTSERVER_HOLD_AT");
+        QVERIFY(::kill(pid_t(keeper), SIGTERM) == 0);
+        QVERIFY(::kill(pid_t(keeper), SIGCONT) == 0);
+        QVERIFY(process.wait(30000));
+        QVERIFY(process.isStoppedBeforeStart());
+        QVERIFY(!process.isProgramStarted());
+        QVERIFY(mark.open(QIODevice::ReadOnly));
+        const QByteArray end = mark.readAll().mid(96, 32).replace('\0', "").trimmed();
+        mark.close();
+        QVERIFY(mark.remove());
+        QCOMPARE(end, QByteArray("failed ") + QByteArray::number(ECANCELED));
         QVERIFY(QDir(tempDir).isEmpty());
     }
 

@@ -56,7 +56,7 @@ private:
                     for (int row = 0; row <= int(Ledger::Row::Unreadable); ++row)
                         for (int giveBack = 0; giveBack <= int(Ledger::GiveBack::Settled); ++giveBack)
                             for (int released = 0; released < 2; ++released)
-                                for (int end = 0; end <= int(Ledger::End::NotStarted); ++end)
+                                for (int end = 0; end <= int(Ledger::End::CutByStop); ++end)
                                     for (int watch = 0; watch <= int(Ledger::Watch::Cut); ++watch) {
                                         Ledger::Observation seen;
                                         seen.going = going;
@@ -106,16 +106,21 @@ private Q_SLOTS:
         seen.end = Ledger::End::ByItself;
         QTest::newRow("kept before, its row still there") << seen << A::Keep;
         seen.giveBack = Ledger::GiveBack::Owed;
-        seen.end = Ledger::End::ByService;
+        seen.end = Ledger::End::CutByStop;
         QTest::newRow("a give-back owed (it failed before)") << seen << A::GiveBack;
         seen.giveBack = Ledger::GiveBack::InFlight;
         QTest::newRow("killed in its give-back, before it committed") << seen << A::GiveBack;
 
         seen = over();
         seen.end = Ledger::End::ByItself;
-        QTest::newRow("ended by itself") << seen << A::KeepDone;
-        seen.end = Ledger::End::ByService;
-        QTest::newRow("its keeper noted the stop") << seen << A::GiveBack;
+        QTest::newRow("exited, or died of a signal while no stop was on") << seen << A::KeepDone;
+        seen.watch = Ledger::Watch::Cut;
+        QTest::newRow("exited after the service's stop signalled it") << seen << A::KeepDone;
+        seen.watch = Ledger::Watch::None;
+        seen.end = Ledger::End::Stopped;
+        QTest::newRow("an earlier keeper noted the stop") << seen << A::GiveBack;
+        seen.end = Ledger::End::CutByStop;
+        QTest::newRow("died of a signal after a stop reached its keeper") << seen << A::GiveBack;
         seen.end = Ledger::End::NotStarted;
         QTest::newRow("its program could not start, or the keeper was told not to") << seen << A::GiveBack;
 
@@ -177,7 +182,52 @@ private Q_SLOTS:
             if (!seen.going && seen.request && seen.row == Ledger::Row::Present && seen.end == Ledger::End::ByItself
                 && seen.giveBack == Ledger::GiveBack::None)
                 QVERIFY2(action == A::KeepDone, qPrintable(what));
+            if (!seen.going && seen.request && seen.row == Ledger::Row::Present
+                && (seen.end == Ledger::End::CutByStop || seen.end == Ledger::End::Stopped)
+                && seen.giveBack == Ledger::GiveBack::None)
+                QVERIFY2(action == A::GiveBack, qPrintable(what));
         }
+    }
+
+    // What a give-back's line says ended the run: the service's own stop
+    // (it notes "cut" before it signals), a stop from outside with the
+    // signal the program died of, an earlier keeper's note that says
+    // nothing more, or a run that never went.
+    void giveBackReason_data()
+    {
+        QTest::addColumn<Ledger::Observation>("seen");
+        QTest::addColumn<QString>("reason");
+        Ledger::Observation seen = over();
+        seen.end = Ledger::End::CutByStop;
+        seen.endSignal = 15;
+        seen.watch = Ledger::Watch::Cut;
+        QTest::newRow("the service's stop") << seen << "its run was ended by the service";
+        seen.watch = Ledger::Watch::None;
+        QTest::newRow("a stop from outside") << seen << "its run was ended by a signal from outside (signal 15)";
+        seen.end = Ledger::End::Stopped;
+        seen.endSignal = 0;
+        QTest::newRow("an earlier keeper's note")
+                << seen << "its keeper, of an earlier version, noted a stop and not how its program ended";
+        seen.released = false;
+        QTest::newRow("an earlier keeper's note, its go not read")
+                << seen << "its keeper, of an earlier version, noted a stop and not how its program ended";
+        seen.released = true;
+        seen.watch = Ledger::Watch::Cut;
+        QTest::newRow("an earlier keeper's note of the service's stop") << seen << "its run was ended by the service";
+        seen = over();
+        seen.end = Ledger::End::NotStarted;
+        QTest::newRow("a stop kept it from starting") << seen << "its run never started";
+        seen = over();
+        seen.released = false;
+        QTest::newRow("never let go") << seen << "its run never started";
+    }
+
+    void giveBackReason()
+    {
+        QFETCH(Ledger::Observation, seen);
+        QFETCH(QString, reason);
+        QCOMPARE(Ledger::decide(seen), A::GiveBack);
+        QCOMPARE(Ledger::giveBackReason(seen), reason);
     }
 
     // The steps on disk: the service's notes and the keeper's, each read
@@ -222,7 +272,7 @@ private Q_SLOTS:
 
         for (const auto &end : {qMakePair(QByteArray("exit 3\n"), Ledger::End::ByItself),
                                 qMakePair(QByteArray("signal 9\n"), Ledger::End::ByItself),
-                                qMakePair(QByteArray("stopped\n"), Ledger::End::ByService),
+                                qMakePair(QByteArray("stopped\n"), Ledger::End::Stopped),
                                 qMakePair(QByteArray("failed 2\n"), Ledger::End::NotStarted)}) {
             QVERIFY(writeAt(ledger.endMarkPath(), 96, end.first + QByteArray(32 - end.first.size(), '\0')));
             QCOMPARE(ledger.mark().end, end.second);
@@ -250,22 +300,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("read");
-        QTest::newRow("empty") << QByteArray(256, '\0') << "0 0 0 0 claim 0 go 0 [] end 0 note 0 watch 0";
+        QTest::newRow("empty") << QByteArray(256, '\0') << "0 0 0 0 claim 0 go 0 [] end 0 note 0 watch 0 signal 0";
         QTest::newRow("the keeper's run note")
-                << bytes("run 4321 99 4320 98\n") << "4321 99 4320 98 claim 0 go 0 [] end 0 note 0 watch 0";
+                << bytes("run 4321 99 4320 98\n") << "4321 99 4320 98 claim 0 go 0 [] end 0 note 0 watch 0 signal 0";
         QTest::newRow("a torn run note") << bytes("run 4321 99 4320\n")
-                                         << "0 0 0 0 claim 0 go 0 [] end 0 note 0 watch 0";
+                                         << "0 0 0 0 claim 0 go 0 [] end 0 note 0 watch 0 signal 0";
         QTest::newRow("an end by itself, among blanks and NULs")
-                << bytes("\0\0 \t exit  3\r\n\0") << "0 0 0 0 claim 0 go 0 [exit 3] end 1 note 0 watch 0";
+                << bytes("\0\0 \t exit  3\r\n\0") << "0 0 0 0 claim 0 go 0 [exit 3] end 1 note 0 watch 0 signal 0";
+        QTest::newRow("died of a signal, no stop on")
+                << bytes("signal 11\n") << "0 0 0 0 claim 0 go 0 [signal 11] end 1 note 0 watch 0 signal 11";
+        QTest::newRow("cut by a stop: both lines, as the keeper writes them")
+                << bytes("stopped\nstopped 15\n") << "0 0 0 0 claim 0 go 0 [stopped 15] end 4 note 0 watch 0 signal 15";
+        QTest::newRow("an earlier keeper's stop, or the second line torn off")
+                << bytes("stopped\nstopp") << "0 0 0 0 claim 0 go 0 [stopped] end 2 note 0 watch 0 signal 0";
         QTest::newRow("an end without its number")
-                << bytes("signal x\n") << "0 0 0 0 claim 0 go 0 [] end 0 note 0 watch 0";
-        QTest::newRow("never started") << bytes("failed 2\0") << "0 0 0 0 claim 0 go 0 [failed 2] end 3 note 0 watch 0";
+                << bytes("signal x\n") << "0 0 0 0 claim 0 go 0 [] end 0 note 0 watch 0 signal 0";
+        QTest::newRow("never started") << bytes("failed 2\0")
+                                       << "0 0 0 0 claim 0 go 0 [failed 2] end 3 note 0 watch 0 signal 0";
         QTest::newRow("a later end note wins")
-                << bytes("exit 0\nstopped\n") << "0 0 0 0 claim 0 go 0 [stopped] end 2 note 0 watch 0";
+                << bytes("exit 0\nstopped\n") << "0 0 0 0 claim 0 go 0 [stopped] end 2 note 0 watch 0 signal 0";
         QTest::newRow("one-word notes, each on its line") << bytes("claim\ngo\n\0giveback\nsettled\noutlived\0cut\n")
-                                                          << "0 0 0 0 claim 1 go 1 [] end 0 note 4 watch 2";
+                                                          << "0 0 0 0 claim 1 go 1 [] end 0 note 4 watch 2 signal 0";
         QTest::newRow("a note with a word too many, and a foreign one")
-                << bytes("go on\nkept now\nhello\nowed\n") << "0 0 0 0 claim 0 go 0 [] end 0 note 1 watch 0";
+                << bytes("go on\nkept now\nhello\nowed\n") << "0 0 0 0 claim 0 go 0 [] end 0 note 1 watch 0 signal 0";
     }
 
     // What an end mark says, line by line: a line names a note only with
@@ -280,7 +337,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("a.run.ended"));
         QVERIFY(writeAt(path, 0, text));
         const Ledger::Mark mark = Ledger::readMark(path);
-        QCOMPARE(QStringLiteral("%1 %2 %3 %4 claim %5 go %6 [%7] end %8 note %9 watch %10")
+        QCOMPARE(QStringLiteral("%1 %2 %3 %4 claim %5 go %6 [%7] end %8 note %9 watch %10 signal %11")
                          .arg(mark.group)
                          .arg(mark.groupStart)
                          .arg(mark.keeper)
@@ -290,7 +347,8 @@ private Q_SLOTS:
                          .arg(mark.endNote)
                          .arg(int(mark.end))
                          .arg(int(mark.giveBack))
-                         .arg(int(mark.watch)),
+                         .arg(int(mark.watch))
+                         .arg(mark.endSignal),
                  read);
     }
 

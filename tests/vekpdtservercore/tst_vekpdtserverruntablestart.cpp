@@ -260,7 +260,8 @@ private Q_SLOTS:
     // named, all are counted in one line that says how to list them. A
     // record that is there but cannot be read is not a lost one: it stays,
     // its request named, and a start that can read it settles its run as
-    // usual (here: ended from outside, so the request goes back and runs).
+    // usual (here: noted stopped by an earlier keeper, so the request goes
+    // back and runs).
     void manyLostAndUnreadableRecords()
     {
         Plant plant;
@@ -325,7 +326,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("done-26-*")).size(), 1, 30000);
         QVERIFY(stopServer(server));
         log = lastStart(plant.root);
-        QVERIFY2(log.contains("tooling request 26 of task 1 given back: its run was ended by the service"),
+        QVERIFY2(log.contains("tooling request 26 of task 1 given back: its keeper, of an earlier version, noted a "
+                              "stop and not how its program ended"),
                  log.constData());
         QVERIFY(!QFile::exists(record));
         QCOMPARE(filesIn(plant.out, QStringLiteral("started-*")).size(), 1);

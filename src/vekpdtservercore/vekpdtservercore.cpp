@@ -74,8 +74,10 @@ const char kClaimUpdate[]
 // Where the server has no UPDATE ... RETURNING (MariaDB; MySQL has no
 // RETURNING at all): the update without it, then the rows it took, read in
 // the same transaction. The selection holds their locks (the lock clause
-// always locks there), so the update takes every one of them.
-const char kClaimMark[] = "UPDATE mes_prod_tooling_request SET service_flag = 0 WHERE service_flag = 1 AND id IN (%1)";
+// always locks there), so the update takes every one of them. One id per
+// statement: for a list of ids in a small table InnoDB scans the whole
+// index, and waits for the rows the selection passed over locked.
+const char kClaimMark[] = "UPDATE mes_prod_tooling_request SET service_flag = 0 WHERE service_flag = 1 AND id = %1";
 const char kClaimRows[] = "SELECT * FROM mes_prod_tooling_request WHERE id IN (%1) ORDER BY id";
 // Changes nothing, takes SQLite's write lock.
 const char kClaimWriteLock[] = "UPDATE mes_prod_tooling_request SET service_flag = service_flag WHERE 1 = 0";
@@ -610,6 +612,10 @@ QString VekPdtServerCorePrivate::requestIdText(const QVariant &iRequestId, const
     // number: '007' compared with 7 would be refused by PostgreSQL, match
     // nothing on SQLite, and on MySQL match '7' as well.
     const int type = iRequestId.userType();
+    // An unsigned id past the signed range (MariaDB's SERIAL is BIGINT
+    // UNSIGNED) would wrap to a negative number and match nothing.
+    if (type == QMetaType::ULongLong || type == QMetaType::UInt)
+        return QString::number(iRequestId.toULongLong());
     bool isNumber = false;
     const qlonglong number = iRequestId.toLongLong(&isNumber);
     if (type == QMetaType::QString || type == QMetaType::QByteArray || !isNumber)
@@ -945,6 +951,11 @@ void VekPdtServerCorePrivate::boundStatements(const QSqlDatabase &iDatabase, qin
         query.exec(QStringLiteral("SET lock_timeout = %1").arg(lockMs));
         query.exec(QStringLiteral("SET statement_timeout = %1").arg(statementMs));
     } else if (driver == QLatin1String("QMYSQL")) {
+        // Qt's driver settles for three-byte UTF-8 with MariaDB's client
+        // library, and the server hands a character past it over as "?": a
+        // row the run gets would not be the row, and a text id holding one
+        // would match nothing. A server without utf8mb4 keeps what it has.
+        query.exec(QStringLiteral("SET NAMES utf8mb4"));
         // InnoDB counts whole seconds; MariaDB bounds any statement, MySQL
         // only selects.
         query.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1")
@@ -1706,10 +1717,12 @@ QVariantList VekPdtServerCorePrivate::takeRequests(TSqlQueryV2 &ioQuery, const Q
         *oStatement = QString::fromLatin1(kClaimUpdate).arg(ids);
         return ioQuery.selectArrayMap(*oStatement, claimFieldFormat(), QVariantMap());
     }
-    *oStatement = QString::fromLatin1(kClaimMark).arg(ids);
-    ioQuery.execSql(*oStatement);
-    if (ioQuery.lastError().isValid())
-        return QVariantList();
+    for (const QString &id : iIds) {
+        *oStatement = QString::fromLatin1(kClaimMark).arg(id);
+        ioQuery.execSql(*oStatement);
+        if (ioQuery.lastError().isValid())
+            return QVariantList();
+    }
     *oStatement = QString::fromLatin1(kClaimRows).arg(ids);
     return ioQuery.selectArrayMap(*oStatement, claimFieldFormat(), QVariantMap());
 }
@@ -2013,9 +2026,9 @@ void VekPdtServerCorePrivate::endLeftRuns(QList<LeftRun> &ioLeft)
     }
     // A program that still lives did not finish by then: the ledger says
     // that this start ends it before it is ended, for this start and any
-    // after it. Where its keeper lives, what the keeper notes of its end
-    // still decides (a program that takes the stop and exits did its work);
-    // the note tells a stop of the service's from one from outside.
+    // after it, keeper or not, so that its request goes back whatever end
+    // the keeper notes next; the note also tells a stop of the service's
+    // from one from outside.
     for (LeftRun &run : ioLeft) {
         if (run.group > 0 && run.groupStart > 0 && VekPdtServerUtil::isSameProcessAlive(run.group, run.groupStart)
             && (run.keeper == 0 || run.ledger->mark().released)) {

@@ -446,9 +446,15 @@ void VekPdtServerProcessPrivate::reportRefusedStart(const QString &iProgram, int
     if (iKept && iError == ECHILD)
         reportFailedStart(iProgram, QStringLiteral("its keeper ended before the program started"));
     else if (iError == ECANCELED)
-        VEK_LOG(QStringLiteral("thread %1 did not start task %2 script [%3]: the service stops")
+        // A stop may reach the keeper or the program's process from outside
+        // (an operator, a service manager a moment before the service).
+        VEK_LOG(QStringLiteral("thread %1 did not start task %2 script [%3]: %4")
                         .arg(threadId(), argText(argv, "task_id"),
-                             VekPdtServerUtil::printableName(argText(argv, "script_name"))),
+                             VekPdtServerUtil::printableName(argText(argv, "script_name")),
+                             VekPdtServerUtil::isStopRequested()
+                                     ? QStringLiteral("the service stops")
+                                     : QStringLiteral("a stop signal from outside reached its keeper or its program "
+                                                      "before the program started")),
                 "error", 0);
     else
         reportFailedStart(iProgram, qt_error_string(iError));
@@ -844,8 +850,8 @@ void VekPdtServerProcess::endProgram(bool iKill)
     };
     if (d->keeperPid > 0) {
         // Noted before the signals: whatever end the keeper notes next, the
-        // ledger tells the service's stop from a stop from outside. A
-        // program that takes the stop and exits still did its work.
+        // ledger tells the service's stop from a stop from outside, and the
+        // run it cut goes back.
         if (!iKill && d->watch != VekPdtServerRunLedger::Watch::Cut && d->programGroup > 0) {
             const VekPdtServerRunLedger::Mark mark = VekPdtServerRunLedger::readMark(d->endMarkPath());
             if (mark.released && mark.group == d->programGroup

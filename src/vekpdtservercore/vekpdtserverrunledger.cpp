@@ -36,8 +36,12 @@ constexpr int W(Ledger::Watch iWatch) { return int(iWatch); }
 // ended after it; every other row is for a run that is over. Whether the
 // request is the run's is the run table's to say: its row is written in
 // the claim's transaction and removed in the give-back's, so a claim or a
-// give-back that a kill cut short is never a guess. Then the run's own end
-// decides, as its keeper noted it: a program that exited finished its work
+// give-back that a kill cut short is never a guess. A run the service ended
+// while its program lived (after the grace) goes back, whatever end its
+// keeper then noted: the service notes that before it signals, and a
+// program that takes its signal and exits stops short of its work as often
+// as not. Otherwise the run's own end decides, as its keeper noted it: a
+// program that exited finished its work
 // (whatever its status, and whoever else a stop reached), and so did one
 // that died of a signal while no stop was on (a crash, an OOM kill): the
 // request stays taken. One that died of a signal after a stop reached its
@@ -46,8 +50,7 @@ constexpr int W(Ledger::Watch iWatch) { return int(iWatch); }
 // noted that for any program still running when the stop came, finished
 // or not), one that never started and one never let go. Without an end
 // noted, a run whose program lived on after its keeper (a service saw it)
-// and then ended unseen stays taken and is named; one the service ended
-// while its program lived goes back; and one of which nothing lives and
+// and then ended unseen stays taken and is named; and one of which nothing lives and
 // nothing shows that its program outlived its keeper is taken for a run
 // killed with its service and its keeper, the common case by far (a stop
 // time-out of a container runtime, the OOM killer of the group, a power
@@ -65,11 +68,11 @@ const Ledger::TableRow kTable[] = {
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::Kept),   kAny,    kAny,                      kAny,                       A::Keep},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::Owed),   kAny,    kAny,                      kAny,                       A::GiveBack},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::InFlight), kAny,  kAny,                      kAny,                       A::GiveBack},
+    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    kAny,                      W(Ledger::Watch::Cut),      A::GiveBack},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    E(Ledger::End::ByItself),  kAny,                       A::KeepDone},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    E(Ledger::End::Stopped),   kAny,                       A::GiveBack},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    E(Ledger::End::NotStarted), kAny,                      A::GiveBack},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   0,       E(Ledger::End::None),      kAny,                       A::GiveBack},
-    {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   1,       E(Ledger::End::None),      W(Ledger::Watch::Cut),      A::GiveBack},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   1,       E(Ledger::End::None),      W(Ledger::Watch::Outlived), A::KeepUnknownEnd},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   1,       E(Ledger::End::None),      W(Ledger::Watch::None),     A::GiveBack},
     {0,     kAny,     1,      R(Ledger::Row::Present), G(Ledger::GiveBack::None),   kAny,    E(Ledger::End::CutByStop), kAny,                       A::GiveBack},

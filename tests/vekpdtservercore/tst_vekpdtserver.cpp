@@ -490,6 +490,9 @@ private Q_SLOTS:
         QVERIFY2(openMariadb(connection, &params, &why), qPrintable(why));
         QSqlDatabase db = QSqlDatabase::database(connection);
         auto run = [&](const QString &iSql) { QVERIFY2(exec(db, iSql, &why), qPrintable(why)); };
+        // Qt's driver settles for three-byte UTF-8 with MariaDB's client
+        // library: the rows below hold a character past it.
+        run(QStringLiteral("SET NAMES utf8mb4"));
         run(QStringLiteral("CREATE TABLE mes_pdt_service (id INT PRIMARY KEY, name VARCHAR(64), attr_data JSON,"
                            " host_name TEXT, host_ip TEXT, last_start_time DATETIME, status VARCHAR(32))"));
         run(QStringLiteral("CREATE TABLE mes_pdt_script (id INT PRIMARY KEY, name VARCHAR(64), content LONGTEXT,"
@@ -530,9 +533,10 @@ private Q_SLOTS:
                 "INSERT INTO mes_prod_tooling_request (id, service_flag, kind, request_data, attr_data, extra_data,"
                 " sys_data, tags, layers, photo) VALUES (7, 1, 'j', ?, ?, ?, ?, ?, ?, ?)")));
         const QByteArray photo("\x89PNG\r\n\x1a\n\x00\xff", 10);
-        for (const QVariant &value : QVariantList {
-                     QStringLiteral("{\"lot\": \"Lötstopp-7\"}"), QStringLiteral("[1, 2]"), QByteArray("{\"x\": true}"),
-                     QByteArray("{\"y\": \"\xc3\"}"), QStringLiteral("{a,\"b c\"}"), QStringLiteral("{1,2}"), photo})
+        for (const QVariant &value :
+             QVariantList {QStringLiteral("{\"lot\": \"Lötstopp-7 🔥\"}"), QStringLiteral("[1, 2]"),
+                           QByteArray("{\"x\": true}"), QByteArray("{\"y\": \"\xc3\"}"), QStringLiteral("{a,\"b c\"}"),
+                           QStringLiteral("{1,2}"), photo})
             insert.addBindValue(value);
         QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
         QVERIFY(writeConfig(root, params, QStringLiteral("svc")));
@@ -564,7 +568,7 @@ private Q_SLOTS:
         const QVariantMap request = argv.value(QStringLiteral("tooling_request_data")).toMap();
         QCOMPARE(request.value(QStringLiteral("id")).toInt(), 7);
         QCOMPARE(request.value(QStringLiteral("request_data")).toMap(),
-                 (QVariantMap {{"lot", QStringLiteral("Lötstopp-7")}}));
+                 (QVariantMap {{"lot", QStringLiteral("Lötstopp-7 🔥")}}));
         QCOMPARE(request.value(QStringLiteral("attr_data")).toList(), (QVariantList {1, 2}));
         QCOMPARE(request.value(QStringLiteral("extra_data")).toMap(), (QVariantMap {{"x", true}}));
         // JSON's null, as the run's argument file has it.

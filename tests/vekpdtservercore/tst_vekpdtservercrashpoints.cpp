@@ -98,15 +98,6 @@ private:
                 .arg(iOut);
     }
 
-    static int serviceFlag(QSqlDatabase iDb, int iRequest)
-    {
-        QSqlQuery query(iDb);
-        if (!query.exec(QStringLiteral("SELECT service_flag FROM mes_prod_tooling_request WHERE id = %1").arg(iRequest))
-            || !query.next())
-            return -1;
-        return query.value(0).toInt();
-    }
-
     // The test-only programs in place of the shipped ones.
     static bool useCrashBuilds(const QString &iRoot, QString *oWhy)
     {

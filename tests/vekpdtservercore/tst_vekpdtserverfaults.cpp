@@ -102,15 +102,6 @@ private:
                && addTask(ioPlant, 2, QStringLiteral("tick.pl"), QStringLiteral("crontab"), interval, QString(), oWhy);
     }
 
-    static int serviceFlag(QSqlDatabase iDb, int iRequest)
-    {
-        QSqlQuery query(iDb);
-        if (!query.exec(QStringLiteral("SELECT service_flag FROM mes_prod_tooling_request WHERE id = %1").arg(iRequest))
-            || !query.next())
-            return -1;
-        return query.value(0).toInt();
-    }
-
     // The sessions on the PostgreSQL plant database that wait for a lock.
     static int lockWaits(QSqlDatabase iDb)
     {
@@ -1313,7 +1304,9 @@ private Q_SLOTS:
 
     // On PostgreSQL and MariaDB another session holds a request locked: the
     // claim passes over it and takes the others, and another task keeps its
-    // pace meanwhile; once the lock is gone the request runs.
+    // pace meanwhile; once the lock is gone the request runs. The locked one
+    // lies among the others in a small table, where MariaDB reads a list of
+    // ids by scanning the whole index, locks and all.
     void lockedRequestPassedOverByClaim_data()
     {
         QTest::addColumn<QString>("backend");
@@ -1330,7 +1323,7 @@ private Q_SLOTS:
         QVERIFY2(addClaimAndTickTasks(plant, &why), qPrintable(why));
         QVERIFY2(exec(plant.db,
                       QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES"
-                                     " (1, 1, 'k'), (2, 1, 'k')"),
+                                     " (1, 1, 'k'), (2, 1, 'k'), (3, 1, 'k'), (4, 1, 'k'), (5, 1, 'k')"),
                       &why),
                  qPrintable(why));
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
@@ -1340,12 +1333,12 @@ private Q_SLOTS:
             QVERIFY(locker.isOpen());
             QSqlQuery lock(locker);
             QVERIFY(lock.exec(QStringLiteral("BEGIN")));
-            QVERIFY(lock.exec(QStringLiteral("SELECT id FROM mes_prod_tooling_request WHERE id = 1 FOR UPDATE")));
+            QVERIFY(lock.exec(QStringLiteral("SELECT id FROM mes_prod_tooling_request WHERE id = 2 FOR UPDATE")));
 
             QProcess server;
             startServer(server, plant.root);
             QVERIFY(server.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-2-*")).isEmpty()
+            QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("ran-*")).size() == 4
                                              && !filesIn(plant.out, QStringLiteral("tick-*")).isEmpty(),
                                      30000);
             const int ticks = filesIn(plant.out, QStringLiteral("tick-*")).size();
@@ -1354,17 +1347,17 @@ private Q_SLOTS:
             QVERIFY2(filesIn(plant.out, QStringLiteral("tick-*")).size() - ticks >= 4,
                      qPrintable(QStringLiteral("%1 runs in 6 s")
                                         .arg(filesIn(plant.out, QStringLiteral("tick-*")).size() - ticks)));
-            QVERIFY(filesIn(plant.out, QStringLiteral("ran-1-*")).isEmpty());
-            QCOMPARE(serviceFlag(plant.db, 1), 1);
+            QVERIFY(filesIn(plant.out, QStringLiteral("ran-2-*")).isEmpty());
+            QCOMPARE(serviceFlag(plant.db, 2), 1);
 
             QVERIFY(lock.exec(QStringLiteral("COMMIT")));
-            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-1-*")).isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!filesIn(plant.out, QStringLiteral("ran-2-*")).isEmpty(), 10000);
             QVERIFY(stopServer(server));
             lock = QSqlQuery();
             locker.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("locker"));
-        QCOMPARE(filesIn(plant.out, QStringLiteral("ran-*")).size(), 2);
+        QCOMPARE(filesIn(plant.out, QStringLiteral("ran-*")).size(), 5);
         QVERIFY(!logText(plant.root).contains("claim tooling requests of task 1 failed"));
         closePlant(plant);
     }
@@ -1431,7 +1424,8 @@ private Q_SLOTS:
 
     // A stop beside runs of tooling requests on PostgreSQL: one ends on
     // SIGTERM, one ignores it and needs SIGKILL, one ends on SIGTERM while
-    // another session holds its request locked. Each request goes back as
+    // another session holds its request locked, one takes SIGTERM and exits
+    // (its keeper notes an exit, but the service cut it short). Each request goes back as
     // soon as its run has ended, the locked one is named and kept for the
     // next start, and the stop ends within a few seconds of the SIGKILL.
     void stopGivesBackEachRequestAsItsRunEnds()
@@ -1439,7 +1433,9 @@ private Q_SLOTS:
         Plant plant;
         QString why;
         QVERIFY2(makePostgresPlant(plant, QStringLiteral("stopback"), &why), qPrintable(why));
-        const QString hang = QStringLiteral("$SIG{TERM} = 'IGNORE' if $id == 2;\nsleep 1000 while 1;\n");
+        const QString hang
+                = QStringLiteral("$SIG{TERM} = 'IGNORE' if $id == 2;\n$SIG{TERM} = sub { exit 1 } if $id == 4;\n"
+                                 "sleep 1000 while 1;\n");
         QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"),
                            requestMark(plant.out, QStringLiteral("started"), hang), &why),
                  qPrintable(why));
@@ -1449,7 +1445,7 @@ private Q_SLOTS:
                  qPrintable(why));
         QVERIFY2(exec(plant.db,
                       QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES"
-                                     " (1, 1, 'k'), (2, 1, 'k'), (3, 1, 'k')"),
+                                     " (1, 1, 'k'), (2, 1, 'k'), (3, 1, 'k'), (4, 1, 'k')"),
                       &why),
                  qPrintable(why));
         QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
@@ -1458,7 +1454,7 @@ private Q_SLOTS:
             QProcess server;
             startServer(server, plant.root);
             QVERIFY(server.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("started-*")).size() == 3, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("started-*")).size() == 4, 30000);
             QSqlDatabase locker = otherSession(plant, QStringLiteral("locker"));
             QVERIFY(locker.isOpen());
             QSqlQuery lock(locker);
@@ -1470,7 +1466,7 @@ private Q_SLOTS:
             ::kill(pid_t(server.processId()), SIGTERM);
             // Request 1 is back while the service still waits for the run
             // that needs SIGKILL.
-            QTRY_VERIFY_WITH_TIMEOUT(serviceFlag(plant.db, 1) == 1, 40000);
+            QTRY_VERIFY_WITH_TIMEOUT(serviceFlag(plant.db, 1) == 1 && serviceFlag(plant.db, 4) == 1, 40000);
             QVERIFY2(clock.elapsed() >= 29000, qPrintable(QString::number(clock.elapsed())));
             QCOMPARE(server.state(), QProcess::Running);
             QCOMPARE(serviceFlag(plant.db, 2), 0);
@@ -1493,8 +1489,9 @@ private Q_SLOTS:
         QVERIFY(log.contains("tooling request 1 of task 1 given back: its run was ended by the service"));
         QVERIFY(log.contains("tooling request 2 of task 1 given back: its run was ended by the service"));
         QVERIFY(log.contains("give back tooling request 3 of task 1 failed"));
+        QVERIFY(log.contains("tooling request 4 of task 1 given back: its run was ended by the service"));
 
-        // The next start gives request 3 back; all three then run once more.
+        // The next start gives request 3 back; all four then run once more.
         QSqlQuery update(plant.db);
         QVERIFY(update.prepare(QStringLiteral("UPDATE mes_pdt_script SET content = ? WHERE id = 1")));
         update.addBindValue(requestMark(plant.out, QStringLiteral("done")));
@@ -1502,11 +1499,11 @@ private Q_SLOTS:
         QProcess again;
         startServer(again, plant.root);
         QVERIFY(again.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("done-*")).size() == 3, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("done-*")).size() == 4, 30000);
         QVERIFY(stopServer(again));
         QVERIFY(logText(plant.root)
                         .contains("tooling request 3 of task 1 given back: its run was ended by the service"));
-        for (const char *request : {"done-1-*", "done-2-*", "done-3-*"})
+        for (const char *request : {"done-1-*", "done-2-*", "done-3-*", "done-4-*"})
             QCOMPARE(filesIn(plant.out, QLatin1String(request)).size(), 1);
         closePlant(plant);
     }
@@ -1974,6 +1971,7 @@ private Q_SLOTS:
             QCOMPARE(mark.write(QByteArray(256, '\0')), qint64(256));
         }
         const QString go = dir.filePath(QStringLiteral("go"));
+        const QString ready = dir.filePath(QStringLiteral("ready"));
         QProcess keeper;
         // Without a service on descriptor 3 the keeper starts the program at
         // once; whatever the test holds there must not pass for one.
@@ -1981,7 +1979,8 @@ private Q_SLOTS:
                      {QStringLiteral("-c"), QStringLiteral("exec 3>&- \"$0\" \"$@\""),
                       QStringLiteral(VEK_BIN_DIR "/vekpdtkeeper"), markPath, QStringLiteral("/bin/sh"),
                       QStringLiteral("-c"),
-                      QStringLiteral("%1while [ ! -e '%2' ]; do sleep 0.05; done; exit 3").arg(onTerm, go)});
+                      QStringLiteral("%1: > '%3'; while [ ! -e '%2' ]; do sleep 0.05; done; exit 3")
+                              .arg(onTerm, go, ready)});
         QVERIFY(keeper.waitForStarted());
         auto readMark = [&markPath]() {
             QFile mark(markPath);
@@ -1989,9 +1988,9 @@ private Q_SLOTS:
         };
         qint64 program = 0;
         QTRY_VERIFY_WITH_TIMEOUT((program = readMark().split(' ').value(1).toLongLong()) > 0, 10000);
-        // The program runs (past the keeper's go-ahead) once it is the shell.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(program)).contains("sh"),
-                                 10000);
+        // The program runs, past the keeper's go-ahead and with its trap in
+        // place, once it has written its file.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ready), 10000);
         const pid_t keeperPid = pid_t(keeper.processId());
         QVERIFY(::kill(keeperPid, SIGSTOP) == 0);
         if (killGroup) {
@@ -2717,6 +2716,59 @@ private Q_SLOTS:
             QCOMPARE(flag.value(request.first), runs ? 0 : 1);
         }
         flags = QSqlQuery();
+        closePlant(plant);
+    }
+
+    // MariaDB's SERIAL is BIGINT UNSIGNED: ids past the signed range are
+    // claimed as the numbers they are, each once.
+    void unsignedRequestIdsPastTheSignedRange()
+    {
+        Plant plant;
+        QString why;
+        QVERIFY2(makeMariadbPlant(plant, QStringLiteral("unsignedids"), &why), qPrintable(why));
+        QVERIFY2(exec(plant.db, QStringLiteral("DROP TABLE mes_prod_tooling_request"), &why), qPrintable(why));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("CREATE TABLE mes_prod_tooling_request (id BIGINT UNSIGNED PRIMARY KEY,"
+                                     " service_flag INTEGER, kind VARCHAR(8), request_data TEXT)"),
+                      &why),
+                 qPrintable(why));
+        QVERIFY2(exec(plant.db,
+                      QStringLiteral("INSERT INTO mes_prod_tooling_request (id, service_flag, kind) VALUES"
+                                     " (5, 1, 'k'), (9223372036854775808, 1, 'k'), (18446744073709551615, 1, 'k'),"
+                                     " (9223372036854775807, 1, 'x')"),
+                      &why),
+                 qPrintable(why));
+        QVERIFY2(addScript(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("PERL"),
+                           QStringLiteral("open(my $o, '>', '%1/ran-' . $$) or die; close $o;\n").arg(plant.out), &why),
+                 qPrintable(why));
+        QVERIFY2(addTask(plant, 1, QStringLiteral("rec.pl"), QStringLiteral("tooling_request"),
+                         QStringLiteral("{\"trigger_type\": \"INTERVAL\", \"value\": 1}"),
+                         QStringLiteral("{\"request_filter_sql\": \"kind = 'k'\"}"), &why),
+                 qPrintable(why));
+        QVERIFY(writeConfig(plant.root, plant.params, QStringLiteral("svc"), 1));
+        QProcess server;
+        startServer(server, plant.root);
+        QVERIFY(server.waitForStarted());
+        const auto open = [&]() {
+            QSqlQuery query(plant.db);
+            return query.exec(QStringLiteral("SELECT COUNT(*) FROM mes_prod_tooling_request WHERE service_flag = 1"))
+                                   && query.next()
+                           ? query.value(0).toInt()
+                           : -1;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(open() == 1, logText(plant.root).right(3000).constData(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(plant.out, QStringLiteral("ran-*")).size(), 3, 30000);
+        // Time for a request to run twice, if it were to.
+        QTest::qWait(2500);
+        QVERIFY(stopServer(server));
+        QCOMPARE(filesIn(plant.out, QStringLiteral("ran-*")).size(), 3);
+        QSqlQuery left(plant.db);
+        QVERIFY(left.exec(QStringLiteral("SELECT id FROM mes_prod_tooling_request WHERE service_flag = 1")));
+        QVERIFY(left.next());
+        QCOMPARE(left.value(0).toString(), QStringLiteral("9223372036854775807"));
+        left = QSqlQuery();
+        QVERIFY2(!logText(plant.root).contains("claim tooling requests of task"),
+                 logText(plant.root).right(3000).constData());
         closePlant(plant);
     }
 

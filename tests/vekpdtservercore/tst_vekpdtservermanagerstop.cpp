@@ -83,15 +83,6 @@ private:
         return 0;
     }
 
-    static int serviceFlag(QSqlDatabase iDb, int iRequest)
-    {
-        QSqlQuery query(iDb);
-        if (!query.exec(QStringLiteral("SELECT service_flag FROM mes_prod_tooling_request WHERE id = %1").arg(iRequest))
-            || !query.next())
-            return -1;
-        return query.value(0).toInt();
-    }
-
     static void touch(const QString &iPath)
     {
         QFile file(iPath);

@@ -169,7 +169,9 @@ private Q_SLOTS:
         writeExecutable(keeperBin + QStringLiteral("/vekpdtkeeper"), keeper);
         QVariantMap argv = baseArgv(QStringLiteral("js"));
         argv.insert(QStringLiteral("app_bin_path"), keeperBin);
-        const QString stopped = QStringLiteral("did not start task 7 script [x]: the service stops");
+        // This process is no service that stops: the stop came from outside.
+        const QString stopped = QStringLiteral("did not start task 7 script [x]: a stop signal from outside reached "
+                                               "its keeper or its program before the program started");
         const QString failed = QStringLiteral("its keeper ended before the program started");
         const int stoppedBefore = logLinesWith(stopped);
         const int failedBefore = logLinesWith(failed);

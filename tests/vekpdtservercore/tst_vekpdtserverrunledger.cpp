@@ -114,8 +114,12 @@ private Q_SLOTS:
         seen = over();
         seen.end = Ledger::End::ByItself;
         QTest::newRow("exited, or died of a signal while no stop was on") << seen << A::KeepDone;
+        seen.watch = Ledger::Watch::Outlived;
+        QTest::newRow("exited, noted by its keeper, as the service saw its keeper gone") << seen << A::KeepDone;
         seen.watch = Ledger::Watch::Cut;
-        QTest::newRow("exited after the service's stop signalled it") << seen << A::KeepDone;
+        QTest::newRow("took the service's signal after the grace and exited") << seen << A::GiveBack;
+        seen.end = Ledger::End::CutByStop;
+        QTest::newRow("died of the service's signal after the grace") << seen << A::GiveBack;
         seen.watch = Ledger::Watch::None;
         seen.end = Ledger::End::Stopped;
         QTest::newRow("an earlier keeper noted the stop") << seen << A::GiveBack;
@@ -159,7 +163,7 @@ private Q_SLOTS:
     // Every observation there is matches a row, and the table keeps its
     // promises over all of them: a request goes back only while the run
     // table says it is the run's, a run that ended by itself is never run
-    // again, one still going is never settled.
+    // again unless the service cut it, one still going is never settled.
     void tableComplete()
     {
         for (const Ledger::Observation &seen : everyObservation()) {
@@ -179,11 +183,14 @@ private Q_SLOTS:
                 QVERIFY2(seen.request && seen.row == Ledger::Row::Present, qPrintable(what));
             if (seen.going && seen.giveBack != Ledger::GiveBack::Settled)
                 QVERIFY2(action == A::Wait || action == A::End, qPrintable(what));
+            // A run the service cut goes back whatever end its keeper noted;
+            // else one that ended by itself is never run again.
             if (!seen.going && seen.request && seen.row == Ledger::Row::Present && seen.end == Ledger::End::ByItself
                 && seen.giveBack == Ledger::GiveBack::None)
-                QVERIFY2(action == A::KeepDone, qPrintable(what));
+                QVERIFY2(action == (seen.watch == Ledger::Watch::Cut ? A::GiveBack : A::KeepDone), qPrintable(what));
             if (!seen.going && seen.request && seen.row == Ledger::Row::Present
-                && (seen.end == Ledger::End::CutByStop || seen.end == Ledger::End::Stopped)
+                && (seen.end == Ledger::End::CutByStop || seen.end == Ledger::End::Stopped
+                    || seen.watch == Ledger::Watch::Cut)
                 && seen.giveBack == Ledger::GiveBack::None)
                 QVERIFY2(action == A::GiveBack, qPrintable(what));
         }

@@ -378,4 +378,13 @@ QByteArray logText(const QString &iRoot)
     return text;
 }
 
+int serviceFlag(QSqlDatabase iDb, int iRequest)
+{
+    QSqlQuery query(iDb);
+    if (!query.exec(QStringLiteral("SELECT service_flag FROM mes_prod_tooling_request WHERE id = %1").arg(iRequest))
+        || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
 } // namespace VekServiceFixture

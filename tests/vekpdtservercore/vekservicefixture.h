@@ -80,6 +80,8 @@ QString touchJs(const QString &iOut);
 QStringList filesIn(const QString &iDir, const QString &iPattern);
 //! All service log files of ROOT/log, one after the other.
 QByteArray logText(const QString &iRoot);
+//! The service_flag of tooling request iRequest, or -1 where it cannot be read.
+int serviceFlag(QSqlDatabase iDb, int iRequest);
 
 } // namespace VekServiceFixture
 
